@@ -1,0 +1,60 @@
+#pragma once
+// A prepared statement with named parameters (":mph"), bound by name.
+// Values: null QVariant -> NULL, bool -> 0/1, integers, double, QString, QByteArray (blob),
+// QDate -> "yyyy-MM-dd", QDateTime -> "yyyy-MM-dd HH:mm:ss".
+// Results: INTEGER -> qlonglong, REAL -> double, TEXT -> QString, NULL -> invalid QVariant.
+#include "storage/connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+
+struct sqlite3_stmt;
+
+class Statement {
+public:
+    Statement(Connection& conn, QString sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    const QString& sql() const { return sql_; }
+    void setSql(QString sql);
+
+    // name is the parameter name with or without the leading colon. Throws DbError when the
+    // statement has no such parameter.
+    void bind(const QString& name, const QVariant& value);
+    void bind(int index1, const QVariant& value);  // 1-based position
+    void clearBindings();
+    QStringList parameterNames();
+
+    bool step();           // true while a row is available
+    int exec();            // runs to completion; returns the number of rows changed
+    void reset();          // ready to run again; bindings stay
+
+    int columnCount();
+    QString columnName(int col);
+    QString columnDeclType(int col);   // declared type of the column it comes from, or empty
+    QString originTable(int col);      // table and column a result column comes from, or empty
+    QString originColumn(int col);
+    QVariant value(int col) const;
+
+    // The first column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar();
+
+    Connection& connection() const { return conn_; }
+
+private:
+    void prepare();
+    sqlite3_stmt* handle();
+
+    Connection& conn_;
+    QString sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::uint64_t generation_ = 0;
+};
+
+// Binds a QVariant to a raw statement handle at a 1-based index.
+int bindVariant(sqlite3_stmt* stmt, int index1, const QVariant& value);
+QVariant columnVariant(sqlite3_stmt* stmt, int col);
