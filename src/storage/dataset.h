@@ -167,4 +167,9 @@ private:
 
     std::function<void(Dataset&)> beforePost_;
     std::vector<std::pair<QString, QString>> emptyDefaults_;
+
+    QString runSql_;      // the statement as run: with the table's rowid first when updatable
+    QString refreshSql_;  // reads one row back by rowid
+    std::map<QString, int> fieldIndex_;  // case-folded name -> column
+    int rowidOffset_ = 0;                // 1 when the first result column is the rowid
 };

@@ -1,0 +1,536 @@
+#include "storage/dataset.h"
+
+#include "storage/errors.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+QString folded(const QString& s) { return s.toCaseFolded(); }
+
+// A statement over exactly one table, with no grouping or aggregate, can be written back.
+// Returns the table name, or empty when the dataset is read-only.
+QString singleTableOf(const QString& sql, QString* selectList, QString* rest) {
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*select\s+(.+?)\s+from\s+\[([^\]]+)\]\s*((?:where|order\s+by)\b.*)?$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch()) return {};
+    const QString list = m.captured(1);
+    const QString tail = m.captured(3);
+    static const QRegularExpression aggregate(
+        QStringLiteral(R"(\b(count|max|min|sum|avg|total|group_concat)\s*\(|\bdistinct\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression grouping(QStringLiteral(R"(\bgroup\s+by\b|\bjoin\b|\bunion\b)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (aggregate.match(list).hasMatch() || grouping.match(tail).hasMatch()) return {};
+    *selectList = list;
+    *rest = tail;
+    return m.captured(2);
+}
+
+QString quoted(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
+
+}  // namespace
+
+Dataset::Dataset(Connection& conn, QString name, QString sql, QObject* parent)
+    : QObject(parent), conn_(conn), name_(std::move(name)), sql_(std::move(sql)) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::setSql(QString sql) {
+    close();
+    sql_ = std::move(sql);
+    stmt_.reset();
+    filtered_ = false;
+    predicate_ = nullptr;
+    filterCols_.clear();
+    filterText_.clear();
+}
+
+void Dataset::setParam(const QString& name, const QVariant& value) {
+    QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    params_[key] = value;
+}
+
+QVariant Dataset::param(const QString& name) const {
+    QString key = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    auto it = params_.find(key);
+    return it == params_.end() ? QVariant() : it->second;
+}
+
+void Dataset::clearParams() { params_.clear(); }
+
+void Dataset::open() {
+    if (isOpen()) return;
+    emit aboutToReset();
+    try {
+        fetch();
+    } catch (...) {
+        columns_.clear();
+        rows_.clear();
+        rowids_.clear();
+        visible_.clear();
+        current_ = -1;
+        state_ = State::Inactive;
+        emit reset();
+        throw;
+    }
+    state_ = State::Browse;
+    for (int col : filterCols_)
+        if (col >= fieldCount()) {
+            filtered_ = false;
+            filterCols_.clear();
+            break;
+        }
+    rebuildVisible();
+    setCurrent(visible_.empty() ? -1 : 0);
+    emit reset();
+}
+
+void Dataset::close() {
+    if (state_ == State::Inactive && columns_.empty()) return;
+    emit aboutToReset();
+    state_ = State::Inactive;
+    columns_.clear();
+    rows_.clear();
+    rowids_.clear();
+    visible_.clear();
+    lowerCache_.clear();
+    dirty_.clear();
+    buffer_.clear();
+    bufferSet_.clear();
+    fieldIndex_.clear();
+    current_ = -1;
+    eof_ = bof_ = true;
+    emit reset();
+}
+
+void Dataset::reopen() {
+    close();
+    open();
+}
+
+static void bindParams(Statement& st, const std::map<QString, QVariant>& params) {
+    const QStringList names = st.parameterNames();
+    for (int i = 0; i < names.size(); ++i) {
+        auto it = params.find(names[i]);
+        if (it == params.end())
+            throw DbError(QStringLiteral("参数 %1 未设置").arg(names[i]));
+        st.bind(i + 1, it->second);
+    }
+}
+
+int Dataset::execute() {
+    if (state_ == State::Edit || state_ == State::Insert) cancel();
+    Statement st(conn_, sql_);
+    bindParams(st, params_);
+    return st.exec();
+}
+
+void Dataset::fetch() {
+    QString list, rest;
+    table_ = singleTableOf(sql_, &list, &rest);
+    rowidOffset_ = 0;
+    runSql_ = sql_;
+    if (!table_.isEmpty()) {
+        runSql_ = QStringLiteral("select %1.rowid as [__rowid__], %2 from %1 %3")
+                      .arg(quoted(table_), list, rest);
+        rowidOffset_ = 1;
+    }
+    if (!stmt_ || stmt_->sql() != runSql_) stmt_ = std::make_unique<Statement>(conn_, runSql_);
+    Statement& st = *stmt_;
+    st.reset();
+    st.clearBindings();
+    bindParams(st, params_);
+
+    const int n = st.columnCount() - rowidOffset_;
+    columns_.clear();
+    columns_.reserve(n);
+    fieldIndex_.clear();
+    QStringList refreshCols;
+    for (int c = 0; c < n; ++c) {
+        ColumnInfo ci;
+        const int sc = c + rowidOffset_;
+        ci.name = st.columnName(sc);
+        ci.declType = st.columnDeclType(sc);
+        ci.kind = fieldKindFromDeclType(ci.declType);
+        ci.originTable = st.originTable(sc);
+        ci.originColumn = st.originColumn(sc);
+        ci.writable = !table_.isEmpty() && !ci.originColumn.isEmpty() &&
+                      ci.originTable.compare(table_, Qt::CaseInsensitive) == 0;
+        refreshCols << (ci.writable ? quoted(ci.originColumn) : QStringLiteral("NULL"));
+        fieldIndex_.emplace(folded(ci.name), c);
+        columns_.push_back(std::move(ci));
+    }
+    if (!table_.isEmpty())
+        refreshSql_ = QStringLiteral("select %1 from %2 where rowid=:rowid__")
+                          .arg(refreshCols.join(QLatin1Char(',')), quoted(table_));
+
+    rows_.clear();
+    rowids_.clear();
+    lowerCache_.assign(columns_.size(), {});
+    try {
+        while (st.step()) {
+            Row r(n);
+            for (int c = 0; c < n; ++c) r[c] = st.value(c + rowidOffset_);
+            rows_.push_back(std::move(r));
+            if (rowidOffset_) rowids_.push_back(st.value(0).toLongLong());
+        }
+    } catch (...) {
+        st.reset();
+        throw;
+    }
+    st.reset();
+}
+
+// ---- navigation ----------------------------------------------------------------------------
+
+void Dataset::setCurrent(int index) {
+    const int count = recordCount();
+    if (count == 0) {
+        current_ = -1;
+        eof_ = bof_ = true;
+    } else {
+        current_ = std::clamp(index, 0, count - 1);
+        eof_ = bof_ = false;
+    }
+    emit currentChanged(current_);
+}
+
+void Dataset::first() {
+    setCurrent(0);
+    bof_ = true;
+}
+
+void Dataset::next() {
+    if (current_ < 0) return;
+    if (current_ + 1 < recordCount()) {
+        setCurrent(current_ + 1);
+    } else {
+        eof_ = true;
+    }
+}
+
+void Dataset::prior() {
+    if (current_ < 0) return;
+    if (current_ > 0) {
+        setCurrent(current_ - 1);
+    } else {
+        bof_ = true;
+    }
+}
+
+void Dataset::last() {
+    setCurrent(recordCount() - 1);
+    eof_ = true;
+}
+
+void Dataset::moveTo(int visibleIndex) { setCurrent(visibleIndex); }
+
+// ---- columns and values ---------------------------------------------------------------------
+
+QStringList Dataset::fieldNames() const {
+    QStringList names;
+    for (const auto& c : columns_) names << c.name;
+    return names;
+}
+
+int Dataset::fieldIndex(const QString& name) const {
+    auto it = fieldIndex_.find(folded(name));
+    return it == fieldIndex_.end() ? -1 : it->second;
+}
+
+void Dataset::requireColumn(int col) const {
+    if (col < 0 || col >= fieldCount())
+        throw AppError(QStringLiteral("数据集 %1 中没有这个字段").arg(name_));
+}
+
+QVariant Dataset::field(const QString& name) const {
+    const int col = fieldIndex(name);
+    if (col < 0) throw AppError(QStringLiteral("数据集 %1 中没有字段 %2").arg(name_, name));
+    if (state_ == State::Edit || state_ == State::Insert) return buffer_[col];
+    if (current_ < 0) throw AppError(QStringLiteral("数据集 %1 没有当前记录").arg(name_));
+    return rows_[visible_[current_]][col];
+}
+
+QVariant Dataset::value(int visibleRow, int col) const {
+    if (visibleRow < 0 || visibleRow >= recordCount() || col < 0 || col >= fieldCount()) return {};
+    return rows_[visible_[visibleRow]][col];
+}
+
+QVariant Dataset::value(int visibleRow, const QString& name) const {
+    return value(visibleRow, fieldIndex(name));
+}
+
+const Dataset::Row& Dataset::row(int visibleRow) const { return rows_.at(visible_.at(visibleRow)); }
+
+// ---- editing --------------------------------------------------------------------------------
+
+void Dataset::append() {
+    if (!isOpen()) throw AppError(QStringLiteral("数据集 %1 未打开").arg(name_));
+    if (!isUpdatable()) throw AppError(QStringLiteral("数据集 %1 只能查看，不能修改").arg(name_));
+    if (batch_) throw AppError(QStringLiteral("数据集 %1 处于批量修改状态，不能增加记录").arg(name_));
+    if (state_ != State::Browse) cancel();
+    buffer_ = Row(fieldCount());
+    bufferSet_.assign(fieldCount(), false);
+    state_ = State::Insert;
+}
+
+void Dataset::edit() {
+    if (!isOpen()) throw AppError(QStringLiteral("数据集 %1 未打开").arg(name_));
+    if (!isUpdatable()) throw AppError(QStringLiteral("数据集 %1 只能查看，不能修改").arg(name_));
+    if (state_ == State::Edit || state_ == State::Insert) return;
+    if (current_ < 0) throw AppError(QStringLiteral("数据集 %1 没有当前记录").arg(name_));
+    buffer_ = rows_[visible_[current_]];
+    bufferSet_.assign(fieldCount(), false);
+    state_ = State::Edit;
+}
+
+void Dataset::setField(const QString& name, const QVariant& value) {
+    const int col = fieldIndex(name);
+    if (col < 0) throw AppError(QStringLiteral("数据集 %1 中没有字段 %2").arg(name_, name));
+    if (state_ == State::Browse) edit();
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw AppError(QStringLiteral("数据集 %1 未打开").arg(name_));
+    if (!columns_[col].writable)
+        throw AppError(QStringLiteral("字段 %1 不能修改").arg(name));
+    buffer_[col] = value;
+    bufferSet_[col] = true;
+}
+
+void Dataset::addEmptyTextDefault(const QString& field, const QString& defaultText) {
+    emptyDefaults_.emplace_back(field, defaultText);
+}
+
+void Dataset::post() {
+    if (state_ != State::Edit && state_ != State::Insert) return;
+    if (beforePost_) beforePost_(*this);
+    for (const auto& [fieldName, text] : emptyDefaults_) {
+        const int col = fieldIndex(fieldName);
+        if (col < 0) continue;
+        const QVariant& v = buffer_[col];
+        if (v.isValid() && !v.isNull() && v.typeId() == QMetaType::QString && v.toString().isEmpty()) {
+            buffer_[col] = text;
+            bufferSet_[col] = true;
+        }
+    }
+
+    if (state_ == State::Insert) {
+        insertRow(buffer_, bufferSet_);
+        state_ = State::Browse;
+        buffer_.clear();
+        return;
+    }
+
+    const int raw = visible_[current_];
+    if (batch_) {
+        auto& changed = dirty_[raw];
+        if (changed.empty()) changed.assign(fieldCount(), false);
+        for (int c = 0; c < fieldCount(); ++c) {
+            if (!bufferSet_[c]) continue;
+            changed[c] = true;
+            rows_[raw][c] = buffer_[c];
+            if (!lowerCache_[c].empty()) lowerCache_[c][raw] = buffer_[c].toString().toLower();
+        }
+    } else {
+        writeRow(raw, buffer_, bufferSet_);
+        refreshRow(raw);
+    }
+    state_ = State::Browse;
+    buffer_.clear();
+    emit rowChanged(current_);
+}
+
+void Dataset::cancel() {
+    if (state_ == State::Edit || state_ == State::Insert) state_ = State::Browse;
+    buffer_.clear();
+    bufferSet_.clear();
+}
+
+void Dataset::writeRow(int raw, const Row& values, const std::vector<bool>& changed) {
+    QStringList sets;
+    std::vector<int> cols;
+    for (int c = 0; c < fieldCount(); ++c) {
+        if (!changed[c] || !columns_[c].writable) continue;
+        sets << quoted(columns_[c].originColumn) + QStringLiteral("=?");
+        cols.push_back(c);
+    }
+    if (cols.empty()) return;
+    Statement st(conn_, QStringLiteral("update %1 set %2 where rowid=?")
+                            .arg(quoted(table_), sets.join(QLatin1Char(','))));
+    int i = 1;
+    for (int c : cols) st.bind(i++, values[c]);
+    st.bind(i, rowids_[raw]);
+    st.exec();
+}
+
+void Dataset::insertRow(const Row& values, const std::vector<bool>& set) {
+    QStringList names, marks;
+    std::vector<int> cols;
+    for (int c = 0; c < fieldCount(); ++c) {
+        if (!set[c] || !columns_[c].writable) continue;
+        names << quoted(columns_[c].originColumn);
+        marks << QStringLiteral("?");
+        cols.push_back(c);
+    }
+    const QString sql = cols.empty()
+        ? QStringLiteral("insert into %1 default values").arg(quoted(table_))
+        : QStringLiteral("insert into %1 (%2) values (%3)")
+              .arg(quoted(table_), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    Statement st(conn_, sql);
+    int i = 1;
+    for (int c : cols) st.bind(i++, values[c]);
+    st.exec();
+    const qint64 rowid = conn_.lastInsertRowId();
+
+    emit aboutToReset();
+    rows_.push_back(values);
+    rowids_.push_back(rowid);
+    for (auto& cache : lowerCache_)
+        if (!cache.empty()) cache.emplace_back();
+    const int raw = int(rows_.size()) - 1;
+    refreshRow(raw);
+    rebuildVisible();
+    // A new row is shown even where the filter would hide it, so the operator sees what was added.
+    if (visible_.empty() || visible_.back() != raw) visible_.push_back(raw);
+    setCurrent(int(visible_.size()) - 1);
+    emit reset();
+}
+
+void Dataset::refreshRow(int raw) {
+    Statement st(conn_, refreshSql_);
+    st.bind(QStringLiteral("rowid__"), rowids_[raw]);
+    if (st.step()) {
+        for (int c = 0; c < fieldCount(); ++c)
+            if (columns_[c].writable) rows_[raw][c] = st.value(c);
+    }
+    st.reset();
+    for (int c = 0; c < fieldCount(); ++c)
+        if (!lowerCache_[c].empty()) lowerCache_[c][raw] = rows_[raw][c].toString().toLower();
+}
+
+void Dataset::remove() {
+    if (!isOpen() || current_ < 0) return;
+    if (!isUpdatable()) throw AppError(QStringLiteral("数据集 %1 只能查看，不能修改").arg(name_));
+    if (batch_) throw AppError(QStringLiteral("数据集 %1 处于批量修改状态，不能删除记录").arg(name_));
+    cancel();
+    const int raw = visible_[current_];
+    Statement st(conn_, QStringLiteral("delete from %1 where rowid=?").arg(quoted(table_)));
+    st.bind(1, rowids_[raw]);
+    st.exec();
+
+    emit aboutToReset();
+    const int keep = current_;
+    rows_.erase(rows_.begin() + raw);
+    rowids_.erase(rowids_.begin() + raw);
+    for (auto& cache : lowerCache_)
+        if (!cache.empty()) cache.erase(cache.begin() + raw);
+    rebuildVisible();
+    setCurrent(keep);
+    emit reset();
+}
+
+void Dataset::setValue(int visibleRow, int col, const QVariant& v) {
+    requireColumn(col);
+    moveTo(visibleRow);
+    edit();
+    setField(columns_[col].name, v);
+    post();
+}
+
+void Dataset::applyUpdates() {
+    if (dirty_.empty()) return;
+    {
+        Transaction tx(conn_);
+        for (const auto& [raw, changed] : dirty_) writeRow(raw, rows_[raw], changed);
+        tx.commit();
+    }
+    dirty_.clear();
+}
+
+void Dataset::cancelUpdates() {
+    if (dirty_.empty()) return;
+    for (const auto& entry : dirty_) refreshRow(entry.first);
+    dirty_.clear();
+    emit aboutToReset();
+    emit reset();
+}
+
+// ---- filters --------------------------------------------------------------------------------
+
+const QString& Dataset::lowerText(int raw, int col) const {
+    auto& cache = lowerCache_[col];
+    if (cache.empty() && !rows_.empty()) {
+        cache.resize(rows_.size());
+        for (size_t r = 0; r < rows_.size(); ++r) cache[r] = rows_[r][col].toString().toLower();
+    }
+    return cache[raw];
+}
+
+void Dataset::rebuildVisible() {
+    visible_.clear();
+    visible_.reserve(rows_.size());
+    const int n = int(rows_.size());
+    if (!filtered_) {
+        for (int r = 0; r < n; ++r) visible_.push_back(r);
+    } else if (predicate_) {
+        for (int r = 0; r < n; ++r)
+            if (predicate_(*this, rows_[r])) visible_.push_back(r);
+    } else {
+        for (int r = 0; r < n; ++r) {
+            for (int col : filterCols_) {
+                if (lowerText(r, col).contains(filterText_)) {
+                    visible_.push_back(r);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void Dataset::setFilter(const QString& text, const QStringList& columns) {
+    if (text.isEmpty()) {
+        clearFilter();
+        return;
+    }
+    std::vector<int> cols;
+    for (const QString& c : columns) {
+        const int idx = fieldIndex(c);
+        if (idx < 0) throw AppError(QStringLiteral("数据集 %1 中没有字段 %2").arg(name_, c));
+        cols.push_back(idx);
+    }
+    emit aboutToReset();
+    filtered_ = true;
+    predicate_ = nullptr;
+    filterText_ = text.toLower();
+    filterCols_ = std::move(cols);
+    rebuildVisible();
+    setCurrent(0);
+    emit reset();
+}
+
+void Dataset::setFilter(RowPredicate predicate) {
+    emit aboutToReset();
+    filtered_ = bool(predicate);
+    predicate_ = std::move(predicate);
+    filterCols_.clear();
+    rebuildVisible();
+    setCurrent(0);
+    emit reset();
+}
+
+void Dataset::clearFilter() {
+    if (!filtered_) return;
+    emit aboutToReset();
+    filtered_ = false;
+    predicate_ = nullptr;
+    filterCols_.clear();
+    filterText_.clear();
+    rebuildVisible();
+    setCurrent(0);
+    emit reset();
+}

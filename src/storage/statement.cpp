@@ -1,0 +1,173 @@
+#include "storage/statement.h"
+
+#include "storage/errors.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <sqlcipher/sqlite3.h>
+
+int bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, index);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDate: {
+        const QByteArray t = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+        return sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QDateTime: {
+        const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        return sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QString s = v.toString();
+        return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(char16_t)),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnVariant(sqlite3_stmt* stmt, int col) {
+    switch (sqlite3_column_type(stmt, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, col));
+    case SQLITE_TEXT: {
+        const void* p = sqlite3_column_text16(stmt, col);
+        const int bytes = sqlite3_column_bytes16(stmt, col);
+        return QVariant(QString(reinterpret_cast<const QChar*>(p), bytes / int(sizeof(QChar))));
+    }
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(stmt, col);
+        return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt, col)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+Statement::Statement(Connection& conn, QString sql) : conn_(conn), sql_(std::move(sql)) {}
+
+Statement::~Statement() {
+    if (stmt_) sqlite3_finalize(stmt_);
+}
+
+void Statement::setSql(QString sql) {
+    if (stmt_) sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    sql_ = std::move(sql);
+}
+
+void Statement::prepare() {
+    if (stmt_) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
+    if (!conn_.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
+    if (sql_.trimmed().isEmpty()) throw DbError(QStringLiteral("语句为空"));
+    const QByteArray text = sql_.toUtf8();
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(conn_.handle(), text.constData(), int(text.size()), &stmt_, &tail);
+    if (rc != SQLITE_OK) {
+        stmt_ = nullptr;
+        conn_.check(rc);
+    }
+    generation_ = conn_.generation();
+}
+
+sqlite3_stmt* Statement::handle() {
+    if (!stmt_ || generation_ != conn_.generation() || !conn_.isOpen()) prepare();
+    return stmt_;
+}
+
+void Statement::bind(const QString& name, const QVariant& value) {
+    sqlite3_stmt* s = handle();
+    QByteArray key = name.toUtf8();
+    if (!key.startsWith(':')) key.prepend(':');
+    const int index = sqlite3_bind_parameter_index(s, key.constData());
+    if (index == 0) throw DbError(QStringLiteral("语句中没有参数 %1").arg(QString::fromUtf8(key)));
+    conn_.check(bindVariant(s, index, value));
+}
+
+void Statement::bind(int index1, const QVariant& value) { conn_.check(bindVariant(handle(), index1, value)); }
+
+void Statement::clearBindings() {
+    if (stmt_) sqlite3_clear_bindings(stmt_);
+}
+
+QStringList Statement::parameterNames() {
+    sqlite3_stmt* s = handle();
+    QStringList names;
+    const int n = sqlite3_bind_parameter_count(s);
+    for (int i = 1; i <= n; ++i) {
+        const char* p = sqlite3_bind_parameter_name(s, i);
+        names << (p ? QString::fromUtf8(p + 1) : QString());
+    }
+    return names;
+}
+
+bool Statement::step() {
+    sqlite3_stmt* s = handle();
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(s);
+    conn_.check(rc);
+    return false;
+}
+
+int Statement::exec() {
+    while (step()) {
+    }
+    const int n = conn_.changes();
+    reset();
+    return n;
+}
+
+void Statement::reset() {
+    if (stmt_) sqlite3_reset(stmt_);
+}
+
+int Statement::columnCount() { return sqlite3_column_count(handle()); }
+
+QString Statement::columnName(int col) { return QString::fromUtf8(sqlite3_column_name(handle(), col)); }
+
+QString Statement::columnDeclType(int col) {
+    const char* t = sqlite3_column_decltype(handle(), col);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+QString Statement::originTable(int col) {
+    const char* t = sqlite3_column_table_name(handle(), col);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+QString Statement::originColumn(int col) {
+    const char* t = sqlite3_column_origin_name(handle(), col);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+QVariant Statement::value(int col) const { return stmt_ ? columnVariant(stmt_, col) : QVariant(); }
+
+QVariant Statement::scalar() {
+    QVariant v;
+    if (step()) v = value(0);
+    reset();
+    return v;
+}

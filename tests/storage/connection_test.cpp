@@ -1,0 +1,119 @@
+#include "storage_fixture.h"
+
+#include "storage/errors.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+
+#include <QFile>
+
+namespace {
+
+int countRows(Connection& conn, const QString& table) {
+    Statement st(conn, QStringLiteral("select count(*) from [%1]").arg(table));
+    return st.scalar().toInt();
+}
+
+}  // namespace
+
+TEST_F(StorageTest, NamedParametersBindByName) {
+    Statement ins(conn, QStringLiteral("insert into [房屋] ([门牌号],[业主名称],[房屋面积]) values (:mph,:yzmc,:mj)"));
+    // Bound out of order, with and without the colon.
+    ins.bind(QStringLiteral("mj"), 88.5);
+    ins.bind(QStringLiteral(":mph"), QStringLiteral("1-101"));
+    ins.bind(QStringLiteral("yzmc"), QStringLiteral("张'三"));
+    EXPECT_EQ(ins.exec(), 1);
+
+    Statement sel(conn, QStringLiteral("select [业主名称],[房屋面积] from [房屋] where [门牌号]=:mph"));
+    sel.bind(QStringLiteral("mph"), QStringLiteral("1-101"));
+    ASSERT_TRUE(sel.step());
+    EXPECT_EQ(sel.value(0).toString(), QStringLiteral("张'三"));
+    EXPECT_DOUBLE_EQ(sel.value(1).toDouble(), 88.5);
+    EXPECT_FALSE(sel.step());
+
+    EXPECT_THROW(sel.bind(QStringLiteral("nope"), 1), DbError);
+}
+
+TEST_F(StorageTest, EngineErrorsCarryTheEngineMessage) {
+    try {
+        conn.exec(QStringLiteral("select [不存在] from [房屋]"));
+        FAIL() << "no error";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("不存在"))) << e.what();
+    }
+}
+
+TEST_F(StorageTest, RollbackLeavesNothingBehind) {
+    Statement ins(conn, QStringLiteral("insert into [费用] ([门牌号]) values (:mph)"));
+    {
+        Transaction tx(conn);
+        ins.bind(QStringLiteral("mph"), QStringLiteral("A"));
+        ins.exec();
+        ins.bind(QStringLiteral("mph"), QStringLiteral("B"));
+        ins.exec();
+        // no commit: the guard rolls back
+    }
+    EXPECT_EQ(countRows(conn, QStringLiteral("费用")), 0);
+    EXPECT_FALSE(conn.inTransaction());
+
+    try {
+        Transaction tx(conn);
+        ins.bind(QStringLiteral("mph"), QStringLiteral("C"));
+        ins.exec();
+        conn.exec(QStringLiteral("insert into [没有这个表] values (1)"));
+        tx.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(countRows(conn, QStringLiteral("费用")), 0);
+}
+
+TEST_F(StorageTest, NestedGuardRollsBackOnlyItsOwnPart) {
+    Statement ins(conn, QStringLiteral("insert into [费用] ([门牌号]) values (:mph)"));
+    Transaction outer(conn);
+    ins.bind(QStringLiteral("mph"), QStringLiteral("outer"));
+    ins.exec();
+    {
+        Transaction inner(conn);
+        ins.bind(QStringLiteral("mph"), QStringLiteral("inner"));
+        ins.exec();
+    }
+    outer.commit();
+    EXPECT_EQ(countRows(conn, QStringLiteral("费用")), 1);
+}
+
+TEST_F(StorageTest, FileIsEncryptedAndNeedsItsKey) {
+    conn.exec(QStringLiteral("insert into [房屋] ([门牌号]) values ('明文门牌')"));
+    conn.close();
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+    EXPECT_FALSE(bytes.contains(QStringLiteral("明文门牌").toUtf8()));
+    f.close();
+
+    Connection other;
+    EXPECT_THROW(other.open(path, "wrong"), DbError);
+    EXPECT_FALSE(other.isOpen());
+    EXPECT_THROW(other.open(path, ""), DbError);
+    EXPECT_THROW(other.open(dir.filePath(QStringLiteral("missing.qhd")), key), DbError);
+    other.open(path, key);
+    EXPECT_EQ(countRows(other, QStringLiteral("房屋")), 1);
+}
+
+TEST_F(StorageTest, RekeyChangesTheKey) {
+    conn.rekey("new-key");
+    conn.close();
+    Connection other;
+    EXPECT_THROW(other.open(path, key), DbError);
+    other.open(path, "new-key");
+    EXPECT_TRUE(other.isOpen());
+}
+
+TEST_F(StorageTest, StatementSurvivesReconnection) {
+    Statement sel(conn, QStringLiteral("select count(*) from [房屋]"));
+    EXPECT_EQ(sel.scalar().toInt(), 0);
+    conn.close();
+    conn.open(path, key);
+    conn.exec(QStringLiteral("insert into [房屋] ([门牌号]) values ('x')"));
+    EXPECT_EQ(sel.scalar().toInt(), 1);
+}
