@@ -1,0 +1,21 @@
+#pragma once
+// Dates as the database stores them: "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" text.
+// today() reads the system clock unless a test has fixed the date.
+#include <QDate>
+#include <QString>
+#include <optional>
+
+QDate today();
+// Fixes the date today() returns; an invalid date returns to the system clock.
+void setTodayForTesting(const QDate& date);
+
+QString todayText();                  // today() as "yyyy-MM-dd"
+QString nowText();                    // today() and the current time, "yyyy-MM-dd HH:mm:ss"
+QString dateText(const QDate& date);  // "yyyy-MM-dd"
+QString yymmdd(const QDate& date);    // "240305" for 5 March 2024
+QString dayStart(const QDate& date);  // "yyyy-MM-dd 00:00:00"
+QString dayEnd(const QDate& date);    // "yyyy-MM-dd 23:59:59"
+QDate firstOfMonth(const QDate& date);
+
+// Exactly "yyyy-MM-dd" naming a real calendar day; anything else gives nullopt.
+std::optional<QDate> parseDateText(const QString& text);
