@@ -89,6 +89,12 @@ void Statement::prepare() {
         conn_.check(rc);
     }
     generation_ = conn_.generation();
+    paramIndex_.clear();
+    const int n = sqlite3_bind_parameter_count(stmt_);
+    for (int i = 1; i <= n; ++i) {
+        const char* p = sqlite3_bind_parameter_name(stmt_, i);
+        if (p && (*p == ':' || *p == '@' || *p == '$')) paramIndex_.insert(QString::fromUtf8(p + 1), i);
+    }
 }
 
 sqlite3_stmt* Statement::handle() {
@@ -98,10 +104,8 @@ sqlite3_stmt* Statement::handle() {
 
 void Statement::bind(const QString& name, const QVariant& value) {
     sqlite3_stmt* s = handle();
-    QByteArray key = name.toUtf8();
-    if (!key.startsWith(':')) key.prepend(':');
-    const int index = sqlite3_bind_parameter_index(s, key.constData());
-    if (index == 0) throw DbError(QStringLiteral("语句中没有参数 %1").arg(QString::fromUtf8(key)));
+    const int index = paramIndex_.value(name.startsWith(QLatin1Char(':')) ? name.mid(1) : name, 0);
+    if (index == 0) throw DbError(QStringLiteral("语句中没有参数 %1").arg(name));
     conn_.check(bindVariant(s, index, value));
 }
 

@@ -5,6 +5,7 @@
 // Results: INTEGER -> qlonglong, REAL -> double, TEXT -> QString, NULL -> invalid QVariant.
 #include "storage/connection.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -53,6 +54,7 @@ private:
     QString sql_;
     sqlite3_stmt* stmt_ = nullptr;
     std::uint64_t generation_ = 0;
+    QHash<QString, int> paramIndex_;  // parameter name without colon -> 1-based index
 };
 
 // Binds a QVariant to a raw statement handle at a 1-based index.
