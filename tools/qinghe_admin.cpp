@@ -1,6 +1,217 @@
-#include <QCoreApplication>
+// qinghe-admin: the administrators' command-line tool. Every subcommand works on the database
+// beside the program unless --db PATH names another.
+//
+// Exit codes: 0 done, 1 failed (message on stderr), 2 wrong usage.
+#include "common/app_paths.h"
+#include "common/auto_backup.h"
+#include "common/db_key.h"
+#include "register/demo_register.h"
+#if __has_include("report_command.h")
+#include "report_command.h"
+#define QH_HAS_REPORTS 1
+#endif
+#include "storage/connection.h"
+#include "storage/database_file.h"
+#include "storage/errors.h"
+#include "storage/schema.h"
+#include "storage/zavuriDM.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <sodium.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = 2;
+
+const char* const kUsageText =
+    "用法: qinghe-admin [--db 数据库文件] 命令 [参数]\n"
+    "命令:\n"
+    "  init 文件               新建一个交付状态的数据库（文件已存在时拒绝）\n"
+    "  check                   检查数据库的完整性和结构版本\n"
+    "  backup --auto           执行自动备份（每天一个 home+yymmdd.qhb，删除 30 天前的备份）\n"
+    "  rekey                   更换数据库密钥：从标准输入读取新密钥（一行），写入密钥文件\n"
+    "  rekey --random          更换为随机生成的新密钥，写入密钥文件（不显示）\n"
+    "  demo --houses N         向空的房产登记写入 N 套演示房屋、业主和费项\n"
+    "  report 名称 --pdf 文件   把报表输出为 PDF\n";
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+int usage() {
+    err() << QString::fromUtf8(kUsageText);
+    err().flush();
+    return kUsage;
+}
+
+int cmdInit(const QStringList& args) {
+    if (args.size() != 1) return usage();
+    const QString path = QFileInfo(args[0]).absoluteFilePath();
+    createDeliveredDatabase(path, resolveDatabaseKey(path));
+    out() << QStringLiteral("已新建数据库：%1\n").arg(path);
+    return kOk;
+}
+
+int cmdCheck(const QString& dbPath, const QStringList& args) {
+    if (!args.isEmpty()) return usage();
+    Connection conn;
+    conn.open(dbPath, resolveDatabaseKey(dbPath));
+    const CheckResult r = checkDatabase(conn);
+    out() << QStringLiteral("数据库：%1\n完整性：%2\n结构版本：%3（程序版本 %4）\n")
+                 .arg(dbPath, r.integrity)
+                 .arg(r.version)
+                 .arg(schema::kVersion);
+    for (const QString& m : r.missing) out() << QStringLiteral("缺少：%1\n").arg(m);
+    out() << (r.ok ? QStringLiteral("检查通过\n") : QStringLiteral("检查未通过\n"));
+    return r.ok ? kOk : kFailed;
+}
+
+int cmdBackup(const QString& dbPath, const QStringList& args) {
+    if (args != QStringList{QStringLiteral("--auto")}) return usage();
+    int pruned = 0;
+    const QString dir = backupDir();
+    switch (runAutoBackup(dbPath, dir, QDate::currentDate(), &pruned)) {
+    case BackupResult::Done:
+        out() << QStringLiteral("已备份到：%1\n已删除过期备份：%2 个\n")
+                     .arg(QDir(dir).filePath(autoBackupFileName(QDate::currentDate())))
+                     .arg(pruned);
+        return kOk;
+    case BackupResult::FolderUnavailable:
+        err() << QStringLiteral("备份文件夹不可用：%1\n").arg(dir);
+        return kFailed;
+    case BackupResult::SourceMissing:
+        err() << QStringLiteral("找不到数据库文件：%1\n").arg(dbPath);
+        return kFailed;
+    case BackupResult::CopyFailed:
+        err() << QStringLiteral("备份文件写入失败：%1\n").arg(dir);
+        return kFailed;
+    }
+    return kFailed;
+}
+
+QByteArray randomKey() {
+    if (sodium_init() < 0) throw AppError(QStringLiteral("无法初始化随机数"));
+    unsigned char raw[24];
+    randombytes_buf(raw, sizeof raw);
+    return QByteArray(reinterpret_cast<const char*>(raw), sizeof raw).toBase64(QByteArray::Base64UrlEncoding);
+}
+
+int cmdRekey(const QString& dbPath, const QStringList& args) {
+    QByteArray newKey;
+    if (args == QStringList{QStringLiteral("--random")}) {
+        newKey = randomKey();
+    } else if (args.isEmpty()) {
+        QTextStream in(stdin);
+        newKey = in.readLine().toUtf8();
+    } else {
+        return usage();
+    }
+    if (newKey.isEmpty()) {
+        err() << QStringLiteral("新密钥不能为空\n");
+        return kFailed;
+    }
+    Connection conn;
+    conn.open(dbPath, resolveDatabaseKey(dbPath));
+    // The key file is written before the file is rekeyed: if writing it fails the database keeps
+    // its old key; if rekeying fails the old key file is put back.
+    const QString keyFile = keyFilePath(dbPath);
+    QByteArray oldFile;
+    const bool hadFile = QFile::exists(keyFile);
+    if (hadFile) {
+        QFile f(keyFile);
+        if (f.open(QIODevice::ReadOnly)) oldFile = f.readAll();
+    }
+    writeKeyFile(dbPath, newKey);
+    try {
+        conn.rekey(newKey);
+    } catch (...) {
+        if (hadFile) writeKeyFile(dbPath, oldFile.trimmed());
+        else QFile::remove(keyFile);
+        throw;
+    }
+    conn.close();
+    out() << QStringLiteral("数据库密钥已更换，新密钥保存在：%1\n").arg(keyFile);
+    if (!qEnvironmentVariableIsEmpty("QINGHE_DB_KEY"))
+        err() << QStringLiteral("注意：环境变量 QINGHE_DB_KEY 优先于密钥文件，请同时更新或删除它\n");
+    return kOk;
+}
+
+int cmdDemo(const QString& dbPath, const QStringList& args) {
+    bool ok = false;
+    const int houses = args.size() == 2 && args[0] == QStringLiteral("--houses") ? args[1].toInt(&ok) : 0;
+    if (!ok || houses <= 0) return usage();
+    Connection conn;
+    conn.open(dbPath, resolveDatabaseKey(dbPath));
+    schema::upgrade(conn);
+    const DemoSummary s = fillDemoRegister(conn, houses);
+    out() << QStringLiteral("已写入演示数据：小区 %1 个，楼宇 %2 栋，房屋 %3 套（有业主 %4 套），费项 %5 个\n")
+                 .arg(s.estates)
+                 .arg(s.buildings)
+                 .arg(s.houses)
+                 .arg(s.owners)
+                 .arg(s.feeItems);
+    return kOk;
+}
+
+int cmdReport(const QString& dbPath, const QStringList& args) {
+#ifdef QH_HAS_REPORTS
+    TzavuriDMForm dm;
+    dm.openDatabase(dbPath, resolveDatabaseKey(dbPath));
+    return runReportCommand(dm, args, out(), err());
+#else
+    err() << QStringLiteral("报表功能尚未提供\n");
+    return kFailed;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    return 0;
+    // Reports are drawn with fonts, which needs a GUI application even without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+
+    QString dbPath;
+    const int dbAt = args.indexOf(QStringLiteral("--db"));
+    if (dbAt >= 0) {
+        if (dbAt + 1 >= args.size()) return usage();
+        dbPath = QFileInfo(args[dbAt + 1]).absoluteFilePath();
+        args.remove(dbAt, 2);
+    } else {
+        dbPath = databasePath();
+    }
+    if (args.isEmpty()) return usage();
+    const QString command = args.takeFirst();
+
+    int rc = kUsage;
+    try {
+        if (command == QStringLiteral("init")) rc = cmdInit(args);
+        else if (command == QStringLiteral("check")) rc = cmdCheck(dbPath, args);
+        else if (command == QStringLiteral("backup")) rc = cmdBackup(dbPath, args);
+        else if (command == QStringLiteral("rekey")) rc = cmdRekey(dbPath, args);
+        else if (command == QStringLiteral("demo")) rc = cmdDemo(dbPath, args);
+        else if (command == QStringLiteral("report")) rc = cmdReport(dbPath, args);
+        else rc = usage();
+    } catch (const AppError& e) {
+        err() << e.message() << '\n';
+        rc = kFailed;
+    }
+    out().flush();
+    err().flush();
+    return rc;
 }
