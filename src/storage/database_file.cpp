@@ -1,0 +1,90 @@
+#include "storage/database_file.h"
+
+#include "storage/connection.h"
+#include "storage/delivered_data.h"
+#include "storage/errors.h"
+#include "storage/schema.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+
+namespace {
+
+// A name in the target's folder that no file has yet.
+QString temporaryPathBeside(const QString& path) {
+    const QFileInfo info(path);
+    QTemporaryFile reserve(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX.new")));
+    if (!reserve.open()) throw AppError(QStringLiteral("无法在此文件夹中创建文件：") + info.absolutePath());
+    return reserve.fileName();  // removed again when `reserve` goes
+}
+
+void removeWithCompanions(const QString& path) {
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+}  // namespace
+
+void createDeliveredDatabase(const QString& path, const QByteArray& key) {
+    const QFileInfo info(path);
+    if (info.exists()) throw AppError(QStringLiteral("数据库文件已存在：") + path);
+    if (!QDir().mkpath(info.absolutePath()))
+        throw AppError(QStringLiteral("无法创建文件夹：") + info.absolutePath());
+
+    const QString temp = temporaryPathBeside(path);
+    try {
+        {
+            Connection conn;
+            conn.open(temp, key, Connection::Mode::CreateNew);
+            Transaction tx(conn);
+            schema::createSchema(conn);
+            delivered::insertRows(conn);
+            tx.commit();
+            conn.close();
+        }
+        // rename() never replaces an existing file, so a file made meanwhile is not lost.
+        if (!QFile::rename(temp, path)) {
+            if (QFileInfo::exists(path)) throw AppError(QStringLiteral("数据库文件已存在：") + path);
+            throw AppError(QStringLiteral("无法保存数据库文件：") + path);
+        }
+    } catch (...) {
+        removeWithCompanions(temp);
+        throw;
+    }
+}
+
+CheckResult checkDatabase(Connection& conn) {
+    CheckResult result;
+
+    QStringList report;
+    Statement integrity(conn, QStringLiteral("PRAGMA integrity_check"));
+    while (integrity.step()) report << integrity.value(0).toString();
+    result.integrity = report.join('\n');
+
+    result.version = schema::version(conn);
+
+    QSet<QString> present;
+    Statement tables(conn, QStringLiteral("select [name] from [sqlite_master] where [type]='table'"));
+    while (tables.step()) present.insert(tables.value(0).toString());
+
+    for (const schema::Table& table : schema::tables()) {
+        if (!present.contains(table.name)) {
+            result.missing << QStringLiteral("表 [%1]").arg(table.name);
+            continue;
+        }
+        // The table name comes from the schema, never from input.
+        QSet<QString> columns;
+        Statement info(conn, QStringLiteral("PRAGMA table_info([%1])").arg(table.name));
+        while (info.step()) columns.insert(info.value(1).toString());
+        for (const schema::Field& field : table.fields)
+            if (!columns.contains(field.name)) result.missing << QStringLiteral("[%1].[%2]").arg(table.name, field.name);
+    }
+
+    result.ok = result.integrity == QLatin1String("ok") && result.version == schema::kVersion && result.missing.isEmpty();
+    return result;
+}

@@ -1,0 +1,293 @@
+#include "storage/schema.h"
+
+#include "storage/connection.h"
+#include "storage/errors.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+
+#include <algorithm>
+
+namespace schema {
+
+namespace {
+
+Field counter(const char* name) { return {name, "INTEGER", "PRIMARY KEY AUTOINCREMENT"}; }
+Field text(const char* name) { return {name, "TEXT", {}}; }
+Field date(const char* name) { return {name, "TEXT_DATE", {}}; }
+Field dateTime(const char* name) { return {name, "TEXT_DATETIME", {}}; }
+Field integer(const char* name) { return {name, "INTEGER", {}}; }
+Field yesNo(const char* name) { return {name, "INTEGER_BOOL", "DEFAULT 0"}; }
+Field number(const char* name) { return {name, "REAL", {}}; }
+Field money(const char* name) { return {name, "REAL_MONEY", {}}; }
+Field price(const char* name) { return {name, "REAL_PRICE", {}}; }
+
+Table lookupTable(const char* name) { return {name, {counter("编号"), text(name)}}; }
+
+std::vector<Table> buildTables() {
+    return {
+        // Register
+        {"小区信息",
+         {text("小区编号"), text("小区名称"), integer("楼宇数量"), integer("房屋数量"), text("地址"),
+          text("备注信息")}},
+        {"楼宇信息",
+         {text("楼宇编号"), text("楼宇名称"), text("小区编号"), text("房屋结构"), text("单元数"),
+          integer("楼层数"), integer("房屋数"), text("备注信息")}},
+        {"房屋信息",
+         {text("门牌号"), text("小区编号"), text("楼宇编号"), text("房屋户型"), text("房屋朝向"),
+          text("当前状态"), text("所属单元"), text("所属楼层"), number("房屋面积"), number("使用面积"),
+          text("使用状态"), text("业主名称"), text("产权状况"), text("电话"), text("手机"),
+          text("身份证号"), date("进户日期"), money("帐户余额"), text("合同编号"), money("合同金额"),
+          date("合同日期"), text("付款方式"), text("银行帐号"), text("帐号姓名"), text("备注信息"),
+          text("销售备注"), text("业主备注")}},
+        lookupTable("房屋结构"),
+        lookupTable("房屋户型"),
+        lookupTable("房屋朝向"),
+        lookupTable("收费方式"),
+
+        // Fee setup
+        {"费项信息",
+         {counter("编号"), text("费项编号"), text("费项名称"), text("收费方式"), price("单位价格"),
+          {"收费周期(月)", "INTEGER", "DEFAULT 1"}}},
+        {"楼宇物业费", {text("小区编号"), text("楼宇编号"), text("费项编号")}},
+        {"房屋物业费", {text("门牌号"), text("楼宇编号"), text("小区编号"), text("费项编号")}},
+        {"费项当前读数", {text("门牌号"), text("费项编号"), number("当前表读数")}},
+        {"公表信息", {text("公表编号"), text("费用名称"), number("公表读数"), text("分摊方法")}},
+        {"公表用户", {text("表号"), text("门牌号"), text("业主姓名")}},
+        {"其它费项名称", {counter("编号"), text("费项名称"), money("费用金额")}},
+
+        // Fee records
+        {"物业费档案",
+         {counter("编号"), text("档案名称"), date("建档日期"), text("建档人"), text("费项名称"),
+          text("费项类别"), text("备注")}},
+        {"物业费明细",
+         {counter("编号"), text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"),
+          text("费项名称"), text("表编号"), number("计费单位"), integer("费项周期"), price("单位价格"),
+          number("上次读数"), number("本次读数"), number("本次用量"), money("应交费用"), date("上次日期"),
+          date("本次日期"), date("交费限期"), text("档案名称"), text("记录人"), yesNo("是否已缴"),
+          dateTime("交费日期"), text("单据编号")}},
+        {"物业公摊费",
+         {counter("编号"), text("档案名称"), text("公表名称"), integer("分摊户数"), number("上次读数"),
+          number("本次读数"), number("本次用量"), money("应交费用"), date("上次日期"), date("本次日期"),
+          date("交费限期")}},
+        {"收款单",
+         {counter("编号"), dateTime("收费日期"), text("单据编号"), text("门牌号"), text("业主姓名"),
+          money("费用金额"), money("实收金额"), money("优惠金额"), text("收款方式"), text("收款人"),
+          text("备注")}},
+        {"收款单号", {date("收费日期"), text("单据编号")}},
+        {"收款其它单号", {date("收费日期"), text("单据编号")}},
+        {"其它收费单",
+         {counter("编号"), date("费用起收日"), date("缴费限期"), text("门牌号"), text("姓名"),
+          text("费项名称"), dateTime("收款日期"), text("凭证号"), money("金额"), text("经手人"),
+          text("备注")}},
+        {"预收款",
+         {counter("编号"), date("收款日期"), text("凭证号"), text("门牌号"), text("姓名"), text("摘要"),
+          money("金额"), text("经手人"), text("录入员")}},
+
+        // Community services
+        {"报修管理",
+         {counter("编号"), text("状态"), text("报修单号"), text("业主门牌"), text("业主姓名"),
+          text("联系方式"), date("报修日期"), money("物资费用"), money("服务费用"), money("费用总和"),
+          text("维修员工"), text("报修内容")}},
+        {"建议意见",
+         {counter("编号"), text("单据编号"), text("业主门牌"), text("内容类型"), text("受理状态"),
+          date("建议日期"), text("接待员工"), date("受理时间"), text("受理员工"), text("建议、意见内容"),
+          text("业主反馈")}},
+        {"保安巡查",
+         {counter("编号"), text("档案编号"), text("事件类型"), dateTime("发生时间"), text("处理人"),
+          text("当事人"), text("处理结果"), text("事件简要")}},
+        {"保洁绿化",
+         {counter("编号"), text("档案号"), date("日期"), text("类型"), text("区域"), text("负责人"),
+          text("验收"), text("描述")}},
+        {"事件提醒",
+         {counter("编号"), text("提醒对象"), text("联系方式"), text("提醒类型"), text("提醒时间"),
+          text("提醒内容")}},
+        {"每日提醒",
+         {text("提醒对象"), text("联系方式"), text("提醒类型"), text("提醒时间"), text("提醒内容")}},
+        {"车位管理",
+         {counter("编号"), text("车位编号"), text("当前状态"), money("预售价格"), money("预租价格"),
+          text("使用人"), text("车牌号"), text("用户电话"), text("手机号码"), money("售价/租价"),
+          date("起始使用日"), date("使用到期日"), text("用户地址"), text("备注")}},
+
+        // System
+        {"操作人员", {text("操作人员"), text("操作密码")}},
+        {"操作权限集合表", {text("系统功能类别"), text("系统功能名称")}},
+        {"工作人员操作权限",
+         {text("操作人员"), text("系统功能类别"), text("系统功能名称"), yesNo("操作权限")}},
+        {"用户信息",
+         {text("用户名称"), text("联系电话"), text("电子邮箱"), text("公司网址"), text("联系地址")}},
+
+        // Work tables
+        {"临时房屋物业费",
+         {yesNo("选择"), text("费项编号"), text("费项名称"), text("收费方式"), price("单位价格"),
+          integer("收费周期(月)"), yesNo("公用")}},
+        {"临时费项读数",
+         {text("费项编号"), text("费项名称"), number("当前表读数"), text("收费方式"), price("单位价格"),
+          integer("收费周期(月)")}},
+        {"临时住户表读数", {text("费项编号"), text("费项名称"), number("当前表读数")}},
+        {"临时物业费无表",
+         {text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"), number("计费单位"),
+          integer("费项周期"), price("单价"), money("应交费用"), date("起收日期"), date("到期日期"),
+          date("交费限期"), integer("编号")}},
+        {"临时物业费有表",
+         {text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"), text("表编号"),
+          number("上次读数"), number("本次读数"), number("本次用量"), price("单价"), money("应交费用"),
+          date("上次日期"), date("本次日期"), date("交费限期"), integer("编号")}},
+        {"临时公摊费",
+         {text("公表名称"), integer("分摊户数"), number("上次读数"), number("本次读数"), number("本次用量"),
+          money("应交费用"), date("上次日期"), date("本次日期"), date("交费限期")}},
+        {"临时公摊费明细",
+         {text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"), text("表编号"),
+          money("分摊金额"), number("本次分摊量"), date("本次日期"), date("交费限期")}},
+        {"临时交费单",
+         {yesNo("交费"), text("费项名称"), price("计费单价"), integer("费项周期"), number("本次用量"),
+          money("费用金额"), date("起收日期"), date("到期日期"), date("交费限期"), text("记录人"),
+          text("抄表档案"), integer("编号")}},
+        {"临时交费单明细",
+         {text("费项名称"), price("计费单价"), integer("费项周期"), number("本次用量"), money("费用金额")}},
+    };
+}
+
+Index index(const char* table, QStringList columns, bool unique = false) {
+    return {QStringLiteral("ix_%1_%2").arg(QString::fromUtf8(table), columns.join('_')), table,
+            std::move(columns), unique};
+}
+
+std::vector<Index> buildIndexes() {
+    return {
+        index("房屋信息", {"门牌号"}, true),
+        index("房屋信息", {"楼宇编号"}),
+        index("楼宇信息", {"楼宇编号"}),
+        index("楼宇信息", {"小区编号"}),
+        index("楼宇信息", {"楼宇名称"}),
+        index("房屋物业费", {"门牌号"}),
+        index("楼宇物业费", {"楼宇编号"}),
+        index("费项当前读数", {"门牌号", "费项编号"}),
+        index("公表用户", {"表号", "门牌号"}),
+        index("公表用户", {"门牌号"}),
+        index("物业费档案", {"档案名称"}),
+        index("物业费档案", {"建档日期"}),
+        index("物业费明细", {"门牌号"}),
+        index("物业费明细", {"单据编号"}),
+        index("物业费明细", {"档案名称"}),
+        index("物业费明细", {"费项名称", "本次日期"}),
+        index("物业费明细", {"交费日期"}),
+        index("物业公摊费", {"档案名称"}),
+        index("收款单", {"单据编号"}),
+        index("收款单", {"收费日期"}),
+        index("收款单号", {"收费日期", "单据编号"}),
+        index("收款单号", {"单据编号"}),
+        index("收款其它单号", {"收费日期", "单据编号"}),
+        index("收款其它单号", {"单据编号"}),
+        index("其它收费单", {"收款日期"}),
+        index("其它收费单", {"凭证号"}),
+        index("预收款", {"门牌号"}),
+        index("预收款", {"收款日期"}),
+        index("报修管理", {"报修日期"}),
+        index("报修管理", {"业主门牌"}),
+        index("建议意见", {"建议日期"}),
+        index("建议意见", {"业主门牌"}),
+        index("保安巡查", {"发生时间"}),
+        index("保洁绿化", {"日期"}),
+        index("事件提醒", {"提醒对象"}),
+        index("车位管理", {"使用人"}),
+        index("工作人员操作权限", {"操作人员", "系统功能名称"}),
+    };
+}
+
+QString quoted(const QString& identifier) { return '[' + identifier + ']'; }
+
+}  // namespace
+
+QStringList Table::fieldNames() const {
+    QStringList names;
+    for (const Field& f : fields) names << f.name;
+    return names;
+}
+
+const Field* Table::field(const QString& fieldName) const {
+    for (const Field& f : fields)
+        if (f.name == fieldName) return &f;
+    return nullptr;
+}
+
+const std::vector<Table>& tables() {
+    static const std::vector<Table> all = buildTables();
+    return all;
+}
+
+const Table* findTable(const QString& name) {
+    const auto& all = tables();
+    auto it = std::find_if(all.begin(), all.end(), [&](const Table& t) { return t.name == name; });
+    return it == all.end() ? nullptr : &*it;
+}
+
+const std::vector<Index>& indexes() {
+    static const std::vector<Index> all = buildIndexes();
+    return all;
+}
+
+QString createTableSql(const Table& table) {
+    QStringList columns;
+    for (const Field& f : table.fields) {
+        QString column = quoted(f.name) + ' ' + f.type;
+        if (!f.constraint.isEmpty()) column += ' ' + f.constraint;
+        columns << column;
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
+}
+
+QString createIndexSql(const Index& index) {
+    QStringList columns;
+    for (const QString& c : index.columns) columns << quoted(c);
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(index.name), quoted(index.table),
+             columns.join(','));
+}
+
+void createSchema(Connection& conn) {
+    for (const Table& t : tables()) conn.exec(createTableSql(t));
+    for (const Index& i : indexes()) conn.exec(createIndexSql(i));
+    setVersion(conn, kVersion);
+}
+
+int version(Connection& conn) {
+    Statement st(conn, QStringLiteral("PRAGMA user_version"));
+    return st.scalar().toInt();
+}
+
+void setVersion(Connection& conn, int version) {
+    // A pragma takes no bound parameter; the value is a number of our own.
+    conn.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+// Steps from older versions, by the version they start from. Version 1 is the first one.
+static const std::vector<UpgradeStep>& upgradeSteps() {
+    static const std::vector<UpgradeStep> steps;
+    return steps;
+}
+
+void upgrade(Connection& conn) { upgrade(conn, upgradeSteps(), kVersion); }
+
+void upgrade(Connection& conn, const std::vector<UpgradeStep>& steps, int target) {
+    const int current = version(conn);
+    if (current == target) return;
+    if (current > target)
+        throw AppError(QStringLiteral("数据库文件的版本（%1）比本程序支持的版本（%2）新，请使用新版本的程序打开：%3")
+                           .arg(current)
+                           .arg(target)
+                           .arg(conn.path()));
+    if (current <= 0)
+        throw AppError(QStringLiteral("数据库文件没有版本信息，不是本系统的数据库：%1").arg(conn.path()));
+
+    Transaction tx(conn);
+    for (int v = current; v < target; ++v) {
+        auto step = std::find_if(steps.begin(), steps.end(), [v](const UpgradeStep& s) { return s.from == v; });
+        if (step == steps.end())
+            throw AppError(QStringLiteral("无法把数据库文件从版本%1升级到版本%2：%3").arg(v).arg(v + 1).arg(conn.path()));
+        step->apply(conn);
+    }
+    setVersion(conn, target);
+    tx.commit();
+}
+
+}  // namespace schema

@@ -1,0 +1,74 @@
+#pragma once
+// The whole database schema, with its version and the steps that bring an older file up to it.
+//
+// Declared column types are the words of storage/field_kind.h (TEXT, TEXT_DATE, TEXT_DATETIME,
+// INTEGER, INTEGER_BOOL, REAL, REAL_MONEY, REAL_PRICE); a counter is
+// "INTEGER PRIMARY KEY AUTOINCREMENT". Tables without a counter have no key column: rows are
+// addressed by rowid. Uniqueness rules are kept by the program's own checks, not by the file,
+// except for the house number.
+//
+// The version lives in PRAGMA user_version.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class Connection;
+
+namespace schema {
+
+inline constexpr int kVersion = 1;
+
+struct Field {
+    QString name;
+    QString type;        // declared type as the engine reports it ("INTEGER" for a counter)
+    QString constraint;  // "PRIMARY KEY AUTOINCREMENT", "DEFAULT 0" or empty
+};
+
+struct Table {
+    QString name;
+    std::vector<Field> fields;
+
+    bool isWorkTable() const { return name.startsWith(QStringLiteral("临时")); }
+    QStringList fieldNames() const;
+    const Field* field(const QString& fieldName) const;
+};
+
+struct Index {
+    QString name;
+    QString table;
+    QStringList columns;
+    bool unique = false;
+};
+
+// Every table in creation order, each with its fields in order.
+const std::vector<Table>& tables();
+const Table* findTable(const QString& name);
+const std::vector<Index>& indexes();
+
+QString createTableSql(const Table& table);
+QString createIndexSql(const Index& index);
+
+// Creates every table and index in an empty file and sets the version. The caller holds the
+// transaction.
+void createSchema(Connection& conn);
+
+int version(Connection& conn);
+void setVersion(Connection& conn, int version);
+
+// One step brings a file from version `from` to `from + 1`.
+struct UpgradeStep {
+    int from;
+    std::function<void(Connection&)> apply;
+};
+
+// Brings the open file to kVersion, one step at a time, all in one transaction. A file newer
+// than the program, or one without version information, is refused with an AppError and left
+// untouched.
+void upgrade(Connection& conn);
+// The same with an explicit list of steps and target version (the steps are looked up by
+// their `from` version; a missing step is an AppError).
+void upgrade(Connection& conn, const std::vector<UpgradeStep>& steps, int target);
+
+}  // namespace schema

@@ -1,0 +1,172 @@
+#include "storage/connection.h"
+#include "storage/errors.h"
+#include "storage/field_kind.h"
+#include "storage/schema.h"
+#include "storage/statement.h"
+
+#include "support/qt_printers.h"
+#include "support/test_db.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ColumnRow {
+    QString name;
+    QString type;
+    QString defaultValue;
+    bool primaryKey = false;
+};
+
+std::vector<ColumnRow> tableInfo(Connection& conn, const QString& table) {
+    std::vector<ColumnRow> rows;
+    Statement st(conn, QStringLiteral("PRAGMA table_info([%1])").arg(table));
+    while (st.step())
+        rows.push_back({st.value(1).toString(), st.value(2).toString(), st.value(4).toString(), st.value(5).toInt() != 0});
+    return rows;
+}
+
+QSet<QString> namesOf(Connection& conn, const QString& type) {
+    QSet<QString> names;
+    Statement st(conn, QStringLiteral("select [name] from [sqlite_master] where [type]=:t"));
+    st.bind(QStringLiteral("t"), type);
+    while (st.step()) names.insert(st.value(0).toString());
+    return names;
+}
+
+class SchemaTest : public ::testing::Test, protected TestConnection {};
+
+}  // namespace
+
+TEST_F(SchemaTest, DeliveredFileHasEveryTableAndFieldInOrder) {
+    ASSERT_FALSE(schema::tables().empty());
+    for (const schema::Table& table : schema::tables()) {
+        SCOPED_TRACE(table.name.toStdString());
+        const auto columns = tableInfo(conn, table.name);
+        ASSERT_EQ(columns.size(), table.fields.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const schema::Field& f = table.fields[i];
+            EXPECT_EQ(columns[i].name, f.name);
+            EXPECT_EQ(columns[i].type, f.type);
+            EXPECT_NE(fieldKindFromDeclType(f.type), FieldKind::Unknown) << f.name.toStdString();
+            EXPECT_EQ(columns[i].primaryKey, f.constraint.contains(QLatin1String("PRIMARY KEY")));
+            if (f.type == QLatin1String("INTEGER_BOOL")) {
+                EXPECT_EQ(columns[i].defaultValue, QStringLiteral("0"));
+            }
+        }
+    }
+    // Nothing beyond the schema (apart from the engine's own counter table).
+    QSet<QString> expected{QStringLiteral("sqlite_sequence")};
+    for (const schema::Table& t : schema::tables()) expected.insert(t.name);
+    EXPECT_EQ(namesOf(conn, QStringLiteral("table")), expected);
+    EXPECT_EQ(schema::version(conn), schema::kVersion);
+}
+
+TEST_F(SchemaTest, FieldsCarryTheKindTheirValuesAreShownWith) {
+    struct Case { const char* table; const char* field; FieldKind kind; };
+    const Case cases[] = {
+        {"物业费明细", "应交费用", FieldKind::Money},   {"物业费明细", "单位价格", FieldKind::Price},
+        {"物业费明细", "计费单位", FieldKind::Number},  {"物业费明细", "费项周期", FieldKind::Integer},
+        {"物业费明细", "本次日期", FieldKind::Date},    {"物业费明细", "交费日期", FieldKind::DateTime},
+        {"物业费明细", "是否已缴", FieldKind::Bool},    {"收款单", "收费日期", FieldKind::DateTime},
+        {"收款单", "优惠金额", FieldKind::Money},       {"收款单号", "收费日期", FieldKind::Date},
+        {"房屋信息", "房屋面积", FieldKind::Number},    {"房屋信息", "帐户余额", FieldKind::Money},
+        {"房屋信息", "进户日期", FieldKind::Date},      {"楼宇信息", "单元数", FieldKind::Text},        {"费项信息", "收费周期(月)", FieldKind::Integer},
+        {"车位管理", "售价/租价", FieldKind::Money},    {"车位管理", "起始使用日", FieldKind::Date},
+        {"保安巡查", "发生时间", FieldKind::DateTime},  {"建议意见", "建议、意见内容", FieldKind::Text},
+        {"预收款", "金额", FieldKind::Money},           {"其它费项名称", "费用金额", FieldKind::Money},
+        {"临时物业费无表", "单价", FieldKind::Price},   {"临时交费单", "计费单价", FieldKind::Price},
+        {"临时交费单", "交费", FieldKind::Bool},        {"临时公摊费明细", "分摊金额", FieldKind::Money},
+        {"工作人员操作权限", "操作权限", FieldKind::Bool},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.field);
+        const schema::Table* t = schema::findTable(QString::fromUtf8(c.table));
+        ASSERT_NE(t, nullptr);
+        const schema::Field* f = t->field(QString::fromUtf8(c.field));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(fieldKindFromDeclType(f->type), c.kind);
+    }
+}
+
+TEST_F(SchemaTest, CountersAreAssignedByTheFile) {
+    Statement ins(conn, QStringLiteral("insert into [预收款] ([门牌号],[金额]) values(:mph,:je)"));
+    ins.bind(QStringLiteral("mph"), QStringLiteral("1-101"));
+    ins.bind(QStringLiteral("je"), 10.5);
+    ins.exec();
+    ins.reset();
+    ins.exec();
+    Statement st(conn, QStringLiteral("select [编号] from [预收款] order by [编号]"));
+    QList<qlonglong> ids;
+    while (st.step()) ids << st.value(0).toLongLong();
+    EXPECT_EQ(ids, (QList<qlonglong>{1, 2}));
+}
+
+TEST_F(SchemaTest, IndexesExistAndOnlyTheHouseNumberIsUnique) {
+    const QSet<QString> present = namesOf(conn, QStringLiteral("index"));
+    for (const schema::Index& i : schema::indexes()) EXPECT_TRUE(present.contains(i.name)) << i.name.toStdString();
+
+    Statement house(conn, QStringLiteral("insert into [房屋信息] ([门牌号]) values(:mph)"));
+    house.bind(QStringLiteral("mph"), QStringLiteral("01-1-101"));
+    house.exec();
+    house.reset();
+    EXPECT_THROW(house.exec(), DbError);
+
+    // Rules the program keeps itself are not constraints of the file.
+    for (const char* sql : {"insert into [楼宇信息] ([楼宇编号],[楼宇名称]) values('01','一号楼')",
+                            "insert into [费项信息] ([费项编号],[费项名称]) values('01','物业费')",
+                            "insert into [物业费档案] ([档案名称]) values('2024年3月物业费')",
+                            "insert into [操作人员] ([操作人员]) values('张三')"}) {
+        conn.exec(QString::fromUtf8(sql));
+        EXPECT_NO_THROW(conn.exec(QString::fromUtf8(sql))) << sql;
+    }
+}
+
+TEST_F(SchemaTest, UpgradeRefusesNewerAndUnversionedFiles) {
+    for (int v : {schema::kVersion + 1, 0}) {
+        SCOPED_TRACE(v);
+        schema::setVersion(conn, v);
+        try {
+            schema::upgrade(conn);
+            ADD_FAILURE() << "upgrade accepted version " << v;
+        } catch (const AppError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("数据库文件"))) << e.what();
+        }
+        EXPECT_EQ(schema::version(conn), v);
+    }
+}
+
+TEST_F(SchemaTest, UpgradeRunsEveryStepInOrderInOneTransaction) {
+    QStringList ran;
+    const std::vector<schema::UpgradeStep> steps = {
+        {2, [&](Connection& c) { ran << "2"; c.exec(QStringLiteral("alter table [新表] add column [乙] TEXT")); }},
+        {1, [&](Connection& c) { ran << "1"; c.exec(QStringLiteral("create table [新表] ([甲] TEXT)")); }},
+    };
+    schema::upgrade(conn, steps, 3);
+    EXPECT_EQ(ran, (QStringList{"1", "2"}));
+    EXPECT_EQ(schema::version(conn), 3);
+    EXPECT_EQ(tableInfo(conn, QStringLiteral("新表")).size(), 2u);
+
+    // At the target already: nothing runs.
+    ran.clear();
+    schema::upgrade(conn, steps, 3);
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+TEST_F(SchemaTest, FailedUpgradeLeavesTheFileAsItWas) {
+    const std::vector<schema::UpgradeStep> failing = {
+        {1, [](Connection& c) { c.exec(QStringLiteral("create table [新表] ([甲] TEXT)")); }},
+        {2, [](Connection& c) { c.exec(QStringLiteral("alter table [没有的表] add column [乙] TEXT")); }},
+    };
+    EXPECT_THROW(schema::upgrade(conn, failing, 3), DbError);
+    EXPECT_EQ(schema::version(conn), 1);
+    EXPECT_FALSE(namesOf(conn, QStringLiteral("table")).contains(QStringLiteral("新表")));
+
+    // A version without a step is refused before anything is written.
+    const std::vector<schema::UpgradeStep> gap = {
+        {1, [](Connection& c) { c.exec(QStringLiteral("create table [新表] ([甲] TEXT)")); }}};
+    EXPECT_THROW(schema::upgrade(conn, gap, 3), AppError);
+    EXPECT_EQ(schema::version(conn), 1);
+    EXPECT_FALSE(namesOf(conn, QStringLiteral("table")).contains(QStringLiteral("新表")));
+}
