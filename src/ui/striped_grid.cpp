@@ -1,0 +1,188 @@
+#include "ui/striped_grid.h"
+
+#include "storage/dataset.h"
+#include "ui/dataset_model.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPainter>
+
+namespace ui {
+
+QColor stripeColor(int row) { return (row + 1) % 2 == 0 ? kEvenRowFill : kOddRowFill; }
+
+void StripedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const {
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const QRect r = opt.rect;
+    painter->save();
+    if (opt.state & QStyle::State_Selected) {
+        painter->fillRect(r, kSelectedCellFill);
+        if (opt.features & QStyleOptionViewItem::HasCheckIndicator) {
+            // A tick box keeps its own drawing on the selected colour.
+            opt.state &= ~QStyle::State_Selected;
+            opt.backgroundBrush = kSelectedCellFill;
+            opt.palette.setColor(QPalette::Base, kSelectedCellFill);
+            const QWidget* w = opt.widget;
+            QStyle* style = w ? w->style() : QApplication::style();
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        } else {
+            painter->setPen(kSelectedCellText);
+            painter->setFont(opt.font);
+            const QRect textRect = r.adjusted(2, 2, -2, 0);
+            painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                              opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width()));
+        }
+    } else {
+        painter->fillRect(r, stripeColor(index.row()));
+        opt.backgroundBrush = stripeColor(index.row());
+        opt.palette.setColor(QPalette::Text, Qt::black);
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        painter->setPen(kCellLine);
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->drawLine(r.topRight(), r.bottomRight());
+    }
+    painter->restore();
+}
+
+StripedGrid::StripedGrid(QWidget* parent) : QTableView(parent), model_(new DatasetModel(this)) {
+    setModel(model_);
+    setItemDelegate(new StripedDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setShowGrid(false);
+    setWordWrap(false);
+    setAlternatingRowColors(false);
+    verticalHeader()->setDefaultSectionSize(22);
+    verticalHeader()->setMinimumWidth(28);
+    verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setMinimumSectionSize(8);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnLayout();
+        if (auto* ds = dataset(); ds && ds->currentIndex() >= 0) syncFromDataset(ds->currentIndex());
+    });
+    connect(model_, &DatasetModel::currentRowChanged, this, &StripedGrid::syncFromDataset);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) {
+                if (syncing_ || !current.isValid()) return;
+                Dataset* ds = dataset();
+                if (!ds || ds->currentIndex() == current.row()) return;
+                syncing_ = true;
+                ds->moveTo(current.row());
+                syncing_ = false;
+            });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& idx) {
+        if (idx.isValid()) emit rowDoubleClicked(idx.row());
+    });
+}
+
+void StripedGrid::setDataset(Dataset* dataset) {
+    model_->setDataset(dataset);
+    applyColumnLayout();
+}
+
+Dataset* StripedGrid::dataset() const { return model_->dataset(); }
+
+void StripedGrid::syncFromDataset(int row) {
+    if (syncing_) return;
+    syncing_ = true;
+    if (row < 0 || row >= model_->rowCount()) {
+        selectionModel()->clearCurrentIndex();
+    } else {
+        int col = currentIndex().isValid() ? currentIndex().column() : -1;
+        if (col < 0 || isColumnHidden(col)) {
+            col = 0;
+            while (col < model_->columnCount() && isColumnHidden(col)) ++col;
+        }
+        if (col < model_->columnCount())
+            selectionModel()->setCurrentIndex(model_->index(row, col),
+                                              QItemSelectionModel::ClearAndSelect);
+    }
+    syncing_ = false;
+}
+
+void StripedGrid::setHiddenColumns(const QStringList& fields) {
+    hidden_ = fields;
+    applyColumnLayout();
+}
+
+void StripedGrid::setColumnWidthByName(const QString& field, int width) {
+    widthsByName_.insert(field.toCaseFolded(), width);
+    applyColumnLayout();
+}
+
+void StripedGrid::setVisibleColumnWidths(const QList<int>& widths) {
+    visibleWidths_ = widths;
+    applyColumnLayout();
+}
+
+void StripedGrid::setColumnLayout(const QStringList& hidden, const QList<int>& visibleWidths) {
+    hidden_ = hidden;
+    visibleWidths_ = visibleWidths;
+    applyColumnLayout();
+}
+
+void StripedGrid::clearColumnLayout() {
+    hidden_.clear();
+    visibleWidths_.clear();
+    widthsByName_.clear();
+    applyColumnLayout();
+}
+
+void StripedGrid::applyColumnLayout() {
+    Dataset* ds = dataset();
+    const int n = model_->columnCount();
+    QSet<QString> hidden;
+    for (const QString& h : hidden_) hidden.insert(h.toCaseFolded());
+    int visibleOrdinal = 0;
+    for (int c = 0; c < n; ++c) {
+        const QString name = ds->column(c).name.toCaseFolded();
+        const bool hide = hidden.contains(name);
+        setColumnHidden(c, hide);
+        if (hide) continue;
+        if (visibleOrdinal < visibleWidths_.size()) setColumnWidth(c, visibleWidths_.at(visibleOrdinal));
+        if (auto it = widthsByName_.constFind(name); it != widthsByName_.constEnd()) setColumnWidth(c, *it);
+        ++visibleOrdinal;
+    }
+}
+
+bool StripedGrid::isColumnHiddenByName(const QString& field) const {
+    Dataset* ds = dataset();
+    if (!ds) return false;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (ds->column(c).name.compare(field, Qt::CaseInsensitive) == 0) return isColumnHidden(c);
+    return false;
+}
+
+int StripedGrid::columnWidthByName(const QString& field) const {
+    Dataset* ds = dataset();
+    if (!ds) return -1;
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (ds->column(c).name.compare(field, Qt::CaseInsensitive) == 0) return columnWidth(c);
+    return -1;
+}
+
+QStringList StripedGrid::visibleFieldNames() const {
+    QStringList names;
+    Dataset* ds = dataset();
+    for (int c = 0; c < model_->columnCount(); ++c)
+        if (!isColumnHidden(c)) names << ds->column(c).name;
+    return names;
+}
+
+bool StripedGrid::hasRows() const {
+    Dataset* ds = dataset();
+    return ds && ds->isOpen() && ds->recordCount() > 0;
+}
+
+}  // namespace ui

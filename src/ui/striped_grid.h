@@ -1,0 +1,82 @@
+#pragma once
+// The one way every list grid of the program is painted and laid out.
+//
+// Painting: the selected cell is filled with RGB(50, 255, 50) and its text drawn in
+// RGB(255, 50, 50), 2 pixels in from the cell's left and top edges. Every other cell gets the
+// default drawing on white for even rows (1-based) and RGB(211, 232, 207) for odd rows, then a
+// line of RGB(255, 150, 50) along its bottom and right edges.
+//
+// Layout: hidden columns and widths are given by field name (or as a list of widths for the
+// visible columns in order) and are applied again whenever the dataset is reopened, so a
+// window sets its grid up once. Column titles are centred.
+//
+// The grid's current row follows the dataset's current record and the other way round.
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class Dataset;
+
+namespace ui {
+
+class DatasetModel;
+
+inline const QColor kSelectedCellFill{50, 255, 50};
+inline const QColor kSelectedCellText{255, 50, 50};
+inline const QColor kOddRowFill{211, 232, 207};
+inline const QColor kEvenRowFill{255, 255, 255};
+inline const QColor kCellLine{255, 150, 50};
+
+// The background of a row that is not selected; row is 0-based (row 0 is the first, odd, row).
+QColor stripeColor(int row);
+
+class StripedDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+class StripedGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit StripedGrid(QWidget* parent = nullptr);
+
+    void setDataset(Dataset* dataset);
+    Dataset* dataset() const;
+    DatasetModel* datasetModel() const { return model_; }
+
+    // Layout by field name, kept for every later reopening.
+    void setHiddenColumns(const QStringList& fields);
+    void setColumnWidthByName(const QString& field, int width);
+    // Widths for the columns that are not hidden, in their order; extra columns keep theirs.
+    void setVisibleColumnWidths(const QList<int>& widths);
+    void setColumnLayout(const QStringList& hidden, const QList<int>& visibleWidths);
+    void clearColumnLayout();
+    void applyColumnLayout();  // runs by itself after every reset of the dataset
+
+    bool isColumnHiddenByName(const QString& field) const;
+    int columnWidthByName(const QString& field) const;  // -1 when there is no such column
+    // Names of the columns as shown (hidden ones left out), in order.
+    QStringList visibleFieldNames() const;
+
+    // The dataset is open and has at least one row.
+    bool hasRows() const;
+
+signals:
+    void rowDoubleClicked(int row);
+
+private:
+    void syncFromDataset(int row);
+
+    DatasetModel* model_;
+    QStringList hidden_;
+    QHash<QString, int> widthsByName_;  // case-folded name -> width
+    QList<int> visibleWidths_;
+    bool syncing_ = false;
+};
+
+}  // namespace ui
