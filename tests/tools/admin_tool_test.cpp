@@ -1,0 +1,144 @@
+// Runs the built qinghe-admin as an administrator's script would, checking exit codes and files.
+#include "support/qt_printers.h"
+
+#include "storage/connection.h"
+#include "storage/errors.h"
+#include "storage/statement.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AdminRun {
+    int code;
+    QString out;
+    QString err;
+};
+
+class AdminToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        db = dir.filePath(QStringLiteral("data/home.qhd"));
+        env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QINGHE_DB_KEY"));
+        env.insert(QStringLiteral("QINGHE_BACKUP_DIR"), dir.filePath(QStringLiteral("bak")));
+    }
+
+    AdminRun admin(QStringList args, const QByteArray& input = {}) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        QString bin = qEnvironmentVariable("QINGHE_TEST_BINARIES");
+        if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
+        const QString exe = bin + QStringLiteral("/qinghe-admin");
+        p.start(exe, args);
+        EXPECT_TRUE(p.waitForStarted()) << exe.toStdString();
+        if (!input.isEmpty()) p.write(input);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+
+    int count(const QByteArray& key, const QString& table) {
+        Connection c;
+        c.open(db, key);
+        Statement st(c, QStringLiteral("select count(*) from [%1]").arg(table));
+        return st.scalar().toInt();
+    }
+
+    QTemporaryDir dir;
+    QString db;
+    QProcessEnvironment env;
+};
+
+}  // namespace
+
+TEST_F(AdminToolTest, InitCheckDemoAndRefusals) {
+    AdminRun r = admin({QStringLiteral("init"), db});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(db));
+
+    r = admin({QStringLiteral("init"), db});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("已存在"))) << r.err.toStdString();
+
+    r = admin({QStringLiteral("--db"), db, QStringLiteral("check")});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("检查通过")));
+
+    r = admin({QStringLiteral("--db"), db, QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("130")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(count("kd47mn02sxqa", QStringLiteral("房屋信息")), 130);
+    EXPECT_EQ(count("kd47mn02sxqa", QStringLiteral("楼宇信息")), 3);
+    // A second demo would mix with the register: refused, nothing added.
+    r = admin({QStringLiteral("--db"), db, QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("5")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(count("kd47mn02sxqa", QStringLiteral("房屋信息")), 130);
+
+    const QStringList bad[] = {{}, {QStringLiteral("frobnicate")}, {QStringLiteral("--db")},
+                               {QStringLiteral("--db"), db, QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("x")},
+                               {QStringLiteral("--db"), db, QStringLiteral("backup")}};
+    for (const QStringList& args : bad) EXPECT_EQ(admin(args).code, 2) << args.join(' ').toStdString();
+
+    r = admin({QStringLiteral("--db"), dir.filePath(QStringLiteral("none.qhd")), QStringLiteral("check")});
+    EXPECT_EQ(r.code, 1);
+}
+
+TEST_F(AdminToolTest, DemoIsDeterministic) {
+    const QString other = dir.filePath(QStringLiteral("other/home.qhd"));
+    for (const QString& path : {db, other}) {
+        ASSERT_EQ(admin({QStringLiteral("init"), path}).code, 0);
+        ASSERT_EQ(admin({QStringLiteral("--db"), path, QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("75")}).code, 0);
+    }
+    auto dump = [](const QString& path) {
+        Connection c;
+        c.open(path, "kd47mn02sxqa");
+        Statement st(c, QStringLiteral("select [门牌号],[业主名称],[房屋面积],[手机] from [房屋信息] order by [门牌号]"));
+        QStringList rows;
+        while (st.step())
+            rows << st.value(0).toString() + st.value(1).toString() + st.value(2).toString() + st.value(3).toString();
+        return rows;
+    };
+    const QStringList a = dump(db);
+    EXPECT_EQ(a.size(), 75);
+    EXPECT_EQ(a, dump(other));
+}
+
+TEST_F(AdminToolTest, AutoBackupWritesTheDaysCopy) {
+    ASSERT_EQ(admin({QStringLiteral("init"), db}).code, 0);
+    const AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("backup"), QStringLiteral("--auto")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QString copy = dir.filePath(QStringLiteral("bak/home%1.qhb").arg(QDate::currentDate().toString(QStringLiteral("yyMMdd"))));
+    QFile a(db), b(copy);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << copy.toStdString();
+    EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST_F(AdminToolTest, RekeyStoresTheNewKeyWhereTheProgramReadsIt) {
+    ASSERT_EQ(admin({QStringLiteral("init"), db}).code, 0);
+    AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("rekey")}, "a-new-key\n");
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("a-new-key")));
+    EXPECT_THROW(count("kd47mn02sxqa", QStringLiteral("操作人员")), DbError);
+    EXPECT_EQ(count("a-new-key", QStringLiteral("操作人员")), 1);
+    const QString keyFile = dir.filePath(QStringLiteral("data/home.key"));
+    EXPECT_EQ(QFile::permissions(keyFile) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    // The tool itself now opens the file with the stored key.
+    r = admin({QStringLiteral("--db"), db, QStringLiteral("check")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+
+    r = admin({QStringLiteral("--db"), db, QStringLiteral("rekey"), QStringLiteral("--random")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_THROW(count("a-new-key", QStringLiteral("操作人员")), DbError);
+    EXPECT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("check")}).code, 0);
+}
