@@ -1,0 +1,122 @@
+#include "register/house_readings.h"
+
+#include "common/money.h"
+#include "register/decimal_text.h"
+#include "register/register_sql.h"
+#include "storage/dataset.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+#include <QSet>
+
+std::vector<MeteredItem> meteredItemsOfHouse(TzavuriDMForm& dm, const QString& houseNumber,
+                                             const QString& buildingCode) {
+    Connection& conn = dm.mainADOC;
+    QStringList codes = readTexts(conn, QStringLiteral("select [费项编号] from [楼宇物业费] where [楼宇编号]=:lybh"),
+                                  {{"lybh", buildingCode}});
+    codes += readTexts(conn, QStringLiteral("select [费项编号] from [房屋物业费] where [门牌号]=:mph"),
+                       {{"mph", houseNumber}});
+    std::vector<MeteredItem> items;
+    QSet<QString> seen;
+    Statement item(conn, QStringLiteral("select [费项编号],[费项名称],[收费方式],[单位价格],[收费周期(月)] "
+                                        "from [费项信息] where [费项编号]=:fxbh"));
+    for (const QString& code : codes) {
+        if (seen.contains(code)) continue;
+        item.reset();
+        item.bind(QStringLiteral("fxbh"), code);
+        if (item.step() && item.value(2).toString() == QStringLiteral("按使用量")) {
+            items.push_back({item.value(0).toString(), item.value(1).toString(), item.value(2).toString(),
+                             item.value(3).toDouble(), item.value(4).toLongLong()});
+            seen.insert(code);
+        }
+        item.reset();
+    }
+    return items;
+}
+
+double storedReading(TzavuriDMForm& dm, const QString& houseNumber, const QString& itemCode) {
+    Statement st(dm.mainADOC, QStringLiteral("select [当前表读数] from [费项当前读数] where [门牌号]=:mph and [费项编号]=:fxbh"));
+    st.bind(QStringLiteral("mph"), houseNumber);
+    st.bind(QStringLiteral("fxbh"), itemCode);
+    const QVariant v = st.scalar();
+    return v.isValid() ? v.toDouble() : 0.0;
+}
+
+HouseReadings::HouseReadings(TzavuriDMForm& dm) : dm_(dm) {}
+
+Dataset* HouseReadings::workTable() const { return dm_.ADODS_tmpzhbds; }
+
+void HouseReadings::prepare(const QString& houseNumber) {
+    houseNumber_ = houseNumber;
+    Connection& conn = dm_.mainADOC;
+    const QStringList building = readTexts(
+        conn, QStringLiteral("select [楼宇编号] from [房屋信息] where [门牌号]=:mph"), {{"mph", houseNumber}});
+    const QString buildingCode = building.isEmpty() ? kNoMatchName : building.first();
+    const std::vector<MeteredItem> items = meteredItemsOfHouse(dm_, houseNumber, buildingCode);
+    Dataset& ds = *workTable();
+    ds.close();
+    {
+        Transaction t(conn);
+        conn.exec(QStringLiteral("delete from [临时住户表读数]"));
+        for (const MeteredItem& it : items)
+            runSql(conn,
+                   QStringLiteral("insert into [临时住户表读数] ([费项编号],[费项名称],[当前表读数]) values(:fxbh,:fxmc,:dqds)"),
+                   {{"fxbh", it.code}, {"fxmc", it.name},
+                    {"dqds", roundTo(storedReading(dm_, houseNumber, it.code), 2)}});
+        t.commit();
+    }
+    ds.clearFilter();
+    ds.open();
+}
+
+Outcome HouseReadings::save() {
+    Dataset& ds = *workTable();
+    if (!ds.isOpen()) return Outcome::stop();
+    if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.post();
+    struct Reading {
+        QString code;
+        double value;
+    };
+    std::vector<Reading> readings;
+    QSet<QString> seen;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        const QString code = ds.value(r, QStringLiteral("费项编号")).toString();
+        const QVariant raw = ds.value(r, QStringLiteral("当前表读数"));
+        double value = 0;
+        if (raw.typeId() == QMetaType::Double || raw.typeId() == QMetaType::LongLong ||
+            raw.typeId() == QMetaType::Int) {
+            value = raw.toDouble();
+        } else if (raw.isValid() && !raw.toString().trimmed().isEmpty()) {
+            const std::optional<double> parsed = parseDecimalText(raw.toString());
+            if (!parsed) {
+                ds.moveTo(r);
+                return Outcome::error(
+                    initbds_messages::kReadingInvalid.arg(ds.value(r, QStringLiteral("费项名称")).toString()),
+                    QStringLiteral("DBGrid1"));
+            }
+            value = *parsed;
+        }
+        if (seen.contains(code)) continue;  // one stored reading per house and item
+        seen.insert(code);
+        readings.push_back({code, value});
+    }
+    Connection& conn = dm_.mainADOC;
+    {
+        Transaction t(conn);
+        runSql(conn, QStringLiteral("delete from [费项当前读数] where [门牌号]=:mph"), {{"mph", houseNumber_}});
+        for (const Reading& r : readings)
+            runSql(conn,
+                   QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:mph,:fxbh,:dqds)"),
+                   {{"mph", houseNumber_}, {"fxbh", r.code}, {"dqds", r.value}});
+        t.commit();
+    }
+    ds.close();
+    return Outcome::success();
+}
+
+void HouseReadings::cancel() {
+    Dataset& ds = *workTable();
+    if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert) ds.cancel();
+    ds.close();
+}

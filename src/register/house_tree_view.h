@@ -1,0 +1,22 @@
+#pragma once
+// Filling a QTreeWidget with the register trees of house_tree.h and reading a clicked node back.
+#include "register/house_tree.h"
+
+#include <vector>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Estates at the top level, their buildings, their houses; the estate of the first listed
+// building is expanded.
+void fillOwnedHouseTree(QTreeWidget* tree, const std::vector<TreeEstate>& estates);
+
+// A root "所有小区" (expanded) with every estate and its buildings under it.
+void fillEstateBuildingTree(QTreeWidget* tree, const std::vector<TreeEstate>& estates);
+
+// The node an item stands for; level -1 for the root or no item.
+HouseTreeNode houseTreeNode(const QTreeWidgetItem* item);
+
+// A click on a node with children: an expanded node collapses; a collapsed one first collapses
+// its siblings, then expands.
+void toggleTreeBranch(QTreeWidgetItem* item);
