@@ -1,0 +1,405 @@
+#include "reports/report_engine.h"
+
+#include "common/money.h"
+#include "reports/field_text.h"
+#include "reports/row_source.h"
+#include "storage/errors.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace report {
+namespace {
+
+constexpr double kEps = 1e-6;
+constexpr double kRefDpi = 1200;  // text is measured at this resolution
+constexpr double kTextInset = 0.4;   // mm between a text and its cell edge
+constexpr double kFrameInset = 1.0;  // mm between a text and its box
+
+double pxToMm(double px) { return px * 25.4 / kRefDpi; }
+double mmToPx(double mm) { return mm * kRefDpi / 25.4; }
+
+const QImage& referenceDevice() {
+    static const QImage image = [] {
+        QImage img(1, 1, QImage::Format_ARGB32);
+        const int dpm = int(std::lround(kRefDpi / 0.0254));
+        img.setDotsPerMeterX(dpm);
+        img.setDotsPerMeterY(dpm);
+        return img;
+    }();
+    return image;
+}
+
+int hAlign(const Element& e, FieldKind kind) {
+    if (e.align != 0) return e.align;
+    if ((e.kind == ElementKind::Field || e.kind == ElementKind::Sum) && isNumericKind(kind))
+        return Qt::AlignRight;
+    return Qt::AlignLeft;
+}
+
+// Adds the values of one column in exact integer units (fen for money).
+class Accumulator {
+public:
+    explicit Accumulator(FieldKind kind) : kind_(kind) {}
+
+    void add(const QVariant& value) {
+        if (!value.isValid() || value.isNull()) return;
+        double v = 0;
+        if (value.typeId() == QMetaType::QString) {
+            const QString text = value.toString().trimmed();
+            if (text.isEmpty()) return;
+            bool ok = false;
+            v = text.toDouble(&ok);
+            if (!ok) return;
+        } else {
+            bool ok = false;
+            v = value.toDouble(&ok);
+            if (!ok) return;
+        }
+        switch (kind_) {
+        case FieldKind::Integer:
+            total_ += qint64(std::llround(v));
+            break;
+        case FieldKind::Price:
+            total_ += qint64(std::llround(roundPrice(v) * 1000.0));
+            break;
+        default:
+            total_ = (Money::fromFen(total_) + Money::fromDouble(v)).fen();
+            break;
+        }
+    }
+
+    QString text() const {
+        switch (kind_) {
+        case FieldKind::Integer:
+            return QString::number(total_);
+        case FieldKind::Price:
+            return formatPrice(double(total_) / 1000.0);
+        default:
+            return Money::fromFen(total_).toString();
+        }
+    }
+
+private:
+    FieldKind kind_;
+    qint64 total_ = 0;
+};
+
+class Renderer {
+public:
+    Renderer(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows)
+        : tpl_(tpl), captions_(captions), rows_(rows) {
+        out_.caption = tpl.windowCaption;
+        out_.paper = tpl.paper;
+        bottom_ = tpl.paper.height() - tpl.margins.bottom();
+        resolveFields(tpl.title);
+        resolveFields(tpl.columnHeader);
+        resolveFields(tpl.detail);
+        resolveFields(tpl.summary);
+    }
+
+    RenderedReport run() {
+        newPage(true);
+        const int n = (rows_ && tpl_.detail.present()) ? rows_->rowCount() : 0;
+        const double maxRow = bottom_ - (tpl_.margins.top() + tpl_.columnHeader.height);
+        for (int r = 0; r < n; ++r) {
+            for (auto& [el, acc] : sums_) acc.add(valueOf(r, column(el)));
+            const double h = std::min(rowHeight(r), std::max(maxRow, tpl_.detail.height));
+            if (y_ + h > bottom_ + kEps) newPage(false);
+            emitBand(tpl_.detail, r, h);
+            ++out_.rowCount;
+        }
+        if (tpl_.summary.present()) {
+            if (y_ + tpl_.summary.height > bottom_ + kEps) newPage(false);
+            emitBand(tpl_.summary, -1, tpl_.summary.height);
+        }
+        return std::move(out_);
+    }
+
+private:
+    // A field the rows do not have prints empty (a report can be pointed at a list that lacks
+    // some of its columns); its sum is zero.
+    void resolveFields(const Band& band) {
+        for (const Element& e : band.elements) {
+            if (e.kind != ElementKind::Field && e.kind != ElementKind::Sum) continue;
+            if (!rows_)
+                throw AppError(QStringLiteral("报表“%1”没有指定数据！").arg(tpl_.windowCaption));
+            int col = -1;
+            for (const QString& name : e.fields)
+                if ((col = rows_->columnIndex(name)) >= 0) break;
+            columns_[&e] = col;
+            if (e.kind == ElementKind::Sum) sums_.emplace(&e, Accumulator(kindOf(col)));
+        }
+    }
+
+    FieldKind kindOf(int col) const { return col >= 0 ? rows_->columnKind(col) : FieldKind::Money; }
+    QVariant valueOf(int row, int col) const { return col >= 0 ? rows_->value(row, col) : QVariant(); }
+
+    int column(const Element* e) const { return columns_.at(e); }
+
+    int fontIndex(const Element& e) {
+        const FontSpec spec{e.pointSize, e.bold};
+        for (size_t i = 0; i < out_.fonts.size(); ++i)
+            if (out_.fonts[i] == spec) return int(i);
+        out_.fonts.push_back(spec);
+        metrics_.push_back(std::make_unique<QFontMetricsF>(reportFont(spec), &referenceDevice()));
+        return int(out_.fonts.size() - 1);
+    }
+
+    static double inset(const Element& e) { return e.frame ? kFrameInset : kTextInset; }
+
+    QString cellText(const Element& e, int row) const {
+        const int col = column(&e);
+        return fieldText(valueOf(row, col), kindOf(col));
+    }
+
+    // Height of the detail band for one row: grown to hold wrapped texts.
+    double rowHeight(int row) {
+        double h = tpl_.detail.height;
+        for (const Element& e : tpl_.detail.elements) {
+            if (e.kind != ElementKind::Field || !e.wrap) continue;
+            const QString text = cellText(e, row);
+            if (text.isEmpty()) continue;
+            const QFontMetricsF& fm = *metrics_[fontIndex(e)];
+            const double w = mmToPx(e.rect.width() - 2 * inset(e));
+            const QRectF br = fm.boundingRect(QRectF(0, 0, w, 1e7), Qt::TextWordWrap, text);
+            const double need = pxToMm(br.height()) + 2 * kTextInset;
+            h = std::max(h, e.rect.top() + need + (tpl_.detail.height - e.rect.bottom()));
+        }
+        return h;
+    }
+
+    void newPage(bool first) {
+        out_.pages.emplace_back();
+        y_ = tpl_.margins.top();
+        if (first && tpl_.title.present()) emitBand(tpl_.title, -1, tpl_.title.height);
+        if (tpl_.columnHeader.present()) emitBand(tpl_.columnHeader, -1, tpl_.columnHeader.height);
+    }
+
+    void addText(const Element& e, QRectF rect, QString text, FieldKind kind, bool stretched) {
+        if (text.isEmpty()) return;
+        const int font = fontIndex(e);
+        const double in = inset(e);
+        rect.adjust(in, 0, -in, 0);
+        int flags = hAlign(e, kind);
+        DrawItem item;
+        item.kind = DrawItem::Kind::Text;
+        item.font = quint8(font);
+        if (e.wrap) {
+            flags |= Qt::TextWordWrap | (stretched ? Qt::AlignTop : Qt::AlignVCenter);
+            if (stretched) rect.adjust(0, kTextInset, 0, 0);
+            item.clip = true;
+        } else {
+            flags |= Qt::AlignVCenter | Qt::TextSingleLine;
+            text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+            const QFontMetricsF& fm = *metrics_[font];
+            const double w = mmToPx(rect.width());
+            if (fm.horizontalAdvance(text) > w) text = fm.elidedText(text, Qt::ElideRight, w);
+        }
+        item.flags = flags;
+        item.rect = rect;
+        item.text = std::move(text);
+        out_.pages.back().push_back(std::move(item));
+    }
+
+    void emitBand(const Band& band, int row, double height) {
+        const QPointF origin(tpl_.margins.left(), y_);
+        const double grow = height - band.height;
+        for (const Element& e : band.elements) {
+            QRectF rect = e.rect.translated(origin);
+            // Boxed cells and wrapped texts of a grown row reach its bottom.
+            const bool stretched = grow > kEps && (e.frame || e.wrap || e.kind == ElementKind::Box);
+            if (stretched) rect.setBottom(rect.bottom() + grow);
+            switch (e.kind) {
+            case ElementKind::Label:
+                addText(e, rect, e.text, FieldKind::Text, stretched);
+                break;
+            case ElementKind::Caption: {
+                const auto it = captions_.find(e.key);
+                addText(e, rect, it != captions_.end() ? it->second : e.text, FieldKind::Text, stretched);
+                break;
+            }
+            case ElementKind::Field: {
+                const int col = column(&e);
+                addText(e, rect, row >= 0 ? cellText(e, row) : QString(), kindOf(col), stretched);
+                break;
+            }
+            case ElementKind::Sum: {
+                const int col = column(&e);
+                addText(e, rect, e.text + sums_.at(&e).text(), kindOf(col), stretched);
+                break;
+            }
+            case ElementKind::Box:
+                break;
+            case ElementKind::Line: {
+                DrawItem line;
+                line.kind = DrawItem::Kind::Line;
+                line.rect = QRectF(rect.left(), rect.top(), rect.width(), 0);
+                out_.pages.back().push_back(std::move(line));
+                break;
+            }
+            }
+            if (e.frame || e.kind == ElementKind::Box) {
+                DrawItem box;
+                box.kind = DrawItem::Kind::Frame;
+                box.rect = rect;
+                out_.pages.back().push_back(std::move(box));
+            }
+        }
+        y_ += height;
+    }
+
+    const ReportTemplate& tpl_;
+    const Captions& captions_;
+    const RowSource* rows_;
+    RenderedReport out_;
+    std::vector<std::unique_ptr<QFontMetricsF>> metrics_;
+    std::map<const Element*, int> columns_;
+    std::map<const Element*, Accumulator> sums_;
+    double y_ = 0;
+    double bottom_ = 0;
+};
+
+QPageSize pageSizeOf(const RenderedReport& r) {
+    return QPageSize(r.paper, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+}  // namespace
+
+RenderedReport renderReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows) {
+    return Renderer(tpl, captions, rows).run();
+}
+
+QFont reportFont(const FontSpec& spec) {
+    QFont font(kFontFamily);
+    font.setPointSizeF(spec.pointSize);
+    font.setBold(spec.bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+void paintPage(QPainter& painter, const RenderedReport& report, int pageIndex, double pxPerMm,
+               QPointF origin) {
+    if (pageIndex < 0 || pageIndex >= report.pageCount()) return;
+    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
+    std::vector<QFont> fonts;
+    fonts.reserve(report.fonts.size());
+    for (const FontSpec& spec : report.fonts) {
+        QFont f = reportFont(spec);
+        // point size on this device that gives the font's size in millimetres at pxPerMm
+        f.setPointSizeF(spec.pointSize * pxPerMm * 25.4 / dpi);
+        fonts.push_back(f);
+    }
+    auto toPx = [&](const QRectF& mm) {
+        return QRectF(origin.x() + mm.x() * pxPerMm, origin.y() + mm.y() * pxPerMm,
+                      mm.width() * pxPerMm, mm.height() * pxPerMm);
+    };
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    QPen pen(Qt::black);
+    pen.setWidthF(std::max(0.2 * pxPerMm, 1.0));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    int currentFont = -1;
+    for (const DrawItem& item : report.pages[size_t(pageIndex)]) {
+        const QRectF r = toPx(item.rect);
+        switch (item.kind) {
+        case DrawItem::Kind::Text:
+            if (item.font != currentFont) {
+                painter.setFont(fonts.at(item.font));
+                currentFont = item.font;
+            }
+            if (item.clip) {
+                painter.save();
+                painter.setClipRect(r.adjusted(0, 0, 0, 1));
+                painter.drawText(r, item.flags, item.text);
+                painter.restore();
+            } else {
+                painter.drawText(r, item.flags, item.text);
+            }
+            break;
+        case DrawItem::Kind::Frame:
+            painter.drawRect(r);
+            break;
+        case DrawItem::Kind::Line:
+            painter.drawLine(QLineF(r.left(), r.top(), r.right(), r.top()));
+            break;
+        }
+    }
+    painter.restore();
+}
+
+QString writePdf(const RenderedReport& report, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(int(kRefDpi));
+        writer.setPageLayout(QPageLayout(pageSizeOf(report), QPageLayout::Portrait, QMarginsF()));
+        writer.setTitle(report.caption);
+        writer.setCreator(QStringLiteral("青禾物业管理系统"));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            return QStringLiteral("无法生成PDF文件“%1”！").arg(path);
+        }
+        const double pxPerMm = writer.resolution() / 25.4;
+        for (int i = 0; i < report.pageCount(); ++i) {
+            if (i > 0) writer.newPage();
+            paintPage(painter, report, i, pxPerMm);
+        }
+        painter.end();
+    }
+    if (!file.commit()) return QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+    return {};
+}
+
+void preparePrinter(const RenderedReport& report, QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(pageSizeOf(report), QPageLayout::Portrait, QMarginsF()));
+    printer.setDocName(report.caption);
+    printer.setFromTo(0, 0);
+}
+
+QString printReport(const RenderedReport& report, QPrinter& printer) {
+    const int count = report.pageCount();
+    int from = 1;
+    int to = count;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::clamp(printer.fromPage(), 1, count);
+        to = std::clamp(printer.toPage() > 0 ? printer.toPage() : count, from, count);
+    }
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    printer.setFullPage(true);
+    printer.setPageLayout(QPageLayout(pageSizeOf(report), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&printer)) return QStringLiteral("无法开始打印，请检查打印机和页面设置！");
+    const double pxPerMm = printer.resolution() / 25.4;
+    bool firstPage = true;
+    for (int c = 0; c < copies; ++c) {
+        for (int p = from; p <= to; ++p) {
+            if (!firstPage && !printer.newPage()) {
+                painter.end();
+                return QStringLiteral("打印失败！");
+            }
+            firstPage = false;
+            paintPage(painter, report, p - 1, pxPerMm);
+        }
+    }
+    if (!painter.end()) return QStringLiteral("打印失败！");
+    return {};
+}
+
+}  // namespace report

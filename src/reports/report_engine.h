@@ -1,0 +1,78 @@
+#pragma once
+// Renders a report template over its rows into pages of draw items (millimetre geometry), and
+// paints those pages on any device: the preview's widget, a printer or a PDF file. Text is
+// measured once, in the report font, so the pages look the same everywhere.
+//
+// Paging: the title band opens the first page, the column header band opens every page, each
+// detail row goes where it fits whole (a row never splits), the summary band follows the last
+// row, on a new page (with its column header) when it does not fit. An empty source still gives
+// one page with title, headers and the summary.
+#include "reports/report_template.h"
+
+#include <QFont>
+#include <QPointF>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+class QIODevice;
+class QPainter;
+class QPrinter;
+
+namespace report {
+
+class RowSource;
+
+struct FontSpec {
+    double pointSize = 10;
+    bool bold = false;
+    bool operator==(const FontSpec&) const = default;
+};
+
+struct DrawItem {
+    enum class Kind : quint8 { Text, Frame, Line };
+    Kind kind = Kind::Text;
+    quint8 font = 0;     // index into RenderedReport::fonts
+    bool clip = false;   // text taller than its box is cut at the box
+    int flags = 0;       // Qt::AlignmentFlag | Qt::TextFlag for text
+    QRectF rect;         // mm on the page, from the paper's top-left corner
+    QString text;
+};
+using Page = std::vector<DrawItem>;
+
+struct RenderedReport {
+    QString caption;  // the report form's window caption
+    QSizeF paper;     // mm
+    std::vector<FontSpec> fonts;
+    std::vector<Page> pages;
+    int rowCount = 0;  // detail rows printed
+
+    int pageCount() const { return int(pages.size()); }
+};
+
+using Captions = std::map<QString, QString>;
+
+// rows may be null only for a template without data-bound texts (AppError otherwise). A field
+// the rows lack prints empty and sums to zero.
+RenderedReport renderReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows);
+
+// The report font at its nominal point size.
+QFont reportFont(const FontSpec& spec);
+
+// Paints one page (0-based) with pxPerMm device pixels per millimetre, the paper's top-left
+// corner at origin.
+void paintPage(QPainter& painter, const RenderedReport& report, int pageIndex, double pxPerMm,
+               QPointF origin = {});
+
+// Writes every page as a PDF with the report font embedded. Returns an empty text on success,
+// else the message to show. The file is replaced only when the whole PDF was written.
+QString writePdf(const RenderedReport& report, const QString& path);
+
+// Prints on the printer with its chosen page range (1..page count, clamped) and copies.
+// Returns an empty text on success, else the message to show.
+QString printReport(const RenderedReport& report, QPrinter& printer);
+// Gives the printer the report's paper and full-page geometry.
+void preparePrinter(const RenderedReport& report, QPrinter& printer);
+
+}  // namespace report

@@ -1,0 +1,70 @@
+#include "reports/report_form.h"
+
+#include "reports/pavo_preview.h"
+#include "reports/report_templates.h"
+#include "storage/dataset.h"
+#include "storage/errors.h"
+
+namespace report {
+
+ReportForm::ReportForm(const QString& className) : tpl_(report::reportTemplate(className)) {}
+
+ReportForm::~ReportForm() = default;
+
+void ReportForm::setDataset(const Dataset* dataset) {
+    datasetRows_ = dataset ? std::make_unique<DatasetRows>(*dataset) : nullptr;
+    rows_ = datasetRows_.get();
+}
+
+void ReportForm::setRows(const RowSource* rows) {
+    datasetRows_.reset();
+    rows_ = rows;
+}
+
+void ReportForm::setCaption(const QString& key, const QString& text) {
+    if (!tpl_.caption(key))
+        throw AppError(QStringLiteral("报表“%1”没有标签“%2”！").arg(tpl_.windowCaption, key));
+    captions_[key] = text;
+}
+
+void ReportForm::setCaptionValue(const QString& key, const QString& value) {
+    const Element* e = tpl_.caption(key);
+    if (!e) throw AppError(QStringLiteral("报表“%1”没有标签“%2”！").arg(tpl_.windowCaption, key));
+    captions_[key] = e->text + value;
+}
+
+QString ReportForm::captionText(const QString& key) const {
+    const auto it = captions_.find(key);
+    if (it != captions_.end()) return it->second;
+    const Element* e = tpl_.caption(key);
+    return e ? e->text : QString();
+}
+
+void ReportForm::setColumn(int column, const QString& caption, const QString& field) {
+    bool found = false;
+    for (Element& e : tpl_.columnHeader.elements)
+        if (e.column == column && e.kind == ElementKind::Label) {
+            e.text = caption;
+            found = true;
+        }
+    for (Element& e : tpl_.detail.elements)
+        if (e.column == column && e.kind == ElementKind::Field) {
+            e.fields = QStringList{field};
+            found = true;
+        }
+    if (!found)
+        throw AppError(QStringLiteral("报表“%1”没有第%2列！").arg(tpl_.windowCaption).arg(column + 1));
+}
+
+RenderedReport ReportForm::render() const { return renderReport(tpl_, captions_, rows_); }
+
+void ReportForm::preview(QWidget* parent) const { TPavoPreview::showReport(render(), parent); }
+
+QString ReportForm::exportPdf(const QString& path) const { return writePdf(render(), path); }
+
+std::unique_ptr<ReportForm> makeReportForm(const QString& className) {
+    if (!hasReportTemplate(className)) return nullptr;
+    return std::make_unique<ReportForm>(className);
+}
+
+}  // namespace report

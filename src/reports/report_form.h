@@ -1,0 +1,95 @@
+#pragma once
+// A report form: one template with the captions and data its last caller set. Callers set every
+// run-time caption and, where the template's dataset is not fixed, the data, then preview; the
+// preview call returns when the preview window has been closed.
+#include "reports/report_engine.h"
+#include "reports/row_source.h"
+
+#include <QString>
+
+#include <memory>
+
+class Dataset;
+class QWidget;
+
+namespace report {
+
+class ReportForm {
+public:
+    explicit ReportForm(const QString& className);  // throws AppError for an unknown name
+    virtual ~ReportForm();
+    ReportForm(const ReportForm&) = delete;
+    ReportForm& operator=(const ReportForm&) = delete;
+
+    const ReportTemplate& reportTemplate() const { return tpl_; }
+    const QString& className() const { return tpl_.className; }
+    const QString& windowCaption() const { return tpl_.windowCaption; }
+    // The dataset of the data module the template prints when the caller sets none.
+    const QString& datasetName() const { return tpl_.datasetName; }
+
+    // The rows to print: the dataset's visible rows, or any row source. Not owned; null clears.
+    void setDataset(const Dataset* dataset);
+    void setRows(const RowSource* rows);
+    const RowSource* rows() const { return rows_; }
+
+    // Sets a run-time caption's whole text; throws AppError for a key the template lacks.
+    void setCaption(const QString& key, const QString& text);
+    // Sets the caption to its template text (its fixed prefix, e.g. "打印日期：") + value.
+    void setCaptionValue(const QString& key, const QString& value);
+    QString captionText(const QString& key) const;
+    // The printed title of a list report.
+    void setTitle(const QString& title) { setCaption(kTitleKey, title); }
+    // Retitles and rebinds one column (0-based) of a list report.
+    void setColumn(int column, const QString& caption, const QString& field);
+
+    RenderedReport render() const;
+    // Renders and shows the preview window; returns when it has been closed.
+    void preview(QWidget* parent = nullptr) const;
+    // Renders straight to a PDF file; empty text on success, else the message.
+    QString exportPdf(const QString& path) const;
+
+private:
+    ReportTemplate tpl_;
+    Captions captions_;
+    const RowSource* rows_ = nullptr;
+    std::unique_ptr<DatasetRows> datasetRows_;
+};
+
+// A report form of any class name; nullptr for an unknown name.
+std::unique_ptr<ReportForm> makeReportForm(const QString& className);
+
+}  // namespace report
+
+// The report forms of the program, by class name.
+#define QH_REPORT_FORM(Name) \
+    class Name final : public report::ReportForm { \
+    public: \
+        Name() : report::ReportForm(QStringLiteral(#Name)) {} \
+    };
+QH_REPORT_FORM(TjfdmxreportForm)
+QH_REPORT_FORM(TskdreportForm)
+QH_REPORT_FORM(TyskreportForm)
+QH_REPORT_FORM(TyskmxreportForm)
+QH_REPORT_FORM(TsfrbbreportForm)
+QH_REPORT_FORM(TyskmxcxreportForm)
+QH_REPORT_FORM(TqtsfcxreportForm)
+QH_REPORT_FORM(TgrfymxreportForm)
+QH_REPORT_FORM(TlsjfxxreportForm)
+QH_REPORT_FORM(TfyhztjreportForm)
+QH_REPORT_FORM(TfyhzmxreportForm)
+QH_REPORT_FORM(TwjfymxreportForm)
+QH_REPORT_FORM(TjftzdreportForm)
+QH_REPORT_FORM(TwyfwbreportForm)
+QH_REPORT_FORM(TwyfybreportForm)
+QH_REPORT_FORM(TwyfgtfreportForm)
+QH_REPORT_FORM(TdqyzreportForm)
+QH_REPORT_FORM(TsjtxreportForm)
+QH_REPORT_FORM(TbxglreportForm)
+QH_REPORT_FORM(TjyyjreportForm)
+QH_REPORT_FORM(TbaxlreportForm)
+QH_REPORT_FORM(TbjlhreportForm)
+QH_REPORT_FORM(TcwglreportForm)
+QH_REPORT_FORM(TxsxxreportForm)
+QH_REPORT_FORM(TfcxxreportForm)
+QH_REPORT_FORM(TyzxxreportForm)
+#undef QH_REPORT_FORM

@@ -1,0 +1,500 @@
+#include "reports/report_templates.h"
+
+#include "storage/errors.h"
+
+#include <map>
+#include <vector>
+
+namespace report {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// List reports: one definition each.
+
+struct ColumnDef {
+    const char* caption;
+    const char* field;         // nullptr: the field of the caption's name
+    double weight;             // share of the printable width
+    bool wrap = false;         // long text: wraps, the row grows
+    const char* alt = nullptr;  // field used when the printed list has no `field`
+};
+
+struct CaptionLine {
+    std::vector<const char*> keys;  // run-time captions, spread over the line
+    int align = Qt::AlignLeft;      // placement of a caption alone on its line
+};
+
+struct SumDef {
+    const char* prefix;  // "" for none
+    const char* field;
+};
+
+struct ListDef {
+    const char* className;
+    const char* caption;
+    const char* title;
+    double titlePt;
+    const char* dataset;  // "" when the caller sets it
+    double sideMargin;
+    std::vector<CaptionLine> captionLines;
+    std::vector<ColumnDef> columns;
+    std::vector<SumDef> sums;
+    bool sumsUnderColumns = false;  // each total printed under its column
+    bool boxed = false;             // header and detail cells in ruled boxes
+    double bodyPt = 9;
+};
+
+constexpr int L = Qt::AlignLeft;
+constexpr int R = Qt::AlignRight;
+constexpr int C = Qt::AlignHCenter;
+
+const std::vector<ListDef>& listDefs() {
+    static const std::vector<ListDef> defs = {
+        {"TyskmxreportForm", "预收款报表", "住户预收款", 15, "", 10,
+         {{{"打印时间：", "操作员："}}},
+         {{"收款日期", nullptr, 10}, {"凭证号", nullptr, 12}, {"门牌号", nullptr, 8},
+          {"业主姓名", "姓名", 7}, {"摘要", nullptr, 14, true}, {"金额", nullptr, 9},
+          {"经手人", nullptr, 6}, {"录入员", nullptr, 6}},
+         {{"金额合计：", "金额"}}, true},
+        {"TsfrbbreportForm", "收费日报表", "已收款汇总报表", 16, "ADOQ_sfrbb", 9,
+         {{{"起始日期：", "终止日期：", "打印日期："}}, {{"填报人："}}},
+         {{"收费日期", nullptr, 17}, {"单据编号", nullptr, 12}, {"门牌号", nullptr, 8},
+          {"业主姓名", nullptr, 7}, {"费用金额", nullptr, 9}, {"实收金额", nullptr, 9},
+          {"优惠金额", nullptr, 9}, {"收款方式", nullptr, 7}, {"收款人", nullptr, 6}},
+         {{"", "费用金额"}, {"", "实收金额"}, {"", "优惠金额"}}, true},
+        {"TyskmxcxreportForm", "已收款费用明细查询", "已收款费用明细报表", 15, "ADOQ_yskmxcx", 10,
+         {{{"查询日期：", "打印日期："}}},
+         {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
+          {"业主姓名", nullptr, 6}, {"单位", "计费单位", 5}, {"周期", "费项周期", 4},
+          {"单价", "单位价格", 6}, {"用量", "本次用量", 6}, {"应交费用", nullptr, 8},
+          {"费项名称", nullptr, 8}},
+         {{"金额合计：", "应交费用"}}},
+        {"TqtsfcxreportForm", "其它收费查询", "其它收费报表", 14, "ADOQ_qtsfcx", 19,
+         {{{"查询日期：", "填报人："}}},
+         {{"门牌号", nullptr, 8}, {"姓名", nullptr, 7}, {"费项名称", nullptr, 9},
+          {"收款日期", nullptr, 10}, {"凭证号", nullptr, 12}, {"金额", nullptr, 8},
+          {"经手人", nullptr, 6}},
+         {{"金额合计：", "金额"}}},
+        {"TgrfymxreportForm", "个人缴费明细", "个人缴费明细", 16, "ADOQ_grfymx", 13,
+         {{{"门牌号：", "业主姓名：", "费用名称：", "收取状态："}},
+          {{"起始日期：", "终止日期：", "填报人：", "打印日期："}}},
+         {{"费用起收日", nullptr, 10}, {"费项名称", nullptr, 9}, {"计费单价", nullptr, 7},
+          {"费项周期", nullptr, 5}, {"上次读数", nullptr, 7}, {"本次读数", nullptr, 7},
+          {"本次用量", nullptr, 7}, {"费用金额", nullptr, 8}, {"记录人", nullptr, 6}},
+         {{"费用合计：", "费用金额"}}},
+        {"TlsjfxxreportForm", "历史交费信息", "历史交费信息", 16, "ADOQ_lsjfxx", 15.6,
+         {{{"业主姓名："}}, {{"起始日期：", "终止日期：", "填报人：", "打印日期："}}},
+         {{"交费日期", nullptr, 17}, {"本次日期", nullptr, 10}, {"缴费限期", nullptr, 10},
+          {"费项名称", nullptr, 9}, {"计费单价", nullptr, 7}, {"实际用量", nullptr, 7},
+          {"费用金额", nullptr, 8}, {"记录人", nullptr, 6}},
+         {{"金额合计：", "费用金额"}}},
+        {"TfyhztjreportForm", "费用汇总表", "费用汇总报表", 16, "", 12,
+         {{{"统计日期：", "打印日期："}}},
+         {{"门牌号", nullptr, 9}, {"业主姓名", nullptr, 9}, {"费用名称", nullptr, 10},
+          {"周期", nullptr, 5}, {"单价", nullptr, 7}, {"用量", nullptr, 7},
+          {"费用金额", nullptr, 9}},
+         {{"费用合计：", "费用金额"}}},
+        {"TfyhzmxreportForm", "费用汇总明细表", "费用汇总明细表", 16, "ADOQ_fyhzmx", 10,
+         {{{"统计日期：", "打印日期："}}},
+         {{"小区名称", nullptr, 8}, {"楼宇名称", nullptr, 8}, {"门牌号", nullptr, 7},
+          {"业主姓名", nullptr, 6}, {"费用名称", nullptr, 8}, {"周期", nullptr, 4},
+          {"单价", nullptr, 6}, {"用量", nullptr, 6}, {"费用金额", nullptr, 8}},
+         {{"费用合计：", "费用金额"}}},
+        {"TwjfymxreportForm", "未交费用明细", "待缴费用明细", 16, "ADOQ_wjfymx", 17,
+         {{{"业主姓名：", "打印日期："}}},
+         {{"起收日期", nullptr, 10}, {"缴费限期", nullptr, 10}, {"费项名称", nullptr, 9},
+          {"计费单位", nullptr, 6}, {"费项周期", nullptr, 5}, {"单位价格", nullptr, 7},
+          {"费用金额", nullptr, 8}, {"记录人", nullptr, 6}},
+         {{"金额合计：", "费用金额"}}},
+        {"TjftzdreportForm", "缴费通知单", "缴费通知单", 16, "ADODS_jftz", 14.5,
+         {{{"楼宇名称：", "打印时间："}}},
+         {{"门牌号", nullptr, 7}, {"业主姓名", nullptr, 6}, {"费项名称", nullptr, 8},
+          {"计费单价", nullptr, 6}, {"费项周期", nullptr, 6}, {"本次用量", nullptr, 6},
+          {"费用金额", nullptr, 7}, {"起收日期", nullptr, 9}, {"到期日期", nullptr, 9},
+          {"记录人", nullptr, 5}},
+         {{"金额合计：", "费用金额"}}, true},
+        {"TwyfwbreportForm", "基本物业费单据", "基本物业费单据", 15, "ADODS_tmpwyfwb", 8.5,
+         {{{"打印日期：", "操作员："}}},
+         {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
+          {"业主姓名", nullptr, 6}, {"起收日期", nullptr, 9}, {"到期日期", nullptr, 9},
+          {"交费限期", nullptr, 9}, {"计费单位", nullptr, 5}, {"费项周期", nullptr, 5},
+          {"单价", nullptr, 5}, {"应交费用", nullptr, 7}},
+         {{"费用合计：", "应交费用"}}, false, false, 8},
+        {"TwyfybreportForm", "仪表物业费单据", "仪表物业费单据", 15, "ADODS_tmpwyfyb", 10,
+         {{{"打印日期：", "操作员："}}},
+         {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
+          {"业主姓名", nullptr, 6}, {"表编号", nullptr, 6}, {"本次日期", nullptr, 9},
+          {"上次读数", nullptr, 6}, {"本次读数", nullptr, 6}, {"交费限期", nullptr, 9},
+          {"本次用量", nullptr, 6}, {"应交费用", nullptr, 7}},
+         {{"费用合计：", "应交费用"}}, false, false, 8},
+        {"TwyfgtfreportForm", "公表抄表单据", "公表抄表单据", 15, "ADODS_tmpgtf", 10,
+         {{{"打印日期：", "操作员："}}},
+         {{"公表名称", nullptr, 10}, {"分摊户数", nullptr, 6}, {"上次日期", nullptr, 9},
+          {"本次日期", nullptr, 9}, {"上次读数", nullptr, 7}, {"本次读数", nullptr, 7},
+          {"交费限期", nullptr, 9}, {"本次用量", nullptr, 7}, {"应交费用", nullptr, 8}},
+         {{"费用合计：", "应交费用"}}},
+        {"TdqyzreportForm", "到期业主", "需要交费的业主", 16, "ADOQ_dqyz", 12,
+         {{{"交费限期已过或近"}, C}},
+         {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
+          {"业主姓名", nullptr, 6}, {"联系电话", nullptr, 9}, {"费项名称", nullptr, 8},
+          {"应交费用", nullptr, 7}, {"交费限期", nullptr, 9}},
+         {{"费用合计：", "应交费用"}}, false, true},
+        {"TsjtxreportForm", "事件提醒", "事件提醒", 16, "ADODS_sjtx", 10,
+         {{{"提醒类型：", "打印日期："}}},
+         {{"提醒对象", nullptr, 8}, {"联系方式", nullptr, 9}, {"提醒类型", nullptr, 7},
+          {"提醒时间", nullptr, 10}, {"提醒内容", nullptr, 24, true}},
+         {}},
+        {"TbxglreportForm", "报修管理", "报修管理", 16, "ADOQ_bxgl", 10,
+         {{{"起始日期：", "终止日期：", "维修状态：", "打印日期："}}},
+         {{"状态", nullptr, 4}, {"报修单号", nullptr, 12}, {"业主门牌", nullptr, 7},
+          {"报修日期", nullptr, 10}, {"物资费用", nullptr, 7}, {"服务费用", nullptr, 7},
+          {"费用总和", nullptr, 7}, {"维修员工", nullptr, 6}, {"报修内容", nullptr, 14, true}},
+         {{"", "物资费用"}, {"", "服务费用"}, {"", "费用总和"}}, true},
+        {"TjyyjreportForm", "建议意见", "建议意见", 16, "ADOQ_jyyj", 10,
+         {{{"起始日期：", "终止日期：", "受理状态：", "打印日期："}}},
+         {{"单据编号", nullptr, 12}, {"业主门牌", nullptr, 7, false, "业主姓名"},
+          {"受理状态", nullptr, 6}, {"建议日期", nullptr, 10}, {"接待员工", nullptr, 6},
+          {"受理时间", nullptr, 10}, {"受理员工", nullptr, 6},
+          {"建议、意见内容", nullptr, 14, true}, {"业主反馈", nullptr, 12, true, "住户反馈"}},
+         {}, false, false, 8},
+        {"TbaxlreportForm", "保安巡查", "保安巡查", 16, "ADOQ_baxc", 10,
+         {{{"起始日期：", "终止日期：", "事件类型：", "打印日期："}}},
+         {{"档案编号", nullptr, 12}, {"事件类型", nullptr, 7}, {"发生时间", nullptr, 17},
+          {"当事人", nullptr, 6}, {"处理人", nullptr, 6}, {"事件简要", nullptr, 14, true},
+          {"处理结果", nullptr, 14, true}},
+         {}},
+        {"TbjlhreportForm", "保洁绿化", "保洁绿化", 16, "ADOQ_bjlh", 10,
+         {{{"起始日期：", "终止日期：", "保洁类型：", "打印日期："}}},
+         {{"档案号", nullptr, 12}, {"日期", nullptr, 10}, {"类型", nullptr, 7},
+          {"区域", nullptr, 8}, {"负责人", nullptr, 6}, {"验收", nullptr, 5},
+          {"描    述", "描述", 22, true}},
+         {}},
+        {"TcwglreportForm", "车位信息", "车位信息", 16, "ADODS_cwgl", 9,
+         {{{"车位状态：", "打印日期："}}},
+         {{"车位编号", nullptr, 7}, {"当前状态", nullptr, 6}, {"预售价格", nullptr, 8},
+          {"预租价格", nullptr, 8}, {"使用人", nullptr, 6}, {"车牌号", nullptr, 8},
+          {"用户电话", nullptr, 10}, {"售价、租价", "售价/租价", 8}, {"起始使用日", nullptr, 10},
+          {"使用到期日", nullptr, 10}},
+         {}, false, false, 8},
+        {"TxsxxreportForm", "销售信息", "销售信息", 16, "ADODS_xsxx", 10,
+         {{{"打印时间："}, R}},
+         {{"小区名称", nullptr, 8}, {"楼宇名称", nullptr, 8}, {"门牌号", nullptr, 7},
+          {"合同编号", nullptr, 9}, {"业主姓名", "业主名称", 6}, {"电话", nullptr, 9},
+          {"手机", nullptr, 10}, {"身份证号", nullptr, 16}, {"房屋面积", nullptr, 7}},
+         {}},
+        {"TfcxxreportForm", "房产信息", "房产信息", 16, "ADODS_fcxx", 13,
+         {{{"报表日期：", "操作员："}}},
+         {{"门牌号", nullptr, 8}, {"房屋状态", nullptr, 6}, {"小区名称", nullptr, 9},
+          {"楼宇名称", nullptr, 9}, {"单元号", nullptr, 5}, {"楼层", nullptr, 4},
+          {"户型", nullptr, 7}, {"房屋朝向", nullptr, 6}, {"房屋面积", nullptr, 7}},
+         {}},
+        {"TyzxxreportForm", "业主信息", "业主信息", 16, "ADODS_yzxx1", 10,
+         {{{"打印时间："}, R}},
+         {{"小区名称", nullptr, 8}, {"楼宇名称", nullptr, 8}, {"门牌号", nullptr, 7},
+          {"进户日期", nullptr, 9}, {"业主姓名", "业主名称", 6}, {"电话", nullptr, 9},
+          {"手机", nullptr, 10}, {"身份证号", nullptr, 16}, {"房屋面积", nullptr, 7}},
+         {}},
+    };
+    return defs;
+}
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+constexpr double kMmPerPt = 25.4 / 72.0;
+
+Element label(QRectF rect, QString text, double pt, int align = L, bool bold = false) {
+    Element e;
+    e.kind = ElementKind::Label;
+    e.rect = rect;
+    e.text = std::move(text);
+    e.pointSize = pt;
+    e.align = align;
+    e.bold = bold;
+    return e;
+}
+
+Element caption(QRectF rect, QString key, double pt, int align = L, bool bold = false) {
+    Element e = label(rect, key, pt, align, bold);
+    e.kind = ElementKind::Caption;
+    e.key = std::move(key);
+    return e;
+}
+
+Element field(QRectF rect, QStringList fields, double pt, int align = 0) {
+    Element e;
+    e.kind = ElementKind::Field;
+    e.rect = rect;
+    e.fields = std::move(fields);
+    e.pointSize = pt;
+    e.align = align;
+    return e;
+}
+
+Element rule(double x, double y, double width) {
+    Element e;
+    e.kind = ElementKind::Line;
+    e.rect = QRectF(x, y, width, 0);
+    return e;
+}
+
+Element boxed(Element e) {
+    e.frame = true;
+    return e;
+}
+
+// Run-time captions spread over one line: alone it takes the line's alignment; with others
+// the first sits at the left, the last at the right and those between are centred.
+void addCaptionLine(Band& band, const CaptionLine& line, double y, double width, double height, double pt) {
+    const int n = int(line.keys.size());
+    const double cell = width / n;
+    for (int i = 0; i < n; ++i) {
+        int align = C;
+        if (n == 1) align = line.align;
+        else if (i == 0) align = L;
+        else if (i == n - 1) align = R;
+        band.elements.push_back(caption(QRectF(i * cell, y, cell, height), u8(line.keys[size_t(i)]), pt, align));
+    }
+}
+
+ReportTemplate buildList(const ListDef& d) {
+    ReportTemplate t;
+    t.className = u8(d.className);
+    t.windowCaption = u8(d.caption);
+    t.datasetName = u8(d.dataset);
+    t.paper = QSizeF(210, 297);
+    t.margins = QMarginsF(d.sideMargin, 10, d.sideMargin, 10);
+    const double w = t.printableWidth();
+    const double pt = d.bodyPt;
+    const double lineH = 6;
+
+    // Title band: the title, then its caption lines.
+    const double titleH = std::ceil(d.titlePt * kMmPerPt * 1.8);
+    {
+        Element title = caption(QRectF(0, 0, w, titleH), kTitleKey, d.titlePt, C, true);
+        title.text = u8(d.title);
+        t.title.elements.push_back(title);
+        double y = titleH;
+        for (const CaptionLine& line : d.captionLines) {
+            addCaptionLine(t.title, line, y, w, lineH, pt);
+            y += lineH;
+        }
+        t.title.height = y + 1;
+    }
+
+    // Columns: header captions and detail fields over the same cells.
+    double total = 0;
+    for (const ColumnDef& c : d.columns) total += c.weight;
+    const double headerH = 7;
+    const double rowH = d.boxed ? 6.5 : 6;
+    t.columnHeader.height = headerH;
+    t.detail.height = rowH;
+    std::vector<QRectF> cells;
+    double x = 0;
+    for (size_t i = 0; i < d.columns.size(); ++i) {
+        const ColumnDef& c = d.columns[i];
+        const double cw = (i + 1 == d.columns.size()) ? w - x : w * c.weight / total;
+        cells.emplace_back(x, 0, cw, 0);
+        Element head = label(QRectF(x, 0, cw, headerH), u8(c.caption), pt, C, true);
+        head.column = int(i);
+        QStringList names{u8(c.field ? c.field : c.caption)};
+        if (c.alt) names << u8(c.alt);
+        Element cell = field(QRectF(x, 0, cw, rowH), names, pt);
+        cell.column = int(i);
+        cell.wrap = c.wrap;
+        if (d.boxed) {
+            head = boxed(head);
+            cell = boxed(cell);
+        }
+        t.columnHeader.elements.push_back(head);
+        t.detail.elements.push_back(cell);
+        x += cw;
+    }
+    if (!d.boxed) {
+        t.columnHeader.elements.push_back(rule(0, 0, w));
+        t.columnHeader.elements.push_back(rule(0, headerH, w));
+    }
+
+    // Summary band: a rule, the record count at the left, the totals.
+    const double sumH = 8;
+    t.summary.height = sumH;
+    t.summary.elements.push_back(rule(0, 0.5, w));
+    t.summary.elements.push_back(caption(QRectF(0, 1, w / 3, sumH - 1), kRecordCountKey, pt, L));
+    for (const SumDef& s : d.sums) {
+        Element e;
+        e.kind = ElementKind::Sum;
+        e.text = u8(s.prefix);
+        e.fields = QStringList{u8(s.field)};
+        e.pointSize = pt;
+        e.bold = true;
+        e.align = R;
+        QRectF rect(w / 3, 1, w * 2 / 3, sumH - 1);
+        if (d.sumsUnderColumns) {
+            for (size_t i = 0; i < d.columns.size(); ++i) {
+                const char* f = d.columns[i].field ? d.columns[i].field : d.columns[i].caption;
+                if (u8(f) == e.fields.first()) {
+                    const QRectF& cell = cells[i];
+                    // A prefixed total ends under its column and reaches to the left of it.
+                    const double left = e.text.isEmpty() ? cell.left() : std::max(w / 3, cell.right() - 60);
+                    rect = QRectF(left, 1, cell.right() - left, sumH - 1);
+                }
+            }
+        }
+        e.rect = rect;
+        t.summary.elements.push_back(e);
+    }
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bills and the ticket.
+
+// Fee bill: 210 x 93 mm, boxed lines of the paid fee rows.
+ReportTemplate feeBill() {
+    ReportTemplate t;
+    t.className = QStringLiteral("TjfdmxreportForm");
+    t.windowCaption = QStringLiteral("交费单明细");
+    t.datasetName = QStringLiteral("ADODS_tmpjfdmx");
+    t.paper = QSizeF(210, 93);
+    t.margins = QMarginsF(25, 6, 25, 6);
+    const double w = t.printableWidth();  // 160
+    const double pt = 11;
+    const double third = w / 3;
+
+    t.title.elements = {
+        caption(QRectF(0, 0, w, 7), QStringLiteral("用户名称"), 14, C, true),
+        label(QRectF(0, 7, w, 7), QStringLiteral("收 费 单"), 14, C, true),
+        caption(QRectF(0, 14.5, third, 6), QStringLiteral("门 牌 号："), pt, L),
+        caption(QRectF(third, 14.5, third, 6), QStringLiteral("业主姓名："), pt, L),
+        caption(QRectF(2 * third, 14.5, third, 6), QStringLiteral("收款单号："), pt, R),
+    };
+    t.title.height = 21;
+
+    const double unit = w / 6;
+    struct Col {
+        QString caption;
+        QStringList fields;
+        double x, width;
+    };
+    const std::vector<Col> cols = {
+        {QStringLiteral("费项名称"), {QStringLiteral("费项名称")}, 0, 2 * unit},
+        {QStringLiteral("计费单价"), {QStringLiteral("计费单价"), QStringLiteral("单位价格")}, 2 * unit, unit},
+        {QStringLiteral("费项周期"), {QStringLiteral("费项周期")}, 3 * unit, unit},
+        {QStringLiteral("本次用量"), {QStringLiteral("本次用量")}, 4 * unit, unit},
+        {QStringLiteral("费用金额"), {QStringLiteral("费用金额")}, 5 * unit, w - 5 * unit},
+    };
+    // Five lines and the summary fit on one bill.
+    t.columnHeader.height = 6.5;
+    t.detail.height = 6.5;
+    for (size_t i = 0; i < cols.size(); ++i) {
+        Element head = boxed(label(QRectF(cols[i].x, 0, cols[i].width, 6.5), cols[i].caption, pt, C));
+        head.column = int(i);
+        Element cell = boxed(field(QRectF(cols[i].x, 0, cols[i].width, 6.5), cols[i].fields, pt));
+        cell.column = int(i);
+        if (i == 0) cell.wrap = true;
+        t.columnHeader.elements.push_back(head);
+        t.detail.elements.push_back(cell);
+    }
+
+    t.summary.elements = {
+        boxed(label(QRectF(0, 0, unit, 6.5), QStringLiteral("备    注"), pt, C)),
+        boxed(caption(QRectF(unit, 0, w - unit, 6.5), QStringLiteral("备注"), pt, L)),
+        caption(QRectF(0, 7, third, 6), QStringLiteral("费用合计：￥"), pt, L),
+        caption(QRectF(third, 7, third, 6), QStringLiteral("实收金额：￥"), pt, L),
+        caption(QRectF(2 * third, 7, third, 6), QStringLiteral("收款方式："), pt, R),
+        caption(QRectF(0, 13, third, 6), QStringLiteral("收 款 人："), pt, L),
+        caption(QRectF(third, 13, 2 * third, 6), QStringLiteral("收款时间："), pt, L),
+    };
+    t.summary.elements[1].text.clear();  // the remark box is empty until the caller fills it
+    t.summary.height = 19;
+    return t;
+}
+
+// Other-charge bill: 210 x 93 mm, captions only.
+ReportTemplate chargeBill() {
+    ReportTemplate t;
+    t.className = QStringLiteral("TskdreportForm");
+    t.windowCaption = QStringLiteral("收款单");
+    t.paper = QSizeF(210, 93);
+    t.margins = QMarginsF(25, 15, 25, 15);
+    const double w = t.printableWidth();
+    const double pt = 11;
+    const double third = w / 3;
+    t.title.elements = {
+        caption(QRectF(0, 0, w, 7.5), QStringLiteral("用户名称"), 14, C, true),
+        label(QRectF(0, 7.5, w, 7.5), QStringLiteral("收 款 单"), 14, C, true),
+        caption(QRectF(0, 16, third, 6), QStringLiteral("门 牌 号："), pt, L),
+        caption(QRectF(third, 16, 2 * third, 6), QStringLiteral("业主姓名："), pt, L),
+        boxed(label(QRectF(0, 23, third, 7), QStringLiteral("费项名称"), pt, C)),
+        boxed(label(QRectF(third, 23, third, 7), QStringLiteral("费用金额"), pt, C)),
+        boxed(label(QRectF(2 * third, 23, w - 2 * third, 7), QStringLiteral("收款方式"), pt, C)),
+        boxed(caption(QRectF(0, 30, third, 7), QStringLiteral("费项名称"), pt, C)),
+        boxed(caption(QRectF(third, 30, third, 7), QStringLiteral("费用金额"), pt, C)),
+        boxed(caption(QRectF(2 * third, 30, w - 2 * third, 7), QStringLiteral("收款方式"), pt, C)),
+        boxed(label(QRectF(0, 37, third, 7), QStringLiteral("备    注"), pt, C)),
+        boxed(caption(QRectF(third, 37, w - third, 7), QStringLiteral("备注"), pt, L)),
+        caption(QRectF(0, 45, third, 6), QStringLiteral("收 款 人："), pt, L),
+        caption(QRectF(third, 45, 2 * third, 6), QStringLiteral("收款时间："), pt, L),
+    };
+    // The value cells are empty until the caller fills them.
+    for (Element& e : t.title.elements)
+        if (e.kind == ElementKind::Caption && e.frame) e.text.clear();
+    t.title.height = 51;
+    return t;
+}
+
+// Prepayment voucher ticket: 58 x 82 mm for a receipt printer.
+ReportTemplate voucherTicket() {
+    ReportTemplate t;
+    t.className = QStringLiteral("TyskreportForm");
+    t.windowCaption = QStringLiteral("收款单");
+    t.paper = QSizeF(58, 82);
+    t.margins = QMarginsF(3, 5, 3, 5);
+    const double w = t.printableWidth();
+    Element company = caption(QRectF(0, 0, w, 10), QStringLiteral("用户名称"), 12, C, true);
+    company.wrap = true;
+    t.title.elements = {company,
+                        caption(QRectF(0, 10, w, 6.5), QStringLiteral("收 款 单"), 12, C, true)};
+    double y = 17.5;
+    for (const char* key : {"收款日期：", "凭证号：", "门牌号：", "业主姓名：", "收款金额：", "（大写）",
+                            "经手人：", "录入员：", "打印时间："}) {
+        const bool capitals = QString::fromUtf8(key) == QStringLiteral("（大写）");
+        Element e = caption(QRectF(0, y, w, capitals ? 8 : 5), u8(key), 9, L);
+        e.wrap = capitals;
+        t.title.elements.push_back(e);
+        y += capitals ? 8 : 5;
+    }
+    t.title.height = y;
+    return t;
+}
+
+const std::map<QString, ReportTemplate>& catalogue() {
+    static const std::map<QString, ReportTemplate> all = [] {
+        std::map<QString, ReportTemplate> m;
+        for (ReportTemplate t : {feeBill(), chargeBill(), voucherTicket()}) m.emplace(t.className, t);
+        for (const ListDef& d : listDefs()) {
+            ReportTemplate t = buildList(d);
+            m.emplace(t.className, t);
+        }
+        return m;
+    }();
+    return all;
+}
+
+}  // namespace
+
+QStringList reportClassNames() {
+    QStringList names{QStringLiteral("TjfdmxreportForm"), QStringLiteral("TskdreportForm"),
+                      QStringLiteral("TyskreportForm")};
+    for (const ListDef& d : listDefs()) names << u8(d.className);
+    return names;
+}
+
+bool hasReportTemplate(const QString& className) { return catalogue().count(className) > 0; }
+
+const ReportTemplate& reportTemplate(const QString& className) {
+    const auto it = catalogue().find(className);
+    if (it == catalogue().end()) throw AppError(QStringLiteral("没有报表“%1”！").arg(className));
+    return it->second;
+}
+
+}  // namespace report
