@@ -1,0 +1,304 @@
+#include "register/owner_movein.h"
+
+#include "common/dates.h"
+#include "common/money.h"
+#include "register/register_sql.h"
+#include "storage/dataset.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+
+namespace c = yzrz_controls;
+
+namespace {
+
+const QString kVacant = QStringLiteral("空闲");
+const QString kSold = QStringLiteral("已售");
+const QString kBought = QStringLiteral("购买");
+const QString kAll = QStringLiteral("所有");
+const QString kMetered = QStringLiteral("按使用量");
+
+QString text(const Dataset& ds, const QString& field) { return ds.field(field).toString(); }
+
+bool listHasRows(const Dataset* ds) { return ds->isOpen() && ds->recordCount() > 0; }
+
+// A missing move-in date and an empty one both mean that nobody has moved in.
+bool hasMoveInDate(const Dataset& ds) {
+    const QVariant v = ds.field(QStringLiteral("进户日期"));
+    return !v.isNull() && !v.toString().trimmed().isEmpty();
+}
+
+QString areaText(const QVariant& v) { return v.isNull() ? QString() : formatNumber(v.toDouble()); }
+
+}  // namespace
+
+QString houseAddressLine(const QString& estate, const QString& building, const QString& unit,
+                         const QString& floor, const QString& houseNumber) {
+    return estate + u' ' + building + u' ' + unit + QStringLiteral("单元 ") + floor + QStringLiteral("楼 ") +
+           houseNumber + QStringLiteral("号");
+}
+
+QStringList useStates() { return {QStringLiteral("自用"), QStringLiteral("转租"), kVacant}; }
+
+QStringList paymentTerms() {
+    return {QStringLiteral("一次付清"), QStringLiteral("按揭贷款"), QStringLiteral("分期付款"),
+            QStringLiteral("其它")};
+}
+
+// ---------------------------------------------------------------- writes
+
+Outcome saveOccupant(TzavuriDMForm& dm, const OccupantValues& v) {
+    const QString name = v.name.trimmed();
+    if (name.isEmpty()) return Outcome::error(QStringLiteral("姓名不能为空！"), c::kOccupantName);
+    const auto date = parseDateText(v.moveInDate.trimmed());
+    if (!date) return Outcome::error(QStringLiteral("请输入正确的入住日期！"), c::kMoveInDate);
+
+    Transaction tx(dm.mainADOC);
+    const int changed = runSql(
+        dm.mainADOC,
+        QStringLiteral("update [房屋信息] set [当前状态]=:dqzt,[使用状态]=:syzt,[业主名称]=:yzmc,[电话]=:dh,"
+                       "[手机]=:sj,[身份证号]=:sfzh,[银行帐号]=:yhzh,[帐号姓名]=:zhxm,[产权状况]=:cqzk,"
+                       "[进户日期]=:jhrq,[业主备注]=:yzbz where [门牌号]=:mph"),
+        {{"dqzt", kSold}, {"syzt", v.useState.trimmed()}, {"yzmc", name}, {"dh", v.phone.trimmed()},
+         {"sj", v.mobile.trimmed()}, {"sfzh", v.idNumber.trimmed()}, {"yhzh", v.bankAccount.trimmed()},
+         {"zhxm", v.accountName.trimmed()}, {"cqzk", kBought}, {"jhrq", dateText(*date)},
+         {"yzbz", v.remarks.trimmed()}, {"mph", v.houseNumber}});
+    if (changed == 0) return Outcome::warning(QStringLiteral("此房屋已不存在！"));
+    runSql(dm.mainADOC, QStringLiteral("update [公表用户] set [业主姓名]=:yzxm where [门牌号]=:mph"),
+           {{"yzxm", name}, {"mph", v.houseNumber}});
+    tx.commit();
+    return Outcome::success();
+}
+
+void vacateHouse(TzavuriDMForm& dm, const QString& houseNumber) {
+    const QString empty;
+    Transaction tx(dm.mainADOC);
+    runSql(dm.mainADOC,
+           QStringLiteral("update [房屋信息] set [当前状态]=:dqzt,[使用状态]=:syzt,[业主名称]=:yzmc,[电话]=:dh,"
+                          "[手机]=:sj,[身份证号]=:sfzh,[银行帐号]=:yhzh,[帐号姓名]=:zhxm,[产权状况]=:cqzk,"
+                          "[进户日期]=:jhrq,[帐户余额]=:zhye,"
+                          "[合同编号]=:htbh,[合同金额]=:htje,[合同日期]=:htrq,[付款方式]=:fkfs,[销售备注]=:xsbz,"
+                          "[业主备注]=:yzbz where [门牌号]=:mph"),
+           {{"dqzt", kVacant}, {"syzt", empty}, {"yzmc", empty}, {"dh", empty}, {"sj", empty},
+            {"sfzh", empty}, {"yhzh", empty}, {"zhxm", empty}, {"cqzk", empty}, {"jhrq", QVariant()},
+            {"zhye", 0}, {"htbh", empty}, {"htje", 0}, {"htrq", QVariant()}, {"fkfs", empty},
+            {"xsbz", empty}, {"yzbz", empty}, {"mph", houseNumber}});
+    runSql(dm.mainADOC, QStringLiteral("update [公表用户] set [业主姓名]=:yzxm where [门牌号]=:mph"),
+           {{"yzxm", empty}, {"mph", houseNumber}});
+    tx.commit();
+}
+
+Outcome saveContract(TzavuriDMForm& dm, const ContractValues& v) {
+    const QString name = v.name.trimmed();
+    if (name.isEmpty()) return Outcome::error(QStringLiteral("姓名不能为空！"), c::kContractOwner);
+    Money amount;
+    if (!v.amount.trimmed().isEmpty()) {
+        const auto parsed = Money::parse(v.amount);
+        if (!parsed) return Outcome::error(QStringLiteral("请输入正确的合同金额！"), c::kContractAmount);
+        amount = *parsed;
+    }
+    const auto date = parseDateText(v.contractDate.trimmed());
+    if (!date) return Outcome::error(QStringLiteral("请输入正确的合同日期！"), c::kContractDate);
+
+    Dataset* sales = dm.ADODS_xsxx;
+    const bool salesOpen = sales->isOpen();
+    sales->close();
+    runSql(dm.mainADOC,
+           QStringLiteral("update [房屋信息] set [当前状态]=:dqzt,[使用状态]=:syzt,[付款方式]=:fkfs,[合同编号]=:htbh,"
+                          "[业主名称]=:yzmc,[电话]=:dh,[手机]=:sj,[合同金额]=:htje,[合同日期]=:htrq,"
+                          "[身份证号]=:sfzh,[产权状况]=:cqzk,[销售备注]=:xsbz where [门牌号]=:mph"),
+           {{"dqzt", kSold}, {"syzt", v.useState.trimmed()}, {"fkfs", v.paymentTerms.trimmed()},
+            {"htbh", v.contractNo.trimmed()}, {"yzmc", name}, {"dh", v.phone.trimmed()},
+            {"sj", v.mobile.trimmed()}, {"htje", amount.toDouble()}, {"htrq", dateText(*date)},
+            {"sfzh", v.idNumber.trimmed()}, {"cqzk", kBought}, {"xsbz", v.remarks.trimmed()},
+            {"mph", v.houseNumber}});
+    if (salesOpen) sales->open();
+    return Outcome::success();
+}
+
+void prepareStartingReadings(TzavuriDMForm& dm, const QString& houseNumber) {
+    Connection& conn = dm.mainADOC;
+    dm.ADODS_tmpzhbds->close();
+
+    const QString buildingCode =
+        firstField(dm.ADOQ_fwxxmph, {{"mph", houseNumber}}, QStringLiteral("楼宇编号")).toString();
+
+    // The metered items of the house: its building's assignments, then its own. An item assigned
+    // both ways is one meter with one reading, so it is listed once.
+    QStringList codes;
+    auto collect = [&](Dataset* assignments, const char* param, const QString& key) {
+        assignments->close();
+        assignments->setParam(QString::fromUtf8(param), key);
+        assignments->open();
+        for (int r = 0; r < assignments->recordCount(); ++r) {
+            const QString code = assignments->value(r, QStringLiteral("费项编号")).toString();
+            if (!codes.contains(code)) codes << code;
+        }
+        assignments->close();
+    };
+    collect(dm.ADOQ_lywyf, "lybh", buildingCode);
+    collect(dm.ADOQ_fwwyf, "mph", houseNumber);
+
+    Transaction tx(conn);
+    runSql(conn, QStringLiteral("delete from [临时住户表读数]"));
+    for (const QString& code : codes) {
+        Dataset* item = dm.ADOQ_fxxxbh;
+        item->close();
+        item->setParam(QStringLiteral("fxbh"), code);
+        item->open();
+        const bool metered = item->recordCount() > 0 && text(*item, QStringLiteral("收费方式")) == kMetered;
+        const QString name = metered ? text(*item, QStringLiteral("费项名称")) : QString();
+        item->close();
+        if (!metered) continue;
+
+        const double stored = firstField(dm.ADOQ_fxdqds, {{"mph", houseNumber}, {"fxbh", code}},
+                                         QStringLiteral("当前表读数"))
+                                  .toDouble();
+
+        runSql(conn,
+               QStringLiteral("insert into [临时住户表读数] ([费项编号],[费项名称],[当前表读数]) "
+                              "values(:fxbh,:fxmc,:dqds)"),
+               {{"fxbh", code}, {"fxmc", name}, {"dqds", formatMoney(stored)}});
+    }
+    tx.commit();
+
+    dm.ADODS_tmpzhbds->open();
+    dm.ADODS_tmpzhbds->first();
+}
+
+// ---------------------------------------------------------------- the move-in window
+
+MoveInList::MoveInList(TzavuriDMForm& dm) : dm_(dm) {}
+
+Dataset* MoveInList::list() const { return dm_.ADODS_yzxx; }
+
+QStringList MoveInList::houseStateChoices() { return {kAll, kVacant, kSold}; }
+QStringList MoveInList::useStateChoices() { return {kAll, QStringLiteral("自用"), QStringLiteral("转租"), kVacant}; }
+QString MoveInList::allChoice() { return kAll; }
+
+void MoveInList::openWindow() {
+    list()->clearFilter();
+    list()->reopen();
+}
+
+void MoveInList::closeWindow() {
+    list()->clearFilter();
+    list()->close();
+}
+
+void MoveInList::reopenList() {
+    Dataset* ds = list();
+    const QString key = listHasRows(ds) ? text(*ds, QStringLiteral("门牌号")) : QString();
+    ds->reopen();
+    if (key.isEmpty()) return;
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        if (ds->value(r, QStringLiteral("门牌号")).toString() == key) {
+            ds->moveTo(r);
+            return;
+        }
+    }
+}
+
+void MoveInList::filterByTreeNode(const QString& nodeText, bool isRoot) {
+    Dataset* ds = list();
+    ds->clearFilter();
+    if (isRoot || !ds->isOpen()) return;
+    const int estate = ds->fieldIndex(QStringLiteral("小区名称"));
+    const int building = ds->fieldIndex(QStringLiteral("楼宇名称"));
+    ds->setFilter([estate, building, nodeText](const Dataset&, const Dataset::Row& row) {
+        return row.at(estate).toString() == nodeText || row.at(building).toString() == nodeText;
+    });
+}
+
+void MoveInList::filterByStates(const QString& houseState, const QString& useState) {
+    search(houseState, useState, {}, {});
+}
+
+void MoveInList::search(const QString& houseState, const QString& useState, const QString& houseNumber,
+                        const QString& owner) {
+    Dataset* ds = list();
+    ds->clearFilter();
+    if (!ds->isOpen()) return;
+    const QString state = houseState == kAll ? QString() : houseState;
+    const QString use = useState == kAll ? QString() : useState;
+    const QString number = houseNumber.trimmed();
+    const QString name = owner.trimmed();
+    if (state.isEmpty() && use.isEmpty() && number.isEmpty() && name.isEmpty()) return;
+    const int stateCol = ds->fieldIndex(QStringLiteral("房屋状态"));
+    const int useCol = ds->fieldIndex(QStringLiteral("使用状态"));
+    const int numberCol = ds->fieldIndex(QStringLiteral("门牌号"));
+    const int nameCol = ds->fieldIndex(QStringLiteral("业主名称"));
+    ds->setFilter([=](const Dataset&, const Dataset::Row& row) {
+        if (!state.isEmpty() && row.at(stateCol).toString() != state) return false;
+        if (!use.isEmpty() && row.at(useCol).toString() != use) return false;
+        if (!number.isEmpty() && !row.at(numberCol).toString().contains(number, Qt::CaseInsensitive))
+            return false;
+        if (!name.isEmpty() && !row.at(nameCol).toString().contains(name, Qt::CaseInsensitive)) return false;
+        return true;
+    });
+}
+
+void MoveInList::fillDialog(MoveInDialogData* data) const {
+    const Dataset& ds = *list();
+    data->mode = MoveInMode::FromList;
+    data->house.address = houseAddressLine(text(ds, QStringLiteral("小区名称")), text(ds, QStringLiteral("楼宇名称")),
+                                           text(ds, QStringLiteral("单元号")), text(ds, QStringLiteral("楼层")),
+                                           text(ds, QStringLiteral("门牌号")));
+    data->house.state = text(ds, QStringLiteral("房屋状态"));
+    data->house.layout = text(ds, QStringLiteral("户型"));
+    data->house.orientation = text(ds, QStringLiteral("朝向"));
+    data->house.area = areaText(ds.field(QStringLiteral("房屋面积"))) + QStringLiteral("平方米");
+
+    OccupantValues& v = data->values;
+    v.houseNumber = text(ds, QStringLiteral("门牌号"));
+    v.name = text(ds, QStringLiteral("业主名称"));
+    v.phone = text(ds, QStringLiteral("电话"));
+    v.mobile = text(ds, QStringLiteral("手机"));
+    v.idNumber = text(ds, QStringLiteral("身份证号"));
+    v.bankAccount = text(ds, QStringLiteral("银行帐号"));
+    v.accountName = text(ds, QStringLiteral("帐号姓名"));
+    v.remarks = text(ds, QStringLiteral("备注"));
+    v.useState = text(ds, QStringLiteral("使用状态"));
+}
+
+Outcome MoveInList::startMoveIn(MoveInDialogData* data) const {
+    const Dataset* ds = list();
+    if (!listHasRows(ds)) return Outcome::stop();
+    if (text(*ds, QStringLiteral("房屋状态")) == kVacant)
+        return Outcome::warning(QStringLiteral("此房屋尚未出售，不能进行此项操作！"));
+    if (hasMoveInDate(*ds)) return Outcome::warning(QStringLiteral("此房屋已有人居住，不能进行此项操作！"));
+    fillDialog(data);
+    data->caption = QStringLiteral("业主入住");
+    data->values.moveInDate = todayText();
+    return Outcome::success();
+}
+
+Outcome MoveInList::startEdit(MoveInDialogData* data) const {
+    const Dataset* ds = list();
+    if (!listHasRows(ds)) return Outcome::stop();
+    if (!hasMoveInDate(*ds)) return Outcome::warning(QStringLiteral("此房屋无人居住，不能进行此项操作！"));
+    fillDialog(data);
+    data->caption = QStringLiteral("修改信息");
+    data->values.moveInDate = text(*ds, QStringLiteral("进户日期"));
+    return Outcome::success();
+}
+
+Outcome MoveInList::prepareVacate() const {
+    const Dataset* ds = list();
+    if (!listHasRows(ds)) return Outcome::stop();
+    if (!text(*ds, QStringLiteral("业主名称")).isEmpty())
+        return {true, MessageIcon::Question, yzrz_messages::kVacateQuestion, {}};
+    return Outcome::success();
+}
+
+QString MoveInList::currentHouseNumber() const {
+    const Dataset* ds = list();
+    return listHasRows(ds) ? text(*ds, QStringLiteral("门牌号")) : QString();
+}
+
+void MoveInList::vacateCurrent() {
+    const QString mph = currentHouseNumber();
+    if (mph.isEmpty()) return;
+    vacateHouse(dm_, mph);
+    reopenList();
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Owner move-in: the list of the window "业主入住" with its filters, move-in and edit of the
+// occupant, vacating, the contract of a sale, and the starting readings a move-in prepares.
+// Logic only; the forms TyzrzForm, TrzxxForm and ThtyzForm bind controls to it.
+//
+// Writes of more than one statement (move-in, vacating, preparing the readings) run in one
+// transaction each.
+#include "common/outcome.h"
+
+#include <QString>
+#include <QStringList>
+
+class Dataset;
+class TzavuriDMForm;
+
+// Object names of the dialogs' controls that an Outcome may focus.
+namespace yzrz_controls {
+inline const QString kOccupantName = QStringLiteral("Edit_zhxm");      // TrzxxForm "住户姓名："
+inline const QString kMoveInDate = QStringLiteral("Date_rzrq");        // TrzxxForm "入住日期："
+inline const QString kContractOwner = QStringLiteral("Edit_yzxm");     // ThtyzForm "业主姓名："
+inline const QString kContractAmount = QStringLiteral("Money_htje");   // ThtyzForm "合同金额："
+inline const QString kContractDate = QStringLiteral("Date_htrq");      // ThtyzForm "合同日期："
+}  // namespace yzrz_controls
+
+namespace yzrz_messages {
+inline const QString kVacateQuestion =
+    QStringLiteral("此房已有人居住，确定置空吗？置空后将删除此住户的信息！");
+}
+
+// The read-only lines of "基本信息" in both dialogs.
+struct HouseSummary {
+    QString address;  // estate building unit单元 floor楼 number号
+    QString state, layout, orientation;
+    QString area;     // "85.5平方米" in the move-in dialog, "85.5" in the contract dialog
+};
+
+// What TrzxxForm edits.
+struct OccupantValues {
+    QString houseNumber;  // the house saved under
+    QString name, useState, phone, mobile, moveInDate, bankAccount, accountName, idNumber, remarks;
+};
+
+// The modes of TrzxxForm: 1 from the move-in window, 2 move-in from the owner dashboard,
+// 3 edit from the owner dashboard.
+enum class MoveInMode { FromList = 1, DashboardMoveIn = 2, DashboardEdit = 3 };
+
+// How the opener fills TrzxxForm.
+struct MoveInDialogData {
+    MoveInMode mode = MoveInMode::FromList;
+    QString caption;  // "业主入住" or "修改信息"
+    HouseSummary house;
+    OccupantValues values;
+};
+
+// What ThtyzForm edits.
+struct ContractValues {
+    QString houseNumber;
+    QString contractNo, amount, contractDate, useState, paymentTerms, idNumber, name, phone, mobile,
+        remarks;
+};
+
+// The address line of a house from its estate, building, unit, floor and number.
+QString houseAddressLine(const QString& estate, const QString& building, const QString& unit,
+                         const QString& floor, const QString& houseNumber);
+
+// Use states and payment terms offered by the dialogs.
+QStringList useStates();     // "自用", "转租", "空闲"
+QStringList paymentTerms();  // "一次付清", "按揭贷款", "分期付款", "其它"
+
+// Saving TrzxxForm: the name must be given ("姓名不能为空！"); then the house becomes "已售",
+// "购买", with the occupant's details and the move-in date, and every common meter the house
+// shares takes the new name, in one transaction. Nothing else is reopened here.
+Outcome saveOccupant(TzavuriDMForm& dm, const OccupantValues& values);
+
+// Vacating: the house returns to "空闲" with every owner, contract and balance column cleared,
+// and its common-meter memberships lose the name, in one transaction. Fee assignments,
+// readings, fee details and receipts stay.
+void vacateHouse(TzavuriDMForm& dm, const QString& houseNumber);
+
+// Saving ThtyzForm: the name must be given; the house becomes "已售", "购买" with the
+// contract. The common-meter names are left to move-in.
+Outcome saveContract(TzavuriDMForm& dm, const ContractValues& values);
+
+// Fills the work table `临时住户表读数` with the metered items of the house (its building's
+// first, then its own; an item listed both ways once), each with the house's stored reading or
+// 0, and opens ADODS_tmpzhbds on its first row. One transaction.
+void prepareStartingReadings(TzavuriDMForm& dm, const QString& houseNumber);
+
+// The state of the window "业主入住" over its list ADODS_yzxx.
+class MoveInList {
+public:
+    explicit MoveInList(TzavuriDMForm& dm);
+
+    TzavuriDMForm& dm() const { return dm_; }
+    Dataset* list() const;
+
+    static QStringList houseStateChoices();  // "所有", "空闲", "已售"
+    static QStringList useStateChoices();    // "所有", "自用", "转租", "空闲"
+    static QString allChoice();              // "所有"
+
+    void openWindow();   // the list unfiltered
+    void closeWindow();  // filter off, list closed
+    void reopenList();   // after a save, keeping the filter and the current house where it can
+
+    // Tree click: the root shows all rows; another node keeps rows whose estate or building
+    // name equals its text.
+    void filterByTreeNode(const QString& text, bool isRoot);
+    // Drop-down change: the rows matching every drop-down that is not "所有".
+    void filterByStates(const QString& houseState, const QString& useState);
+    // "查询": the drop-downs, and the literal substrings of house number and owner when given.
+    void search(const QString& houseState, const QString& useState, const QString& houseNumber,
+                const QString& owner);
+
+    // "入住": stop for an empty list, the warnings of a vacant or occupied house, else fills
+    // data for the dialog (mode 1, caption "业主入住", today's date).
+    Outcome startMoveIn(MoveInDialogData* data) const;
+    // "修改": stop for an empty list, the warning when nobody lives there, else fills data
+    // (mode 1, caption "修改信息", the stored date).
+    Outcome startEdit(MoveInDialogData* data) const;
+    // "置空": stop for an empty list; the question when the house has an owner; ok otherwise.
+    Outcome prepareVacate() const;
+    QString currentHouseNumber() const;
+    // Vacates the current house and reopens the list.
+    void vacateCurrent();
+
+private:
+    void fillDialog(MoveInDialogData* data) const;
+
+    TzavuriDMForm& dm_;
+};

@@ -1,0 +1,524 @@
+#include "register/property_setup.h"
+
+#include "common/money.h"
+#include "register/decimal_text.h"
+#include "register/register_sql.h"
+#include "storage/dataset.h"
+#include "storage/errors.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+#include <QRegularExpression>
+
+#include <optional>
+
+namespace c = fcsz_controls;
+
+namespace {
+
+const QString kNoEstateCode = kNoMatchName;  // "abc": a building saved without an estate
+
+// A box that takes digits only holds a whole number that fits the column.
+std::optional<int> parseCount(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!digits.match(text).hasMatch()) return std::nullopt;
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+// An area box holds a number that is not negative.
+std::optional<double> parseArea(const QString& text) {
+    const std::optional<double> v = parseDecimalText(text);
+    if (!v || *v < 0) return std::nullopt;
+    return v;
+}
+
+QString trimmedOrZero(const QString& text) {
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+QString textOf(const Dataset& ds, const QString& field) { return ds.field(field).toString(); }
+
+// Reopens a grid and puts its current record on the row whose field holds key (the first row
+// when no row does).
+void reopenAt(Dataset* ds, const QString& field, const QString& key) {
+    ds->reopen();
+    if (key.isEmpty() || ds->fieldIndex(field) < 0) return;
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        if (ds->value(r, field).toString() == key) {
+            ds->moveTo(r);
+            return;
+        }
+    }
+}
+
+QString currentKey(const Dataset* ds, const QString& field) {
+    if (!ds->isOpen() || ds->recordCount() == 0 || ds->fieldIndex(field) < 0) return {};
+    return ds->field(field).toString();
+}
+
+// The code of the first estate of that name; empty when there is none.
+QString estateCodeByName(TzavuriDMForm& dm, const QString& name) {
+    return firstField(dm.ADOQ_xqmcxx, {{"xqmc", name}}, QStringLiteral("小区编号")).toString();
+}
+
+// The estate code of an existing building; empty when there is no such building.
+QString estateCodeOfBuilding(TzavuriDMForm& dm, const QString& buildingCode) {
+    return firstField(dm.ADOQ_lyxxbh, {{"lybh", buildingCode}}, QStringLiteral("小区编号")).toString();
+}
+
+QString estateNameByCode(TzavuriDMForm& dm, const QString& code) {
+    return firstField(dm.ADOQ_xqbhxx, {{"xqbh", code}}, QStringLiteral("小区名称")).toString();
+}
+
+// Estate names are not unique. When the name chosen is the name of the estate the record
+// belongs to already, it stays there; otherwise the first estate of that name is taken.
+QString resolveEstateCode(TzavuriDMForm& dm, const QString& name, const QString& currentCode) {
+    if (!currentCode.isEmpty() && estateNameByCode(dm, currentCode) == name) return currentCode;
+    return estateCodeByName(dm, name);
+}
+
+}  // namespace
+
+PropertySetup::PropertySetup(TzavuriDMForm& dm) : dm_(dm) {}
+
+// ---------------------------------------------------------------- window
+
+void PropertySetup::openWindow() {
+    for (int kind = 0; kind < 4; ++kind) lookupDataset(kind)->reopen();
+    lookupKind_ = 0;
+    dm_.ADODS_lyxx->clearFilter();
+    dm_.ADODS_lyxx->reopen();
+    dm_.ADODS_fwxx->clearFilter();
+    dm_.ADODS_fwxx->reopen();
+    dm_.ADODS_xqxx->reopen();
+}
+
+void PropertySetup::closeWindow() {
+    for (int kind = 0; kind < 4; ++kind) lookupDataset(kind)->close();
+    dm_.ADODS_lyxx->clearFilter();
+    dm_.ADODS_lyxx->close();
+    dm_.ADODS_fwxx->clearFilter();
+    dm_.ADODS_fwxx->close();
+    dm_.ADODS_xqxx->close();
+}
+
+// ---------------------------------------------------------------- lookup lists
+
+QStringList PropertySetup::lookupNames() {
+    return {QStringLiteral("房屋结构"), QStringLiteral("房屋户型"), QStringLiteral("房屋朝向"),
+            QStringLiteral("收费方式")};
+}
+
+Dataset* PropertySetup::lookupDataset(int kind) const {
+    switch (kind) {
+    case 0: return dm_.ADODS_fwjg;
+    case 1: return dm_.ADODS_fwhx;
+    case 2: return dm_.ADODS_fwcx;
+    case 3: return dm_.ADODS_sffs;
+    default: return nullptr;
+    }
+}
+
+void PropertySetup::selectLookup(int kind) {
+    Dataset* ds = lookupDataset(kind);
+    if (!ds) return;
+    lookupKind_ = kind;
+    ds->open();
+}
+
+bool PropertySetup::hasLookupRow() const {
+    const Dataset* ds = currentLookup();
+    return ds && ds->isOpen() && ds->recordCount() > 0 && ds->fieldCount() >= 2;
+}
+
+QString PropertySetup::currentLookupText() const {
+    if (!hasLookupRow()) return {};
+    const Dataset* ds = currentLookup();
+    return ds->value(ds->currentIndex(), 1).toString();
+}
+
+Outcome PropertySetup::saveLookupItem(int kind, EditMode mode, const QString& text) {
+    Dataset* ds = lookupDataset(kind);
+    if (!ds) return Outcome::stop();
+    const QString value = text.trimmed();
+    if (value.isEmpty()) return Outcome::error(QStringLiteral("项目名称不能为空！"), c::kLookupText);
+    ds->open();
+    if (ds->fieldCount() < 2) return Outcome::stop();
+    const QString column = ds->column(1).name;
+    if (mode == EditMode::Add) {
+        ds->append();
+    } else {
+        if (ds->recordCount() == 0) return Outcome::stop();
+        ds->edit();
+    }
+    try {
+        ds->setField(column, value);
+        ds->post();
+    } catch (...) {
+        ds->cancel();
+        throw;
+    }
+    return Outcome::success();
+}
+
+bool PropertySetup::deleteLookupItem() {
+    if (!hasLookupRow()) return false;
+    currentLookup()->remove();
+    return true;
+}
+
+QStringList PropertySetup::lookupTexts(int kind) const {
+    switch (kind) {
+    case 0: return readTexts(dm_.mainADOC, QStringLiteral("select [房屋结构] from [房屋结构] order by [编号]"));
+    case 1: return readTexts(dm_.mainADOC, QStringLiteral("select [房屋户型] from [房屋户型] order by [编号]"));
+    case 2: return readTexts(dm_.mainADOC, QStringLiteral("select [房屋朝向] from [房屋朝向] order by [编号]"));
+    case 3: return readTexts(dm_.mainADOC, QStringLiteral("select [收费方式] from [收费方式] order by [编号]"));
+    default: return {};
+    }
+}
+
+// ---------------------------------------------------------------- estates
+
+Dataset* PropertySetup::estates() const { return dm_.ADODS_xqxx; }
+
+bool PropertySetup::currentEstate(EstateValues* out) const {
+    const Dataset* ds = estates();
+    if (!ds->isOpen() || ds->recordCount() == 0) return false;
+    auto count = [&](const QString& f) {
+        const QVariant v = ds->field(f);
+        return v.isNull() ? QStringLiteral("0") : QString::number(v.toLongLong());
+    };
+    out->code = textOf(*ds, QStringLiteral("小区编号"));
+    out->name = textOf(*ds, QStringLiteral("小区名称"));
+    out->buildingCount = count(QStringLiteral("楼宇数量"));
+    out->houseCount = count(QStringLiteral("房屋数量"));
+    out->address = textOf(*ds, QStringLiteral("地址"));
+    out->remarks = textOf(*ds, QStringLiteral("备注信息"));
+    return true;
+}
+
+Outcome PropertySetup::saveEstate(EditMode mode, EstateValues& v) {
+    const QString code = v.code.trimmed();
+    if (code.isEmpty()) return Outcome::error(QStringLiteral("小区编号不能为空！"), c::kEstateCode);
+    if (v.name.trimmed().isEmpty())
+        return Outcome::error(QStringLiteral("小区名称不能为空！"), c::kEstateName);
+    if (mode == EditMode::Add &&
+        hasRow(dm_.mainADOC, QStringLiteral("select * from [小区信息] where [小区编号]=:xqbh"),
+               {{"xqbh", code}}))
+        return Outcome::warning(QStringLiteral("重复的小区编号！"), c::kEstateCode);
+
+    v.buildingCount = trimmedOrZero(v.buildingCount);
+    v.houseCount = trimmedOrZero(v.houseCount);
+    const auto buildings = parseCount(v.buildingCount);
+    if (!buildings) return Outcome::error(QStringLiteral("楼宇数量不是有效的整数！"), c::kEstateBuildings);
+    const auto houses = parseCount(v.houseCount);
+    if (!houses) return Outcome::error(QStringLiteral("房屋数量不是有效的整数！"), c::kEstateHouses);
+
+    if (mode == EditMode::Add) {
+        runSql(dm_.mainADOC,
+               QStringLiteral("insert into [小区信息] ([小区编号],[小区名称],[楼宇数量],[房屋数量],[地址],"
+                              "[备注信息]) values(:xqbh,:xqmc,:lysl,:fwsl,:dz,:bzxx)"),
+               {{"xqbh", code}, {"xqmc", v.name.trimmed()}, {"lysl", *buildings}, {"fwsl", *houses},
+                {"dz", v.address.trimmed()}, {"bzxx", v.remarks.trimmed()}});
+    } else {
+        runSql(dm_.mainADOC,
+               QStringLiteral("update [小区信息] set [小区名称]=:xqmc,[楼宇数量]=:lysl,[房屋数量]=:fwsl,"
+                              "[地址]=:dz,[备注信息]=:bzxx where [小区编号]=:xqbh"),
+               {{"xqbh", code}, {"xqmc", v.name.trimmed()}, {"lysl", *buildings}, {"fwsl", *houses},
+                {"dz", v.address.trimmed()}, {"bzxx", v.remarks.trimmed()}});
+    }
+    reopenAt(estates(), QStringLiteral("小区编号"), code);
+    if (mode == EditMode::Edit) {
+        refreshBuildings();
+        refreshHouses();
+    }
+    return Outcome::success();
+}
+
+Outcome PropertySetup::prepareDeleteEstate() const {
+    const Dataset* ds = estates();
+    if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    const QString code = textOf(*ds, QStringLiteral("小区编号"));
+    if (hasRow(dm_.mainADOC, QStringLiteral("select * from [楼宇信息] where [小区编号]=:xqbh"),
+               {{"xqbh", code}}))
+        return Outcome::warning(QStringLiteral("此小区已在楼宇设置中使用无法删除！"));
+    return {true, MessageIcon::Question, fcsz_messages::kDeleteEstateQuestion, {}};
+}
+
+void PropertySetup::deleteEstate(const QString& code) {
+    runSql(dm_.mainADOC, QStringLiteral("delete from [小区信息] where [小区编号]=:xqbh"), {{"xqbh", code}});
+    refreshEstates();
+    refreshHouses();  // houses that carried the estate's code leave the list
+}
+
+// ---------------------------------------------------------------- buildings
+
+Dataset* PropertySetup::buildings() const { return dm_.ADODS_lyxx; }
+
+QStringList PropertySetup::estateNames() const {
+    return readTexts(dm_.mainADOC, QStringLiteral("select [小区名称] from [小区信息]"));
+}
+
+QStringList PropertySetup::structureNames() const { return lookupTexts(0); }
+
+bool PropertySetup::currentBuilding(BuildingValues* out) const {
+    const Dataset* ds = buildings();
+    if (!ds->isOpen() || ds->recordCount() == 0) return false;
+    auto integer = [&](const QString& f) {
+        const QVariant v = ds->field(f);
+        return v.isNull() ? QStringLiteral("0") : QString::number(v.toLongLong());
+    };
+    out->code = textOf(*ds, QStringLiteral("楼宇编号"));
+    out->name = textOf(*ds, QStringLiteral("楼宇名称"));
+    out->estateName = textOf(*ds, QStringLiteral("所属小区"));
+    out->structure = textOf(*ds, QStringLiteral("房屋结构"));
+    out->units = textOf(*ds, QStringLiteral("单元数"));
+    out->floors = integer(QStringLiteral("楼层数"));
+    out->houses = integer(QStringLiteral("房屋数"));
+    out->remarks = textOf(*ds, QStringLiteral("备注信息"));
+    return true;
+}
+
+Outcome PropertySetup::saveBuilding(EditMode mode, const BuildingValues& v) {
+    const QString code = v.code.trimmed();
+    const QString name = v.name.trimmed();
+    if (code.isEmpty()) return Outcome::error(QStringLiteral("楼宇编号不能为空！"), c::kBuildingCode);
+    if (name.isEmpty()) return Outcome::error(QStringLiteral("楼宇名称不能为空！"), c::kBuildingName);
+    if (v.units.trimmed().isEmpty())
+        return Outcome::error(QStringLiteral("单元数不能为空！"), c::kBuildingUnits);
+    if (v.floors.trimmed().isEmpty())
+        return Outcome::error(QStringLiteral("楼层数不能为空！"), c::kBuildingFloors);
+    if (v.houses.trimmed().isEmpty())
+        return Outcome::error(QStringLiteral("房屋数不能为空！"), c::kBuildingHouses);
+
+    if (mode == EditMode::Add) {
+        bool exists = false;
+        firstField(dm_.ADOQ_lyxxbh, {{"lybh", code}}, QStringLiteral("楼宇编号"), &exists);
+        if (exists) return Outcome::error(QStringLiteral("重复的楼宇编号！"), c::kBuildingCode);
+    }
+    {
+        Dataset* q = dm_.ADOQ_lyxxmc;
+        q->close();
+        q->setParam(QStringLiteral("lymc"), name);
+        q->open();
+        bool taken = false;
+        for (int r = 0; r < q->recordCount() && !taken; ++r)
+            taken = mode == EditMode::Add || q->value(r, QStringLiteral("楼宇编号")).toString() != code;
+        q->close();
+        if (taken) return Outcome::error(QStringLiteral("重复的楼宇名称！"), c::kBuildingName);
+    }
+
+    const auto floors = parseCount(v.floors.trimmed());
+    if (!floors) return Outcome::error(QStringLiteral("楼层数不是有效的整数！"), c::kBuildingFloors);
+    const auto houses = parseCount(v.houses.trimmed());
+    if (!houses) return Outcome::error(QStringLiteral("房屋数不是有效的整数！"), c::kBuildingHouses);
+
+    const QString currentEstate = mode == EditMode::Edit ? estateCodeOfBuilding(dm_, code) : QString();
+    QString estateCode = resolveEstateCode(dm_, v.estateName, currentEstate);
+    if (estateCode.isEmpty()) estateCode = kNoEstateCode;
+
+    Transaction tx(dm_.mainADOC);
+    if (mode == EditMode::Add) {
+        runSql(dm_.mainADOC,
+               QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号],[房屋结构],[单元数],"
+                              "[楼层数],[房屋数],[备注信息]) values(:lybh,:lymc,:xqbh,:fwjg,:dys,:lcs,:fws,:bzxx)"),
+               {{"lybh", code}, {"lymc", name}, {"xqbh", estateCode}, {"fwjg", v.structure},
+                {"dys", v.units.trimmed()}, {"lcs", *floors}, {"fws", *houses}, {"bzxx", v.remarks.trimmed()}});
+    } else {
+        runSql(dm_.mainADOC,
+               QStringLiteral("update [楼宇信息] set [楼宇名称]=:lymc,[小区编号]=:xqbh,[房屋结构]=:fwjg,"
+                              "[单元数]=:dys,[楼层数]=:lcs,[房屋数]=:fws,[备注信息]=:bzxx where [楼宇编号]=:lybh"),
+               {{"lybh", code}, {"lymc", name}, {"xqbh", estateCode}, {"fwjg", v.structure},
+                {"dys", v.units.trimmed()}, {"lcs", *floors}, {"fws", *houses}, {"bzxx", v.remarks.trimmed()}});
+        // The building's houses and both fee-assignment tables follow it to its estate.
+        runSql(dm_.mainADOC, QStringLiteral("update [房屋信息] set [小区编号]=:xqbh where [楼宇编号]=:lybh"),
+               {{"xqbh", estateCode}, {"lybh", code}});
+        runSql(dm_.mainADOC, QStringLiteral("update [楼宇物业费] set [小区编号]=:xqbh where [楼宇编号]=:lybh"),
+               {{"xqbh", estateCode}, {"lybh", code}});
+        runSql(dm_.mainADOC, QStringLiteral("update [房屋物业费] set [小区编号]=:xqbh where [楼宇编号]=:lybh"),
+               {{"xqbh", estateCode}, {"lybh", code}});
+    }
+    tx.commit();
+
+    if (mode == EditMode::Edit) refreshHouses();
+    reopenAt(buildings(), QStringLiteral("楼宇编号"), code);
+    return Outcome::success();
+}
+
+Outcome PropertySetup::prepareDeleteBuilding() const {
+    const Dataset* ds = buildings();
+    if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    return {true, MessageIcon::Question, fcsz_messages::kDeleteBuildingQuestion, {}};
+}
+
+void PropertySetup::deleteBuilding(const QString& code, const QString& name) {
+    Transaction tx(dm_.mainADOC);
+    runSql(dm_.mainADOC, QStringLiteral("delete from [房屋信息] where [楼宇编号]=:lybh"), {{"lybh", code}});
+    runSql(dm_.mainADOC, QStringLiteral("delete from [房屋物业费] where [楼宇编号]=:lybh"), {{"lybh", code}});
+    runSql(dm_.mainADOC, QStringLiteral("delete from [楼宇信息] where [楼宇编号]=:lybh"), {{"lybh", code}});
+    runSql(dm_.mainADOC, QStringLiteral("delete from [楼宇物业费] where [楼宇编号]=:lybh"), {{"lybh", code}});
+    runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [所属楼宇]=:ssly"), {{"ssly", name}});
+    tx.commit();
+    refreshBuildings();
+    refreshHouses();
+}
+
+void PropertySetup::searchBuildings(const QString& text) {
+    Dataset* ds = buildings();
+    ds->clearFilter();
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !ds->isOpen()) return;
+    ds->setFilter(t, {QStringLiteral("楼宇编号"), QStringLiteral("楼宇名称")});
+}
+
+// ---------------------------------------------------------------- houses
+
+Dataset* PropertySetup::houses() const { return dm_.ADODS_fwxx; }
+
+QStringList PropertySetup::buildingNamesOf(const QString& estateName) const {
+    return readTexts(dm_.mainADOC,
+                     QStringLiteral("select [楼宇名称] from [楼宇信息],[小区信息] where "
+                                    "[楼宇信息].[小区编号]=[小区信息].[小区编号] and [小区名称]=:xqmc"),
+                     {{"xqmc", estateName}});
+}
+
+QStringList PropertySetup::layoutNames() const { return lookupTexts(1); }
+QStringList PropertySetup::orientationNames() const { return lookupTexts(2); }
+
+QStringList PropertySetup::houseStates() { return {QStringLiteral("空闲"), QStringLiteral("已售")}; }
+
+bool PropertySetup::currentHouse(HouseValues* out) const {
+    const Dataset* ds = houses();
+    if (!ds->isOpen() || ds->recordCount() == 0) return false;
+    auto area = [&](const QString& f) {
+        const QVariant v = ds->field(f);
+        return v.isNull() ? QStringLiteral("0") : formatNumber(v.toDouble());
+    };
+    out->houseNumber = textOf(*ds, QStringLiteral("门牌号"));
+    out->buildingName = textOf(*ds, QStringLiteral("所属楼栋"));
+    out->estateName = textOf(*ds, QStringLiteral("所属小区"));
+    out->unit = textOf(*ds, QStringLiteral("所属单元"));
+    out->floor = textOf(*ds, QStringLiteral("所属楼层"));
+    out->layout = textOf(*ds, QStringLiteral("房屋户型"));
+    out->orientation = textOf(*ds, QStringLiteral("房屋朝向"));
+    out->area = area(QStringLiteral("房屋面积"));
+    out->usableArea = area(QStringLiteral("使用面积"));
+    out->state = textOf(*ds, QStringLiteral("当前状态"));
+    out->remarks = textOf(*ds, QStringLiteral("备注信息"));
+    return true;
+}
+
+Outcome PropertySetup::saveHouse(EditMode mode, HouseValues& v) {
+    const QString mph = v.houseNumber.trimmed();
+    if (mph.isEmpty()) return Outcome::error(QStringLiteral("门牌号不能为空！"), c::kHouseNumber);
+    if (v.estateName.trimmed().isEmpty())
+        return Outcome::error(QStringLiteral("小区名称不能为空！"), c::kHouseEstate);
+    if (v.buildingName.trimmed().isEmpty())
+        return Outcome::error(QStringLiteral("楼宇名称不能为空！"), c::kHouseBuilding);
+    if (v.unit.trimmed().isEmpty()) return Outcome::error(QStringLiteral("单元编号不能为空！"), c::kHouseUnit);
+    if (v.floor.trimmed().isEmpty()) return Outcome::error(QStringLiteral("所属楼层不能为空！"), c::kHouseFloor);
+    if (v.area.trimmed().isEmpty()) return Outcome::error(QStringLiteral("房屋面积不能为空！"), c::kHouseArea);
+
+    if (mode == EditMode::Add) {
+        bool exists = false;
+        firstField(dm_.ADOQ_fwxxmph, {{"mph", mph}}, QStringLiteral("门牌号"), &exists);
+        if (exists) return Outcome::warning(QStringLiteral("此门牌号已存在，请重新编号！"), c::kHouseNumber);
+    }
+
+    v.area = trimmedOrZero(v.area);
+    v.usableArea = trimmedOrZero(v.usableArea);
+    const auto area = parseArea(v.area);
+    if (!area) return Outcome::error(QStringLiteral("房屋面积不是有效的数字！"), c::kHouseArea);
+    const auto usable = parseArea(v.usableArea);
+    if (!usable) return Outcome::error(QStringLiteral("使用面积不是有效的数字！"), c::kHouseUsableArea);
+
+    const QString currentEstate =
+        mode == EditMode::Edit
+            ? firstField(dm_.ADOQ_fwxxmph, {{"mph", mph}}, QStringLiteral("小区编号")).toString()
+            : QString();
+    const QString estateCode = resolveEstateCode(dm_, v.estateName, currentEstate);
+    const QString buildingCode =
+        firstField(dm_.ADOQ_lyxxmc, {{"lymc", v.buildingName}}, QStringLiteral("楼宇编号")).toString();
+
+    Transaction tx(dm_.mainADOC);
+    if (mode == EditMode::Add) {
+        const QString empty;
+        runSql(dm_.mainADOC,
+               QStringLiteral(
+                   "insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[房屋户型],[房屋朝向],[当前状态],"
+                   "[所属单元],[所属楼层],[房屋面积],[使用面积],[使用状态],[业主名称],[产权状况],[电话],[手机],"
+                   "[身份证号],[进户日期],[帐户余额],[合同编号],[合同金额],[合同日期],"
+                   "[付款方式],[银行帐号],[帐号姓名],[备注信息],[销售备注],[业主备注]) values(:mph,:xqbh,:lybh,"
+                   ":fwhx,:fwcx,:dqzt,:ssdy,:sslc,:fwmj,:symj,:syzt,:yzmc,:cqzk,:dh,:sj,:sfzh,:jhrq,:zhye,:htbh,"
+                   ":htje,:htrq,:fkfs,:yhzh,:zhxm,:bzxx,:xsbz,:yzbz)"),
+               {{"mph", mph}, {"xqbh", estateCode}, {"lybh", buildingCode}, {"fwhx", v.layout.trimmed()},
+                {"fwcx", v.orientation.trimmed()}, {"dqzt", QStringLiteral("空闲")}, {"ssdy", v.unit.trimmed()},
+                {"sslc", v.floor.trimmed()}, {"fwmj", *area}, {"symj", *usable}, {"syzt", empty},
+                {"yzmc", empty}, {"cqzk", empty}, {"dh", empty}, {"sj", empty}, {"sfzh", empty},
+                {"jhrq", QVariant()}, {"zhye", 0}, {"htbh", empty}, {"htje", 0}, {"htrq", QVariant()},
+                {"fkfs", empty}, {"yhzh", empty}, {"zhxm", empty}, {"bzxx", v.remarks.trimmed()},
+                {"xsbz", empty}, {"yzbz", empty}});
+    } else {
+        runSql(dm_.mainADOC,
+               QStringLiteral("update [房屋信息] set [小区编号]=:xqbh,[楼宇编号]=:lybh,[房屋户型]=:fwhx,"
+                              "[房屋朝向]=:fwcx,[所属单元]=:ssdy,[所属楼层]=:sslc,[房屋面积]=:fwmj,"
+                              "[使用面积]=:symj,[备注信息]=:bzxx where [门牌号]=:mph"),
+               {{"mph", mph}, {"xqbh", estateCode}, {"lybh", buildingCode}, {"fwhx", v.layout.trimmed()},
+                {"fwcx", v.orientation.trimmed()}, {"ssdy", v.unit.trimmed()}, {"sslc", v.floor.trimmed()},
+                {"fwmj", *area}, {"symj", *usable}, {"bzxx", v.remarks.trimmed()}});
+        // The house's own fee assignments follow it to its new building.
+        runSql(dm_.mainADOC,
+               QStringLiteral("update [房屋物业费] set [小区编号]=:xqbh,[楼宇编号]=:lybh where [门牌号]=:mph"),
+               {{"xqbh", estateCode}, {"lybh", buildingCode}, {"mph", mph}});
+    }
+    tx.commit();
+
+    reopenAt(houses(), QStringLiteral("门牌号"), mph);
+    return Outcome::success();
+}
+
+Outcome PropertySetup::prepareDeleteHouse() const {
+    const Dataset* ds = houses();
+    if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    return {true, MessageIcon::Question, fcsz_messages::kDeleteHouseQuestion, {}};
+}
+
+void PropertySetup::deleteHouse(const QString& houseNumber) {
+    Transaction tx(dm_.mainADOC);
+    const std::initializer_list<SqlParam> p = {{"mph", houseNumber}};
+    runSql(dm_.mainADOC, QStringLiteral("delete from [房屋信息] where [门牌号]=:mph"), p);
+    runSql(dm_.mainADOC, QStringLiteral("delete from [房屋物业费] where [门牌号]=:mph"), p);
+    runSql(dm_.mainADOC, QStringLiteral("delete from [费项当前读数] where [门牌号]=:mph"), p);
+    runSql(dm_.mainADOC, QStringLiteral("delete from [公表用户] where [门牌号]=:mph"), p);
+    runSql(dm_.mainADOC, QStringLiteral("delete from [其它收费单] where [门牌号]=:mph"), p);
+    runSql(dm_.mainADOC, QStringLiteral("delete from [收款单] where [门牌号]=:mph"), p);
+    runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [门牌号]=:mph"), p);
+    tx.commit();
+    refreshHouses();
+}
+
+void PropertySetup::searchHouses(const QString& text) {
+    Dataset* ds = houses();
+    ds->clearFilter();
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !ds->isOpen()) return;
+    ds->setFilter(t, {QStringLiteral("门牌号")});
+}
+
+// ---------------------------------------------------------------- refreshes
+
+void PropertySetup::refreshEstates() {
+    reopenAt(estates(), QStringLiteral("小区编号"), currentKey(estates(), QStringLiteral("小区编号")));
+}
+
+void PropertySetup::refreshBuildings() {
+    reopenAt(buildings(), QStringLiteral("楼宇编号"), currentKey(buildings(), QStringLiteral("楼宇编号")));
+}
+
+void PropertySetup::refreshHouses() {
+    reopenAt(houses(), QStringLiteral("门牌号"), currentKey(houses(), QStringLiteral("门牌号")));
+}

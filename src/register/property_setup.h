@@ -1,0 +1,146 @@
+#pragma once
+// The logic of the property-setup window "房产设置" and its four dialogs: the lookup lists,
+// estates, buildings and houses. It holds the window's state (current lookup list) and runs
+// every save, delete and search against the data module; the forms only bind controls.
+//
+// Every operation that writes more than one statement runs in one transaction: a failure
+// leaves the register as it was and the error reaches the caller.
+#include "common/outcome.h"
+
+#include <QString>
+#include <QStringList>
+
+class Dataset;
+class TzavuriDMForm;
+
+enum class EditMode { Add, Edit };
+
+// Object names of the dialogs' controls: an Outcome names the one to focus.
+namespace fcsz_controls {
+// TcsszForm
+inline const QString kLookupText = QStringLiteral("Edit_lx");
+// TxqxxForm
+inline const QString kEstateCode = QStringLiteral("Edit_xqbh");
+inline const QString kEstateName = QStringLiteral("Edit_xqmc");
+inline const QString kEstateBuildings = QStringLiteral("Edit_lysl");
+inline const QString kEstateHouses = QStringLiteral("Edit_fwsl");
+inline const QString kEstateAddress = QStringLiteral("Edit_dz");
+inline const QString kEstateRemarks = QStringLiteral("Edit_bzxx");
+// TlyxxForm
+inline const QString kBuildingCode = QStringLiteral("Edit_lybh");
+inline const QString kBuildingName = QStringLiteral("Edit_lymc");
+inline const QString kBuildingEstate = QStringLiteral("Combo_xqmc");
+inline const QString kBuildingStructure = QStringLiteral("Combo_fwjg");
+inline const QString kBuildingUnits = QStringLiteral("Edit_dys");
+inline const QString kBuildingFloors = QStringLiteral("Edit_lcs");
+inline const QString kBuildingHouses = QStringLiteral("Edit_fws");
+inline const QString kBuildingRemarks = QStringLiteral("Edit_bzxx");
+// TfwxxForm
+inline const QString kHouseNumber = QStringLiteral("Edit_mph");
+inline const QString kHouseState = QStringLiteral("Combo_dqzt");
+inline const QString kHouseEstate = QStringLiteral("Combo_xqmc");
+inline const QString kHouseBuilding = QStringLiteral("Combo_lymc");
+inline const QString kHouseUnit = QStringLiteral("Edit_ssdy");
+inline const QString kHouseFloor = QStringLiteral("Edit_sslc");
+inline const QString kHouseLayout = QStringLiteral("Combo_fwhx");
+inline const QString kHouseOrientation = QStringLiteral("Combo_fwcx");
+inline const QString kHouseArea = QStringLiteral("Edit_fwmj");
+inline const QString kHouseUsableArea = QStringLiteral("Edit_symj");
+inline const QString kHouseRemarks = QStringLiteral("Edit_bzxx");
+}  // namespace fcsz_controls
+
+// The boxes of the estate dialog, as typed.
+struct EstateValues {
+    QString code, name, buildingCount, houseCount, address, remarks;
+};
+
+// The controls of the building dialog: texts of the boxes and of the chosen list entries.
+struct BuildingValues {
+    QString code, name, estateName, structure, units, floors, houses, remarks;
+};
+
+// The controls of the house dialog.
+struct HouseValues {
+    QString houseNumber, state, estateName, buildingName, unit, floor, layout, orientation;
+    QString area, usableArea, remarks;
+};
+
+class PropertySetup {
+public:
+    explicit PropertySetup(TzavuriDMForm& dm);
+
+    TzavuriDMForm& dm() const { return dm_; }
+
+    // Opening: the four lookup lists, the building, house and estate grids (unfiltered),
+    // current lookup list 0. Closing closes them all and drops the filters.
+    void openWindow();
+    void closeWindow();
+
+    // ---- Lookup lists (0 房屋结构, 1 房屋户型, 2 房屋朝向, 3 收费方式, in tree order)
+    static QStringList lookupNames();
+    Dataset* lookupDataset(int kind) const;
+    int lookupKind() const { return lookupKind_; }
+    void selectLookup(int kind);  // out-of-range kinds are ignored
+    Dataset* currentLookup() const { return lookupDataset(lookupKind_); }
+    // The current list is open and has rows (edit and delete need a current row).
+    bool hasLookupRow() const;
+    QString currentLookupText() const;
+    // Appends (Add) or replaces the current row's text (Edit) in the list of that kind.
+    Outcome saveLookupItem(int kind, EditMode mode, const QString& text);
+    // Deletes the current row of the current list at once; false when the list is empty.
+    bool deleteLookupItem();
+
+    // ---- Estates (grid ADODS_xqxx)
+    Dataset* estates() const;
+    bool currentEstate(EstateValues* out) const;
+    // Validates in order, writes, refreshes the grids. Empty counts in v become "0".
+    Outcome saveEstate(EditMode mode, EstateValues& v);
+    // Stop when there are no estates, the warning when buildings use it, else the question.
+    Outcome prepareDeleteEstate() const;
+    void deleteEstate(const QString& code);
+
+    // ---- Buildings (grid ADODS_lyxx)
+    Dataset* buildings() const;
+    QStringList estateNames() const;
+    QStringList structureNames() const;
+    bool currentBuilding(BuildingValues* out) const;
+    Outcome saveBuilding(EditMode mode, const BuildingValues& v);
+    Outcome prepareDeleteBuilding() const;  // stop when empty, else the question
+    // Deletes the building, its houses, both fee-assignment tables' rows and the fee details
+    // that carry its name, in one transaction.
+    void deleteBuilding(const QString& code, const QString& name);
+    void searchBuildings(const QString& text);
+
+    // ---- Houses (grid ADODS_fwxx)
+    Dataset* houses() const;
+    QStringList buildingNamesOf(const QString& estateName) const;
+    QStringList layoutNames() const;
+    QStringList orientationNames() const;
+    static QStringList houseStates();  // "空闲", "已售"
+    bool currentHouse(HouseValues* out) const;
+    // Empty area boxes in v become "0".
+    Outcome saveHouse(EditMode mode, HouseValues& v);
+    Outcome prepareDeleteHouse() const;  // stop when empty, else the question
+    // Deletes the house with its fee assignments, readings, meter memberships, other charges,
+    // receipts and fee details, in one transaction.
+    void deleteHouse(const QString& houseNumber);
+    void searchHouses(const QString& text);
+
+private:
+    QStringList lookupTexts(int kind) const;
+    void refreshEstates();
+    void refreshBuildings();
+    void refreshHouses();
+
+    TzavuriDMForm& dm_;
+    int lookupKind_ = 0;
+};
+
+// Messages of the property-setup window.
+namespace fcsz_messages {
+inline const QString kDeleteEstateQuestion = QStringLiteral("确定要删除此小区？");
+inline const QString kDeleteBuildingQuestion =
+    QStringLiteral("此楼宇所属的房屋及业主信息将一起删除！真的要删除吗？");
+inline const QString kDeleteHouseQuestion =
+    QStringLiteral("此房屋的物业费明细及其它帐务将一并删除！真的要删除吗？");
+}  // namespace fcsz_messages

@@ -1,0 +1,78 @@
+// Export of a list: the file kind by suffix, the columns and rows shown, the text as shown.
+#include "property_fixture.h"
+
+#include "register/list_export.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class ListExportTest : public PropertyRegisterTest {
+protected:
+    void SetUp() override {
+        seedRegister();
+        seedAccounts();
+        exec("update [房屋信息] set [备注信息]='=1+1' where [门牌号]='01-102'");
+        exec("update [房屋信息] set [备注信息]='朝南, \"大\"' where [门牌号]='02-101'");
+        ds = dm().ADODS_fwxx;
+        ds->open();
+        ASSERT_TRUE(dir.isValid());
+    }
+    QByteArray read(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return f.readAll();
+    }
+
+    QTemporaryDir dir;
+    Dataset* ds = nullptr;
+};
+
+TEST_F(ListExportTest, CsvHoldsTheVisibleRowsAndColumnsAsShown) {
+    ds->setFilter(QStringLiteral("01-"), {QStringLiteral("门牌号")});  // 01-101, 01-102
+    const QString path = dir.filePath("houses.CSV");
+    ASSERT_EQ(exportRows(*ds, {"门牌号", "所属楼栋", "房屋面积", "备注信息"}, path), "");
+    const QByteArray bytes = read(path);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    EXPECT_EQ(text, "门牌号,所属楼栋,房屋面积,备注信息\r\n"
+                    "01-101,1号楼,85.5,房备注\r\n"
+                    "01-102,1号楼,85.5,'=1+1\r\n");
+
+    ds->clearFilter();
+    ASSERT_EQ(exportRows(*ds, {"门牌号", "备注信息"}, path), "");
+    EXPECT_TRUE(QString::fromUtf8(read(path)).contains("02-101,\"朝南, \"\"大\"\"\"\r\n"));
+}
+
+TEST_F(ListExportTest, MoneyIsWrittenWithTwoDecimals) {
+    Dataset* fees = dm().ADOQ_wyfmxmph;
+    fees->setParam("mph", "01-101");
+    fees->open();
+    const QString path = dir.filePath("fees.csv");
+    ASSERT_EQ(exportRows(*fees, {"费项名称", "应交费用"}, path), "");
+    EXPECT_EQ(QString::fromUtf8(read(path).mid(3)), "费项名称,应交费用\r\n水费,12.50\r\n");
+}
+
+TEST_F(ListExportTest, XlsxIsAWorkbook) {
+    const QString path = dir.filePath("houses.xlsx");
+    ASSERT_EQ(exportRows(*ds, {"门牌号", "所属小区", "房屋面积"}, path, "房屋[信息]"), "");
+    const QByteArray bytes = read(path);
+    EXPECT_TRUE(bytes.startsWith("PK"));  // a zip package
+    EXPECT_GT(bytes.size(), 1000);
+    // Only the finished file is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"houses.xlsx"});
+}
+
+TEST_F(ListExportTest, RefusalsWriteNothing) {
+    EXPECT_EQ(exportRows(*ds, {"门牌号"}, dir.filePath("houses.txt")), "导出文件的扩展名应为 .xlsx 或 .csv！");
+    EXPECT_EQ(exportRows(*ds, {"无此列"}, dir.filePath("houses.csv")), "列表中没有“无此列”列！");
+    EXPECT_FALSE(exportRows(*ds, {"门牌号"}, dir.filePath("missing/houses.xlsx")).isEmpty());
+    EXPECT_FALSE(exportRows(*ds, {"门牌号"}, dir.filePath("missing/houses.csv")).isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(exportFormatFor("a.XLSX"), ExportFormat::Xlsx);
+    EXPECT_EQ(exportFormatFor("a.csv"), ExportFormat::Csv);
+    EXPECT_EQ(exportFormatFor("a"), ExportFormat::Unknown);
+}
+
+}  // namespace

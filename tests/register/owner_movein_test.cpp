@@ -1,0 +1,229 @@
+// Owner move-in: the refusals, what move-in, vacating and a contract write, the starting
+// readings of a house, and the list's filters.
+#include "property_fixture.h"
+
+#include "common/dates.h"
+#include "register/owner_movein.h"
+#include "storage/errors.h"
+
+namespace {
+
+class OwnerMoveInTest : public PropertyRegisterTest {
+protected:
+    void SetUp() override {
+        seedRegister();
+        seedAccounts();
+        setTodayForTesting(QDate(2024, 5, 6));
+        list.openWindow();
+    }
+    void TearDown() override { setTodayForTesting({}); }
+
+    void select(const QString& mph) {
+        Dataset* ds = list.list();
+        for (int r = 0; r < ds->recordCount(); ++r)
+            if (ds->value(r, "门牌号").toString() == mph) return ds->moveTo(r);
+        FAIL() << "no house " << mph.toStdString();
+    }
+    QStringList shown() {
+        QStringList out;
+        for (int r = 0; r < list.list()->recordCount(); ++r) out << list.list()->value(r, "门牌号").toString();
+        return out;
+    }
+    OccupantValues occupant(const QString& mph) {
+        OccupantValues v;
+        v.houseNumber = mph;
+        v.name = " 王五 ";
+        v.useState = "转租";
+        v.phone = " 0571-2 ";
+        v.mobile = "138";
+        v.moveInDate = "2024-05-01";
+        v.bankAccount = "6228";
+        v.accountName = "王五";
+        v.idNumber = "330102";
+        v.remarks = "新住户";
+        return v;
+    }
+
+    MoveInList list{dm()};
+};
+
+TEST_F(OwnerMoveInTest, MoveInIsRefusedForAVacantOrOccupiedHouse) {
+    MoveInDialogData data;
+    select("01-102");  // vacant
+    Outcome o = list.startMoveIn(&data);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.icon, MessageIcon::Warning);
+    EXPECT_EQ(o.message, "此房屋尚未出售，不能进行此项操作！");
+
+    select("01-101");  // sold and moved in
+    o = list.startMoveIn(&data);
+    EXPECT_EQ(o.icon, MessageIcon::Warning);
+    EXPECT_EQ(o.message, "此房屋已有人居住，不能进行此项操作！");
+
+    // An empty list ends without a message.
+    list.search("所有", "所有", "无此门牌", "");
+    o = list.startMoveIn(&data);
+    EXPECT_FALSE(o.ok);
+    EXPECT_TRUE(o.message.isEmpty());
+}
+
+TEST_F(OwnerMoveInTest, MoveInFillsTheDialogFromTheRow) {
+    select("02-101");  // sold, nobody moved in
+    MoveInDialogData data;
+    ASSERT_TRUE(list.startMoveIn(&data).ok);
+    EXPECT_EQ(data.caption, "业主入住");
+    EXPECT_EQ(data.mode, MoveInMode::FromList);
+    EXPECT_EQ(data.house.address, "东苑 2号楼 1单元 3楼 02-101号");
+    EXPECT_EQ(data.house.area, "85.5平方米");
+    EXPECT_EQ(data.house.state, "已售");
+    EXPECT_EQ(data.house.layout, "两室一厅");
+    EXPECT_EQ(data.values.houseNumber, "02-101");
+    EXPECT_EQ(data.values.name, "李四");
+    EXPECT_EQ(data.values.idNumber, "330101199001011234");  // the full number, never masked
+    EXPECT_EQ(data.values.bankAccount, "6222");
+    EXPECT_EQ(data.values.remarks, "业主备注");
+    EXPECT_EQ(data.values.moveInDate, "2024-05-06");
+}
+
+TEST_F(OwnerMoveInTest, EditNeedsSomeoneLivingThereAndKeepsTheStoredDate) {
+    MoveInDialogData data;
+    select("02-101");
+    const Outcome o = list.startEdit(&data);
+    EXPECT_EQ(o.icon, MessageIcon::Warning);
+    EXPECT_EQ(o.message, "此房屋无人居住，不能进行此项操作！");
+
+    select("01-101");
+    ASSERT_TRUE(list.startEdit(&data).ok);
+    EXPECT_EQ(data.caption, "修改信息");
+    EXPECT_EQ(data.values.moveInDate, "2024-02-01");
+    ASSERT_TRUE(saveOccupant(dm(), data.values).ok);
+    EXPECT_EQ(scalar("select [进户日期] from [房屋信息] where [门牌号]='01-101'"), "2024-02-01");
+}
+
+TEST_F(OwnerMoveInTest, SavingTheOccupantSetsTheHouseAndRenamesItInEveryMeter) {
+    OccupantValues v = occupant("01-101");
+    v.name = "  ";
+    const Outcome refused = saveOccupant(dm(), v);
+    EXPECT_EQ(refused.icon, MessageIcon::Error);
+    EXPECT_EQ(refused.message, "姓名不能为空！");
+    EXPECT_EQ(refused.focus, yzrz_controls::kOccupantName);
+    EXPECT_EQ(scalar("select [业主名称] from [房屋信息] where [门牌号]='01-101'"), "张三");
+
+    ASSERT_TRUE(saveOccupant(dm(), occupant("01-101")).ok);
+    Statement st(conn(), "select [当前状态],[使用状态],[业主名称],[电话],[手机],[身份证号],[银行帐号],[帐号姓名],"
+                         "[产权状况],[进户日期],[业主备注] from [房屋信息] where [门牌号]='01-101'");
+    ASSERT_TRUE(st.step());
+    const QStringList expected = {"已售", "转租", "王五", "0571-2", "138", "330102", "6228", "王五", "购买",
+                                  "2024-05-01", "新住户"};
+    for (int i = 0; i < expected.size(); ++i) EXPECT_EQ(st.value(i).toString(), expected[i]) << i;
+    EXPECT_EQ(count("select count(*) from [公表用户] where [门牌号]='01-101' and [业主姓名]='王五'"), 2);
+    EXPECT_EQ(scalar("select [业主姓名] from [公表用户] where [门牌号]='02-101'"), "李四");
+}
+
+TEST_F(OwnerMoveInTest, FailingMoveInLeavesTheHouseAsItWas) {
+    exec("create trigger [refuse] before update on [公表用户] begin select raise(abort, '拒绝修改'); end");
+    EXPECT_THROW(saveOccupant(dm(), occupant("02-101")), DbError);
+    EXPECT_EQ(scalar("select [业主名称] from [房屋信息] where [门牌号]='02-101'"), "李四");
+    EXPECT_TRUE(scalar("select [进户日期] from [房屋信息] where [门牌号]='02-101'").isNull());
+}
+
+TEST_F(OwnerMoveInTest, VacatingClearsTheOccupantAndKeepsTheAccounts) {
+    select("01-101");
+    const Outcome ask = list.prepareVacate();
+    EXPECT_EQ(ask.icon, MessageIcon::Question);
+    EXPECT_EQ(ask.message, "此房已有人居住，确定置空吗？置空后将删除此住户的信息！");
+    list.vacateCurrent();
+
+    Statement st(conn(), "select [当前状态],[使用状态],[业主名称],[电话],[手机],[身份证号],[银行帐号],[帐号姓名],"
+                         "[产权状况],[合同编号],[付款方式],[销售备注],[业主备注],[进户日期],[合同日期],[帐户余额],"
+                         "[合同金额],[房屋面积] from [房屋信息] where [门牌号]='01-101'");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.value(0), "空闲");
+    for (int i = 1; i <= 12; ++i) EXPECT_EQ(st.value(i).toString(), "") << i;
+    EXPECT_TRUE(st.value(13).isNull());
+    EXPECT_TRUE(st.value(14).isNull());
+    EXPECT_EQ(st.value(15).toDouble(), 0.0);
+    EXPECT_EQ(st.value(16).toDouble(), 0.0);
+    EXPECT_EQ(st.value(17).toDouble(), 85.5);  // the house itself stays
+    EXPECT_EQ(count("select count(*) from [公表用户] where [门牌号]='01-101' and [业主姓名]=''"), 2);
+    EXPECT_EQ(count("select count(*) from [物业费明细] where [门牌号]='01-101'"), 1);
+    EXPECT_EQ(count("select count(*) from [费项当前读数] where [门牌号]='01-101'"), 1);
+    EXPECT_EQ(count("select count(*) from [房屋物业费] where [门牌号]='01-101'"), 2);
+    EXPECT_EQ(count("select count(*) from [收款单] where [门牌号]='01-101'"), 1);
+    // The list shows the change and keeps its place.
+    EXPECT_EQ(list.list()->field("门牌号"), "01-101");
+    EXPECT_EQ(list.list()->field("房屋状态"), "空闲");
+
+    // A house without an owner is vacated without a question.
+    const Outcome noQuestion = list.prepareVacate();
+    EXPECT_TRUE(noQuestion.ok);
+    EXPECT_TRUE(noQuestion.message.isEmpty());
+}
+
+TEST_F(OwnerMoveInTest, ContractMakesTheHouseSold) {
+    ContractValues v;
+    v.houseNumber = "01-102";
+    v.name = "";
+    EXPECT_EQ(saveContract(dm(), v).message, "姓名不能为空！");
+    v.name = " 赵六 ";
+    v.contractNo = "HT-9";
+    v.amount = "456789.125";
+    v.contractDate = "2024-04-30";
+    v.useState = "自用";
+    v.paymentTerms = "按揭贷款";
+    v.remarks = "首付三成";
+    dm().ADODS_xsxx->open();
+    ASSERT_TRUE(saveContract(dm(), v).ok);
+    EXPECT_EQ(scalar("select [当前状态]||[业主名称]||[产权状况]||[付款方式]||[合同日期] from [房屋信息] "
+                     "where [门牌号]='01-102'"),
+              "已售赵六购买按揭贷款2024-04-30");
+    EXPECT_EQ(scalar("select [合同金额] from [房屋信息] where [门牌号]='01-102'"), 456789.13);
+    EXPECT_TRUE(dm().ADODS_xsxx->isOpen());
+    v.amount = "12,000";
+    EXPECT_EQ(saveContract(dm(), v).message, "请输入正确的合同金额！");
+}
+
+TEST_F(OwnerMoveInTest, StartingReadingsListEachMeteredItemOnceWithItsStoredReading) {
+    // 01-101: building B1 pays 水费 (01, metered) and 物业管理费 (03, by area); the house pays
+    // 电费 (02) and 水费 again of its own.
+    prepareStartingReadings(dm(), "01-101");
+    Dataset* work = dm().ADODS_tmpzhbds;
+    ASSERT_TRUE(work->isOpen());
+    ASSERT_EQ(work->recordCount(), 2);
+    EXPECT_EQ(work->recNo(), 1);
+    EXPECT_EQ(work->value(0, "费项编号"), "01");
+    EXPECT_EQ(work->value(0, "费项名称"), "水费");
+    EXPECT_EQ(work->value(0, "当前表读数").toDouble(), 123.4);
+    EXPECT_EQ(work->value(1, "费项编号"), "02");
+    EXPECT_EQ(work->value(1, "当前表读数").toDouble(), 0.0);
+
+    // A house with nothing metered still gets an (empty) list; the old rows are gone.
+    prepareStartingReadings(dm(), "03-101");
+    EXPECT_TRUE(work->isOpen());
+    EXPECT_EQ(work->recordCount(), 0);
+    EXPECT_EQ(rows("临时住户表读数"), 0);
+}
+
+TEST_F(OwnerMoveInTest, FiltersCombineAndTheTreeSelectionIsDropped) {
+    EXPECT_EQ(shown().size(), 4);
+    list.filterByTreeNode("1号楼", false);
+    EXPECT_EQ(shown(), (QStringList{"01-101", "01-102"}));
+    list.filterByTreeNode("西苑", false);
+    EXPECT_EQ(shown(), (QStringList{"03-101"}));
+    list.filterByTreeNode("所有小区", true);
+    EXPECT_EQ(shown().size(), 4);
+
+    list.filterByTreeNode("西苑", false);
+    list.filterByStates("已售", "所有");
+    EXPECT_EQ(shown(), (QStringList{"01-101", "02-101"}));
+    list.search("已售", "自用", "02", "");
+    EXPECT_EQ(shown(), (QStringList{"02-101"}));
+    list.search("所有", "所有", "", " 张 ");
+    EXPECT_EQ(shown(), (QStringList{"01-101"}));
+    list.search("空闲", "所有", "'", "");
+    EXPECT_EQ(shown(), QStringList());
+    list.search("所有", "所有", "", "");
+    EXPECT_FALSE(list.list()->isFiltered());
+}
+
+}  // namespace
