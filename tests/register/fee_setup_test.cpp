@@ -1,0 +1,396 @@
+// Fee items, the register tree of owned houses and the assignment of items to buildings and
+// houses.
+#include "register/fee_setup.h"
+
+#include "property_fixture.h"
+#include "storage/errors.h"
+
+#include <QSet>
+
+namespace {
+
+class FeeSetupTest : public PropertyRegisterTest {
+protected:
+    void SetUp() override {
+        seedRegister();
+        exec(QStringLiteral("update [房屋信息] set [业主名称]='王五' where [门牌号]='01-102'"));
+        addItem(QStringLiteral("01"), QStringLiteral("水费"), QStringLiteral("按使用量"));
+        addItem(QStringLiteral("02"), QStringLiteral("电费"), QStringLiteral("按使用量"));
+        addItem(QStringLiteral("03"), QStringLiteral("物业管理费"), QStringLiteral("按房屋面积"));
+        addItem(QStringLiteral("04"), QStringLiteral("停车费"), QStringLiteral("自定义"));
+        setup.openWindow();
+    }
+
+    static bool yes(const QString&) { return true; }
+
+    HouseTreeNode building(const QString& code, const QString& name) {
+        HouseTreeNode n;
+        n.level = 1;
+        n.estateCode = QStringLiteral("E1");
+        n.estateName = QStringLiteral("东苑");
+        n.buildingCode = code;
+        n.buildingName = name;
+        return n;
+    }
+    HouseTreeNode house(const QString& mph) {
+        HouseTreeNode n = building(QStringLiteral("B1"), QStringLiteral("1号楼"));
+        n.level = 2;
+        n.houseNumber = mph;
+        return n;
+    }
+    // Work-table row of an item code.
+    int rowOf(const QString& code) {
+        Dataset* ds = setup.workTable();
+        for (int r = 0; r < ds->recordCount(); ++r)
+            if (ds->value(r, QStringLiteral("费项编号")).toString() == code) return r;
+        return -1;
+    }
+    bool flag(const QString& code, const char* field) {
+        return setup.workTable()->value(rowOf(code), QString::fromUtf8(field)).toLongLong() != 0;
+    }
+    void tick(const QString& code) { ASSERT_TRUE(setup.clickCell(rowOf(code), QStringLiteral("选择")).ok); }
+    QSet<QString> codes(const QString& sql, const QString& key) {
+        Statement st(conn(), sql);
+        st.bind(1, key);
+        QSet<QString> out;
+        while (st.step()) out.insert(st.value(0).toString());
+        return out;
+    }
+    QSet<QString> buildingItems(const QString& b) {
+        return codes(QStringLiteral("select [费项编号] from [楼宇物业费] where [楼宇编号]=?"), b);
+    }
+    QSet<QString> houseItems(const QString& h) {
+        return codes(QStringLiteral("select [费项编号] from [房屋物业费] where [门牌号]=?"), h);
+    }
+    FeeItemValues item(const char* code, const char* name, double price, const char* method = "按住户") {
+        FeeItemValues v;
+        v.code = QString::fromUtf8(code);
+        v.name = QString::fromUtf8(name);
+        v.price = price;
+        v.method = QString::fromUtf8(method);
+        return v;
+    }
+
+    FeeSetup setup{dm()};
+};
+
+TEST_F(FeeSetupTest, ItemValidationsInOrderWriteNothing) {
+    struct Case {
+        const char* what;
+        bool edit;  // edit the item "02"
+        FeeItemValues values;
+        QString message;
+        QString focus;
+    };
+    FeeItemValues noPrice = item("09", "保洁费", 0);
+    noPrice.price.reset();
+    const std::vector<Case> cases = {
+        {"code and name empty: code first", false, item("  ", " ", 0), fxsz_messages::kCodeEmpty,
+         fxsz_controls::kItemCode},
+        {"name empty before price", false, item("09", "  ", 0), fxsz_messages::kNameEmpty, fxsz_controls::kItemName},
+        {"price 0", false, item("09", "保洁费", 0), fxsz_messages::kPriceMissing, fxsz_controls::kItemPrice},
+        {"price not a number", false, noPrice, fxsz_messages::kPriceMissing, fxsz_controls::kItemPrice},
+        {"price rounds to 0", false, item("09", "保洁费", 0.0004), fxsz_messages::kPriceMissing,
+         fxsz_controls::kItemPrice},
+        {"code exists, before the name", false, item(" 01 ", "水费", 2), fxsz_messages::kDuplicateCode,
+         fxsz_controls::kItemCode},
+        {"name used by another item", false, item("09", " 电费 ", 2), fxsz_messages::kDuplicateName,
+         fxsz_controls::kItemName},
+        {"edit: name of another item", true, item("02", "水费", 2), fxsz_messages::kDuplicateName,
+         fxsz_controls::kItemName},
+        {"edit: price 0", true, item("02", "电费", 0), fxsz_messages::kPriceMissing, fxsz_controls::kItemPrice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.edit) {
+            setup.items()->moveTo(1);
+            ASSERT_TRUE(setup.startEdit().has_value());
+        } else {
+            setup.startAdd();
+        }
+        const Outcome o = setup.saveItem(c.values);
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.icon, MessageIcon::Error);
+        EXPECT_EQ(o.message, c.message);
+        EXPECT_EQ(o.focus, c.focus);
+        EXPECT_EQ(rows("费项信息"), 4);
+        EXPECT_EQ(scalar(QStringLiteral("select [费项名称] from [费项信息] where [费项编号]='02'")).toString(),
+                  QStringLiteral("电费"));
+    }
+}
+
+TEST_F(FeeSetupTest, ItemAddEditRefreshTheListsAndTheWorkTable) {
+    setup.startAdd();
+    FeeItemValues v = item(" 05 ", " 热水费 ", -2.5, "按使用量");
+    v.months = 3;
+    ASSERT_TRUE(setup.saveItem(v).ok) << "a negative price can be saved";
+    EXPECT_EQ(scalar(QStringLiteral("select [费项名称]||'/'||[收费方式]||'/'||[单位价格]||'/'||[收费周期(月)] "
+                                    "from [费项信息] where [费项编号]='05'"))
+                  .toString(),
+              QStringLiteral("热水费/按使用量/-2.5/3"));
+    EXPECT_EQ(setup.items()->recordCount(), 5);
+    EXPECT_EQ(setup.workTable()->recordCount(), 5);
+    EXPECT_EQ(setup.meteredItems()->recordCount(), 3);
+
+    // Edit keeps its own name and its code, whatever the code box says.
+    setup.items()->moveTo(1);
+    std::optional<FeeItemValues> e = setup.startEdit();
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->code, QStringLiteral("02"));
+    EXPECT_FALSE(setup.isAdding());
+    e->code = QStringLiteral("99");
+    e->price = 0.85;
+    e->method = fee_items::kCustom;
+    ASSERT_TRUE(setup.saveItem(*e).ok);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [费项信息] where [费项编号]='02' and [单位价格]=0.85 "
+                                   "and [收费方式]='自定义'")),
+              1);
+    EXPECT_EQ(setup.meteredItems()->recordCount(), 2);
+    EXPECT_EQ(setup.workTable()->value(rowOf(QStringLiteral("02")), QStringLiteral("收费方式")).toString(),
+              fee_items::kCustom);
+}
+
+TEST_F(FeeSetupTest, TreeListsOnlyBuildingsAndHousesWithOwners) {
+    const std::vector<TreeEstate> tree = setup.loadTree();
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree[0].name, QStringLiteral("东苑"));
+    ASSERT_EQ(tree[0].buildings.size(), 2u);
+    EXPECT_EQ(tree[0].buildings[0].name, QStringLiteral("1号楼"));
+    EXPECT_EQ(tree[0].buildings[0].houses, (QStringList{QStringLiteral("01-101"), QStringLiteral("01-102")}));
+    EXPECT_EQ(tree[0].buildings[1].houses, QStringList{QStringLiteral("02-101")});
+    EXPECT_EQ(tree[1].name, QStringLiteral("西苑"));
+    EXPECT_TRUE(tree[1].buildings.empty()) << "3号楼 has no house with an owner";
+
+    // After an owner moves in, the building is listed the next time.
+    exec(QStringLiteral("update [房屋信息] set [业主名称]='赵六' where [门牌号]='03-101'"));
+    const std::vector<TreeEstate> again = setup.loadTree();
+    ASSERT_EQ(again[1].buildings.size(), 1u);
+    EXPECT_EQ(again[1].buildings[0].houses, QStringList{QStringLiteral("03-101")});
+}
+
+TEST_F(FeeSetupTest, NodeModesCaptionsAndButtons) {
+    EXPECT_EQ(setup.caption(), fxsz_messages::kCaptionNone);
+    EXPECT_FALSE(setup.buttonsEnabled());
+    setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
+    EXPECT_EQ(setup.mode(), AssignMode::Building);
+    EXPECT_EQ(setup.caption(), QStringLiteral("1号楼  所属房屋共有的物业费"));
+    EXPECT_EQ(setup.note(), fxsz_messages::kNoteBuilding);
+    EXPECT_TRUE(setup.resetVisible());
+    EXPECT_TRUE(setup.buttonsEnabled());
+    setup.selectNode(house(QStringLiteral("01-101")));
+    EXPECT_EQ(setup.mode(), AssignMode::House);
+    EXPECT_EQ(setup.caption(), QStringLiteral("01-101  应交的物业费"));
+    EXPECT_EQ(setup.note(), fxsz_messages::kNoteHouse);
+    EXPECT_FALSE(setup.resetVisible());
+    EXPECT_EQ(setup.buildingCode(), QStringLiteral("B1"));
+    HouseTreeNode estate;
+    estate.level = 0;
+    setup.selectNode(estate);
+    EXPECT_EQ(setup.mode(), AssignMode::None);
+    EXPECT_FALSE(setup.buttonsEnabled());
+    EXPECT_TRUE(setup.buildingCode().isEmpty());
+
+    // No node: a tick asks for one; saving does nothing.
+    const Outcome o = setup.clickCell(0, QStringLiteral("费项名称"));
+    EXPECT_EQ(o.message, fxsz_messages::kChooseNode);
+    EXPECT_EQ(o.icon, MessageIcon::Warning);
+    EXPECT_FALSE(setup.save().ok);
+}
+
+TEST_F(FeeSetupTest, BuildingSaveLeavesExactlyTheTickedItems) {
+    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','02')"));
+    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B2','03')"));
+    setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
+    EXPECT_TRUE(flag(QStringLiteral("02"), "选择"));
+    EXPECT_TRUE(flag(QStringLiteral("02"), "公用"));
+    // A saved item cannot be unticked one by one.
+    EXPECT_EQ(setup.clickCell(rowOf(QStringLiteral("02")), QStringLiteral("选择")).message, fxsz_messages::kSharedItem);
+    EXPECT_TRUE(flag(QStringLiteral("02"), "选择"));
+    // A click outside the tick column changes nothing.
+    EXPECT_FALSE(setup.clickCell(rowOf(QStringLiteral("01")), QStringLiteral("费项名称")).ok);
+    EXPECT_FALSE(flag(QStringLiteral("01"), "选择"));
+    tick(QStringLiteral("01"));
+    tick(QStringLiteral("04"));
+    const Outcome saved = setup.save();
+    EXPECT_EQ(saved.message, fxsz_messages::kSaved);
+    EXPECT_EQ(saved.icon, MessageIcon::Warning);
+    EXPECT_EQ(buildingItems(QStringLiteral("B1")),
+              (QSet<QString>{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("04")}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [楼宇物业费] where [楼宇编号]='B1' and [小区编号]='E1'")), 3);
+    EXPECT_EQ(buildingItems(QStringLiteral("B2")), QSet<QString>{QStringLiteral("03")});
+
+    // Saving twice does not add rows; with nothing ticked the building has none.
+    EXPECT_TRUE(setup.save().ok);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [楼宇物业费] where [楼宇编号]='B1'")), 3);
+    setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
+    exec(QStringLiteral("update [临时房屋物业费] set [选择]=0"));
+    setup.workTable()->reopen();
+    EXPECT_TRUE(setup.save().ok);
+    EXPECT_TRUE(buildingItems(QStringLiteral("B1")).isEmpty());
+}
+
+TEST_F(FeeSetupTest, HouseShowsBuildingItemsRedAndLockedAndNeverStoresThem) {
+    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
+    exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','03')"));
+    setup.selectNode(house(QStringLiteral("01-101")));
+    EXPECT_TRUE(flag(QStringLiteral("01"), "选择"));
+    EXPECT_TRUE(flag(QStringLiteral("01"), "公用"));
+    EXPECT_TRUE(flag(QStringLiteral("03"), "选择"));
+    EXPECT_FALSE(flag(QStringLiteral("03"), "公用"));
+    EXPECT_FALSE(flag(QStringLiteral("02"), "选择"));
+    EXPECT_EQ(setup.clickCell(rowOf(QStringLiteral("01")), QStringLiteral("选择")).message, fxsz_messages::kSharedItem);
+
+    // "重选" keeps the building's items; "全选" ticks everything.
+    setup.untickAll();
+    EXPECT_TRUE(flag(QStringLiteral("01"), "选择"));
+    EXPECT_FALSE(flag(QStringLiteral("03"), "选择"));
+    setup.tickAll();
+    EXPECT_TRUE(flag(QStringLiteral("02"), "选择"));
+    EXPECT_TRUE(flag(QStringLiteral("04"), "选择"));
+    tick(QStringLiteral("04"));  // and off again
+    ASSERT_TRUE(setup.save().ok);
+    EXPECT_EQ(houseItems(QStringLiteral("01-101")), (QSet<QString>{QStringLiteral("02"), QStringLiteral("03")}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [房屋物业费] where [门牌号]='01-101' and [楼宇编号]='B1' "
+                                   "and [小区编号]='E1'")),
+              2);
+    EXPECT_EQ(buildingItems(QStringLiteral("B1")), QSet<QString>{QStringLiteral("01")});
+    // Another house of the building is untouched.
+    EXPECT_TRUE(houseItems(QStringLiteral("01-102")).isEmpty());
+}
+
+TEST_F(FeeSetupTest, ItemOfHouseLaterGivenToBuildingIsDroppedWhenHouseIsSavedAgain) {
+    setup.selectNode(house(QStringLiteral("01-101")));
+    tick(QStringLiteral("02"));
+    ASSERT_TRUE(setup.save().ok);
+    setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
+    tick(QStringLiteral("02"));
+    ASSERT_TRUE(setup.save().ok);
+    EXPECT_EQ(houseItems(QStringLiteral("01-101")), QSet<QString>{QStringLiteral("02")}) << "held in both tables";
+    EXPECT_EQ(buildingItems(QStringLiteral("B1")), QSet<QString>{QStringLiteral("02")});
+    setup.selectNode(house(QStringLiteral("01-101")));
+    EXPECT_TRUE(flag(QStringLiteral("02"), "公用"));
+    ASSERT_TRUE(setup.save().ok);
+    EXPECT_TRUE(houseItems(QStringLiteral("01-101")).isEmpty());
+}
+
+TEST_F(FeeSetupTest, ResetClearsTheBuildingAndItsHousesOnly) {
+    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
+    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B2','01')"));
+    exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','03')"));
+    exec(QStringLiteral("insert into [房屋物业费] values('01-102','B1','E1','04')"));
+    exec(QStringLiteral("insert into [房屋物业费] values('02-101','B2','E1','03')"));
+    setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
+    QString asked;
+    EXPECT_FALSE(setup.resetBuilding([&](const QString& q) { asked = q; return false; }).ok);
+    EXPECT_EQ(asked, fxsz_messages::kResetQuestion);
+    EXPECT_EQ(buildingItems(QStringLiteral("B1")).size(), 1);
+
+    ASSERT_TRUE(setup.resetBuilding(yes).ok);
+    EXPECT_TRUE(buildingItems(QStringLiteral("B1")).isEmpty());
+    EXPECT_TRUE(houseItems(QStringLiteral("01-101")).isEmpty());
+    EXPECT_TRUE(houseItems(QStringLiteral("01-102")).isEmpty());
+    EXPECT_EQ(buildingItems(QStringLiteral("B2")), QSet<QString>{QStringLiteral("01")});
+    EXPECT_EQ(houseItems(QStringLiteral("02-101")), QSet<QString>{QStringLiteral("03")});
+    EXPECT_FALSE(flag(QStringLiteral("01"), "选择"));
+    EXPECT_FALSE(flag(QStringLiteral("01"), "公用"));
+
+    // A house node has no reset.
+    setup.selectNode(house(QStringLiteral("01-101")));
+    EXPECT_FALSE(setup.resetBuilding(yes).ok);
+}
+
+TEST_F(FeeSetupTest, DeletingAnItemRemovesItsAssignmentsOnly) {
+    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
+    exec(QStringLiteral("insert into [房屋物业费] values('02-101','B2','E1','01')"));
+    exec(QStringLiteral("insert into [房屋物业费] values('02-101','B2','E1','02')"));
+    exec(QStringLiteral("insert into [费项当前读数] values('01-101','01',12)"));
+    exec(QStringLiteral("insert into [公表信息] values('G1','水费',10,'按住户')"));
+    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[是否已缴]) values('01-101','水费',3,0)"));
+    setup.items()->moveTo(0);
+    ASSERT_EQ(setup.items()->field(QStringLiteral("费项编号")).toString(), QStringLiteral("01"));
+    EXPECT_FALSE(setup.deleteCurrentItem([](const QString&) { return false; }).ok);
+    EXPECT_EQ(rows("费项信息"), 4);
+
+    QString asked;
+    ASSERT_TRUE(setup.deleteCurrentItem([&](const QString& q) { asked = q; return true; }).ok);
+    EXPECT_EQ(asked, fxsz_messages::kDeleteQuestion);
+    EXPECT_EQ(rows("费项信息"), 3);
+    EXPECT_EQ(rows("楼宇物业费"), 0);
+    EXPECT_EQ(houseItems(QStringLiteral("02-101")), QSet<QString>{QStringLiteral("02")});
+    EXPECT_EQ(rows("费项当前读数"), 1);
+    EXPECT_EQ(rows("公表信息"), 1);
+    EXPECT_EQ(rows("物业费明细"), 1);
+    EXPECT_EQ(setup.workTable()->recordCount(), 3);
+    EXPECT_EQ(setup.meteredItems()->recordCount(), 1);
+}
+
+TEST_F(FeeSetupTest, ItemChangeKeepsTheTicksOfTheChosenBuilding) {
+    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
+    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','03')"));
+    setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
+    setup.startAdd();
+    ASSERT_TRUE(setup.saveItem(item("05", "垃圾费", 5)).ok);
+    tick(QStringLiteral("05"));
+    ASSERT_TRUE(setup.save().ok);
+    EXPECT_EQ(buildingItems(QStringLiteral("B1")),
+              (QSet<QString>{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("05")}));
+}
+
+TEST_F(FeeSetupTest, UnitPriceOnlyForCustomItemsAndNeverZero) {
+    setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
+    setup.workTable()->moveTo(rowOf(QStringLiteral("03")));
+    PriceTarget target;
+    const Outcome refused = setup.startPriceChange(&target);
+    EXPECT_EQ(refused.message, fxsz_messages::kNotCustom);
+    EXPECT_EQ(refused.icon, MessageIcon::Warning);
+
+    setup.workTable()->moveTo(rowOf(QStringLiteral("04")));
+    ASSERT_TRUE(setup.startPriceChange(&target).ok);
+    EXPECT_EQ(target.code, QStringLiteral("04"));
+    EXPECT_EQ(target.name, QStringLiteral("停车费"));
+    EXPECT_DOUBLE_EQ(target.price, 1.5);
+    const Outcome zero = setup.changePrice(target, 0.0);
+    EXPECT_EQ(zero.message, fxsz_messages::kPriceMissing);
+    EXPECT_EQ(zero.focus, fxsz_controls::kNewPrice);
+    EXPECT_FALSE(setup.changePrice(target, std::nullopt).ok);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select [单位价格] from [费项信息] where [费项编号]='04'")).toDouble(), 1.5);
+
+    ASSERT_TRUE(setup.changePrice(target, 120.1255).ok);
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select [单位价格] from [费项信息] where [费项编号]='04'")).toDouble(),
+                     120.126);
+    EXPECT_DOUBLE_EQ(setup.workTable()->field(QStringLiteral("单位价格")).toDouble(), 120.126);
+    EXPECT_EQ(setup.workTable()->field(QStringLiteral("费项编号")).toString(), QStringLiteral("04"));
+}
+
+// Faults injected by temporary triggers: every cascade leaves the tables as they were.
+TEST_F(FeeSetupTest, FailingCascadesLeaveTheAssignmentsAsTheyWere) {
+    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
+    exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','03')"));
+    exec(QStringLiteral("insert into [房屋物业费] values('01-102','B1','E1','03')"));
+    conn().exec(QStringLiteral(
+        "create temp trigger fail_b before insert on [楼宇物业费] when new.[费项编号]='04' "
+        "begin select raise(abort, 'injected'); end;"
+        "create temp trigger fail_h before insert on [房屋物业费] when new.[费项编号]='04' "
+        "begin select raise(abort, 'injected'); end;"
+        "create temp trigger fail_r before delete on [楼宇物业费] begin select raise(abort, 'injected'); end;"
+        "create temp trigger fail_d before delete on [费项信息] begin select raise(abort, 'injected'); end;"));
+
+    setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
+    tick(QStringLiteral("02"));
+    tick(QStringLiteral("04"));
+    EXPECT_THROW(setup.save(), DbError);
+    EXPECT_THROW(setup.resetBuilding(yes), DbError);
+    setup.selectNode(house(QStringLiteral("01-101")));
+    tick(QStringLiteral("04"));
+    EXPECT_THROW(setup.save(), DbError);
+    setup.items()->moveTo(0);
+    EXPECT_THROW(setup.deleteCurrentItem(yes), DbError);
+
+    EXPECT_EQ(buildingItems(QStringLiteral("B1")), QSet<QString>{QStringLiteral("01")});
+    EXPECT_EQ(houseItems(QStringLiteral("01-101")), QSet<QString>{QStringLiteral("03")});
+    EXPECT_EQ(houseItems(QStringLiteral("01-102")), QSet<QString>{QStringLiteral("03")});
+    EXPECT_EQ(rows("费项信息"), 4);
+    EXPECT_FALSE(conn().inTransaction());
+}
+
+}  // namespace
