@@ -31,7 +31,7 @@ public:
     void updateSize() {
         const QSizeF page = state_.pageSizePx();
         const int b = int(PreviewState::kBorderPx);
-        resize(int(std::ceil(page.width())) + 2 * b, int(std::ceil(page.height())) + 2 * b);
+        resize(int(std::floor(page.width())) + 2 * b, int(std::floor(page.height())) + 2 * b);
         update();
     }
 

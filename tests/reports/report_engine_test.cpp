@@ -55,6 +55,8 @@ struct PagingCase {
     int pages;
 };
 
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.rows << " rows"; }
+
 class PagingTest : public ::testing::TestWithParam<PagingCase> {};
 
 TEST_P(PagingTest, HeaderOnEveryPageAndEveryRowOnce) {
@@ -157,6 +159,8 @@ struct SumCase {
     std::vector<QVariant> amounts;
     const char* total;
 };
+
+void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
 
 class SignedSumTest : public ::testing::TestWithParam<SumCase> {};
 
