@@ -1,0 +1,301 @@
+#include "app/main_form.h"
+
+#include "app/commands.h"
+#include "app/dashboard.h"
+#include "app/navigation_bar.h"
+#include "app/pictures.h"
+#include "ui/message_box.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("青禾物业管理系统");
+const QString kSupplierLine = QStringLiteral(" 青禾软件 · 技术支持与升级服务请见“版权信息”");
+
+struct MenuSpec {
+    const char* caption;
+    std::vector<const char*> commands;
+};
+
+const std::vector<MenuSpec>& menuTree() {
+    static const std::vector<MenuSpec> menus = {
+        {"收费管理", {"销售管理", "业主入住", "生成物业费", "收取物业费", "其它收费", "预收款管理", "车位管理"}},
+        {"报表查询",
+         {"房产信息", "业主信息", "缴费通知", "个人费用明细", "已收款汇总查询", "已收款明细查询", "费用汇总表"}},
+        {"社区服务", {"提醒服务", "报修管理", "建议意见", "保安巡查", "保洁绿化"}},
+        {"系统设置", {"房产设置", "费项设置", "初始化表读数", "系统信息"}},
+        {"系统维护", {"操作权限", "数据备份", "数据恢复", "数据压缩", "数据清理"}},
+        {"关于软件", {"版权信息", "系统介绍"}},
+    };
+    return menus;
+}
+
+// Toolbar buttons: caption and the command each runs.
+const std::vector<std::pair<const char*, const char*>>& toolbarSpec() {
+    static const std::vector<std::pair<const char*, const char*>> tools = {
+        {"缴费通知", "缴费通知"}, {"收费管理", "收取物业费"}, {"今日提醒", "今日提醒"},
+        {"短信群发", "短信群发"}, {"软件帮助", "软件帮助"},   {"更改密码", "更改密码"},
+        {"用户信息", "系统信息"}, {"换班登录", "换班登录"},   {"退出系统", "退出系统"},
+    };
+    return tools;
+}
+
+QStringList pageCommands(int page) {
+    switch (page) {
+    case 1:
+        return {QStringLiteral("销售管理"), QStringLiteral("业主入住"), QStringLiteral("生成物业费"),
+                QStringLiteral("收取物业费"), QStringLiteral("其它收费"), QStringLiteral("预收款管理"),
+                QStringLiteral("车位管理")};
+    case 2:
+        return {QStringLiteral("房产信息"), QStringLiteral("业主信息"), QStringLiteral("缴费通知"),
+                QStringLiteral("个人费用明细"), QStringLiteral("已收款汇总查询"), QStringLiteral("已收款明细查询"),
+                QStringLiteral("费用汇总表")};
+    case 3:
+        return {QStringLiteral("提醒服务"), QStringLiteral("报修管理"), QStringLiteral("建议意见"),
+                QStringLiteral("保安巡查"), QStringLiteral("保洁绿化"), QStringLiteral("短信群发")};
+    case 4:
+        return {QStringLiteral("房产设置"), QStringLiteral("费项设置"), QStringLiteral("初始化表读数"),
+                QStringLiteral("系统信息")};
+    default: return {};
+    }
+}
+
+// The banner: the drawn background with the toolbar on its right.
+class Banner : public QWidget {
+public:
+    explicit Banner(QWidget* parent) : QWidget(parent) { setFixedHeight(78); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (cache_.size() != size()) cache_ = pictures::bannerBackground(width(), height());
+        QPainter(this).drawPixmap(0, 0, cache_);
+    }
+
+private:
+    QPixmap cache_;
+};
+
+}  // namespace
+
+TmainForm::TmainForm(TzavuriDMForm& dm, CommandTable& commands, const AppSettings& settings, QWidget* parent)
+    : QMainWindow(parent), dm_(dm), commands_(commands) {
+    setObjectName(QStringLiteral("mainForm"));
+    setWindowTitle(kTitle);
+    setWindowIcon(pictures::applicationIcon());
+    setMinimumSize(1024, 700);
+
+    sms.sign = settings.sign;
+    sms.url = settings.url;
+
+    buildMenus();
+
+    auto* central = new QWidget(this);
+    auto* v = new QVBoxLayout(central);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    v->addWidget(buildBanner());
+    auto* body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    nav_ = new NavigationBar(central);
+    body->addWidget(nav_);
+    pages_ = new QStackedWidget(central);
+    dashboard_ = new DashboardPage(dm_, commands_, pages_);
+    pages_->addWidget(dashboard_);
+    for (int page = 1; page <= 4; ++page) pages_->addWidget(buildButtonPage(page, pageCommands(page)));
+    body->addWidget(pages_, 1);
+    v->addLayout(body, 1);
+    setCentralWidget(central);
+    connect(nav_, &NavigationBar::pageSelected, this, &TmainForm::showPage);
+
+    const int widths[3] = {400, 160, 300};
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(this);
+        panels_[i]->setFixedWidth(widths[i]);
+        statusBar()->addWidget(panels_[i]);
+    }
+    panels_[0]->setText(kSupplierLine);
+    statusBar()->setSizeGripEnabled(false);
+
+    blink_ = new QTimer(this);
+    blink_->setInterval(600);
+    connect(blink_, &QTimer::timeout, this, &TmainForm::toggleAlert);
+    connect(dashboard_, &DashboardPage::alertClicked, this, [this] {
+        stopAlertBlink();
+        if (dueAlertHandler_) dueAlertHandler_();
+    });
+
+    connect(&commands_, &CommandTable::availabilityChanged, this, [this] { updateAvailability(); });
+    updateAvailability();
+
+    // At creation: the dashboard prepared, page 0 of both pagers.
+    dashboard_->reset();
+    showPage(0);
+}
+
+TmainForm::~TmainForm() = default;
+
+void TmainForm::bind(QAction* action, const QString& command) {
+    bound_.emplace(command, action);
+    connect(action, &QAction::triggered, this, [this, command] { commands_.run(command, this); });
+}
+
+void TmainForm::buildMenus() {
+    for (const MenuSpec& m : menuTree()) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
+        for (const char* c : m.commands) {
+            const QString command = QString::fromUtf8(c);
+            QAction* a = menu->addAction(command);
+            menuActions_[command] = a;
+            bind(a, command);
+        }
+    }
+    for (const char* c : {"设置输入法", "退出系统"}) {
+        const QString command = QString::fromUtf8(c);
+        QAction* a = menuBar()->addAction(command);
+        menuActions_[command] = a;
+        bind(a, command);
+    }
+}
+
+QWidget* TmainForm::buildBanner() {
+    auto* banner = new Banner(this);
+    auto* h = new QHBoxLayout(banner);
+    h->setContentsMargins(420, 4, 10, 4);
+    h->addStretch(1);
+    auto* bar = new QToolBar(banner);
+    bar->setIconSize(QSize(32, 32));
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setMovable(false);
+    for (const auto& [caption, command] : toolbarSpec()) {
+        const QString cap = QString::fromUtf8(caption);
+        QAction* a = bar->addAction(pictures::toolIcon(cap), cap);
+        toolActions_[cap] = a;
+        bind(a, QString::fromUtf8(command));
+    }
+    h->addWidget(bar);
+    return banner;
+}
+
+QWidget* TmainForm::buildButtonPage(int page, const QStringList& commands) {
+    auto* w = new QWidget(pages_);
+    auto* v = new QVBoxLayout(w);
+    v->setContentsMargins(28, 22, 28, 22);
+    v->setSpacing(16);
+    auto* heading = new QLabel(pictures::navigationCaption(page), w);
+    heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: #2f5d26;"
+                                          "border-bottom: 2px solid #9cd08a; padding-bottom: 6px;"));
+    v->addWidget(heading);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(22);
+    grid->setVerticalSpacing(18);
+    int i = 0;
+    for (const QString& command : commands) {
+        auto* b = new QPushButton(w);
+        b->setObjectName(QStringLiteral("page_") + command);
+        b->setFlat(true);
+        b->setIcon(QIcon(pictures::pageButton(command, page)));
+        b->setIconSize(QSize(pictures::kPageButtonWidth, pictures::kPageButtonHeight));
+        b->setFixedSize(pictures::kPageButtonWidth, pictures::kPageButtonHeight);
+        b->setToolTip(command);
+        b->setAccessibleName(command);
+        b->setCursor(Qt::PointingHandCursor);
+        b->setFocusPolicy(Qt::TabFocus);
+        pageButtons_[command] = b;
+        bound_.emplace(command, b);
+        connect(b, &QPushButton::clicked, this, [this, command] { commands_.run(command, this); });
+        grid->addWidget(b, i / 4, i % 4);
+        ++i;
+    }
+    grid->setColumnStretch(4, 1);
+    v->addLayout(grid);
+    v->addStretch(1);
+    return w;
+}
+
+void TmainForm::updateAvailability() {
+    for (auto& [command, control] : bound_) {
+        const bool on = commands_.isAvailable(command);
+        if (auto* a = qobject_cast<QAction*>(control))
+            a->setEnabled(on);
+        else if (auto* w = qobject_cast<QWidget*>(control))
+            w->setEnabled(on);
+    }
+}
+
+int TmainForm::currentPage() const { return pages_->currentIndex(); }
+
+void TmainForm::showPage(int page) {
+    if (page < 0 || page >= pages_->count()) return;
+    nav_->showPressed(page);
+    pages_->setCurrentIndex(page);
+}
+
+void TmainForm::afterLogin(const QString& companyName, bool dueFees) {
+    company_ = companyName;
+    setWindowTitle(QStringLiteral("青禾物业管理系统7.5版     用户名称：") + companyName);
+    panels_[2]->setText(QStringLiteral(" 本软件使用单位：") + companyName);
+    stopAlertBlink();
+    if (dueFees) startAlertBlink();
+}
+
+void TmainForm::setOperatorPanel(const QString& operatorName) {
+    panels_[1]->setText(QStringLiteral(" 操作人员：") + operatorName);
+}
+
+QString TmainForm::statusPanelText(int panel) const {
+    return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
+}
+
+void TmainForm::startAlertBlink() { blink_->start(); }
+
+void TmainForm::toggleAlert() { dashboard_->setAlertShown(!dashboard_->isAlertShown()); }
+
+void TmainForm::stopAlertBlink() {
+    blink_->stop();
+    dashboard_->setAlertShown(true);
+}
+
+QAction* TmainForm::menuAction(const QString& command) const {
+    auto it = menuActions_.find(command);
+    return it == menuActions_.end() ? nullptr : it->second;
+}
+
+QAction* TmainForm::toolbarAction(const QString& caption) const {
+    auto it = toolActions_.find(caption);
+    return it == toolActions_.end() ? nullptr : it->second;
+}
+
+QPushButton* TmainForm::pageButton(const QString& command) const {
+    auto it = pageButtons_.find(command);
+    return it == pageButtons_.end() ? nullptr : it->second;
+}
+
+bool TmainForm::requestExit() {
+    if (exiting_) return true;
+    if (!ui::askOkCancel(this, QStringLiteral("您确定退出本系统吗？"))) return false;
+    exiting_ = true;
+    emit exitConfirmed();
+    return true;
+}
+
+void TmainForm::closeEvent(QCloseEvent* event) {
+    if (exiting_ || requestExit())
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,118 @@
+#include "app/startup.h"
+
+#include "app/commands.h"
+#include "app/dashboard.h"
+#include "app/login.h"
+#include "app/main_form.h"
+#include "app/pictures.h"
+#include "app/splash.h"
+#include "app/windows.h"
+#include "common/app_paths.h"
+#include "common/auto_backup.h"
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "common/db_key.h"
+#include "storage/errors.h"
+#include "storage/zavuriDM.h"
+#include "ui/app_style.h"
+#include "ui/input_methods.h"
+#include "ui/message_box.h"
+
+#include <QApplication>
+
+QingheProgram::QingheProgram() = default;
+
+QingheProgram::~QingheProgram() {
+    // Windows first: they hold views on the data module's datasets.
+    main_.reset();
+    login_.reset();
+    splash_.reset();
+    commands_.reset();
+    dm_.reset();
+}
+
+bool QingheProgram::start(bool withSplash) {
+    if (withSplash) {
+        splash_ = std::make_unique<TsplashForm>();
+        splash_->showNow();
+    }
+
+    dm_ = std::make_unique<TzavuriDMForm>();
+    try {
+        const QString path = databasePath();
+        dm_->closeDatabase();
+        dm_->openDatabase(path, resolveDatabaseKey(path));
+    } catch (const AppError& e) {
+        if (splash_) splash_->hide();
+        ui::showError(nullptr, e.message());
+        splash_.reset();
+        dm_.reset();
+        return false;
+    }
+
+    try {
+        settings_ = loadAppSettings(iniPath());
+    } catch (const AppError&) {
+        settings_ = loadAppSettings(QString());  // an unreadable file counts as a missing one
+    }
+
+    commands_ = std::make_unique<CommandTable>(*dm_);
+    login_ = std::make_unique<TLoginForm>(*dm_);
+    main_ = std::make_unique<TmainForm>(*dm_, *commands_, settings_);
+    AppContext ctx{*dm_, *commands_, *main_, *main_->dashboard(), settings_};
+    createWindows(ctx);
+
+    ui::setInputMethods(ui::detectInputMethods());
+    ui::setPreferredInputMethod(settings_.input);
+
+    login_->loadOperators();
+    connect(login_.get(), &TLoginForm::loggedIn, this, &QingheProgram::onLoggedIn);
+    connect(login_.get(), &TLoginForm::closing, this, &QingheProgram::onLoginClosing);
+    connect(main_.get(), &TmainForm::exitConfirmed, this, &QingheProgram::onExitConfirmed);
+    return true;
+}
+
+void QingheProgram::showLogin() { login_->showCentred(); }
+
+void QingheProgram::onLoggedIn() {
+    if (splash_) {
+        splash_->hide();
+        splash_.release()->deleteLater();
+    }
+    login_->hide();
+    LoginLogic& logic = login_->logic();
+    const QString company = logic.companyName();
+    const bool due = logic.hasDueFees(today());
+    main_->afterLogin(company, due);
+    main_->setOperatorPanel(currentOperator());
+    main_->showMaximized();
+}
+
+void QingheProgram::onExitConfirmed() {
+    // The connection closes before the file is copied; the backup reports nothing.
+    dm_->closeDatabase();
+    runAutoBackup(databasePath(), backupDir(), today());
+    backupDone_ = true;
+    login_->close();  // the login window is the main window: the program ends
+}
+
+void QingheProgram::onLoginClosing() {
+    if (ending_) return;
+    ending_ = true;
+    if (dm_->isOpen()) dm_->closeDatabase();
+    if (main_) main_->hide();
+    emit ended(backupDone_);
+    QCoreApplication::quit();
+}
+
+int runQinghe(QApplication& app) {
+    QApplication::setApplicationName(QStringLiteral("青禾物业管理系统"));
+    app.setWindowIcon(pictures::applicationIcon());
+    app.setQuitOnLastWindowClosed(false);
+    ui::applyApplicationStyle(app);
+
+    QingheProgram program;
+    if (!program.start()) return 1;
+    program.showLogin();
+    return app.exec();
+}

@@ -1,0 +1,19 @@
+#include "app/windows.h"
+
+#include "app/commands.h"
+#include "app/dashboard.h"
+#include "app/help.h"
+#include "app/main_form.h"
+#include "common/app_paths.h"
+#include "ui/message_box.h"
+
+void createWindows(AppContext& ctx) {
+    TmainForm& main = ctx.mainForm;
+
+    // The main window's own commands.
+    ctx.commands.setHandler(QStringLiteral("软件帮助"),
+                            [&main] { ui::showOutcome(&main, openHelpFile(readmePath())); });
+    ctx.commands.setHandler(QStringLiteral("退出系统"), [&main] { main.requestExit(); });
+
+    // The windows of the subsystems, one block each, in menu order.
+}

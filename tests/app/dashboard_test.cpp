@@ -1,0 +1,314 @@
+// The owner dashboard: the literal four-field lookup, the card formats, the move-in button
+// rule, the remarks, the guards and the reset.
+#include "app/commands.h"
+#include "app/dashboard.h"
+#include "app/dashboard_logic.h"
+#include "app_fixture.h"
+#include "common/current_operator.h"
+#include "storage/dataset.h"
+#include "ui/striped_grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class DashboardTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        const House houses[] = {
+            {"1-101", "张三", "0571-1234", "13800000001", "已售", "2023-05-01", "330102199001011234", 85.5, 3},
+            {"1-102", "李四", "", "13912000002", "已售", "", "", 90, 0},
+            {"1-201", "O'Neil", "", "", "已售", "2022-01-02", "1234", 100.25, -12.5},
+            {"2-112", "", "", "", "空闲", "", "", 60, 0},
+            {"2-301", "王五", "88881200", "", "已租", "2021-09-09", "abc", 70, 1.005},
+        };
+        for (const House& h : houses) addHouse(h);
+    }
+
+    QStringList lookupHouses() {
+        QStringList out;
+        Dataset* list = logic.lookupList();
+        for (int r = 0; r < list->recordCount(); ++r) out << list->value(r, QStringLiteral("门牌号")).toString();
+        return out;
+    }
+
+    bool selectHouse(const QString& number) {
+        logic.typeLookup(number);
+        Dataset* list = logic.lookupList();
+        for (int r = 0; r < list->recordCount(); ++r)
+            if (list->value(r, QStringLiteral("门牌号")).toString() == number) {
+                list->moveTo(r);
+                return logic.confirm();
+            }
+        return false;
+    }
+
+    DashboardLogic logic{*db.dm};
+};
+
+TEST_F(DashboardTest, LookupMatchesFourFieldsLiterally) {
+    struct Case { const char* typed; QStringList houses; };
+    const Case cases[] = {
+        {"12", {"1-101", "1-102", "2-112", "2-301"}},  // number, phone, mobile all count
+        {"  12 ", {"1-101", "1-102", "2-112", "2-301"}},
+        {"'", {"1-201"}},                              // a quote is just a character
+        {"O'N", {"1-201"}},
+        {"%", {}},
+        {"_", {}},
+        {"李四", {"1-102"}},
+        {"330102", {}},                                // the identity number is not searched
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(logic.typeLookup(QString::fromUtf8(c.typed))) << c.typed;
+        EXPECT_EQ(lookupHouses(), c.houses) << c.typed;
+    }
+    EXPECT_FALSE(logic.typeLookup(QStringLiteral("   ")));  // empty: the list closes
+    EXPECT_FALSE(logic.lookupList()->isOpen());
+
+    logic.showWholeList();
+    EXPECT_EQ(lookupHouses().size(), 5);
+    logic.typeSecondSearch(QStringLiteral("王"));
+    EXPECT_EQ(lookupHouses(), QStringList{QStringLiteral("2-301")});
+    logic.typeSecondSearch(QString());
+    EXPECT_EQ(lookupHouses().size(), 5);
+    logic.cancelLookup();
+    EXPECT_FALSE(logic.lookupList()->isOpen());
+    EXPECT_FALSE(logic.confirm());  // a closed list selects nothing
+    EXPECT_FALSE(logic.hasHouse());
+}
+
+TEST_F(DashboardTest, CardFormats) {
+    ASSERT_TRUE(selectHouse(QStringLiteral("1-101")));
+    HouseCard c = logic.card();
+    EXPECT_EQ(c.houseNumber, QStringLiteral("1-101"));
+    EXPECT_EQ(c.ownerName, QStringLiteral("张三"));
+    EXPECT_EQ(c.useState, QStringLiteral("自住"));
+    EXPECT_EQ(c.phone, QStringLiteral("0571-1234 13800000001"));
+    EXPECT_EQ(c.moveInDate, QStringLiteral("2023-05-01"));
+    EXPECT_EQ(c.idNumber, QStringLiteral("33010219900101****"));
+    EXPECT_EQ(c.title, QStringLiteral("已售"));
+    EXPECT_EQ(c.balance, QStringLiteral("3.00"));
+    EXPECT_EQ(c.houseInfo, QStringLiteral("青禾花园 一号楼 2单元 5楼 1-101号"));
+    EXPECT_EQ(c.layout, QStringLiteral("三室两厅"));
+    EXPECT_EQ(c.area, QStringLiteral("85.5平方米"));
+    EXPECT_EQ(c.houseState, QStringLiteral("已售"));
+    EXPECT_EQ(c.orientation, QStringLiteral("南北"));
+    EXPECT_EQ(c.remarks, QStringLiteral("备注"));
+    EXPECT_FALSE(logic.lookupList()->isOpen());  // closed after the choice
+
+    struct Case { const char* house; const char* id; const char* area; const char* balance; const char* phone; };
+    const Case cases[] = {
+        {"1-102", "", "90平方米", "0.00", " 13912000002"},
+        {"1-201", "****", "100.25平方米", "-12.50", " "},
+        {"2-301", "****", "70平方米", "1.01", "88881200 "},
+    };
+    for (const Case& k : cases) {
+        ASSERT_TRUE(selectHouse(QString::fromUtf8(k.house))) << k.house;
+        EXPECT_EQ(logic.card().idNumber, QString::fromUtf8(k.id)) << k.house;
+        EXPECT_EQ(logic.card().area, QString::fromUtf8(k.area)) << k.house;
+        EXPECT_EQ(logic.card().balance, QString::fromUtf8(k.balance)) << k.house;
+        EXPECT_EQ(logic.card().phone, QString::fromUtf8(k.phone)) << k.house;
+    }
+    EXPECT_EQ(maskIdNumber(QStringLiteral("12345")), QStringLiteral("1****"));
+}
+
+TEST_F(DashboardTest, MoveInButtonRule) {
+    struct Case { const char* house; const char* caption; bool enabled; };
+    const Case cases[] = {
+        {"2-112", "业主入住", false},  // 空闲
+        {"1-102", "业主入住", true},   // sold, no move-in date
+        {"1-101", "修改信息", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(selectHouse(QString::fromUtf8(c.house)));
+        EXPECT_EQ(logic.moveInButton(), (MoveInButton{QString::fromUtf8(c.caption), c.enabled})) << c.house;
+    }
+}
+
+TEST_F(DashboardTest, GridsFollowTheHouseAndTheResetEmptiesThem) {
+    exec("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[是否已缴],[本次日期]) values"
+         " ('1-101','物业费',120.5,0,'2024-01-01'),('1-101','水费',30,1,'2023-12-01'),('1-102','物业费',90,0,'2024-01-01')");
+    exec("insert into [报修管理] ([业主门牌],[业主姓名],[报修单号],[报修日期]) values ('1-101','张三','BX2401010001','2024-01-01')");
+    exec("insert into [事件提醒] ([提醒对象],[提醒类型],[提醒时间]) values ('张三','当次提醒','2024-01-01 08:00')");
+    exec("insert into [事件提醒] ([提醒对象],[提醒类型],[提醒时间]) values ('','当次提醒','2024-01-01 08:00')");
+    logic.reset();
+    auto count = [&](DashboardGrid g) { return logic.gridDataset(g)->recordCount(); };
+
+    ASSERT_TRUE(selectHouse(QStringLiteral("1-101")));
+    EXPECT_EQ(count(DashboardGrid::Unpaid), 1);
+    EXPECT_EQ(count(DashboardGrid::Paid), 1);
+    EXPECT_EQ(count(DashboardGrid::Repairs), 1);
+    EXPECT_EQ(count(DashboardGrid::Reminders), 1);
+    ASSERT_TRUE(selectHouse(QStringLiteral("2-112")));  // no owner: no reminders of nobody
+    EXPECT_EQ(count(DashboardGrid::Reminders), 0);
+
+    logic.reset();
+    EXPECT_EQ(logic.card(), HouseCard{});
+    EXPECT_FALSE(logic.lookupList()->isOpen());
+    for (DashboardGrid g : kDashboardGrids) {
+        Dataset* ds = logic.gridDataset(g);
+        EXPECT_TRUE(ds->isOpen());
+        EXPECT_EQ(ds->recordCount(), 0);
+        EXPECT_GT(ds->fieldCount(), 4);
+    }
+}
+
+TEST_F(DashboardTest, RemarksAndGuards) {
+    Outcome o = logic.saveRemarks(QStringLiteral("x"));
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, QStringLiteral("请首先选择房间！"));
+    EXPECT_EQ(o.icon, MessageIcon::Warning);
+    EXPECT_EQ(logic.requireOwner().message, QStringLiteral("请首先选择业主！"));
+
+    ASSERT_TRUE(selectHouse(QStringLiteral("1-201")));
+    o = logic.saveRemarks(QStringLiteral("  门口有'台阶'  \n"));
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.message, QStringLiteral("备注信息保存成功！"));
+    Statement q(db.conn(), QStringLiteral("select [业主备注] from [房屋信息] where [门牌号]='1-201'"));
+    EXPECT_EQ(q.scalar().toString(), QStringLiteral("门口有'台阶'"));
+    Statement others(db.conn(), QStringLiteral("select count(*) from [房屋信息] where [业主备注]='备注'"));
+    EXPECT_EQ(others.scalar().toInt(), 4);
+
+    ASSERT_TRUE(selectHouse(QStringLiteral("2-112")));  // a house without an owner
+    EXPECT_TRUE(logic.requireHouse().ok);
+    EXPECT_FALSE(logic.requireOwner().ok);
+}
+
+class DashboardPageTest : public DashboardTest {
+protected:
+    CommandTable commands{*db.dm};
+};
+
+TEST_F(DashboardPageTest, LookupPanelCardAndButtons) {
+    DashboardPage page(*db.dm, commands);
+    page.resize(1100, 700);
+    page.show();
+    QAbstractItemModelTester tester(page.lookupGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    page.reset();
+    EXPECT_FALSE(page.lookupPanel()->isVisible());
+
+    QTest::keyClicks(page.lookupBox(), QStringLiteral("12"));
+    EXPECT_TRUE(page.lookupPanel()->isVisible());
+    EXPECT_EQ(page.lookupGrid()->model()->rowCount(), 4);
+    EXPECT_EQ(page.lookupGrid()->visibleFieldNames().size(), 15);
+    EXPECT_TRUE(page.lookupGrid()->isColumnHiddenByName(QStringLiteral("身份证号")));
+    EXPECT_EQ(page.lookupGrid()->columnWidthByName(QStringLiteral("备注")), 150);
+    page.secondSearchBox()->insert(QStringLiteral("李"));  // typed through the input method
+    EXPECT_EQ(page.lookupGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(page.lookupBox()->text(), QStringLiteral("12"));
+
+    page.confirmLookup();
+    EXPECT_FALSE(page.lookupPanel()->isVisible());
+    EXPECT_TRUE(page.lookupBox()->text().isEmpty());
+    EXPECT_EQ(page.cardValue(QStringLiteral("门牌编号：")), QStringLiteral("1-102"));
+    EXPECT_EQ(page.cardValue(QStringLiteral("帐户余额：")), QStringLiteral("0.00"));
+    EXPECT_EQ(page.moveInButton()->text(), QStringLiteral("业主入住"));
+    EXPECT_FALSE(page.moveInButton()->isEnabled());  // no window registered yet
+
+    // A registered handler enables the button and runs after the permission check.
+    int opened = 0;
+    page.setActionHandler(DashboardAction::MoveIn, [&] { ++opened; });
+    EXPECT_TRUE(page.moveInButton()->isEnabled());
+    addOperator(QStringLiteral("小王"), QStringLiteral("1"));
+    deny(QStringLiteral("小王"), QStringLiteral("业主入住"));
+    setCurrentOperator(QStringLiteral("小王"));
+    page.moveInButton()->click();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(messages.last(), QStringLiteral("对不起，您无权进行业主入住操作！"));
+    setCurrentOperator(kSuperUser);
+    page.moveInButton()->click();
+    EXPECT_EQ(opened, 1);
+
+    // Guards before the handler: no owner selected.
+    page.setActionHandler(DashboardAction::Collect, [&] { ++opened; });
+    page.reset();
+    EXPECT_EQ(page.cardValue(QStringLiteral("门牌编号：")), QString());
+    page.button(DashboardAction::Collect)->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("请首先选择业主！"));
+    EXPECT_EQ(icons.back(), MessageIcon::Warning);
+    page.moveInButton()->click();
+    EXPECT_EQ(messages.last(), QStringLiteral("请首先选择房间！"));
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(page.button(DashboardAction::OtherCharge)->isEnabled());
+
+    // "取消" closes the list and hides the panel.
+    page.showWholeList();
+    EXPECT_TRUE(page.lookupPanel()->isVisible());
+    page.cancelLookup();
+    EXPECT_FALSE(page.lookupPanel()->isVisible());
+    EXPECT_FALSE(page.logic().lookupList()->isOpen());
+}
+
+TEST_F(DashboardPageTest, ResetLeavesEveryGridEmptyWithItsColumns) {
+    DashboardPage page(*db.dm, commands);
+    page.reset();
+    struct Case { DashboardGrid grid; QStringList hidden; int visible; int firstWidth; };
+    const Case cases[] = {
+        {DashboardGrid::Unpaid, {}, 9, 85},
+        {DashboardGrid::Paid, {}, 10, 99},
+        {DashboardGrid::Repairs, {"编号", "业主门牌", "联系方式"}, 9, 80},
+        {DashboardGrid::Parking, {"编号"}, 8, 80},
+        {DashboardGrid::Suggestions, {"编号"}, 10, 70},
+        {DashboardGrid::Reminders, {"编号"}, 5, 120},
+    };
+    for (const Case& c : cases) {
+        ui::StripedGrid* g = page.grid(c.grid);
+        QAbstractItemModelTester tester(g->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        EXPECT_EQ(g->model()->rowCount(), 0);
+        const QStringList shown = g->visibleFieldNames();
+        EXPECT_EQ(shown.size(), c.visible);
+        for (const QString& h : c.hidden) EXPECT_TRUE(g->isColumnHiddenByName(h)) << h.toStdString();
+        EXPECT_EQ(g->columnWidthByName(shown.first()), c.firstWidth);
+    }
+    EXPECT_EQ(page.grid(DashboardGrid::Reminders)->columnWidthByName(QStringLiteral("提醒内容")), 292);
+
+    // With a house and rows, then the reset after clearing the data: empty again.
+    exec("insert into [报修管理] ([业主门牌],[业主姓名],[报修单号]) values ('1-101','张三','BX1')");
+    page.lookupTextChanged(QStringLiteral("1-101"));
+    page.confirmLookup();
+    EXPECT_EQ(page.grid(DashboardGrid::Repairs)->model()->rowCount(), 1);
+    page.remarksBox()->setPlainText(QStringLiteral("x"));
+    page.reset();
+    EXPECT_EQ(page.grid(DashboardGrid::Repairs)->model()->rowCount(), 0);
+    EXPECT_EQ(page.grid(DashboardGrid::Repairs)->visibleFieldNames().size(), 9);
+    EXPECT_TRUE(page.remarksBox()->toPlainText().isEmpty());
+    EXPECT_TRUE(page.cardValue(QStringLiteral("房屋信息：")).isEmpty());
+}
+
+TEST_F(DashboardPageTest, DeletingALogRowAsksAndChecksThePermission) {
+    exec("insert into [建议意见] ([业主门牌],[单据编号]) values ('1-101','JY1'),('1-101','JY2')");
+    DashboardPage page(*db.dm, commands);
+    page.reset();
+    page.lookupTextChanged(QStringLiteral("1-101"));
+    page.confirmLookup();
+    Dataset* ds = page.logic().gridDataset(DashboardGrid::Suggestions);
+    ASSERT_EQ(ds->recordCount(), 2);
+
+    answer = false;
+    page.deleteLogRow(DashboardGrid::Suggestions);
+    EXPECT_EQ(messages.last(), QStringLiteral("删除后将不能恢复！真的要删除？"));
+    EXPECT_EQ(ds->recordCount(), 2);
+
+    answer = true;
+    addOperator(QStringLiteral("小王"), QStringLiteral("1"));
+    deny(QStringLiteral("小王"), QStringLiteral("建议意见"));
+    setCurrentOperator(QStringLiteral("小王"));
+    page.deleteLogRow(DashboardGrid::Suggestions);
+    EXPECT_EQ(messages.last(), QStringLiteral("对不起，您无权进行建议意见操作！"));
+    EXPECT_EQ(ds->recordCount(), 2);
+
+    setCurrentOperator(kSuperUser);
+    ds->moveTo(1);
+    page.deleteLogRow(DashboardGrid::Suggestions);
+    Statement left(db.conn(), QStringLiteral("select [单据编号] from [建议意见]"));
+    EXPECT_EQ(left.scalar().toString(), QStringLiteral("JY1"));
+    EXPECT_EQ(ds->recordCount(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The main window: navigation bands, commands enabled only with a window behind them, the
+// permission check in front of every guarded command, help and the status bar.
+#include "app/commands.h"
+#include "app/dashboard.h"
+#include "app/help.h"
+#include "app/main_form.h"
+#include "app/navigation_bar.h"
+#include "app_fixture.h"
+#include "common/current_operator.h"
+#include "storage/errors.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+TEST(Navigation, BandsAtTheirEdges) {
+    struct Case { int x, y, page; };
+    const Case cases[] = {
+        {5, 60, -1},  {9, 60, -1},  {10, 60, 0},  {176, 60, 0}, {177, 60, -1},
+        {50, 50, -1}, {50, 51, 0},  {50, 94, 0},  {50, 95, -1}, {50, 100, -1},
+        {50, 130, -1}, {50, 131, 1}, {50, 174, 1}, {50, 211, 2}, {50, 254, 2},
+        {50, 291, 3}, {50, 334, 3}, {50, 371, 4}, {50, 414, 4}, {50, 415, -1}, {50, 0, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(navigationPageAt(c.x, c.y), c.page) << c.x << "," << c.y;
+}
+
+class MainWindowTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        settings.sign = QStringLiteral("青禾软件");
+        settings.url = QStringLiteral("http://gw.example/smsgbk.aspx");
+        setCurrentOperator(kSuperUser);
+    }
+    AppSettings settings;
+    CommandTable commands{*db.dm};
+};
+
+TEST_F(MainWindowTest, PressesOnTheNavigationPictureChangePagesOnlyInsideTheBands) {
+    TmainForm main(*db.dm, commands, settings);
+    main.resize(1200, 800);
+    main.show();
+    NavigationBar* nav = main.navigationBar();
+    EXPECT_EQ(main.currentPage(), 0);
+    EXPECT_EQ(nav->pressedPage(), 0);
+    struct Press { int x, y, pageAfter; };
+    const Press presses[] = {{50, 300, 3}, {5, 70, 3}, {50, 100, 3}, {50, 50, 3}, {50, 94, 0}, {176, 414, 4},
+                             {177, 250, 4}, {10, 131, 1}};
+    for (const Press& p : presses) {
+        QTest::mouseClick(nav, Qt::LeftButton, {}, QPoint(p.x, p.y));
+        EXPECT_EQ(main.currentPage(), p.pageAfter) << p.x << "," << p.y;
+        EXPECT_EQ(nav->pressedPage(), p.pageAfter);
+    }
+}
+
+TEST_F(MainWindowTest, MenusInOrderAndCommandsDisabledUntilAWindowRegisters) {
+    TmainForm main(*db.dm, commands, settings);
+    QStringList tops;
+    for (QAction* a : main.menuBar()->actions()) tops << a->text();
+    EXPECT_EQ(tops, (QStringList{"收费管理", "报表查询", "社区服务", "系统设置", "系统维护", "关于软件",
+                                 "设置输入法", "退出系统"}));
+    EXPECT_EQ(main.statusPanelText(0).isEmpty(), false);
+    EXPECT_EQ(main.sms.sign, QStringLiteral("青禾软件"));
+    EXPECT_EQ(main.sms.loginState, QStringLiteral("未登录"));
+    EXPECT_EQ(main.sms.remaining, QStringLiteral("0"));
+
+    for (const CommandInfo& c : commandCatalogue()) {
+        if (QAction* a = main.menuAction(c.name)) EXPECT_FALSE(a->isEnabled()) << c.name.toStdString();
+        if (QPushButton* b = main.pageButton(c.name)) EXPECT_FALSE(b->isEnabled()) << c.name.toStdString();
+    }
+    int opened = 0;
+    commands.setHandler(QStringLiteral("系统信息"), [&] { ++opened; });
+    EXPECT_TRUE(main.menuAction(QStringLiteral("系统信息"))->isEnabled());
+    EXPECT_TRUE(main.toolbarAction(QStringLiteral("用户信息"))->isEnabled());
+    EXPECT_TRUE(main.pageButton(QStringLiteral("系统信息"))->isEnabled());
+    EXPECT_FALSE(main.menuAction(QStringLiteral("房产设置"))->isEnabled());
+    EXPECT_THROW(commands.setHandler(QStringLiteral("房产设置X"), [] {}), AppError);
+
+    // The toolbar's 用户信息 is refused exactly like the menu's 系统信息.
+    addOperator(QStringLiteral("小王"), QStringLiteral("1"));
+    deny(QStringLiteral("小王"), QStringLiteral("系统信息"));
+    setCurrentOperator(QStringLiteral("小王"));
+    main.menuAction(QStringLiteral("系统信息"))->trigger();
+    main.toolbarAction(QStringLiteral("用户信息"))->trigger();
+    main.pageButton(QStringLiteral("系统信息"))->click();
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(messages, QStringList(3, QStringLiteral("对不起，您无权进行系统信息操作！")));
+    setCurrentOperator(kSuperUser);
+    main.toolbarAction(QStringLiteral("用户信息"))->trigger();
+    EXPECT_EQ(opened, 1);
+
+    // A handler that fails shows its message in the standard error box.
+    commands.setHandler(QStringLiteral("数据压缩"), [] { throw AppError(QStringLiteral("数据库文件被占用！")); });
+    EXPECT_FALSE(commands.run(QStringLiteral("数据压缩"), &main));
+    EXPECT_EQ(messages.last(), QStringLiteral("数据库文件被占用！"));
+    commands.setHandler(QStringLiteral("数据压缩"), {});
+    EXPECT_FALSE(main.menuAction(QStringLiteral("数据压缩"))->isEnabled());
+}
+
+TEST_F(MainWindowTest, AfterLoginCaptionStatusBarAndAlert) {
+    TmainForm main(*db.dm, commands, settings);
+    main.afterLogin(QStringLiteral("青禾物业"), true);
+    main.setOperatorPanel(QStringLiteral("超级用户"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("青禾物业管理系统7.5版     用户名称：青禾物业"));
+    EXPECT_EQ(main.statusPanelText(1), QStringLiteral(" 操作人员：超级用户"));
+    EXPECT_EQ(main.statusPanelText(2), QStringLiteral(" 本软件使用单位：青禾物业"));
+    EXPECT_TRUE(main.blinkTimer()->isActive());
+    EXPECT_EQ(main.blinkTimer()->interval(), 600);
+    main.toggleAlert();  // what each tick of the timer does
+    EXPECT_FALSE(main.dashboard()->isAlertShown());
+
+    int shown = 0;
+    main.setDueAlertHandler([&] { ++shown; });
+    emit main.dashboard()->alertClicked();  // visible again, blinking stops
+    EXPECT_FALSE(main.blinkTimer()->isActive());
+    EXPECT_TRUE(main.dashboard()->isAlertShown());
+    EXPECT_EQ(shown, 1);
+
+    main.afterLogin(QString(), false);  // no company row, nothing due
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("青禾物业管理系统7.5版     用户名称："));
+    EXPECT_FALSE(main.blinkTimer()->isActive());
+}
+
+TEST_F(MainWindowTest, ExitIsAskedOnceAndCancelChangesNothing) {
+    TmainForm main(*db.dm, commands, settings);
+    int confirmed = 0;
+    QObject::connect(&main, &TmainForm::exitConfirmed, [&] { ++confirmed; });
+    main.show();
+    answer = false;
+    EXPECT_FALSE(main.close());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("您确定退出本系统吗？")});
+    EXPECT_EQ(icons.back(), MessageIcon::Question);
+    EXPECT_EQ(confirmed, 0);
+
+    answer = true;
+    EXPECT_TRUE(main.requestExit());
+    EXPECT_TRUE(main.close());  // the close that ends the program asks nothing more
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(confirmed, 1);
+}
+
+TEST(Help, OpensTheManualBesideTheProgramOrSaysItIsMissing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("readme.htm"));
+    QUrl opened;
+    auto opener = [&](const QUrl& url) {
+        opened = url;
+        return true;
+    };
+    Outcome o = openHelpFile(path, opener);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, QStringLiteral("操作手册不存在！"));
+    EXPECT_EQ(o.icon, MessageIcon::Error);
+    EXPECT_TRUE(opened.isEmpty());
+
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html></html>");
+    f.close();
+    o = openHelpFile(path, opener);
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(opened, QUrl::fromLocalFile(path));
+}
+
+TEST(Help, TheDeliveredManualIsARealDocument) {
+    const QString source = qEnvironmentVariable("QINGHE_TEST_SOURCE");
+    if (source.isEmpty()) GTEST_SKIP() << "QINGHE_TEST_SOURCE not set";
+    QFile f(source + QStringLiteral("/resources/readme.htm"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    for (const char* part : {"用户登录", "业主服务", "退出系统", "请首先选择业主", "超级用户"})
+        EXPECT_TRUE(html.contains(QString::fromUtf8(part))) << part;
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Start-up and the two ways out: a database that cannot be opened ends the program before
+// login; a confirmed exit closes the connection and makes the day's backup; closing the login
+// window ends without one.
+#include "app/commands.h"
+#include "app/login.h"
+#include "app/main_form.h"
+#include "app/startup.h"
+#include "common/app_paths.h"
+#include "common/auto_backup.h"
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "storage/zavuriDM.h"
+#include "support/qt_printers.h"
+#include "support/test_db.h"
+#include "ui/message_box.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(exeDir.isValid());
+        ASSERT_TRUE(backups.isValid());
+        setExecutableDirForTesting(exeDir.path());
+        qputenv("QINGHE_DB_KEY", kTestDbKey);
+        qputenv("QINGHE_BACKUP_DIR", backups.path().toUtf8());
+        ui::setMessageHandler([this](MessageIcon icon, const QString& text, bool) {
+            messages << text;
+            icons.push_back(icon);
+            return answer;
+        });
+    }
+    void TearDown() override {
+        ui::setMessageHandler({});
+        setExecutableDirForTesting(QString());
+        qunsetenv("QINGHE_DB_KEY");
+        qunsetenv("QINGHE_BACKUP_DIR");
+        setCurrentOperator(QString());
+    }
+    void installDatabase() {
+        ASSERT_TRUE(QDir(exeDir.path()).mkpath(QStringLiteral("data")));
+        ASSERT_TRUE(QFile::copy(templateDatabasePath(), databasePath()));
+    }
+    QString todaysBackup() const { return QDir(backups.path()).filePath(autoBackupFileName(today())); }
+
+    QTemporaryDir exeDir, backups;
+    QStringList messages;
+    std::vector<MessageIcon> icons;
+    bool answer = true;
+};
+
+TEST_F(StartupTest, AMissingDatabaseOrAWrongKeyEndsBeforeLogin) {
+    {
+        QingheProgram program;
+        EXPECT_FALSE(program.start(false));
+        EXPECT_EQ(program.login(), nullptr);
+        EXPECT_EQ(program.mainForm(), nullptr);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_EQ(icons.back(), MessageIcon::Error);
+    }
+    installDatabase();
+    qputenv("QINGHE_DB_KEY", "not-the-key");
+    {
+        QingheProgram program;
+        EXPECT_FALSE(program.start(false));
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_FALSE(messages.last().contains(QStringLiteral("not-the-key")));  // the key is never shown
+        EXPECT_EQ(program.login(), nullptr);
+    }
+}
+
+TEST_F(StartupTest, LoginThenConfirmedExitMakesTheDaysBackup) {
+    installDatabase();
+    QingheProgram program;
+    ASSERT_TRUE(program.start(false));
+    QSignalSpy ended(&program, &QingheProgram::ended);
+    EXPECT_TRUE(program.dm().isOpen());
+    EXPECT_FALSE(program.mainForm()->isVisible());
+    EXPECT_TRUE(program.commands().isAvailable(QStringLiteral("软件帮助")));
+    EXPECT_TRUE(program.commands().isAvailable(QStringLiteral("退出系统")));
+
+    program.showLogin();
+    TLoginForm* login = program.login();
+    EXPECT_EQ(login->operatorList()->currentText(), QStringLiteral("超级用户"));
+    login->passwordBox()->setText(QStringLiteral("7342"));
+    login->tryLogin();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_TRUE(program.mainForm()->isVisible());
+    EXPECT_TRUE(program.mainForm()->windowTitle().startsWith(QStringLiteral("青禾物业管理系统7.5版     用户名称：")));
+    EXPECT_EQ(program.mainForm()->statusPanelText(1), QStringLiteral(" 操作人员：超级用户"));
+
+    answer = false;  // Cancel: nothing happens
+    program.commands().run(QStringLiteral("退出系统"), program.mainForm());
+    EXPECT_TRUE(program.dm().isOpen());
+    EXPECT_FALSE(QFile::exists(todaysBackup()));
+    EXPECT_EQ(ended.count(), 0);
+
+    answer = true;
+    program.commands().run(QStringLiteral("退出系统"), program.mainForm());
+    EXPECT_FALSE(program.dm().isOpen());
+    EXPECT_TRUE(QFile::exists(todaysBackup()));
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_TRUE(ended.at(0).at(0).toBool());
+    EXPECT_EQ(messages, QStringList(2, QStringLiteral("您确定退出本系统吗？")));
+}
+
+TEST_F(StartupTest, ClosingTheLoginWindowEndsWithoutBackup) {
+    installDatabase();
+    QingheProgram program;
+    ASSERT_TRUE(program.start(false));
+    QSignalSpy ended(&program, &QingheProgram::ended);
+    program.showLogin();
+    program.login()->close();
+    EXPECT_FALSE(program.dm().isOpen());
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_FALSE(QFile::exists(todaysBackup()));
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST(ProgramPaths, FoundBesideTheProgramFromAnotherWorkingDirectory) {
+    QTemporaryDir elsewhere;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    setExecutableDirForTesting(QString());
+    const QString exe = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(databasePath(), QDir(exe).filePath(QStringLiteral("data/home.qhd")));
+    EXPECT_EQ(readmePath(), QDir(exe).filePath(QStringLiteral("readme.htm")));
+    EXPECT_EQ(iniPath(), QDir(exe).filePath(QStringLiteral("qinghe.INI")));
+    EXPECT_FALSE(databasePath().startsWith(elsewhere.path()));
+    QDir::setCurrent(before);
+}
+
+}  // namespace
