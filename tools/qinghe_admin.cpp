@@ -6,10 +6,7 @@
 #include "common/auto_backup.h"
 #include "common/db_key.h"
 #include "register/demo_register.h"
-#if __has_include("report_command.h")
 #include "report_command.h"
-#define QH_HAS_REPORTS 1
-#endif
 #include "storage/connection.h"
 #include "storage/database_file.h"
 #include "storage/errors.h"
@@ -168,14 +165,9 @@ int cmdDemo(const QString& dbPath, const QStringList& args) {
 }
 
 int cmdReport(const QString& dbPath, const QStringList& args) {
-#ifdef QH_HAS_REPORTS
     TzavuriDMForm dm;
     dm.openDatabase(dbPath, resolveDatabaseKey(dbPath));
     return runReportCommand(dm, args, out(), err());
-#else
-    err() << QStringLiteral("报表功能尚未提供\n");
-    return kFailed;
-#endif
 }
 
 }  // namespace
