@@ -314,7 +314,9 @@ void DashboardPage::buildLookupPanel() {
     lookupGrid_->installEventFilter(this);
     v->addWidget(lookupGrid_, 1);
 
-    connect(secondBox_, &QLineEdit::textChanged, this, [this](const QString& t) { logic_.typeSecondSearch(t); });
+    connect(secondBox_, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!quiet_) logic_.typeSecondSearch(t);
+    });
     connect(ok, &QPushButton::clicked, this, &DashboardPage::confirmLookup);
     connect(cancel, &QPushButton::clicked, this, &DashboardPage::cancelLookup);
     connect(lookupGrid_, &ui::StripedGrid::rowDoubleClicked, this, &DashboardPage::confirmLookup);
@@ -341,17 +343,23 @@ void DashboardPage::showPanel() {
 
 void DashboardPage::hidePanel() { panel_->hide(); }
 
+void DashboardPage::setQuietly(QLineEdit* box, const QString& text) {
+    // Changes made by the page itself are not typing: the box's own handler stays out.
+    quiet_ = true;
+    box->setText(text);
+    quiet_ = false;
+}
+
 void DashboardPage::lookupTextChanged(const QString& text) {
+    if (quiet_) return;
     const bool show = logic_.typeLookup(text);
-    const QSignalBlocker block(secondBox_);
-    secondBox_->clear();
+    setQuietly(secondBox_, QString());
     show ? showPanel() : hidePanel();
 }
 
 void DashboardPage::showWholeList() {
     logic_.showWholeList();
-    const QSignalBlocker block(secondBox_);
-    secondBox_->clear();
+    setQuietly(secondBox_, QString());
     showPanel();
     lookupGrid_->setFocus();
 }
@@ -364,10 +372,7 @@ void DashboardPage::cancelLookup() {
 void DashboardPage::confirmLookup() {
     if (!logic_.confirm()) return;
     showCard();
-    {
-        const QSignalBlocker block(lookupBox_);
-        lookupBox_->clear();
-    }
+    setQuietly(lookupBox_, QString());
     hidePanel();
 }
 
@@ -384,11 +389,8 @@ QString DashboardPage::cardValue(const QString& caption) const {
 }
 
 void DashboardPage::reset() {
-    {
-        const QSignalBlocker a(lookupBox_), b(secondBox_);
-        lookupBox_->clear();
-        secondBox_->clear();
-    }
+    setQuietly(lookupBox_, QString());
+    setQuietly(secondBox_, QString());
     remarks_->clear();
     logic_.reset();
     hidePanel();

@@ -107,6 +107,7 @@ private:
     void placePanel();
     void showCard();
     void updateButtons();
+    void setQuietly(QLineEdit* box, const QString& text);
 
     TzavuriDMForm& dm_;
     CommandTable& commands_;
@@ -121,6 +122,7 @@ private:
     QPushButton* ownerInfo_ = nullptr;
     QLabel* alert_ = nullptr;
     bool alertShown_ = true;
+    bool quiet_ = false;
     QTabWidget* tabs_ = nullptr;
     QCheckBox* historyCheck_ = nullptr;
     QGroupBox* paidGroup_ = nullptr;

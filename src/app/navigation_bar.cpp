@@ -3,6 +3,7 @@
 #include "app/pictures.h"
 
 #include <QMouseEvent>
+#include <QLinearGradient>
 #include <QPainter>
 
 #include <array>
@@ -32,8 +33,11 @@ void NavigationBar::paintEvent(QPaintEvent*) {
     QPainter p(this);
     static QPixmap drawn[5];  // the five pressed pictures, drawn once
     if (drawn[pressed_].isNull()) drawn[pressed_] = pictures::navigationBar(pressed_);
-    // Below the picture the bar continues in its own colour.
-    p.fillRect(rect(), QColor(0xcf, 0xe5, 0xc6));
+    // Below the picture the bar continues with the picture's own shading.
+    QLinearGradient bg(0, 0, width(), 0);
+    bg.setColorAt(0, QColor(0xdc, 0xec, 0xd5));
+    bg.setColorAt(1, QColor(0xc4, 0xdf, 0xba));
+    p.fillRect(rect(), bg);
     p.drawPixmap(0, 0, drawn[pressed_]);
     p.setPen(QColor(0x8f, 0xb5, 0x85));
     p.drawLine(width() - 1, 0, width() - 1, height());

@@ -1,0 +1,138 @@
+// Pictures of the windows as an operator sees them, for looking at by eye. Runs only when
+// QINGHE_SCREENSHOT_DIR names a folder; QINGHE_SCREENSHOT_DB may name a filled database
+// (its key from QINGHE_DB_KEY or its key file), else the delivered one is used.
+#include "app/dashboard.h"
+#include "app/login.h"
+#include "app/main_form.h"
+#include "app/splash.h"
+#include "app/startup.h"
+#include "common/app_paths.h"
+#include "common/dates.h"
+#include "storage/dataset.h"
+#include "storage/statement.h"
+#include "storage/zavuriDM.h"
+#include "support/test_db.h"
+#include "ui/app_style.h"
+#include "ui/message_box.h"
+#include "ui/striped_grid.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+bool save(QWidget* w, const QString& dir, const QString& name) {
+    settle();
+    const QPixmap pm = w->grab();
+    return !pm.isNull() && pm.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+TEST(Look, Screenshots) {
+    const QString out = qEnvironmentVariable("QINGHE_SCREENSHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "QINGHE_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    QTemporaryDir exe;
+    ASSERT_TRUE(QDir(exe.path()).mkpath(QStringLiteral("data")));
+    setExecutableDirForTesting(exe.path());
+    const QString source = qEnvironmentVariable("QINGHE_SCREENSHOT_DB");
+    if (source.isEmpty()) {
+        qputenv("QINGHE_DB_KEY", kTestDbKey);
+        ASSERT_TRUE(QFile::copy(templateDatabasePath(), databasePath()));
+    } else {
+        ASSERT_TRUE(QFile::copy(source, databasePath()));
+        const QString key = QFileInfo(source).dir().filePath(QStringLiteral("home.key"));
+        if (QFile::exists(key)) QFile::copy(key, QDir(exe.path()).filePath(QStringLiteral("data/home.key")));
+    }
+    ui::applyApplicationStyle(*qApp);
+    QStringList shown;
+    ui::setMessageHandler([&](MessageIcon, const QString& text, bool) {
+        shown << text;
+        return false;
+    });
+
+    QingheProgram program;
+    ASSERT_TRUE(program.start(true));
+    EXPECT_TRUE(save(program.splash(), out, QStringLiteral("0-splash")));
+
+    // Some fees and logs for the first owned house, so the tabs have rows to show.
+    TzavuriDMForm& dm = program.dm();
+    Statement first(dm.mainADOC, QStringLiteral(
+        "select [门牌号],[业主名称] from [房屋信息] where [业主名称]<>'' order by [门牌号] limit 1"));
+    QString house = QStringLiteral("1-101"), owner = QStringLiteral("张三");
+    if (first.step()) {
+        house = first.value(0).toString();
+        owner = first.value(1).toString();
+    }
+    first.reset();
+    const char* fees[][6] = {{"物业费", "2024-01-01", "2024-01-31", "1.500", "85.5", "0"},
+                             {"水费", "2024-01-01", "2024-01-31", "3.200", "12", "0"},
+                             {"物业费", "2023-12-01", "2023-12-31", "1.500", "85.5", "1"},
+                             {"电费", "2023-12-01", "2023-12-31", "0.580", "230", "1"}};
+    for (auto& f : fees) {
+        Statement ins(dm.mainADOC, QStringLiteral(
+            "insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[本次日期],[交费限期],[单位价格],[本次用量],"
+            "[应交费用],[是否已缴],[交费日期],[记录人],[计费单位],[费项周期]) values (:mph,:yz,:fx,:rq,:xq,:dj,:yl,"
+            ":je,:yj,:jfrq,'超级用户',1,1)"));
+        ins.bind(QStringLiteral("mph"), house);
+        ins.bind(QStringLiteral("yz"), owner);
+        ins.bind(QStringLiteral("fx"), QString::fromUtf8(f[0]));
+        ins.bind(QStringLiteral("rq"), QString::fromUtf8(f[1]));
+        ins.bind(QStringLiteral("xq"), QString::fromUtf8(f[2]));
+        ins.bind(QStringLiteral("dj"), QString::fromUtf8(f[3]).toDouble());
+        ins.bind(QStringLiteral("yl"), QString::fromUtf8(f[4]).toDouble());
+        ins.bind(QStringLiteral("je"), QString::fromUtf8(f[3]).toDouble() * QString::fromUtf8(f[4]).toDouble());
+        ins.bind(QStringLiteral("yj"), QString::fromUtf8(f[5]).toInt());
+        ins.bind(QStringLiteral("jfrq"), QString::fromUtf8(f[5]) == QLatin1String("1")
+                                             ? QVariant(QStringLiteral("2024-01-05 10:12:00")) : QVariant());
+        ins.exec();
+    }
+    Statement rep(dm.mainADOC, QStringLiteral(
+        "insert into [报修管理] ([状态],[报修单号],[业主门牌],[业主姓名],[联系方式],[报修日期],[物资费用],[服务费用],"
+        "[费用总和],[维修员工],[报修内容]) values ('待修','BX2401080001',:mph,:yz,'13800000000','2024-01-08',0,30,30,"
+        "'李师傅','厨房水管漏水')"));
+    rep.bind(QStringLiteral("mph"), house);
+    rep.bind(QStringLiteral("yz"), owner);
+    rep.exec();
+
+    program.showLogin();
+    EXPECT_TRUE(save(program.login(), out, QStringLiteral("1-login")));
+    program.login()->passwordBox()->setText(QStringLiteral("7342"));
+    program.login()->tryLogin();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join(' ').toStdString();
+    TmainForm* main = program.mainForm();
+    main->showNormal();
+    main->resize(1366, 768);
+    for (int page = 0; page < 5; ++page) {
+        main->showPage(page);
+        EXPECT_TRUE(save(main, out, QStringLiteral("2-main-page%1").arg(page)));
+    }
+    main->showPage(0);
+    DashboardPage* dash = main->dashboard();
+    dash->lookupBox()->setText(house.left(2));
+    EXPECT_TRUE(save(main, out, QStringLiteral("3-dashboard-lookup")));
+    Dataset* list = dash->logic().lookupList();
+    for (int r = 0; r < list->recordCount(); ++r)
+        if (list->value(r, QStringLiteral("门牌号")).toString() == house) list->moveTo(r);
+    dash->confirmLookup();
+    EXPECT_EQ(dash->cardValue(QStringLiteral("门牌编号：")), house);
+    EXPECT_TRUE(save(main, out, QStringLiteral("4-dashboard-house")));
+    dash->tabs()->setCurrentIndex(1);
+    EXPECT_TRUE(save(main, out, QStringLiteral("5-dashboard-repairs")));
+    dash->tabs()->setCurrentIndex(5);
+    EXPECT_TRUE(save(main, out, QStringLiteral("6-dashboard-remarks")));
+
+    ui::setMessageHandler({});
+    setExecutableDirForTesting(QString());
+    qunsetenv("QINGHE_DB_KEY");
+}
+
+}  // namespace
