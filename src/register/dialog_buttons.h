@@ -1,0 +1,16 @@
+#pragma once
+// The "确定" / "取消" row at the foot of a dialog: right-aligned, neither button pressed by
+// Enter (Enter moves the focus), "取消" rejects the dialog.
+#include <functional>
+
+class QBoxLayout;
+class QDialog;
+class QPushButton;
+
+struct OkCancelButtons {
+    QPushButton* ok;
+    QPushButton* cancel;
+};
+
+// Adds the row to layout; onOk runs when "确定" is pressed.
+OkCancelButtons addOkCancelRow(QDialog* dialog, QBoxLayout* layout, std::function<void()> onOk);
