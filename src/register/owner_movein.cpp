@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/money.h"
 #include "register/register_sql.h"
+#include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
@@ -16,7 +17,6 @@ const QString kVacant = QStringLiteral("空闲");
 const QString kSold = QStringLiteral("已售");
 const QString kBought = QStringLiteral("购买");
 const QString kAll = QStringLiteral("所有");
-const QString kMetered = QStringLiteral("按使用量");
 
 QString text(const Dataset& ds, const QString& field) { return ds.field(field).toString(); }
 
@@ -116,54 +116,10 @@ Outcome saveContract(TzavuriDMForm& dm, const ContractValues& v) {
     return Outcome::success();
 }
 
-void prepareStartingReadings(TzavuriDMForm& dm, const QString& houseNumber) {
-    Connection& conn = dm.mainADOC;
-    dm.ADODS_tmpzhbds->close();
-
-    const QString buildingCode =
-        firstField(dm.ADOQ_fwxxmph, {{"mph", houseNumber}}, QStringLiteral("楼宇编号")).toString();
-
-    // The metered items of the house: its building's assignments, then its own. An item assigned
-    // both ways is one meter with one reading, so it is listed once.
-    QStringList codes;
-    auto collect = [&](Dataset* assignments, const char* param, const QString& key) {
-        assignments->close();
-        assignments->setParam(QString::fromUtf8(param), key);
-        assignments->open();
-        for (int r = 0; r < assignments->recordCount(); ++r) {
-            const QString code = assignments->value(r, QStringLiteral("费项编号")).toString();
-            if (!codes.contains(code)) codes << code;
-        }
-        assignments->close();
-    };
-    collect(dm.ADOQ_lywyf, "lybh", buildingCode);
-    collect(dm.ADOQ_fwwyf, "mph", houseNumber);
-
-    Transaction tx(conn);
-    runSql(conn, QStringLiteral("delete from [临时住户表读数]"));
-    for (const QString& code : codes) {
-        Dataset* item = dm.ADOQ_fxxxbh;
-        item->close();
-        item->setParam(QStringLiteral("fxbh"), code);
-        item->open();
-        const bool metered = item->recordCount() > 0 && text(*item, QStringLiteral("收费方式")) == kMetered;
-        const QString name = metered ? text(*item, QStringLiteral("费项名称")) : QString();
-        item->close();
-        if (!metered) continue;
-
-        const double stored = firstField(dm.ADOQ_fxdqds, {{"mph", houseNumber}, {"fxbh", code}},
-                                         QStringLiteral("当前表读数"))
-                                  .toDouble();
-
-        runSql(conn,
-               QStringLiteral("insert into [临时住户表读数] ([费项编号],[费项名称],[当前表读数]) "
-                              "values(:fxbh,:fxmc,:dqds)"),
-               {{"fxbh", code}, {"fxmc", name}, {"dqds", formatMoney(stored)}});
-    }
-    tx.commit();
-
-    dm.ADODS_tmpzhbds->open();
-    dm.ADODS_tmpzhbds->first();
+void fillOwnerListReport(report::ReportForm& form, const Dataset& list) {
+    form.setDataset(&list);
+    form.setCaptionValue(QStringLiteral("打印时间："), nowText() + QStringLiteral("    "));
+    form.setCaptionValue(report::kRecordCountKey, QString::number(list.recordCount()));
 }
 
 // ---------------------------------------------------------------- the move-in window

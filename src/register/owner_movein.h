@@ -1,10 +1,10 @@
 #pragma once
 // Owner move-in: the list of the window "业主入住" with its filters, move-in and edit of the
-// occupant, vacating, the contract of a sale, and the starting readings a move-in prepares.
+// occupant, vacating and the contract of a sale. The starting readings a move-in prepares are
+// HouseReadings (house_readings.h).
 // Logic only; the forms TyzrzForm, TrzxxForm and ThtyzForm bind controls to it.
 //
-// Writes of more than one statement (move-in, vacating, preparing the readings) run in one
-// transaction each.
+// Writes of more than one statement (move-in, vacating) run in one transaction each.
 #include "common/outcome.h"
 
 #include <QString>
@@ -12,6 +12,10 @@
 
 class Dataset;
 class TzavuriDMForm;
+
+namespace report {
+class ReportForm;
+}
 
 // Object names of the dialogs' controls that an Outcome may focus.
 namespace yzrz_controls {
@@ -81,10 +85,9 @@ void vacateHouse(TzavuriDMForm& dm, const QString& houseNumber);
 // contract. The common-meter names are left to move-in.
 Outcome saveContract(TzavuriDMForm& dm, const ContractValues& values);
 
-// Fills the work table `临时住户表读数` with the metered items of the house (its building's
-// first, then its own; an item listed both ways once), each with the house's stored reading or
-// 0, and opens ADODS_tmpzhbds on its first row. One transaction.
-void prepareStartingReadings(TzavuriDMForm& dm, const QString& houseNumber);
+// The owner report (TyzxxreportForm) over the list as it is narrowed now: "打印时间：" with the
+// current date and time and four spaces, and "记录数：" with the number of rows.
+void fillOwnerListReport(report::ReportForm& form, const Dataset& list);
 
 // The state of the window "业主入住" over its list ADODS_yzxx.
 class MoveInList {

@@ -1,5 +1,5 @@
-// Owner move-in: the refusals, what move-in, vacating and a contract write, the starting
-// readings of a house, and the list's filters.
+// Owner move-in: the refusals, what move-in, vacating and a contract write, and the list's
+// filters.
 #include "property_fixture.h"
 
 #include "common/dates.h"
@@ -181,27 +181,6 @@ TEST_F(OwnerMoveInTest, ContractMakesTheHouseSold) {
     EXPECT_TRUE(dm().ADODS_xsxx->isOpen());
     v.amount = "12,000";
     EXPECT_EQ(saveContract(dm(), v).message, "请输入正确的合同金额！");
-}
-
-TEST_F(OwnerMoveInTest, StartingReadingsListEachMeteredItemOnceWithItsStoredReading) {
-    // 01-101: building B1 pays 水费 (01, metered) and 物业管理费 (03, by area); the house pays
-    // 电费 (02) and 水费 again of its own.
-    prepareStartingReadings(dm(), "01-101");
-    Dataset* work = dm().ADODS_tmpzhbds;
-    ASSERT_TRUE(work->isOpen());
-    ASSERT_EQ(work->recordCount(), 2);
-    EXPECT_EQ(work->recNo(), 1);
-    EXPECT_EQ(work->value(0, "费项编号"), "01");
-    EXPECT_EQ(work->value(0, "费项名称"), "水费");
-    EXPECT_EQ(work->value(0, "当前表读数").toDouble(), 123.4);
-    EXPECT_EQ(work->value(1, "费项编号"), "02");
-    EXPECT_EQ(work->value(1, "当前表读数").toDouble(), 0.0);
-
-    // A house with nothing metered still gets an (empty) list; the old rows are gone.
-    prepareStartingReadings(dm(), "03-101");
-    EXPECT_TRUE(work->isOpen());
-    EXPECT_EQ(work->recordCount(), 0);
-    EXPECT_EQ(rows("临时住户表读数"), 0);
 }
 
 TEST_F(OwnerMoveInTest, FiltersCombineAndTheTreeSelectionIsDropped) {
