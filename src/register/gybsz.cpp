@@ -53,7 +53,7 @@ TgybszForm::TgybszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(meterGroup);
     layout->addWidget(userGroup_);
-    setFixedSize(600, 400);
+    setFixedSize(660, 400);
 
     connect(addMeter_, &QPushButton::clicked, this, &TgybszForm::addMeter);
     connect(editMeter_, &QPushButton::clicked, this, &TgybszForm::editMeter);
