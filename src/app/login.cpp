@@ -49,6 +49,7 @@ TLoginForm::TLoginForm(TzavuriDMForm& dm, QWidget* parent)
     password_ = new QLineEdit(this);
     password_->setObjectName(kPasswordBoxName);
     password_->setEchoMode(QLineEdit::Password);
+    password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // echoes "*"
     form->addWidget(password_, 1, 1);
     root->addLayout(form);
 

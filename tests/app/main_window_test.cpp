@@ -10,7 +10,9 @@
 #include "storage/errors.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -171,9 +173,8 @@ TEST(Help, OpensTheManualBesideTheProgramOrSaysItIsMissing) {
 }
 
 TEST(Help, TheDeliveredManualIsARealDocument) {
-    const QString source = qEnvironmentVariable("QINGHE_TEST_SOURCE");
-    if (source.isEmpty()) GTEST_SKIP() << "QINGHE_TEST_SOURCE not set";
-    QFile f(source + QStringLiteral("/resources/readme.htm"));
+    // The manual as delivered, found from this file's place in the source tree.
+    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../resources/readme.htm")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(f.readAll());
     for (const char* part : {"用户登录", "业主服务", "退出系统", "请首先选择业主", "超级用户"})
