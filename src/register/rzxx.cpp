@@ -2,11 +2,12 @@
 
 #include "common/dates.h"
 #include "register/form_support.h"
-#include "register/house_readings.h"
+#include "register/initbds.h"
 #include "register/house_summary_box.h"
 #include "ui/date_edit.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
+#include "ui/modal.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -66,6 +67,7 @@ TrzxxForm::TrzxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     ok_ = addDialogButtons(this, layout, QStringLiteral("确定"));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    initbds_ = new TinitbdsForm(dm_, this);
     connect(ok_, &QPushButton::clicked, this, &TrzxxForm::save);
     ui::EnterMovesFocus::install(this);
 }
@@ -115,8 +117,7 @@ void TrzxxForm::save() {
     emit saved(v, mode_);
     if (mode_ != MoveInMode::DashboardEdit) {
         // The house's meters get their starting readings.
-        HouseReadings readings(dm_);
-        if (runGuarded(this, [&] { readings.prepare(houseNumber_); }) && readings_) readings_(houseNumber_);
+        if (runGuarded(this, [this] { initbds_->prepareFor(houseNumber_); })) ui::execModal(*initbds_);
     }
     accept();
 }

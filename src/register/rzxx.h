@@ -7,14 +7,13 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class HouseSummaryBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class TinitbdsForm;
 class TzavuriDMForm;
 
 namespace ui {
@@ -33,10 +32,8 @@ public:
     // The occupant as the controls hold it now.
     OccupantValues values() const;
 
-    // Shows the initial-reading dialog for a house whose readings were just prepared in
-    // 临时住户表读数 (ADODS_tmpzhbds).
-    using ReadingsDialog = std::function<void(const QString& houseNumber)>;
-    void setReadingsDialog(ReadingsDialog open) { readings_ = std::move(open); }
+    // The initial-reading dialog shown after a move-in.
+    TinitbdsForm* readingsDialog() const { return initbds_; }
 
     QLabel* infoLabel(const QString& caption) const;  // "房屋信息：" ... "房屋面积："
     QLineEdit* houseNumberBox() const { return number_; }
@@ -61,7 +58,7 @@ private:
     TzavuriDMForm& dm_;
     MoveInMode mode_ = MoveInMode::FromList;
     QString houseNumber_;
-    ReadingsDialog readings_;
+    TinitbdsForm* initbds_;
     HouseSummaryBox* summary_;
     QLineEdit *number_, *name_, *phone_, *mobile_, *bank_, *holder_, *id_;
     QComboBox* useState_;

@@ -39,9 +39,11 @@ TyzrzForm::TyzrzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     houseState_ = new QComboBox(this);
     houseState_->setObjectName(QStringLiteral("Combo_fwzt"));
     houseState_->addItems(MoveInList::houseStateChoices());
+    houseState_->setMinimumWidth(80);
     useState_ = new QComboBox(this);
     useState_->setObjectName(QStringLiteral("Combo_syzt"));
     useState_->addItems(MoveInList::useStateChoices());
+    useState_->setMinimumWidth(80);
     number_ = new QLineEdit(this);
     number_->setObjectName(QStringLiteral("Edit_mph"));
     number_->setFixedWidth(110);

@@ -3,6 +3,7 @@
 
 #include "common/dates.h"
 #include "register/htyz.h"
+#include "register/initbds.h"
 #include "register/rzxx.h"
 #include "register/yzrz.h"
 #include "reports/pavo_preview.h"
@@ -77,13 +78,17 @@ TEST_F(YzrzFormTest, MoveInWritesTheHouseRefreshesTheListAndOpensTheReadings) {
     EXPECT_EQ(messages, QStringList{"此房屋尚未出售，不能进行此项操作！"});
 
     QString readingsFor;
-    int readingRows = -1;
-    form.moveInDialog()->setReadingsDialog([&](const QString& mph) {
-        readingsFor = mph;
-        readingRows = dm().ADODS_tmpzhbds->recordCount();
-    });
+    QStringList readings;
     select("02-101");
     ui::setModalHandler([&](QDialog& d) {
+        if (auto* init = dynamic_cast<TinitbdsForm*>(&d)) {
+            // The move-in is written before the readings are asked for.
+            readingsFor = scalar("select [业主名称] from [房屋信息] where [门牌号]='02-101'").toString();
+            Dataset* work = dm().ADODS_tmpzhbds;
+            for (int r = 0; r < work->recordCount(); ++r)
+                readings << work->value(r, "费项名称").toString() + "=" + work->value(r, "当前表读数").toString();
+            return int(QDialog::Rejected);
+        }
         auto& dlg = dynamic_cast<TrzxxForm&>(d);
         EXPECT_EQ(dlg.windowTitle(), "业主入住");
         EXPECT_EQ(dlg.infoLabel("房屋信息：")->text(), "东苑 2号楼 1单元 3楼 02-101号");
@@ -107,8 +112,8 @@ TEST_F(YzrzFormTest, MoveInWritesTheHouseRefreshesTheListAndOpensTheReadings) {
     EXPECT_EQ(dm().ADODS_yzxx->field("进户日期"), "2024-05-03");
     // 02-101 pays 水费 through its building and 燃气费 of its own: two readings, its stored one
     // and 0.
-    EXPECT_EQ(readingsFor, "02-101");
-    EXPECT_EQ(readingRows, 2);
+    EXPECT_EQ(readingsFor, "周七");
+    EXPECT_EQ(readings, (QStringList{"水费=55", "燃气费=0"}));
 
     // Now someone lives there.
     form.moveIn();
@@ -122,8 +127,11 @@ TEST_F(YzrzFormTest, EditOccupantKeepsTheDateAndDoesNotAskForReadingsFromTheDash
 
     select("01-101");
     bool readingsOpened = false;
-    form.moveInDialog()->setReadingsDialog([&](const QString&) { readingsOpened = true; });
     ui::setModalHandler([&](QDialog& d) {
+        if (dynamic_cast<TinitbdsForm*>(&d)) {
+            readingsOpened = true;
+            return int(QDialog::Rejected);
+        }
         auto& dlg = dynamic_cast<TrzxxForm&>(d);
         EXPECT_EQ(dlg.windowTitle(), "修改信息");
         EXPECT_EQ(dlg.dateBox()->dateText(), "2024-02-01");
@@ -145,7 +153,6 @@ TEST_F(YzrzFormTest, EditOccupantKeepsTheDateAndDoesNotAskForReadingsFromTheDash
     data.values.name = "张三丰";
     data.values.moveInDate = "2024-02-01";
     dialog.setup(data);
-    dialog.setReadingsDialog([&](const QString&) { readingsOpened = true; });
     OccupantValues signalled;
     QObject::connect(&dialog, &TrzxxForm::saved, [&](const OccupantValues& v, MoveInMode) { signalled = v; });
     dialog.okButton()->click();
