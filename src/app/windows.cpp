@@ -6,7 +6,9 @@
 #include "app/main_form.h"
 #include "common/app_paths.h"
 #include "register/cshds.h"
+#include "register/fcsz.h"
 #include "register/fxsz.h"
+#include "register/yzrz.h"
 #include "ui/modal.h"
 #include "ui/message_box.h"
 
@@ -19,6 +21,16 @@ void createWindows(AppContext& ctx) {
     ctx.commands.setHandler(QStringLiteral("退出系统"), [&main] { main.requestExit(); });
 
     // The windows of the subsystems, one block each, in menu order.
+    auto* yzrz = new TyzrzForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("业主入住"), [yzrz] {
+        yzrz->prepare();
+        ui::execModal(*yzrz);
+    });
+    auto* fcsz = new TfcszForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("房产设置"), [fcsz] {
+        fcsz->prepare();
+        ui::execModal(*fcsz);
+    });
     auto* fxsz = new TfxszForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("费项设置"), [fxsz] {
         fxsz->prepare();

@@ -45,6 +45,34 @@ QStringList paymentTerms() {
             QStringLiteral("其它")};
 }
 
+MoveInDialogData dashboardMoveInData(TzavuriDMForm& dm, const DashboardOccupantTexts& card) {
+    MoveInDialogData data;
+    const bool occupied = !card.moveInDate.trimmed().isEmpty();
+    data.mode = occupied ? MoveInMode::DashboardEdit : MoveInMode::DashboardMoveIn;
+    data.caption = occupied ? QStringLiteral("修改信息") : QStringLiteral("业主入住");
+    data.house = {card.houseInfo, card.houseState, card.layout, card.orientation, card.area};
+    OccupantValues& v = data.values;
+    v.houseNumber = card.houseNumber;
+    v.useState = card.useState;
+    v.remarks = card.remarks.trimmed();
+    v.moveInDate = occupied ? card.moveInDate.trimmed() : todayText();
+
+    Dataset* house = dm.ADOQ_fwxxmph;
+    house->close();
+    house->setParam(QStringLiteral("mph"), card.houseNumber);
+    house->open();
+    if (house->recordCount() > 0) {
+        v.name = text(*house, QStringLiteral("业主名称"));
+        v.phone = text(*house, QStringLiteral("电话"));
+        v.mobile = text(*house, QStringLiteral("手机"));
+        v.idNumber = text(*house, QStringLiteral("身份证号"));
+        v.bankAccount = text(*house, QStringLiteral("银行帐号"));
+        v.accountName = text(*house, QStringLiteral("帐号姓名"));
+    }
+    house->close();
+    return data;
+}
+
 // ---------------------------------------------------------------- writes
 
 Outcome saveOccupant(TzavuriDMForm& dm, const OccupantValues& v) {

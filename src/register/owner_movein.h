@@ -71,6 +71,18 @@ QString houseAddressLine(const QString& estate, const QString& building, const Q
 QStringList useStates();     // "自用", "转租", "空闲"
 QStringList paymentTerms();  // "一次付清", "按揭贷款", "分期付款", "其它"
 
+// The owner dashboard's card as shown, for its button "业主入住" / "修改信息".
+struct DashboardOccupantTexts {
+    QString houseNumber, houseInfo, houseState, layout, orientation, area;  // area with "平方米"
+    QString useState, moveInDate, remarks;                                  // date empty: none shown
+};
+
+// What that button opens TrzxxForm with: the card's texts, the owner name, telephone, mobile,
+// identity number, bank account and holder from the house row, the trimmed remarks, the use
+// state and the date shown (today when none is shown). Mode 3 "修改信息" when a date is shown,
+// else mode 2 "业主入住".
+MoveInDialogData dashboardMoveInData(TzavuriDMForm& dm, const DashboardOccupantTexts& card);
+
 // Saving TrzxxForm: the name must be given ("姓名不能为空！"); then the house becomes "已售",
 // "购买", with the occupant's details and the move-in date, and every common meter the house
 // shares takes the new name, in one transaction. Nothing else is reopened here.

@@ -183,6 +183,26 @@ TEST_F(OwnerMoveInTest, ContractMakesTheHouseSold) {
     EXPECT_EQ(saveContract(dm(), v).message, "请输入正确的合同金额！");
 }
 
+TEST_F(OwnerMoveInTest, DashboardButtonOpensMoveInOrEditWithTheFullIdNumber) {
+    DashboardOccupantTexts card{"02-101", "东苑 2号楼 1单元 3楼 02-101号", "已售", "两室一厅", "南",
+                                "85.5平方米", "自用", "", " 卡片备注 "};
+    MoveInDialogData data = dashboardMoveInData(dm(), card);
+    EXPECT_EQ(data.mode, MoveInMode::DashboardMoveIn);
+    EXPECT_EQ(data.caption, "业主入住");
+    EXPECT_EQ(data.values.moveInDate, "2024-05-06");
+    EXPECT_EQ(data.values.idNumber, "330101199001011234");
+    EXPECT_EQ(data.values.name, "李四");
+    EXPECT_EQ(data.values.accountName, "户主");
+    EXPECT_EQ(data.values.remarks, "卡片备注");
+    EXPECT_EQ(data.house.area, "85.5平方米");
+
+    card.moveInDate = "2024-02-01";
+    data = dashboardMoveInData(dm(), card);
+    EXPECT_EQ(data.mode, MoveInMode::DashboardEdit);
+    EXPECT_EQ(data.caption, "修改信息");
+    EXPECT_EQ(data.values.moveInDate, "2024-02-01");
+}
+
 TEST_F(OwnerMoveInTest, FiltersCombineAndTheTreeSelectionIsDropped) {
     EXPECT_EQ(shown().size(), 4);
     list.filterByTreeNode("1号楼", false);
