@@ -2,6 +2,11 @@
 #include "property_fixture.h"
 
 #include "register/list_export.h"
+#include "ui/message_box.h"
+#include "ui/modal.h"
+#include "ui/striped_grid.h"
+
+#include <QFileDialog>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +78,33 @@ TEST_F(ListExportTest, RefusalsWriteNothing) {
     EXPECT_EQ(exportFormatFor("a.XLSX"), ExportFormat::Xlsx);
     EXPECT_EQ(exportFormatFor("a.csv"), ExportFormat::Csv);
     EXPECT_EQ(exportFormatFor("a"), ExportFormat::Unknown);
+}
+
+TEST_F(ListExportTest, GridExportAsksForTheFileAndWritesTheColumnsShown) {
+    ui::StripedGrid grid;
+    grid.setDataset(ds);
+    grid.setHiddenColumns({"所属楼栋", "所属小区", "所属单元", "所属楼层", "房屋户型", "房屋朝向", "使用面积",
+                           "当前状态", "备注信息"});
+    QStringList shown;
+    ui::setMessageHandler([&](MessageIcon, const QString& text, bool) {
+        shown << text;
+        return true;
+    });
+    const QString path = dir.filePath("grid.csv");
+    ui::setModalHandler([&](QDialog& d) {
+        auto& files = dynamic_cast<QFileDialog&>(d);
+        EXPECT_EQ(files.acceptMode(), QFileDialog::AcceptSave);
+        files.selectFile(path);
+        return int(QDialog::Accepted);
+    });
+    exportGridRows(nullptr, grid, "房屋信息");
+    ui::setModalHandler({});
+    ui::setMessageHandler({});
+    EXPECT_EQ(shown, QStringList{"导出完成，共导出 4 条记录！"});
+    const QByteArray bytes = read(path);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(QString::fromUtf8(bytes.mid(3)).startsWith("门牌号,房屋面积\r\n01-101,85.5\r\n"))
+        << QString::fromUtf8(bytes.mid(3)).toStdString();
 }
 
 }  // namespace
