@@ -399,6 +399,13 @@ void DashboardPage::reset() {
 
 void DashboardPage::refreshGrid(DashboardGrid grid) { logic_.reopenGrid(grid); }
 
+void DashboardPage::applyOccupant(const QString& name, const QString& useState, const QString& phone,
+                                  const QString& mobile, const QString& moveInDate,
+                                  const QString& idNumber) {
+    logic_.applyOccupant(name, useState, phone, mobile, moveInDate, idNumber);
+    showCard();
+}
+
 void DashboardPage::setAlertShown(bool shown) {
     alertShown_ = shown;
     if (shown)

@@ -40,6 +40,18 @@ HouseCard houseCardFrom(const Dataset& list) {
     return c;
 }
 
+void DashboardLogic::applyOccupant(const QString& name, const QString& useState, const QString& phone,
+                                   const QString& mobile, const QString& moveInDate,
+                                   const QString& idNumber) {
+    if (card_.houseNumber.isEmpty()) return;
+    card_.ownerName = name;
+    card_.useState = useState;
+    card_.phone = phone + QLatin1Char(' ') + mobile;
+    card_.moveInDate = moveInDate.left(10);
+    card_.idNumber = maskIdNumber(idNumber);
+    card_.title = QStringLiteral("购买");
+}
+
 MoveInButton moveInButtonFor(const HouseCard& card) {
     if (card.houseNumber.isEmpty()) return {};
     if (card.houseState == QStringLiteral("空闲")) return {QStringLiteral("业主入住"), false};

@@ -93,6 +93,12 @@ public:
     Outcome requireOwner() const;   // "请首先选择业主！"
     Outcome requireHouse() const;   // "请首先选择房间！"
 
+    // After the move-in dialog saved the occupant of the selected house: the card shows the new
+    // name, use state, telephone and mobile joined by a space, the date, the masked identity
+    // number and "购买" (so the button becomes "修改信息").
+    void applyOccupant(const QString& name, const QString& useState, const QString& phone,
+                       const QString& mobile, const QString& moveInDate, const QString& idNumber);
+
     // "保存" of the remarks tab: the trimmed text into 业主备注 of the selected house.
     Outcome saveRemarks(const QString& text);
 

@@ -8,8 +8,12 @@
 #include "register/cshds.h"
 #include "register/fcsz.h"
 #include "register/fxsz.h"
+#include "register/owner_movein.h"
+#include "register/rzxx.h"
 #include "register/yzrz.h"
 #include "ui/modal.h"
+
+#include <QPlainTextEdit>
 #include "ui/message_box.h"
 
 void createWindows(AppContext& ctx) {
@@ -26,6 +30,23 @@ void createWindows(AppContext& ctx) {
         yzrz->prepare();
         ui::execModal(*yzrz);
     });
+    // The dashboard's "业主入住" / "修改信息" opens the same occupant dialog for the shown house,
+    // and the card follows what it saved.
+    auto* rzxx = new TrzxxForm(ctx.dm, &main);
+    DashboardPage& dash = ctx.dashboard;
+    QObject::connect(rzxx, &TrzxxForm::saved, &dash, [&dash](const OccupantValues& v, MoveInMode mode) {
+        if (mode == MoveInMode::FromList) return;
+        dash.applyOccupant(v.name.trimmed(), v.useState, v.phone, v.mobile, v.moveInDate, v.idNumber);
+    });
+    dash.setActionHandler(DashboardAction::MoveIn, [&dash, &dm = ctx.dm, rzxx] {
+        const HouseCard& c = dash.logic().card();
+        const DashboardOccupantTexts texts{c.houseNumber, c.houseInfo, c.houseState, c.layout,
+                                           c.orientation, c.area, c.useState, c.moveInDate,
+                                           dash.remarksBox()->toPlainText()};
+        rzxx->setup(dashboardMoveInData(dm, texts));
+        ui::execModal(*rzxx);
+    });
+
     auto* fcsz = new TfcszForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("房产设置"), [fcsz] {
         fcsz->prepare();

@@ -2,6 +2,7 @@
 // login; a confirmed exit closes the connection and makes the day's backup; closing the login
 // window ends without one.
 #include "app/commands.h"
+#include "app/dashboard.h"
 #include "app/login.h"
 #include "app/main_form.h"
 #include "app/startup.h"
@@ -9,6 +10,9 @@
 #include "common/auto_backup.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "register/rzxx.h"
+#include "storage/statement.h"
+#include "ui/modal.h"
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"
 #include "support/test_db.h"
@@ -19,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -126,6 +131,45 @@ TEST_F(StartupTest, ClosingTheLoginWindowEndsWithoutBackup) {
     EXPECT_FALSE(ended.at(0).at(0).toBool());
     EXPECT_FALSE(QFile::exists(todaysBackup()));
     EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(StartupTest, DashboardMoveInWritesTheOccupantAndUpdatesTheCard) {
+    installDatabase();
+    QingheProgram program;
+    ASSERT_TRUE(program.start(false));
+    Connection& conn = program.dm().mainADOC;
+    Statement(conn, QStringLiteral("insert into [小区信息] ([小区编号],[小区名称]) values ('01','青禾花园')")).exec();
+    Statement(conn, QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values ('0101','一号楼','01')")).exec();
+    Statement(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[当前状态],[房屋面积],[业主名称],[帐户余额])"
+                                   " values ('0101-0502','01','0101','已售',90,'',0)")).exec();
+
+    DashboardPage& dash = *program.mainForm()->dashboard();
+    dash.lookupTextChanged(QStringLiteral("0502"));
+    dash.confirmLookup();
+    ASSERT_EQ(dash.moveInButton()->text(), QStringLiteral("业主入住"));
+    ASSERT_TRUE(dash.moveInButton()->isEnabled());
+
+    QString caption;
+    ui::setModalHandler([&](QDialog& d) {
+        auto* dlg = dynamic_cast<TrzxxForm*>(&d);
+        if (!dlg) return int(QDialog::Rejected);  // the starting readings that follow
+        caption = dlg->windowTitle();
+        dlg->nameBox()->setText(QStringLiteral("陈明"));
+        dlg->phoneBox()->setText(QStringLiteral("0571-1"));
+        dlg->okButton()->click();
+        return dlg->result();
+    });
+    EXPECT_TRUE(dash.runAction(DashboardAction::MoveIn));
+    ui::setModalHandler({});
+
+    EXPECT_EQ(caption, QStringLiteral("业主入住"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(' ').toStdString();
+    Statement st(conn, QStringLiteral("select [业主名称]||'/'||[电话]||'/'||[进户日期] from [房屋信息] where [门牌号]='0101-0502'"));
+    EXPECT_EQ(st.scalar().toString(), QStringLiteral("陈明/0571-1/") + todayText());
+    EXPECT_EQ(dash.cardValue(QStringLiteral("业主姓名：")), QStringLiteral("陈明"));
+    EXPECT_EQ(dash.cardValue(QStringLiteral("入住日期：")), todayText());
+    EXPECT_EQ(dash.cardValue(QStringLiteral("产权状况：")), QStringLiteral("购买"));
+    EXPECT_EQ(dash.moveInButton()->text(), QStringLiteral("修改信息"));
 }
 
 TEST(ProgramPaths, FoundBesideTheProgramFromAnotherWorkingDirectory) {
