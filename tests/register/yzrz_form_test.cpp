@@ -81,7 +81,7 @@ TEST_F(YzrzFormTest, MoveInWritesTheHouseRefreshesTheListAndOpensTheReadings) {
     QStringList readings;
     select("02-101");
     ui::setModalHandler([&](QDialog& d) {
-        if (auto* init = dynamic_cast<TinitbdsForm*>(&d)) {
+        if (dynamic_cast<TinitbdsForm*>(&d)) {
             // The move-in is written before the readings are asked for.
             readingsFor = scalar("select [业主名称] from [房屋信息] where [门牌号]='02-101'").toString();
             Dataset* work = dm().ADODS_tmpzhbds;
