@@ -148,11 +148,11 @@ private:
     int column(const Element* e) const { return columns_.at(e); }
 
     int fontIndex(const Element& e) {
-        const FontSpec spec{e.pointSize, e.bold};
+        const FontSpec fontSpec{e.pointSize, e.bold};
         for (size_t i = 0; i < out_.fonts.size(); ++i)
-            if (out_.fonts[i] == spec) return int(i);
-        out_.fonts.push_back(spec);
-        metrics_.push_back(std::make_unique<QFontMetricsF>(reportFont(spec), &referenceDevice()));
+            if (out_.fonts[i] == fontSpec) return int(i);
+        out_.fonts.push_back(fontSpec);
+        metrics_.push_back(std::make_unique<QFontMetricsF>(reportFont(fontSpec), &referenceDevice()));
         return int(out_.fonts.size() - 1);
     }
 
@@ -280,10 +280,10 @@ RenderedReport renderReport(const ReportTemplate& tpl, const Captions& captions,
     return Renderer(tpl, captions, rows).run();
 }
 
-QFont reportFont(const FontSpec& spec) {
+QFont reportFont(const FontSpec& fontSpec) {
     QFont font(kFontFamily);
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
+    font.setPointSizeF(fontSpec.pointSize);
+    font.setBold(fontSpec.bold);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
@@ -294,10 +294,10 @@ void paintPage(QPainter& painter, const RenderedReport& report, int pageIndex, d
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
     std::vector<QFont> fonts;
     fonts.reserve(report.fonts.size());
-    for (const FontSpec& spec : report.fonts) {
-        QFont f = reportFont(spec);
+    for (const FontSpec& fontSpec : report.fonts) {
+        QFont f = reportFont(fontSpec);
         // point size on this device that gives the font's size in millimetres at pxPerMm
-        f.setPointSizeF(spec.pointSize * pxPerMm * 25.4 / dpi);
+        f.setPointSizeF(fontSpec.pointSize * pxPerMm * 25.4 / dpi);
         fonts.push_back(f);
     }
     auto toPx = [&](const QRectF& mm) {
