@@ -58,7 +58,7 @@ using Captions = std::map<QString, QString>;
 RenderedReport renderReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows);
 
 // The report font at its nominal point size.
-QFont reportFont(const FontSpec& spec);
+QFont reportFont(const FontSpec& fontSpec);
 
 // Paints one page (0-based) with pxPerMm device pixels per millimetre, the paper's top-left
 // corner at origin.
