@@ -1,0 +1,8 @@
+#include "collection/company_name.h"
+
+#include "register/register_sql.h"
+
+QString companyName(Connection& conn) {
+    const QStringList names = readTexts(conn, QStringLiteral("select [用户名称] from [用户信息] limit 1"));
+    return names.isEmpty() ? QString() : names.first();
+}

@@ -1,0 +1,236 @@
+#include "collection/prepayment.h"
+
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "common/doc_number.h"
+#include "common/money_words.h"
+#include "register/register_sql.h"
+#include "reports/report_form.h"
+#include "storage/dataset.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+namespace {
+
+const QString kPrefix = QStringLiteral("PZ");
+const QString kKey = QStringLiteral("编号");
+const QString kAmountField = QStringLiteral("金额");
+
+Money signedAmount(const VoucherInput& v) { return v.kind == VoucherKind::Deposit ? v.amount : -v.amount; }
+
+}  // namespace
+
+QString nextVoucherNumber(TzavuriDMForm& dm) {
+    const QDate day = today();
+    return nextDocumentNumber(dm.mainADOC, kPrefix, dm.ADOQ_yskpzh->sql(), QStringLiteral("skrq"), dateText(day), day);
+}
+
+Money houseBalance(Connection& conn, const QString& houseNumber) {
+    Statement st(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]=:mph"));
+    st.bind(QStringLiteral("mph"), houseNumber);
+    const QVariant v = st.scalar();
+    return v.isValid() ? Money::fromDouble(v.toDouble()) : Money();
+}
+
+namespace {
+
+void storeBalance(Connection& conn, const QString& houseNumber, Money balance) {
+    runSql(conn, QStringLiteral("update [房屋信息] set [帐户余额]=:zhye where [门牌号]=:mph"),
+           {{"zhye", balance.toDouble()}, {"mph", houseNumber}});
+}
+
+}  // namespace
+
+Outcome checkVoucher(const VoucherInput& input) {
+    if (input.voucherNumber.trimmed().isEmpty())
+        return Outcome::error(QStringLiteral("凭证号不能为空！"), voucher_controls::kNumber);
+    if (input.handler.trimmed().isEmpty())
+        return Outcome::error(QStringLiteral("经手人不能为空！"), voucher_controls::kHandler);
+    if (input.amount.isZero()) return Outcome::error(QStringLiteral("金额不能为零！"), voucher_controls::kAmount);
+    return Outcome::success();
+}
+
+Outcome saveVoucher(TzavuriDMForm& dm, const VoucherInput& input, SavedVoucher* saved) {
+    const Outcome check = checkVoucher(input);
+    if (!check.ok) return check;
+
+    SavedVoucher v;
+    v.input = input;
+    v.input.handler = input.handler.trimmed();
+    v.input.summary = input.summary.trimmed();
+    v.date = todayText();
+    v.enteredBy = currentOperator();
+
+    Connection& conn = dm.mainADOC;
+    Transaction tx(conn);
+    v.input.voucherNumber = nextVoucherNumber(dm);
+    runSql(conn,
+           QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[摘要],[金额],[经手人],[录入员]) "
+                          "values(:skrq,:pzh,:mph,:xm,:zy,:je,:jsr,:lry)"),
+           {{"skrq", v.date},
+            {"pzh", v.input.voucherNumber},
+            {"mph", v.input.houseNumber},
+            {"xm", v.input.ownerName},
+            {"zy", v.input.summary},
+            {"je", signedAmount(v.input).toDouble()},
+            {"jsr", v.input.handler},
+            {"lry", v.enteredBy}});
+    v.balanceAfter = houseBalance(conn, v.input.houseNumber) + signedAmount(v.input);
+    storeBalance(conn, v.input.houseNumber, v.balanceAfter);
+    tx.commit();
+
+    if (saved) *saved = v;
+    return Outcome::success();
+}
+
+bool deleteVoucher(TzavuriDMForm& dm, qint64 key) {
+    Connection& conn = dm.mainADOC;
+    Transaction tx(conn);
+    Statement st(conn, QStringLiteral("select [门牌号],[金额] from [预收款] where [编号]=:bh"));
+    st.bind(QStringLiteral("bh"), key);
+    if (!st.step()) return false;
+    const QString house = st.value(0).toString();
+    const Money amount = Money::fromDouble(st.value(1).toDouble());
+    st.reset();
+    storeBalance(conn, house, houseBalance(conn, house) - amount);
+    runSql(conn, QStringLiteral("delete from [预收款] where [编号]=:bh"), {{"bh", key}});
+    tx.commit();
+    return true;
+}
+
+void fillVoucherTicket(report::ReportForm& form, const SavedVoucher& voucher, const QString& company,
+                       const QDateTime& printed) {
+    const bool deposit = voucher.input.kind == VoucherKind::Deposit;
+    form.setCaption(QStringLiteral("用户名称"), company);
+    form.setCaption(QStringLiteral("收 款 单"), deposit ? QStringLiteral("收 款 单") : QStringLiteral("支 款 单"));
+    form.setCaption(QStringLiteral("收款日期："),
+                    (deposit ? QStringLiteral("收款日期：") : QStringLiteral("支款日期：")) + voucher.date);
+    form.setCaptionValue(QStringLiteral("凭证号："), voucher.input.voucherNumber);
+    form.setCaptionValue(QStringLiteral("门牌号："), voucher.input.houseNumber);
+    form.setCaptionValue(QStringLiteral("业主姓名："), voucher.input.ownerName);
+    form.setCaption(QStringLiteral("收款金额："), (deposit ? QStringLiteral("收款金额：") : QStringLiteral("支款金额："))
+                                                    + QStringLiteral("￥") + voucher.input.amount.toString());
+    form.setCaptionValue(QStringLiteral("（大写）"), moneyInWords(voucher.input.amount));
+    form.setCaptionValue(QStringLiteral("经手人："), voucher.input.handler);
+    form.setCaptionValue(QStringLiteral("录入员："), voucher.enteredBy);
+    form.setCaptionValue(QStringLiteral("打印时间："), printed.toString(QStringLiteral("yy-MM-dd HH:mm")));
+}
+
+Money voucherTotal(const Dataset& vouchers) {
+    Money total;
+    const int col = vouchers.fieldIndex(kAmountField);
+    if (col < 0) return total;
+    for (int r = 0; r < vouchers.recordCount(); ++r) total += Money::fromDouble(vouchers.value(r, col).toDouble());
+    return total;
+}
+
+void fillVoucherList(report::ReportForm& form, const Dataset& vouchers, const QString& operatorName,
+                     const QDateTime& printed) {
+    form.setDataset(&vouchers);
+    form.setCaptionValue(QStringLiteral("打印时间："), printed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    form.setCaptionValue(QStringLiteral("操作员："), operatorName);
+    form.setCaptionValue(report::kRecordCountKey, QString::number(vouchers.recordCount()));
+}
+
+// ------------------------------------------------------------------------ the window's logic
+
+PrepaymentWindow::PrepaymentWindow(TzavuriDMForm& dm) : dm_(dm), picker_(dm) {}
+
+QString PrepaymentWindow::allOperators() { return QStringLiteral("所有操作员"); }
+
+Dataset* PrepaymentWindow::houses() const { return picker_.houses(); }
+Dataset* PrepaymentWindow::vouchers() const { return dm_.ADOQ_yskmx; }
+Dataset* PrepaymentWindow::period() const { return dm_.ADOQ_yskhz; }
+
+QStringList PrepaymentWindow::operatorChoices() {
+    return QStringList{allOperators()} + readTexts(dm_.mainADOC, QStringLiteral("select [操作人员] from [操作人员]"));
+}
+
+void PrepaymentWindow::openVouchers(const QString& houseNumber) {
+    Dataset* ds = vouchers();
+    ds->close();
+    ds->setParam(QStringLiteral("mph"), houseNumber);
+    ds->open();
+}
+
+void PrepaymentWindow::openWindow(const QDate& from, const QDate& to) {
+    picker_.open();
+    vouchers()->clearFilter();
+    period()->close();
+    period()->clearFilter();
+    showCurrentHouse();
+    query(dateText(from), dateText(to), allOperators(), {});
+}
+
+void PrepaymentWindow::closeWindow() {
+    picker_.close();
+    for (Dataset* ds : {vouchers(), period()}) {
+        ds->clearFilter();
+        ds->close();
+    }
+}
+
+void PrepaymentWindow::showCurrentHouse() {
+    QString house, owner;
+    openVouchers(picker_.currentHouse(&house, &owner) ? house : kEmptyKey);
+}
+
+void PrepaymentWindow::query(const QString& fromText, const QString& toText, const QString& operatorName,
+                             const QString& ownerText) {
+    Dataset* ds = period();
+    ds->close();
+    ds->setParam(QStringLiteral("time1"), fromText);
+    ds->setParam(QStringLiteral("time2"), toText);
+    ds->open();
+    const bool byOperator = operatorName != allOperators() && !operatorName.isEmpty();
+    const QString name = ownerText.trimmed();
+    if (!byOperator && name.isEmpty()) {
+        ds->clearFilter();
+        return;
+    }
+    ds->setFilter([=](const Dataset& d, const Dataset::Row& row) {
+        if (byOperator && row.value(d.fieldIndex(QStringLiteral("录入员"))).toString() != operatorName) return false;
+        if (!name.isEmpty() && !row.value(d.fieldIndex(QStringLiteral("姓名"))).toString().contains(name))
+            return false;
+        return true;
+    });
+}
+
+void PrepaymentWindow::refreshAfterSave(const QString& fromText, const QString& toText) {
+    vouchers()->reopen();
+    Dataset* ds = period();
+    ds->close();
+    ds->setParam(QStringLiteral("time1"), fromText);
+    ds->setParam(QStringLiteral("time2"), toText);
+    ds->open();  // the filter of the last query stays
+}
+
+Outcome PrepaymentWindow::startVoucher(VoucherKind kind, VoucherDialogData* data) {
+    QString house, owner;
+    if (!picker_.currentHouse(&house, &owner)) return Outcome::stop();
+    const bool deposit = kind == VoucherKind::Deposit;
+    data->kind = kind;
+    data->caption = deposit ? QStringLiteral("增加预收款") : QStringLiteral("支取预收款");
+    data->printCaption = deposit ? QStringLiteral("打印收款单") : QStringLiteral("打印支款单");
+    data->houseNumber = house;
+    data->ownerName = owner;
+    data->voucherNumber = nextVoucherNumber(dm_);
+    return Outcome::success();
+}
+
+Outcome PrepaymentWindow::prepareDelete() const {
+    const Dataset* ds = vouchers();
+    if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    return {true, MessageIcon::Question, QStringLiteral("删除后将不能恢复！真的要删除？"), {}};
+}
+
+void PrepaymentWindow::deleteSelected() {
+    Dataset* ds = vouchers();
+    if (!ds->isOpen() || ds->recordCount() == 0) return;
+    const int row = ds->currentIndex();
+    deleteVoucher(dm_, ds->field(kKey).toLongLong());
+    ds->reopen();
+    ds->moveTo(std::min(row, ds->recordCount() - 1));
+    if (period()->isOpen()) period()->reopen();  // the period list must not show the deleted voucher
+}
