@@ -1,0 +1,53 @@
+#include "billing/fee_period.h"
+
+#include "common/dates.h"
+#include "storage/statement.h"
+
+QDate addMonthsClamped(const QDate& date, int months) {
+    // QDate::addMonths keeps the day and falls back to the month's last day when it is missing.
+    return date.addMonths(months);
+}
+
+QDate lastDayOfNextMonth(const QDate& date) {
+    const QDate next = QDate(date.year(), date.month(), 1).addMonths(1);
+    return QDate(next.year(), next.month(), next.daysInMonth());
+}
+
+FeePeriod proposePeriod(const std::optional<QDate>& lastEnd, int months, const QDate& today) {
+    const QDate start = lastEnd.value_or(today);
+    const QDate end = addMonthsClamped(start, months);
+    return {dateText(start), dateText(end), dateText(lastDayOfNextMonth(end))};
+}
+
+std::optional<QDate> lastPeriodEnd(Connection& conn, BatchKind kind, const QString& itemName,
+                                   const QString& buildingName) {
+    QVariant v;
+    switch (kind) {
+    case BatchKind::Fixed: {
+        Statement st(conn, QStringLiteral("select [本次日期] from [物业费明细] where [费项名称]=:fxmc"
+                                          " order by [本次日期] DESC"));
+        st.bind(QStringLiteral("fxmc"), itemName);
+        v = st.scalar();
+        break;
+    }
+    case BatchKind::Metered: {
+        Statement st(conn, QStringLiteral("select [本次日期] from [物业费明细] where [所属楼宇]=:ssly and"
+                                          " [费项名称]=:fxmc order by [本次日期] DESC"));
+        st.bind(QStringLiteral("ssly"), buildingName);
+        st.bind(QStringLiteral("fxmc"), itemName);
+        v = st.scalar();
+        break;
+    }
+    case BatchKind::Shared: {
+        Statement st(conn, QStringLiteral("select [本次日期] from [物业公摊费],[公表信息] where"
+                                          " [物业公摊费].[公表名称]=[公表信息].[公表编号] and [费用名称]=:fymc"
+                                          " order by [本次日期] DESC"));
+        st.bind(QStringLiteral("fymc"), itemName);
+        v = st.scalar();
+        break;
+    }
+    }
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    // Stored dates are "yyyy-MM-dd"; a value with a time part still names its day.
+    return parseDateText(v.toString().left(10));
+}

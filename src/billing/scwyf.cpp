@@ -1,0 +1,408 @@
+#include "billing/scwyf.h"
+
+#include "billing/editcbrq.h"
+#include "billing/scwyftz.h"
+#include "billing/wait_note.h"
+#include "billing/wyftzda.h"
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "register/form_support.h"
+#include "register/tinted_delegate.h"
+#include "reports/report_form.h"
+#include "reports/report_template.h"
+#include "storage/dataset.h"
+#include "storage/zavuriDM.h"
+#include "ui/dataset_model.h"
+#include "ui/key_filters.h"
+#include "ui/message_box.h"
+#include "ui/modal.h"
+#include "ui/striped_grid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kRootColour{0, 128, 0};
+const QColor kBlue{0, 0, 255};
+const QColor kRed{255, 0, 0};
+
+// The working grid's painting, with the numeric columns' editors limited to digits and ".".
+class BatchGridDelegate : public TintedStripedDelegate {
+public:
+    using TintedStripedDelegate::TintedStripedDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QWidget* w = TintedStripedDelegate::createEditor(parent, option, index);
+        if (auto* box = qobject_cast<QLineEdit*>(w)) ui::allowAreaOnly(box);
+        return w;
+    }
+};
+
+QLabel* hintLine(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
+    return label;
+}
+
+// The columns a kind of batch lets the operator type into, and their colours.
+QStringList editableColumns(BatchKind kind) {
+    switch (kind) {
+    case BatchKind::Metered: return {QStringLiteral("本次读数"), QStringLiteral("单价")};
+    case BatchKind::Shared: return {QStringLiteral("本次读数")};
+    case BatchKind::Fixed: break;
+    }
+    return {QStringLiteral("计费单位"), QStringLiteral("费项周期"), QStringLiteral("单价")};
+}
+
+}  // namespace
+
+TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {
+    setObjectName(QStringLiteral("TscwyfForm"));
+    setWindowTitle(QStringLiteral("生成物业费"));
+    setFixedSize(972, 606);
+    periodDialog_ = new TscwyftzForm(this);
+    ledgerDialog_ = new TwyftzdaForm(logic_, this);
+    datesDialog_ = new TeditcbrqForm(logic_, this);
+
+    // Left: the fee-item tree.
+    auto* left = new QVBoxLayout;
+    auto* header = new QLabel(QStringLiteral("费项明细账"), this);
+    header->setAlignment(Qt::AlignCenter);
+    tree_ = new QTreeWidget(this);
+    tree_->setObjectName(QStringLiteral("TreeView1"));
+    tree_->setHeaderHidden(true);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setFixedWidth(200);
+    left->addWidget(header);
+    left->addWidget(tree_);
+    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) { treeClicked(node); });
+
+    // Right: hints, caption strip, the two pages.
+    auto* right = new QVBoxLayout;
+    right->addWidget(hintLine(QStringLiteral("提示：基本物业费,应交费用=计费单位*费项周期*单价,[起收日期]至[到期日期]是该笔费用周期,"
+                                             "[到期日期]根据[起收日期]和费项周期推算"), this));
+    right->addWidget(hintLine(QStringLiteral("得出,并作为下次生成的[起收日期];仪表类费用,应交费用=本次用量*单价,"
+                                             "[上次抄表日期]至[本次抄表日期]是该笔费用周期,[本次抄表日期]"), this));
+    right->addWidget(hintLine(QStringLiteral("作为下次生成时的[上次抄表日期].公摊费与仪表类相同,三种费用生成后均可通过右键快捷菜单修改三个日期."),
+                              this));
+    caption_ = new QLabel(this);
+    caption_->setObjectName(QStringLiteral("Label10"));
+    caption_->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    right->addWidget(caption_);
+
+    tabs_ = new QTabWidget(this);
+    auto* page = new QWidget(tabs_);
+    auto* pageLayout = new QVBoxLayout(page);
+    auto* choose = new QHBoxLayout;
+    estateCaption_ = new QLabel(QStringLiteral("小区："), page);
+    estates_ = new QComboBox(page);
+    estates_->setObjectName(QStringLiteral("ComboBox2"));
+    buildingCaption_ = new QLabel(QStringLiteral("楼宇："), page);
+    buildings_ = new QComboBox(page);
+    buildings_->setObjectName(QStringLiteral("ComboBox1"));
+    choose->addWidget(estateCaption_);
+    choose->addWidget(estates_, 1);
+    choose->addWidget(buildingCaption_);
+    choose->addWidget(buildings_, 1);
+    pageLayout->addLayout(choose);
+
+    auto* buttons = new QHBoxLayout;
+    auto makeButton = [&](const QString& caption, const char* name) {
+        auto* b = new QPushButton(caption, page);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    generate_ = makeButton(QStringLiteral("生成新明细帐"), "BitBtn3");
+    reopen_ = makeButton(QStringLiteral("修改历史明细帐"), "BitBtn4");
+    copy_ = makeButton(QStringLiteral("复制上次费用"), "BitBtn8");
+    share_ = makeButton(QStringLiteral("分摊费用"), "BitBtn6");
+    save_ = makeButton(QStringLiteral("保存"), "BitBtn5");
+    print_ = makeButton(QStringLiteral("打印"), "BitBtn7");
+    buttons->addStretch();
+    pageLayout->addLayout(buttons);
+    // Reopening saved ledgers and the apportionment come with the ledger archive and the
+    // shared-meter batch; until then their buttons cannot be pressed.
+    reopen_->setEnabled(false);
+    share_->setEnabled(false);
+    connect(generate_, &QPushButton::clicked, this, [this] { generate(); });
+    connect(copy_, &QPushButton::clicked, this, [this] { copyLast(); });
+    connect(save_, &QPushButton::clicked, this, [this] { save(); });
+    connect(print_, &QPushButton::clicked, this, [this] { print(); });
+
+    note_ = new QLabel(page);
+    note_->setObjectName(QStringLiteral("Label4"));
+    note_->setStyleSheet(QStringLiteral("color: red;"));
+    pageLayout->addWidget(note_);
+
+    auto* splitter = new QSplitter(Qt::Vertical, page);
+    upper_ = new QGroupBox(scwyf_text::kFeeGroup, splitter);
+    grid_ = new ui::StripedGrid(upper_);
+    grid_->setObjectName(scwyf_controls::kWorkGrid);
+    gridDelegate_ = new BatchGridDelegate(grid_);
+    grid_->setItemDelegate(gridDelegate_);
+    gridDelegate_->setTextColour([this](const QModelIndex& idx) -> std::optional<QColor> {
+        const Dataset* ds = grid_->dataset();
+        if (!ds || idx.column() >= ds->fieldCount()) return std::nullopt;
+        return columnColour(ds->column(idx.column()).name);
+    });
+    gridDelegate_->setCellStyle([this](QStyleOptionViewItem& opt, const QModelIndex& idx) {
+        const Dataset* ds = grid_->dataset();
+        if (ds && idx.column() < ds->fieldCount() && columnColour(ds->column(idx.column()).name)) opt.font.setBold(true);
+    });
+    (new QVBoxLayout(upper_))->addWidget(grid_);
+    lower_ = new QGroupBox(scwyf_text::kShareGroup, splitter);
+    shareGrid_ = new ui::StripedGrid(lower_);
+    shareGrid_->setObjectName(QStringLiteral("DBGrid4"));
+    shareGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    shareGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    (new QVBoxLayout(lower_))->addWidget(shareGrid_);
+    pageLayout->addWidget(splitter, 1);
+
+    auto* menu = new QMenu(grid_);
+    readingWindow_ = menu->addAction(QStringLiteral("采用窗口模式抄表"));
+    readingWindow_->setEnabled(false);  // the reading window comes with the metered batch
+    dates_ = menu->addAction(QStringLiteral("修改本次抄表日期"));
+    rowSave_ = menu->addAction(QStringLiteral("保存本条记录修改"));
+    rowSave_->setEnabled(false);
+    connect(dates_, &QAction::triggered, this, [this] { changeDates(); });
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& pos) { menu->popup(grid_->viewport()->mapToGlobal(pos)); });
+
+    tabs_->addTab(page, QStringLiteral("生成新明细帐"));
+    // The saved-ledger query page is filled by the ledger archive.
+    tabs_->addTab(new QWidget(tabs_), QStringLiteral("查询历史明细帐"));
+    right->addWidget(tabs_, 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(right, 1);
+}
+
+QPushButton* TscwyfForm::button(const QString& caption) const {
+    for (QPushButton* b : {generate_, reopen_, copy_, share_, save_, print_})
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+std::optional<QColor> TscwyfForm::columnColour(const QString& field) const {
+    if (logic_.kind() != BatchKind::Fixed) return std::nullopt;  // the metered kinds colour their own columns
+    if (field == QStringLiteral("应交费用")) return kRed;
+    if (editableColumns(BatchKind::Fixed).contains(field)) return kBlue;
+    return std::nullopt;
+}
+
+void TscwyfForm::fillTree() {
+    tree_->clear();
+    shownNode_ = nullptr;
+    auto* fees = new QTreeWidgetItem(tree_, {scwyf_text::kFeeRoot});
+    for (const QString& name : logic_.feeItemNames()) new QTreeWidgetItem(fees, {name});
+    auto* shared = new QTreeWidgetItem(tree_, {scwyf_text::kSharedRoot});
+    for (const QString& name : logic_.sharedItemNames()) new QTreeWidgetItem(shared, {name});
+    tree_->expandAll();
+    paintTree();
+}
+
+void TscwyfForm::paintTree() {
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* root = tree_->topLevelItem(i);
+        QFont bold = tree_->font();
+        bold.setBold(true);
+        root->setFont(0, bold);
+        root->setForeground(0, kRootColour);
+        for (int j = 0; j < root->childCount(); ++j) {
+            QTreeWidgetItem* node = root->child(j);
+            const bool chosen = logic_.isCurrentItem(root->text(0), node->text(0));
+            node->setFont(0, chosen ? bold : tree_->font());
+            node->setForeground(0, chosen ? kRed : QColor(Qt::black));
+        }
+    }
+}
+
+void TscwyfForm::prepare() {
+    runGuarded(this, [this] {
+        fillTree();
+        estates_->clear();
+        estates_->addItems(logic_.estateNames());
+        estates_->setCurrentIndex(0);
+        buildings_->clear();
+        buildings_->addItem(scwyf_text::kChooseBuilding);
+        buildings_->setCurrentIndex(0);
+        logic_.prepare();
+        shareGrid_->setDataset(logic_.dm().ADODS_tmpgtfmx);
+        applyModeLayout();
+        bindWorkingGrid();
+        caption_->setText(scwyf_text::kFeeRoot);
+        save_->hide();
+        share_->hide();
+        print_->hide();
+        rowSave_->setEnabled(false);
+        tabs_->setCurrentIndex(0);
+    });
+}
+
+void TscwyfForm::applyModeLayout() {
+    const BatchKind kind = logic_.kind();
+    const bool metered = kind == BatchKind::Metered;
+    for (QWidget* w : std::initializer_list<QWidget*>{estateCaption_, estates_, buildingCaption_, buildings_})
+        w->setVisible(metered);
+    note_->setVisible(kind != BatchKind::Fixed);
+    note_->setText(metered ? scwyf_text::kMeteredNote : kind == BatchKind::Shared ? scwyf_text::kSharedNote : QString());
+    copy_->setVisible(kind != BatchKind::Shared);
+    upper_->setTitle(kind == BatchKind::Shared ? scwyf_text::kMeterGroup : scwyf_text::kFeeGroup);
+    lower_->setVisible(kind == BatchKind::Shared);
+}
+
+void TscwyfForm::bindWorkingGrid() {
+    Dataset* ds = logic_.workingDataset();
+    grid_->setDataset(ds);
+    const BatchKind kind = logic_.kind();
+    grid_->setHiddenColumns(kind == BatchKind::Shared ? QStringList{} : QStringList{QStringLiteral("编号")});
+    const bool editable = kind == BatchKind::Fixed ? logic_.rowsEditable() : true;
+    ui::DatasetModel* model = grid_->datasetModel();
+    model->setEditable(editable);
+    const QStringList open = editableColumns(kind);
+    for (const QString& field : ds->fieldNames()) model->setReadOnlyColumn(field, !open.contains(field));
+    grid_->setSelectionBehavior(editable ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+    grid_->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    grid_->viewport()->update();
+}
+
+void TscwyfForm::showBatchControls() {
+    bindWorkingGrid();
+    rowSave_->setEnabled(false);
+    save_->show();
+    print_->show();
+    share_->setVisible(logic_.kind() == BatchKind::Shared);
+}
+
+void TscwyfForm::treeClicked(QTreeWidgetItem* node) {
+    if (!node) return;
+    QTreeWidgetItem* parentNode = node->parent();
+    if (parentNode && logic_.isCurrentItem(parentNode->text(0), node->text(0))) return;
+    if (logic_.hasWorkingRows() && ui::askOkCancel(this, scwyf_text::kUnsavedOnClick) && !save()) {
+        // The save stopped: the window keeps its item and working rows.
+        QSignalBlocker block(tree_);
+        tree_->setCurrentItem(shownNode_);
+        return;
+    }
+    runGuarded(this, [&] {
+        if (parentNode)
+            logic_.selectItem(parentNode->text(0), node->text(0));
+        else
+            logic_.selectRoot(node->text(0));
+    });
+    shownNode_ = node;
+    caption_->setText(logic_.captionText());
+    applyModeLayout();
+    save_->hide();
+    share_->hide();
+    print_->hide();
+    bindWorkingGrid();
+    paintTree();
+}
+
+bool TscwyfForm::askPeriod(FeePeriod* period) {
+    bool ok = false;
+    runGuarded(this, [&] {
+        periodDialog_->setup(logic_.kind(), scwyf_text::kAllBuildings, logic_.item(), logic_.months(),
+                             logic_.defaultPeriod());
+        ok = true;
+    });
+    if (!ok) return false;
+    ui::execModal(*periodDialog_);
+    if (!periodDialog_->confirmed()) return false;
+    *period = periodDialog_->period();
+    return true;
+}
+
+void TscwyfForm::generate() {
+    const Outcome chosen = logic_.checkItemChosen();
+    if (!chosen.ok) {
+        ui::showOutcome(this, chosen);
+        return;
+    }
+    if (logic_.kind() != BatchKind::Fixed) return;  // metered and shared-meter generation plug in here
+    FeePeriod period;
+    if (!askPeriod(&period)) return;
+    if (runGuarded(this, [&] { logic_.generateFixed(period); })) showBatchControls();
+}
+
+void TscwyfForm::copyLast() {
+    const Outcome chosen = logic_.checkItemChosen();
+    if (!chosen.ok) {
+        ui::showOutcome(this, chosen);
+        return;
+    }
+    if (logic_.kind() != BatchKind::Fixed) return;  // the metered copy plugs in here
+    if (logic_.hasWorkingRows() && ui::askOkCancel(this, scwyf_text::kUnsavedOnCopy) && !save()) return;
+    FeePeriod period;
+    if (!askPeriod(&period)) return;
+    bool copied = false;
+    {
+        WaitNote wait(this, scwyf_text::kCopying);
+        copied = runGuarded(this, [&] { logic_.copyLastFixed(period); });
+    }
+    if (copied) showBatchControls();
+}
+
+bool TscwyfForm::save() {
+    bool written = false;
+    runGuarded(this, [&] {
+        if (!logic_.hasWorkingRows()) return;
+        const Outcome recomputed = logic_.recompute();
+        if (!recomputed.ok) {
+            ui::showOutcome(this, recomputed);
+            return;
+        }
+        Outcome saved;
+        if (logic_.newLedger()) {
+            ledgerDialog_->setup(logic_.defaultLedgerName(buildings_->currentText()));
+            ui::execModal(*ledgerDialog_);
+            if (!ledgerDialog_->confirmed()) return;
+            saved = logic_.save(ledgerDialog_->ledgerName(), ledgerDialog_->remarks());
+        } else {
+            saved = logic_.save();
+        }
+        ui::showOutcome(this, saved);
+        written = saved.ok;
+    });
+    return written;
+}
+
+void TscwyfForm::print() {
+    runGuarded(this, [this] {
+        const Dataset* ds = logic_.workingDataset();
+        std::unique_ptr<report::ReportForm> form = report::makeReportForm(logic_.reportClassName());
+        form->setDataset(ds);
+        form->setCaptionValue(QStringLiteral("打印日期："), todayText());
+        form->setCaptionValue(QStringLiteral("操作员："), currentOperator());
+        form->setCaptionValue(report::kRecordCountKey, QString::number(ds->recordCount()));
+        form->preview(this);
+    });
+}
+
+void TscwyfForm::changeDates() {
+    bool ready = false;
+    runGuarded(this, [&] { ready = datesDialog_->setup(); });
+    if (ready) ui::execModal(*datesDialog_);
+}
+
+void TscwyfForm::done(int result) {
+    TzavuriDMForm& dm = logic_.dm();
+    for (Dataset* ds : {dm.ADODS_tmpwyfwb, dm.ADODS_tmpwyfyb, dm.ADODS_tmpgtf, dm.ADODS_tmpgtfmx}) ds->close();
+    QDialog::done(result);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// TscwyfForm "生成物业费": the fee-item tree, generation of a batch for the chosen item, the
+// working grid, the period, ledger and date dialogs, saving and printing the batch.
+#include "billing/fee_batch.h"
+
+#include <QDialog>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TeditcbrqForm;
+class TintedStripedDelegate;
+class TscwyftzForm;
+class TwyftzdaForm;
+
+namespace ui {
+class StripedGrid;
+}
+
+class TscwyfForm : public QDialog {
+    Q_OBJECT
+public:
+    TscwyfForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+
+    // What the main window does before showing the window: the item tree and estate list, the
+    // emptied work tables, the fixed-fee layout, no item chosen.
+    void prepare();
+
+    FeeBatch& logic() { return logic_; }
+    TscwyftzForm* periodDialog() const { return periodDialog_; }
+    TwyftzdaForm* ledgerDialog() const { return ledgerDialog_; }
+    TeditcbrqForm* datesDialog() const { return datesDialog_; }
+    QTreeWidget* tree() const { return tree_; }
+    QLabel* captionStrip() const { return caption_; }
+    QLabel* noteLine() const { return note_; }
+    QComboBox* estateBox() const { return estates_; }
+    QComboBox* buildingBox() const { return buildings_; }
+    QGroupBox* upperGroup() const { return upper_; }
+    QGroupBox* lowerGroup() const { return lower_; }
+    QTabWidget* tabs() const { return tabs_; }
+    ui::StripedGrid* workGrid() const { return grid_; }
+    ui::StripedGrid* shareGrid() const { return shareGrid_; }
+    QPushButton* button(const QString& caption) const;  // by its caption
+    QAction* rowSaveAction() const { return rowSave_; }
+    // The text colour of a working-grid column (nullopt: black).
+    std::optional<QColor> columnColour(const QString& field) const;
+
+    // Slots of the controls, callable from tests.
+    void treeClicked(QTreeWidgetItem* node);
+    void generate();
+    void copyLast();
+    // Returns true when the batch was written (false: nothing to save, refused or cancelled).
+    bool save();
+    void print();
+    void changeDates();
+
+    void done(int result) override;
+
+private:
+    void fillTree();
+    void paintTree();
+    void applyModeLayout();
+    void bindWorkingGrid();
+    void showBatchControls();
+    bool askPeriod(FeePeriod* period);
+
+    FeeBatch logic_;
+    TscwyftzForm* periodDialog_;
+    TwyftzdaForm* ledgerDialog_;
+    TeditcbrqForm* datesDialog_;
+    QTreeWidget* tree_;
+    QTreeWidgetItem* shownNode_ = nullptr;  // the node whose batch the window shows
+    QLabel *caption_, *note_, *estateCaption_, *buildingCaption_;
+    QComboBox *estates_, *buildings_;
+    QTabWidget* tabs_;
+    QGroupBox *upper_, *lower_;
+    ui::StripedGrid *grid_, *shareGrid_;
+    TintedStripedDelegate* gridDelegate_;
+    QPushButton *generate_, *reopen_, *copy_, *share_, *save_, *print_;
+    QAction *readingWindow_, *dates_, *rowSave_;
+};
