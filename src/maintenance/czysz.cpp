@@ -1,0 +1,125 @@
+#include "maintenance/czysz.h"
+
+#include "maintenance/form_outcome.h"
+#include "register/dialog_buttons.h"
+#include "register/form_support.h"
+#include "storage/dataset.h"
+#include "ui/enter_focus.h"
+#include "ui/message_box.h"
+#include "ui/modal.h"
+#include "ui/striped_grid.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace c = czysz_controls;
+
+TczyxxForm::TczyxxForm(OperatorAdmin& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
+    setObjectName(QStringLiteral("TczyxxForm"));
+    setWindowTitle(QStringLiteral("操作人员"));
+    auto box = [this](const QString& name, bool secret) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setMinimumWidth(180);
+        if (secret) e->setEchoMode(QLineEdit::Password);
+        return e;
+    };
+    name_ = box(c::kOperatorName, false);
+    password_ = box(c::kPassword, true);
+    confirm_ = box(c::kConfirm, true);
+    auto* grid = new QGridLayout;
+    addCaptionedRows(grid, {{QStringLiteral("操作人员："), name_},
+                            {QStringLiteral("操作密码："), password_},
+                            {QStringLiteral("确认密码："), confirm_}});
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    ok_ = addOkCancelRow(this, layout, [this] { save(); }).ok;
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    ui::EnterMovesFocus::install(this);
+}
+
+void TczyxxForm::prepare() {
+    for (QLineEdit* e : {name_, password_, confirm_}) e->clear();
+    name_->setFocus();
+}
+
+void TczyxxForm::save() {
+    FormOutcome result;
+    if (!runGuarded(this, [&] { result = logic_.addOperator(name_->text(), password_->text(), confirm_->text()); }))
+        return;
+    if (applyFormOutcome(this, result)) accept();
+}
+
+TczyszForm::TczyszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {
+    setObjectName(QStringLiteral("TczyszForm"));
+    setWindowTitle(QStringLiteral("操作人员权限设置"));
+
+    operators_ = new ui::StripedGrid(this);
+    operators_->setObjectName(QStringLiteral("DBGrid_czry"));
+    operators_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    operators_->setDataset(logic_.operators());
+    operators_->setVisibleColumnWidths({80});
+    operators_->setFixedWidth(140);
+
+    rights_ = new ui::StripedGrid(this);
+    rights_->setObjectName(QStringLiteral("DBGrid_czqx"));
+    rights_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rights_->setDataset(logic_.permissions());
+    rights_->setColumnLayout({QStringLiteral("操作人员")}, {125, 150, 80});
+
+    add_ = new QPushButton(QStringLiteral("增加"), this);
+    delete_ = new QPushButton(QStringLiteral("删除"), this);
+    for (QPushButton* b : {add_, delete_}) b->setAutoDefault(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add_);
+    buttons->addWidget(delete_);
+    auto* left = new QVBoxLayout;
+    left->addWidget(operators_, 1);
+    left->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addWidget(rights_, 1);
+    setFixedSize(560, 440);
+
+    addDialog_ = new TczyxxForm(logic_, this);
+
+    // The rights shown follow the operator list's current row, whether moved by mouse or keys.
+    connect(logic_.operators(), &Dataset::currentChanged, this,
+            [this](int row) {
+                if (active_) runGuarded(this, [&] { logic_.showOperatorAt(row); });
+            });
+    connect(rights_, &QAbstractItemView::clicked, this, &TczyszForm::permissionClicked);
+    connect(add_, &QPushButton::clicked, this, &TczyszForm::addOperator);
+    connect(delete_, &QPushButton::clicked, this, &TczyszForm::deleteOperator);
+}
+
+void TczyszForm::prepare() {
+    active_ = runGuarded(this, [&] { logic_.open(); });
+}
+
+void TczyszForm::permissionClicked(const QModelIndex& index) {
+    Dataset* rights = logic_.permissions();
+    if (!index.isValid() || index.column() != rights->fieldIndex(QStringLiteral("操作权限"))) return;
+    runGuarded(this, [&] { logic_.togglePermission(index.row()); });
+}
+
+void TczyszForm::addOperator() {
+    addDialog_->prepare();
+    ui::execModal(*addDialog_);
+}
+
+void TczyszForm::deleteOperator() {
+    if (!logic_.canDelete()) return;
+    if (!ui::askOkCancel(this, QStringLiteral("您确定删除本记录吗？"))) return;
+    runGuarded(this, [&] { ui::showOutcome(this, logic_.deleteCurrentOperator()); });
+}
+
+void TczyszForm::done(int result) {
+    if (active_) runGuarded(this, [&] { logic_.close(); });
+    active_ = false;
+    QDialog::done(result);
+}

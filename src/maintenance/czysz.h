@@ -1,0 +1,67 @@
+#pragma once
+// TczyszForm "操作人员权限设置": the operators (without "超级用户") and the rights of the one
+// chosen; TczyxxForm "操作人员": the dialog that adds an operator.
+#include "maintenance/operator_admin.h"
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class TzavuriDMForm;
+
+namespace ui {
+class StripedGrid;
+}
+
+class TczyxxForm : public QDialog {
+    Q_OBJECT
+public:
+    TczyxxForm(OperatorAdmin& logic, QWidget* parent = nullptr);
+
+    // Clears the three boxes and focuses the name.
+    void prepare();
+
+    QLineEdit* nameBox() const { return name_; }
+    QLineEdit* passwordBox() const { return password_; }
+    QLineEdit* confirmBox() const { return confirm_; }
+    QPushButton* okButton() const { return ok_; }
+
+private:
+    void save();
+
+    OperatorAdmin& logic_;
+    QLineEdit *name_, *password_, *confirm_;
+    QPushButton* ok_;
+};
+
+class TczyszForm : public QDialog {
+    Q_OBJECT
+public:
+    TczyszForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+
+    // What the main window does before showing it: the operator list and the first
+    // operator's rights.
+    void prepare();
+
+    OperatorAdmin& logic() { return logic_; }
+    ui::StripedGrid* operatorGrid() const { return operators_; }
+    ui::StripedGrid* permissionGrid() const { return rights_; }
+    QPushButton* addButton() const { return add_; }
+    QPushButton* deleteButton() const { return delete_; }
+    TczyxxForm* addDialog() const { return addDialog_; }
+
+    // Closing writes the pending permission edits and closes both lists.
+    void done(int result) override;
+
+private:
+    void permissionClicked(const QModelIndex& index);
+    void addOperator();
+    void deleteOperator();
+
+    OperatorAdmin logic_;
+    ui::StripedGrid* operators_;
+    ui::StripedGrid* rights_;
+    QPushButton *add_, *delete_;
+    TczyxxForm* addDialog_;
+    bool active_ = false;  // between prepare() and closing: the operator list is ours
+};

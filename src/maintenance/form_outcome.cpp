@@ -1,0 +1,16 @@
+#include "maintenance/form_outcome.h"
+
+#include "ui/message_box.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QWidget>
+
+bool applyFormOutcome(QWidget* dialog, const FormOutcome& result) {
+    for (const QString& name : result.clear) {
+        if (auto* box = dialog->findChild<QLineEdit*>(name)) box->clear();
+        else if (auto* list = dialog->findChild<QComboBox*>(name)) list->setCurrentIndex(-1);
+    }
+    ui::showOutcome(dialog, result.outcome);
+    return result.outcome.ok;
+}

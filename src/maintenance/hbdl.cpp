@@ -1,0 +1,53 @@
+#include "maintenance/hbdl.h"
+
+#include "maintenance/form_outcome.h"
+#include "register/form_support.h"
+#include "ui/enter_focus.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace c = czysz_controls;
+
+ThbdlForm::ThbdlForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+    setObjectName(QStringLiteral("ThbdlForm"));
+    setWindowTitle(QStringLiteral("换班登录"));
+    operators_ = new QComboBox(this);
+    operators_->setObjectName(c::kShiftOperator);
+    operators_->setEditable(false);
+    operators_->setMinimumWidth(180);
+    password_ = new QLineEdit(this);
+    password_->setObjectName(c::kShiftPassword);
+    password_->setEchoMode(QLineEdit::Password);
+    auto* grid = new QGridLayout;
+    addCaptionedRows(grid, {{QStringLiteral("操作人员："), operators_}, {QStringLiteral("用户密码："), password_}});
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    login_ = addDialogButtons(this, layout, QStringLiteral("登录"));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(operators_, &QComboBox::activated, this, [this] { password_->setFocus(); });
+    connect(login_, &QPushButton::clicked, this, &ThbdlForm::login);
+    ui::EnterMovesFocus::install(this);
+}
+
+void ThbdlForm::prepare() {
+    operators_->clear();
+    runGuarded(this, [&] { operators_->addItems(shiftOperatorNames(dm_)); });
+    operators_->setCurrentIndex(operators_->count() > 0 ? 0 : -1);
+    password_->clear();
+    operators_->setFocus();
+}
+
+void ThbdlForm::login() {
+    const QString name = operators_->currentIndex() < 0 ? QString() : operators_->currentText();
+    FormOutcome result;
+    if (!runGuarded(this, [&] { result = shiftLogin(dm_, name, password_->text()); })) return;
+    if (!applyFormOutcome(this, result)) return;
+    emit operatorChanged(name);
+    accept();
+}

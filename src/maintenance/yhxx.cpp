@@ -1,0 +1,61 @@
+#include "maintenance/yhxx.h"
+
+#include "register/dialog_buttons.h"
+#include "register/form_support.h"
+#include "ui/enter_focus.h"
+#include "ui/message_box.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace c = yhxx_controls;
+
+TyhxxForm::TyhxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {
+    setObjectName(QStringLiteral("TyhxxForm"));
+    setWindowTitle(QStringLiteral("用户信息设置"));
+    auto* group = new QGroupBox(QStringLiteral("公司信息"), this);
+    auto box = [group](const QString& name) {
+        auto* e = new QLineEdit(group);
+        e->setObjectName(name);
+        e->setMinimumWidth(260);
+        return e;
+    };
+    name_ = box(c::kName);
+    phone_ = box(c::kPhone);
+    mail_ = box(c::kMail);
+    web_ = box(c::kWeb);
+    address_ = box(c::kAddress);
+    auto* grid = new QGridLayout(group);
+    addCaptionedRows(grid, {{QStringLiteral("公司名称："), name_}, {QStringLiteral("联系电话："), phone_},
+                            {QStringLiteral("电子邮箱："), mail_}, {QStringLiteral("公司网址："), web_},
+                            {QStringLiteral("联系地址："), address_}});
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    ok_ = addOkCancelRow(this, layout, [this] { save(); }).ok;
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    ui::EnterMovesFocus::install(this);
+}
+
+void TyhxxForm::prepare() {
+    CompanyValues v;
+    runGuarded(this, [&] { v = logic_.load(); });
+    name_->setText(v.name);
+    phone_->setText(v.phone);
+    mail_->setText(v.mail);
+    web_->setText(v.web);
+    address_->setText(v.address);
+    name_->setFocus();
+}
+
+void TyhxxForm::save() {
+    const CompanyValues v{name_->text(), phone_->text(), mail_->text(), web_->text(), address_->text()};
+    Outcome outcome;
+    if (!runGuarded(this, [&] { outcome = logic_.save(v); })) return;
+    ui::showOutcome(this, outcome);
+    if (!outcome.ok) return;
+    emit companyChanged(logic_.currentName());
+    accept();
+}
