@@ -7,10 +7,15 @@
 #include "common/app_paths.h"
 #include "register/cshds.h"
 #include "register/fcsz.h"
+#include "register/form_support.h"
 #include "register/fxsz.h"
 #include "register/owner_movein.h"
 #include "register/rzxx.h"
 #include "register/yzrz.h"
+#include "services/baxl.h"
+#include "services/bjlh.h"
+#include "services/bxgl.h"
+#include "services/jyyj.h"
 #include "ui/modal.h"
 
 #include <QPlainTextEdit>
@@ -62,4 +67,42 @@ void createWindows(AppContext& ctx) {
         cshds->prepare();
         ui::execModal(*cshds);
     });
+
+    // The four service logs; the dashboard's repairs and suggestions tabs use the same dialogs.
+    auto* bxgl = new TbxglForm(ctx.dm, &main);
+    auto* jyyj = new TjyyjForm(ctx.dm, &main);
+    for (ServiceLogWindow* w : std::initializer_list<ServiceLogWindow*>{
+             bxgl, jyyj, new TbaxlForm(ctx.dm, &main), new TbjlhForm(ctx.dm, &main)}) {
+        ctx.commands.setHandler(w->logic().def().function, [w] {
+            w->prepare();
+            ui::execModal(*w);
+        });
+    }
+    const struct {
+        ServiceLogWindow* window;
+        DashboardGrid grid;
+        DashboardAction add, edit, print;
+    } logTabs[] = {
+        {bxgl, DashboardGrid::Repairs, DashboardAction::RepairAdd, DashboardAction::RepairEdit,
+         DashboardAction::RepairPrint},
+        {jyyj, DashboardGrid::Suggestions, DashboardAction::SuggestionAdd, DashboardAction::SuggestionEdit,
+         DashboardAction::SuggestionPrint},
+    };
+    for (const auto& t : logTabs) {
+        ServiceRecordDialog* dialog = t.window->recordDialog();
+        const DashboardGrid grid = t.grid;
+        auto refresh = [&dash, grid] { dash.refreshGrid(grid); };
+        dash.setActionHandler(t.add, [&dash, dialog, refresh] {
+            const HouseCard& c = dash.logic().card();
+            dialog->addFromDashboard(c.houseNumber, c.ownerName, c.phone, refresh);
+        });
+        dash.setActionHandler(t.edit, [&dash, dialog, grid, refresh] {
+            dialog->modifyFromDashboard(*dash.logic().gridDataset(grid), refresh);
+        });
+        const ServiceLogKind kind = t.window->logic().def().kind;
+        dash.setActionHandler(t.print, [&dash, grid, kind] {
+            const Dataset& rows = *dash.logic().gridDataset(grid);
+            runGuarded(&dash, [&] { printServiceList(&dash, kind, rows, dashboardServiceCaptions(kind)); });
+        });
+    }
 }

@@ -11,6 +11,8 @@
 
 #include <QTime>
 
+#include <memory>
+
 namespace {
 
 using F = FieldInput;
@@ -264,6 +266,10 @@ void fillServiceReport(report::ReportForm& form, ServiceLogKind kind, const Data
     form.setCaptionValue(d.reportChoiceCaption, captions.choice);
     form.setCaptionValue(QStringLiteral("打印日期："), todayText());
     form.setCaptionValue(report::kRecordCountKey, QString::number(rows.recordCount()));
+}
+
+ServiceReportCaptions dashboardServiceCaptions(ServiceLogKind) {
+    return {QString(), QString(), QStringLiteral("所有")};
 }
 
 void printServiceList(QWidget* parent, ServiceLogKind kind, const Dataset& rows,

@@ -111,7 +111,9 @@ struct ServiceReportCaptions {
 };
 void fillServiceReport(report::ReportForm& form, ServiceLogKind kind, const Dataset& rows,
                        const ServiceReportCaptions& captions);
-// The log's report form (TbxglreportForm ...), filled.
+// The owner dashboard prints its tab without dates and with every state: "维修状态：所有".
+ServiceReportCaptions dashboardServiceCaptions(ServiceLogKind kind);
+// The log's report form (TbxglreportForm ...), filled and previewed.
 void printServiceList(QWidget* parent, ServiceLogKind kind, const Dataset& rows,
                       const ServiceReportCaptions& captions);
 
