@@ -1,0 +1,192 @@
+// The prepayment window and its voucher dialog, driven through their controls.
+#include "prepayment_fixture.h"
+
+#include "collection/addysk.h"
+#include "collection/yskgl.h"
+#include "reports/pavo_preview.h"
+#include "ui/date_edit.h"
+#include "ui/message_box.h"
+#include "ui/modal.h"
+#include "ui/money_edit.h"
+#include "ui/striped_grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+struct Shown {
+    MessageIcon icon;
+    QString text;
+};
+
+class YskglFormTest : public PrepaymentTest {
+protected:
+    void SetUp() override {
+        PrepaymentTest::SetUp();
+        exec(QStringLiteral("update [用户信息] set [用户名称]='青禾物业'"));
+        ui::setMessageHandler([this](MessageIcon icon, const QString& text, bool question) {
+            shown.push_back({icon, text});
+            return question && answerOk;
+        });
+        ui::setModalHandler([this](QDialog& dialog) {
+            if (auto* preview = dynamic_cast<TPavoPreview*>(&dialog)) {
+                previews.push_back(preview->rendered());
+                return int(QDialog::Accepted);
+            }
+            if (auto* voucher = dynamic_cast<TaddyskForm*>(&dialog)) {
+                dialogTitles << voucher->windowTitle();
+                printCaptions << voucher->printBox()->text();
+                numbers << voucher->numberBox()->text();
+                if (fill) fill(*voucher);
+                return dialog.result();
+            }
+            return int(QDialog::Rejected);
+        });
+        form.prepare();
+    }
+    void TearDown() override {
+        ui::setMessageHandler({});
+        ui::setModalHandler({});
+        PrepaymentTest::TearDown();
+    }
+
+    static QStringList texts(const report::RenderedReport& r) {
+        QStringList out;
+        for (const auto& page : r.pages)
+            for (const report::DrawItem& item : page)
+                if (item.kind == report::DrawItem::Kind::Text) out << item.text;
+        return out;
+    }
+
+    bool answerOk = true;
+    std::vector<Shown> shown;
+    std::vector<report::RenderedReport> previews;
+    QStringList dialogTitles, printCaptions, numbers;
+    std::function<void(TaddyskForm&)> fill;
+    TyskglForm form{dm()};
+};
+
+TEST_F(YskglFormTest, OpensWithItsListsAndDefaults) {
+    EXPECT_EQ(form.size(), QSize(912, 566));
+    EXPECT_EQ(form.pages()->currentIndex(), 0);
+    EXPECT_EQ(form.estateList()->currentText(), "所有小区");
+    EXPECT_EQ(form.estateList()->count(), 3);
+    EXPECT_EQ(form.buildingList()->currentText(), "所有楼宇");
+    EXPECT_EQ(form.buildingList()->count(), 4);
+    EXPECT_EQ(form.operatorList()->currentText(), "所有操作员");
+    EXPECT_EQ(form.fromBox()->dateText(), "2024-05-01");
+    EXPECT_EQ(form.toBox()->dateText(), "2024-05-06");
+    EXPECT_TRUE(form.voucherGrid()->isColumnHiddenByName("编号"));
+    EXPECT_EQ(form.voucherGrid()->columnWidthByName("摘要"), 102);
+    EXPECT_EQ(form.periodGrid()->columnWidthByName("摘要"), 196);
+    EXPECT_EQ(form.houseGrid()->columnWidthByName("所属楼宇"), 58);
+
+    QAbstractItemModelTester houses(form.houseGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester vouchers(form.voucherGrid()->model(),
+                                      QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester period(form.periodGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    form.estateList()->setCurrentIndex(1);  // 东苑
+    EXPECT_EQ(form.buildingList()->count(), 3);
+    EXPECT_EQ(form.houseGrid()->model()->rowCount(), 2);
+    form.buildingList()->setCurrentIndex(2);  // 2号楼
+    EXPECT_EQ(form.houseGrid()->model()->rowCount(), 1);
+    form.searchBox()->setText("王五");
+    form.searchHouses();
+    EXPECT_EQ(form.houseGrid()->model()->rowCount(), 1);
+    form.houseClicked();
+    EXPECT_EQ(dm().ADOQ_yskmx->param("mph").toString(), "03-101");
+
+    form.done(QDialog::Accepted);
+    EXPECT_FALSE(dm().ADODS_fwzh->isOpen());
+    EXPECT_FALSE(dm().ADOQ_yskhz->isOpen());
+}
+
+TEST_F(YskglFormTest, ADepositIsSavedAndItsTicketPrinted) {
+    fill = [](TaddyskForm& d) {
+        d.handlerBox()->setText("李出纳");
+        d.amountBox()->setText("88.8");
+        d.summaryBox()->setText("预存");
+        d.okButton()->click();
+    };
+    form.button(0, "收款")->click();
+    EXPECT_EQ(dialogTitles, QStringList({"增加预收款"}));
+    EXPECT_EQ(printCaptions, QStringList({"打印收款单"}));
+    EXPECT_EQ(numbers, QStringList({"PZ2405060001"}));
+    EXPECT_EQ(balance("01-101"), yuan("101.3"));
+    EXPECT_EQ(form.voucherGrid()->model()->rowCount(), 1);
+    EXPECT_EQ(form.periodGrid()->model()->rowCount(), 1);
+    ASSERT_EQ(previews.size(), 1u);
+    const QStringList t = texts(previews[0]);
+    EXPECT_TRUE(t.contains("青禾物业"));
+    EXPECT_TRUE(t.contains("收 款 单"));
+    EXPECT_TRUE(t.contains("收款金额：￥88.80"));
+    EXPECT_TRUE(t.contains("（大写）捌拾捌元捌角")) << t.join('|').toStdString();
+
+    // A withdrawal with the print box cleared: no ticket, and the box stays cleared next time.
+    fill = [](TaddyskForm& d) {
+        d.printBox()->setChecked(false);
+        d.handlerBox()->setText("李出纳");
+        d.amountBox()->setText("200");
+        d.okButton()->click();
+    };
+    form.button(0, "支取")->click();
+    EXPECT_EQ(dialogTitles.last(), "支取预收款");
+    EXPECT_EQ(printCaptions.last(), "打印支款单");
+    EXPECT_EQ(numbers.last(), "PZ2405060002");
+    EXPECT_EQ(balance("01-101"), yuan("-98.7"));
+    EXPECT_EQ(previews.size(), 1u);
+    fill = nullptr;
+    form.button(0, "收款")->click();
+    EXPECT_FALSE(form.voucherDialog()->printBox()->isChecked());
+    EXPECT_TRUE(form.voucherDialog()->handlerBox()->text().isEmpty());
+    EXPECT_EQ(form.voucherDialog()->amountBox()->moneyOrZero(), Money());
+}
+
+TEST_F(YskglFormTest, ARefusedVoucherKeepsTheDialogOpen) {
+    fill = [](TaddyskForm& d) {
+        d.amountBox()->setText("10");
+        d.okButton()->click();  // no handler
+    };
+    form.button(0, "收款")->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(shown[0].text, "经手人不能为空！");
+    EXPECT_EQ(form.voucherDialog()->result(), 0);
+    EXPECT_EQ(voucherCount(), 0);
+    EXPECT_EQ(balance("01-101"), yuan("12.5"));
+}
+
+TEST_F(YskglFormTest, DeleteAsksFirstAndPrintShowsTheList) {
+    addVoucher("2024-05-06", "PZ2405060001", "01-101", "张三", -50);
+    form.houseClicked();
+    answerOk = false;
+    form.button(0, "删除")->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "删除后将不能恢复！真的要删除？");
+    EXPECT_EQ(voucherCount(), 1);
+
+    form.button(0, "打印")->click();
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_TRUE(texts(previews[0]).contains("PZ2405060001"));
+
+    answerOk = true;
+    form.button(0, "删除")->click();
+    EXPECT_EQ(voucherCount(), 0);
+    EXPECT_EQ(balance("01-101"), yuan("62.5"));
+    shown.clear();
+    form.button(0, "删除")->click();  // empty list: no question
+    EXPECT_TRUE(shown.empty());
+
+    form.fromBox()->setDateText("2024-05-06");
+    form.button(1, "查询")->click();
+    form.button(1, "打印")->click();
+    ASSERT_EQ(previews.size(), 2u);
+    EXPECT_EQ(previews[1].rowCount, 0);
+}
+
+}  // namespace
