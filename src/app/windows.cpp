@@ -4,6 +4,7 @@
 #include "app/dashboard.h"
 #include "app/help.h"
 #include "app/main_form.h"
+#include "collection/yskgl.h"
 #include "common/app_paths.h"
 #include "register/cshds.h"
 #include "register/fcsz.h"
@@ -66,6 +67,11 @@ void createWindows(AppContext& ctx) {
     ctx.commands.setHandler(QStringLiteral("初始化表读数"), [cshds] {
         cshds->prepare();
         ui::execModal(*cshds);
+    });
+    auto* yskgl = new TyskglForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("预收款管理"), [yskgl] {
+        yskgl->prepare();
+        ui::execModal(*yskgl);
     });
 
     // The four service logs; the dashboard's repairs and suggestions tabs use the same dialogs.
