@@ -4,6 +4,7 @@
 #include "app/dashboard.h"
 #include "app/help.h"
 #include "app/main_form.h"
+#include "billing/scwyf.h"
 #include "collection/yskgl.h"
 #include "common/app_paths.h"
 #include "register/cshds.h"
@@ -67,6 +68,11 @@ void createWindows(AppContext& ctx) {
     ctx.commands.setHandler(QStringLiteral("初始化表读数"), [cshds] {
         cshds->prepare();
         ui::execModal(*cshds);
+    });
+    auto* scwyf = new TscwyfForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("生成物业费"), [scwyf] {
+        scwyf->prepare();
+        ui::execModal(*scwyf);
     });
     auto* yskgl = new TyskglForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("预收款管理"), [yskgl] {
