@@ -1,0 +1,415 @@
+#include "collection/fee_collection.h"
+
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "common/doc_number.h"
+#include "register/register_sql.h"
+#include "reports/report_form.h"
+#include "storage/dataset.h"
+#include "storage/errors.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+namespace {
+
+const QString kTick = QStringLiteral("交费");
+const QString kAmountField = QStringLiteral("费用金额");
+const QString kReceiptMaxSql = QStringLiteral("select max([单据编号]) from [收款单号] where [收费日期]=:sfrq");
+
+Money moneyOf(const QVariant& v) { return Money::fromDouble(v.toDouble()); }
+
+bool ticked(const QVariant& v) { return v.isValid() && v.toLongLong() != 0; }
+
+}  // namespace
+
+void fillFeeBill(report::ReportForm& form, const FeeBill& bill) {
+    form.setCaption(QStringLiteral("用户名称"), bill.company);
+    form.setCaptionValue(QStringLiteral("门 牌 号："), bill.houseNumber);
+    form.setCaptionValue(QStringLiteral("业主姓名："), bill.ownerName);
+    form.setCaptionValue(QStringLiteral("收款单号："), bill.receiptNumber);
+    form.setCaption(QStringLiteral("备注"), bill.remark);
+    form.setCaptionValue(QStringLiteral("费用合计：￥"), bill.total);
+    form.setCaptionValue(QStringLiteral("实收金额：￥"), bill.paid);
+    form.setCaptionValue(QStringLiteral("收款方式："), bill.method);
+    form.setCaptionValue(QStringLiteral("收 款 人："), bill.collector);
+    form.setCaptionValue(QStringLiteral("收款时间："), bill.time);
+}
+
+FeeCollection::FeeCollection(TzavuriDMForm& dm) : dm_(dm) {}
+
+Dataset* FeeCollection::workList() const { return dm_.ADODS_tmpjfd; }
+Dataset* FeeCollection::houseList() const { return dm_.ADODS_jfzh; }
+
+QString FeeCollection::nextReceiptNumber() const {
+    const QDate day = today();
+    return nextDocumentNumber(dm_.mainADOC, QStringLiteral("SF"), kReceiptMaxSql, QStringLiteral("sfrq"),
+                              dateText(day), day);
+}
+
+QStringList FeeCollection::feeItemNames() const {
+    return readTexts(dm_.mainADOC, QStringLiteral("select [费项名称] from [费项信息] order by [编号]"));
+}
+
+QStringList FeeCollection::paymentMethods() const {
+    return readTexts(dm_.mainADOC, QStringLiteral("select [收费方式] from [收费方式] order by [编号]"));
+}
+
+void FeeCollection::prepare() {
+    f_ = CollectionFigures{};
+    monthOn_ = itemOn_ = false;
+    month_ = today().toString(QStringLiteral("yyyy-MM"));
+    item_.clear();
+    remark_.clear();
+    const QStringList methods = paymentMethods();
+    method_ = methods.isEmpty() ? QString() : methods.first();
+    Dataset* ds = workList();
+    ds->close();
+    ds->clearFilter();
+    runSql(dm_.mainADOC, QStringLiteral("delete from [临时交费单]"));
+    ds->open();
+    f_.receiptNumber = nextReceiptNumber();
+}
+
+void FeeCollection::openHouseList() {
+    Dataset* ds = houseList();
+    ds->close();
+    ds->clearFilter();
+    ds->open();
+}
+
+void FeeCollection::close() {
+    for (Dataset* ds : {houseList(), workList()}) {
+        ds->clearFilter();
+        ds->close();
+    }
+}
+
+void FeeCollection::loadHouse(const QString& houseNumber) {
+    const QString receipt = f_.receiptNumber;
+    f_ = CollectionFigures{};
+    f_.receiptNumber = receipt;
+    f_.houseNumber = houseNumber;
+    remark_.clear();
+
+    Dataset* ds = workList();
+    ds->close();
+    {
+        Transaction t(dm_.mainADOC);
+        runSql(dm_.mainADOC, QStringLiteral("delete from [临时交费单]"));
+        Dataset* fees = dm_.ADOQ_wyfmxmph;
+        fees->close();
+        fees->setParam(QStringLiteral("mph"), houseNumber);
+        fees->open();
+        Statement ins(dm_.mainADOC,
+                      QStringLiteral("insert into [临时交费单] ([交费],[费项名称],[计费单价],[费项周期],[本次用量],"
+                                     "[费用金额],[起收日期],[到期日期],[交费限期],[记录人],[抄表档案],[编号]) "
+                                     "values(1,:fxmc,:jfdj,:fxzq,:bcyl,:fyje,:qsrq,:dqrq,:jfqx,:jlr,:cbda,:bh)"));
+        for (int r = 0; r < fees->recordCount(); ++r) {
+            if (ticked(fees->value(r, QStringLiteral("是否已缴")))) continue;
+            auto v = [&](const char* name) { return fees->value(r, QString::fromUtf8(name)); };
+            ins.bind(QStringLiteral("fxmc"), v("费项名称"));
+            ins.bind(QStringLiteral("jfdj"), roundPrice(v("单位价格").toDouble()));
+            ins.bind(QStringLiteral("fxzq"), v("费项周期"));
+            ins.bind(QStringLiteral("bcyl"), v("本次用量"));
+            ins.bind(QStringLiteral("fyje"), moneyOf(v("应交费用")).toDouble());
+            ins.bind(QStringLiteral("qsrq"), v("上次日期"));
+            ins.bind(QStringLiteral("dqrq"), v("本次日期"));
+            ins.bind(QStringLiteral("jfqx"), v("交费限期"));
+            ins.bind(QStringLiteral("jlr"), v("记录人"));
+            ins.bind(QStringLiteral("cbda"), v("档案名称"));
+            ins.bind(QStringLiteral("bh"), v("编号"));
+            ins.exec();
+            ins.reset();
+        }
+        fees->close();
+        t.commit();
+    }
+    ds->clearFilter();
+    monthOn_ = itemOn_ = false;
+    ds->open();
+
+    Statement house(dm_.mainADOC,
+                    QStringLiteral("select [帐户余额],[业主名称] from [房屋信息] where [门牌号]=:mph"));
+    house.bind(QStringLiteral("mph"), houseNumber);
+    if (house.step()) {
+        f_.balance = moneyOf(house.value(0));
+        f_.ownerName = house.value(1).toString();
+    }
+    recomputeOwed();
+    f_.selectedCount = f_.owedCount;
+    f_.selectedTotal = f_.owedTotal;
+    resetAmounts();
+}
+
+Money FeeCollection::rowAmount(int visibleRow) const { return moneyOf(workList()->value(visibleRow, kAmountField)); }
+
+bool FeeCollection::isTicked(int visibleRow) const { return ticked(workList()->value(visibleRow, kTick)); }
+
+void FeeCollection::recomputeOwed() {
+    // Every row of the list, whatever the filter shows.
+    Dataset* ds = workList();
+    f_.owedCount = 0;
+    f_.owedTotal = Money();
+    if (!ds->isOpen()) return;
+    Statement st(dm_.mainADOC, QStringLiteral("select [费用金额] from [临时交费单]"));
+    while (st.step()) {
+        ++f_.owedCount;
+        f_.owedTotal += moneyOf(st.value(0));
+    }
+}
+
+void FeeCollection::recomputeSelection() {
+    Dataset* ds = workList();
+    f_.selectedCount = 0;
+    f_.selectedTotal = Money();
+    if (ds->isOpen()) {
+        for (int r = 0; r < ds->recordCount(); ++r) {
+            if (!isTicked(r)) continue;
+            ++f_.selectedCount;
+            f_.selectedTotal += rowAmount(r);
+        }
+    }
+    resetAmounts();
+}
+
+void FeeCollection::resetAmounts() {
+    f_.discount = Money();
+    f_.due = f_.selectedTotal;
+    f_.amount = f_.due;
+}
+
+void FeeCollection::applyFilter() {
+    Dataset* ds = workList();
+    const bool useItem = itemOn_ && !item_.trimmed().isEmpty();
+    if (!monthOn_ && !useItem) {
+        ds->clearFilter();
+        return;
+    }
+    QString first, last;
+    if (monthOn_) {
+        const QDate d = QDate::fromString(month_.left(7) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+        first = dateText(d);
+        last = d.isValid() ? dateText(d.addMonths(1).addDays(-1)) : QString();
+    }
+    const QString item = item_.trimmed();
+    const bool monthOn = monthOn_;
+    const int startCol = ds->fieldIndex(QStringLiteral("起收日期"));
+    const int itemCol = ds->fieldIndex(QStringLiteral("费项名称"));
+    ds->setFilter([=](const Dataset&, const Dataset::Row& row) {
+        if (monthOn) {
+            if (first.isEmpty()) return false;  // an unreadable month shows nothing
+            const QString start = row.at(startCol).toString().left(10);
+            if (start < first || start > last) return false;
+        }
+        if (useItem && row.at(itemCol).toString() != item) return false;
+        return true;
+    });
+}
+
+void FeeCollection::setSelection(bool monthOn, const QString& month, bool itemOn, const QString& item) {
+    monthOn_ = monthOn;
+    month_ = month;
+    itemOn_ = itemOn;
+    item_ = item;
+    Dataset* ds = workList();
+    if (!ds->isOpen()) {
+        recomputeSelection();
+        return;
+    }
+    applyFilter();
+    Transaction t(dm_.mainADOC);
+    const int col = ds->fieldIndex(kTick);
+    for (int r = 0; r < ds->recordCount(); ++r)
+        if (!isTicked(r)) ds->setValue(r, col, 1);
+    t.commit();
+    recomputeSelection();
+}
+
+Outcome FeeCollection::checkMonth(const QString& monthText) {
+    bool ok = false;
+    const int m = monthText.mid(5, 2).toInt(&ok);
+    if (!ok || m < 1 || m > 12) return Outcome::warning(QStringLiteral("指定月份格式不对！"), collection_controls::kMonth);
+    return Outcome::success();
+}
+
+void FeeCollection::toggle(int visibleRow) {
+    Dataset* ds = workList();
+    if (!ds->isOpen() || visibleRow < 0 || visibleRow >= ds->recordCount()) return;
+    ds->setValue(visibleRow, ds->fieldIndex(kTick), isTicked(visibleRow) ? 0 : 1);
+    recomputeSelection();
+}
+
+void FeeCollection::selectAll() {
+    Dataset* ds = workList();
+    monthOn_ = itemOn_ = false;
+    if (ds->isOpen()) {
+        ds->clearFilter();
+        Transaction t(dm_.mainADOC);
+        const int col = ds->fieldIndex(kTick);
+        for (int r = 0; r < ds->recordCount(); ++r)
+            if (!isTicked(r)) ds->setValue(r, col, 1);
+        t.commit();
+    }
+    recomputeSelection();
+}
+
+void FeeCollection::clearSelection() {
+    Dataset* ds = workList();
+    monthOn_ = itemOn_ = false;
+    if (ds->isOpen()) {
+        ds->clearFilter();
+        Transaction t(dm_.mainADOC);
+        const int col = ds->fieldIndex(kTick);
+        for (int r = 0; r < ds->recordCount(); ++r)
+            if (isTicked(r)) ds->setValue(r, col, 0);
+        t.commit();
+    }
+    recomputeSelection();
+    f_.amount = Money();
+}
+
+Outcome FeeCollection::deleteQuestion() const {
+    Dataset* ds = workList();
+    if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    return {true, MessageIcon::Question, QStringLiteral("确定删除该费用吗？"), {}};
+}
+
+void FeeCollection::deleteCurrent() {
+    Dataset* ds = workList();
+    if (!ds->isOpen() || ds->recordCount() == 0) return;
+    const bool wasTicked = isTicked(ds->currentIndex());
+    const QVariant key = ds->field(QStringLiteral("编号"));
+    Transaction t(dm_.mainADOC);
+    runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [编号]=:bh"), {{"bh", key}});
+    ds->remove();
+    t.commit();
+    recomputeOwed();
+    if (wasTicked) recomputeSelection();
+}
+
+Outcome FeeCollection::applyDiscount(Money discount) {
+    if (discount < Money()) return Outcome::warning(QStringLiteral("优惠金额不能小于零！"), collection_controls::kDiscount);
+    if (discount > f_.selectedTotal)
+        return Outcome::warning(QStringLiteral("超出了您的优惠权限！"), collection_controls::kDiscount);
+    f_.discount = discount;
+    f_.due = f_.selectedTotal - discount;
+    f_.amount = f_.due;
+    return Outcome::success();
+}
+
+void FeeCollection::setMethod(const QString& method) {
+    method_ = method;
+    if (!amountEditable()) f_.amount = f_.due;
+}
+
+QString FeeCollection::amountCaption() const {
+    return amountEditable() ? QStringLiteral("收款金额：") : QStringLiteral("扣除余额：");
+}
+
+void FeeCollection::setAmount(Money amount) {
+    f_.amount = amountEditable() ? amount : f_.due;
+}
+
+Outcome FeeCollection::checkPayment() const {
+    Dataset* ds = workList();
+    bool any = false;
+    if (ds->isOpen())
+        for (int r = 0; r < ds->recordCount() && !any; ++r) any = isTicked(r);
+    if (!any) return Outcome::warning(QStringLiteral("请选择要交的费项！"));
+    if (method_.trimmed().isEmpty())
+        return Outcome::warning(QStringLiteral("请选择收款方式！"), collection_controls::kMethod);
+    if (amountEditable()) {
+        if (f_.amount < f_.due) return Outcome::warning(QStringLiteral("交费金额不足！"), collection_controls::kAmount);
+    } else if (f_.due > f_.balance) {
+        return Outcome::warning(QStringLiteral("帐户余额不足！"));
+    }
+    return {true, MessageIcon::Question, QStringLiteral("确定交费吗？"), {}};
+}
+
+PaymentResult FeeCollection::pay(const QString& company) {
+    Connection& conn = dm_.mainADOC;
+    Dataset* ds = workList();
+    const QString method = method_.trimmed();
+    const QString remark = remark_.trimmed();
+    const QString now = nowText();
+
+    PaymentResult result;
+    result.houseNumber = f_.houseNumber;
+    result.balanceAfter = f_.balance;
+
+    Transaction t(conn);
+    const QString number = nextReceiptNumber();
+    result.receiptNumber = number;
+    runSql(conn, QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values(:sfrq,:djbh)"),
+           {{"sfrq", todayText()}, {"djbh", number}});
+    runSql(conn,
+           QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
+                          "[优惠金额],[收款方式],[收款人],[备注]) "
+                          "values(:sfrq,:djbh,:mph,:yzxm,:fyje,:ssje,:yhje,:skfs,:skr,:bz)"),
+           {{"sfrq", now},
+            {"djbh", number},
+            {"mph", f_.houseNumber},
+            {"yzxm", f_.ownerName},
+            {"fyje", f_.selectedTotal.toDouble()},
+            {"ssje", f_.due.toDouble()},
+            {"yhje", f_.discount.toDouble()},
+            {"skfs", method},
+            {"skr", currentOperator()},
+            {"bz", remark}});
+    runSql(conn, QStringLiteral("delete from [临时交费单明细]"));
+    Statement line(conn, QStringLiteral("insert into [临时交费单明细] ([费项名称],[计费单价],[费项周期],[本次用量],[费用金额]) "
+                                        "values(:fxmc,:jfdj,:fxzq,:bcyl,:fyje)"));
+    // A row paid or removed since it was listed must not be charged again.
+    Statement paid(conn, QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,[单据编号]=:djbh "
+                                        "where [编号]=:bh and ([是否已缴]=0 or [是否已缴] is null)"));
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        if (!isTicked(r)) continue;
+        line.bind(QStringLiteral("fxmc"), ds->value(r, QStringLiteral("费项名称")));
+        line.bind(QStringLiteral("jfdj"), ds->value(r, QStringLiteral("计费单价")));
+        line.bind(QStringLiteral("fxzq"), ds->value(r, QStringLiteral("费项周期")));
+        line.bind(QStringLiteral("bcyl"), ds->value(r, QStringLiteral("本次用量")));
+        line.bind(QStringLiteral("fyje"), ds->value(r, kAmountField));
+        line.exec();
+        line.reset();
+        paid.bind(QStringLiteral("sfyj"), true);
+        paid.bind(QStringLiteral("jfrq"), now);
+        paid.bind(QStringLiteral("djbh"), number);
+        paid.bind(QStringLiteral("bh"), ds->value(r, QStringLiteral("编号")));
+        if (paid.exec() != 1)
+            throw AppError(QStringLiteral("所选费用已缴或已删除，请重新选择业主！"));
+        paid.reset();
+    }
+    if (!amountEditable()) {
+        Statement read(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]=:mph"));
+        read.bind(QStringLiteral("mph"), f_.houseNumber);
+        const Money balance = read.step() ? moneyOf(read.value(0)) : f_.balance;
+        if (balance < f_.due) throw AppError(QStringLiteral("帐户余额不足！"));
+        result.balanceAfter = balance - f_.due;
+        runSql(conn, QStringLiteral("update [房屋信息] set [帐户余额]=:zhye where [门牌号]=:mph"),
+               {{"zhye", result.balanceAfter.toDouble()}, {"mph", f_.houseNumber}});
+    }
+    t.commit();
+
+    result.bill = FeeBill{company,
+                          f_.houseNumber,
+                          f_.ownerName,
+                          number,
+                          remark,
+                          f_.selectedTotal.toString(),
+                          f_.due.toString(),
+                          method,
+                          currentOperator(),
+                          now.left(16)};
+    return result;
+}
+
+void FeeCollection::clearForNextPayment() {
+    f_ = CollectionFigures{};
+    remark_.clear();
+    Dataset* ds = workList();
+    ds->close();
+    runSql(dm_.mainADOC, QStringLiteral("delete from [临时交费单]"));
+    ds->open();
+    f_.receiptNumber = nextReceiptNumber();
+}

@@ -1,0 +1,150 @@
+#pragma once
+// Collecting the unpaid fee rows of one house against a numbered receipt (收取物业费).
+//
+// The working list `临时交费单` (ADODS_tmpjfd) holds the house's unpaid rows, newest period
+// first, each with a tick `交费`. A view filter narrows it to one month and/or one fee item; only
+// the ticked rows the filter shows are paid. Figures are kept in exact fen: the count and total
+// of every unpaid row (欠费), of the ticked shown rows (选定), the discount, the amount due
+// (应收 = 选定 − 优惠), the amount handed over and the change.
+//
+// The payment writes the receipt number, the receipt, the print lines, the paid fee rows and,
+// for "预收款", the lowered house balance in one transaction: a failure anywhere leaves the
+// database as it was.
+#include "common/money.h"
+#include "common/outcome.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class Dataset;
+class TzavuriDMForm;
+
+namespace report {
+class ReportForm;
+}
+
+inline const QString kPrepaidMethod = QStringLiteral("预收款");
+
+// Object names of the controls an outcome may focus.
+namespace collection_controls {
+inline const QString kMethod = QStringLiteral("ComboBox3");
+inline const QString kAmount = QStringLiteral("CurrencyEdit1");
+inline const QString kMonth = QStringLiteral("monthBox");
+inline const QString kDiscount = QStringLiteral("discountEdit");
+}  // namespace collection_controls
+
+struct CollectionFigures {
+    QString receiptNumber;  // 帐单号: the forecast of the next number
+    QString houseNumber;    // 门牌号
+    QString ownerName;      // 业主姓名
+    Money balance;          // 帐户余额 when the house was loaded
+    int owedCount = 0;      // 欠费笔数
+    Money owedTotal;        // 欠费合计
+    int selectedCount = 0;  // 选定笔数
+    Money selectedTotal;    // 选定金额
+    Money discount;         // 优惠金额
+    Money due;              // 应收金额
+    Money amount;           // 收款金额 / 扣除余额
+    Money change() const { return amount - due; }  // 找零
+};
+
+// What the fee bill prints.
+struct FeeBill {
+    QString company;
+    QString houseNumber;
+    QString ownerName;
+    QString receiptNumber;
+    QString remark;
+    QString total;     // 费用合计 "0.00"
+    QString paid;      // 实收金额 "0.00"
+    QString method;
+    QString collector;
+    QString time;      // "yyyy-MM-dd HH:mm"
+};
+// Fills the fee bill's captions (the lines come from the caller's rows).
+void fillFeeBill(report::ReportForm& form, const FeeBill& bill);
+
+struct PaymentResult {
+    QString receiptNumber;
+    QString houseNumber;
+    Money balanceAfter;  // the house's balance after the payment (the loaded one for cash)
+    FeeBill bill;
+};
+
+class FeeCollection {
+public:
+    explicit FeeCollection(TzavuriDMForm& dm);
+
+    Dataset* workList() const;
+    Dataset* houseList() const;
+    const CollectionFigures& figures() const { return f_; }
+
+    // Opening the window: empties the working list, zeroes the figures, all months and all
+    // items, the first method chosen, and forecasts the next receipt number.
+    void prepare();
+    QStringList feeItemNames() const;
+    QStringList paymentMethods() const;
+    // The house list of the menu way in (houses with an owner); closed again by close().
+    void openHouseList();
+    void close();
+
+    // Loads the unpaid rows of the house; the amount edit takes the total.
+    void loadHouse(const QString& houseNumber);
+
+    // The view filter: month ("yyyy-mm") while monthOn, fee item while itemOn. Every shown row
+    // is ticked and the selection figures computed from them; the discount goes back to 0.
+    void setSelection(bool monthOn, const QString& month, bool itemOn, const QString& item);
+    bool monthOn() const { return monthOn_; }
+    bool itemOn() const { return itemOn_; }
+    // Leaving the month box: characters 6-7 must be a month 1..12.
+    static Outcome checkMonth(const QString& monthText);
+
+    // Flips the tick of a shown row (0-based).
+    void toggle(int visibleRow);
+    bool isTicked(int visibleRow) const;
+    void selectAll();       // 全选
+    void clearSelection();  // 重选
+
+    // Deleting the current row of the working list: the question, then the deletion of the fee
+    // row for good. stop() when the list is empty.
+    Outcome deleteQuestion() const;
+    void deleteCurrent();
+
+    // The discount dialog. Refused above 应付金额 (and below zero).
+    Outcome applyDiscount(Money discount);
+
+    // The method and the amount handed over. "预收款" sets the amount to the amount due.
+    void setMethod(const QString& method);
+    const QString& method() const { return method_; }
+    bool amountEditable() const { return method_.trimmed() != kPrepaidMethod; }
+    QString amountCaption() const;
+    void setAmount(Money amount);
+    void setRemark(const QString& remark) { remark_ = remark; }
+
+    // The checks of "收款"; ok with the question "确定交费吗？" when the payment may go on.
+    Outcome checkPayment() const;
+    // Writes the payment (in one transaction) and returns what to print and refresh. Throws
+    // AppError when it cannot be written (nothing is written then).
+    PaymentResult pay(const QString& company);
+    // After a payment of a house other than the dashboard's: empty, with the next number.
+    void clearForNextPayment();
+
+    QString nextReceiptNumber() const;
+
+private:
+    void recomputeOwed();
+    void recomputeSelection();
+    void resetAmounts();
+    void applyFilter();
+    Money rowAmount(int visibleRow) const;
+
+    TzavuriDMForm& dm_;
+    CollectionFigures f_;
+    bool monthOn_ = false;
+    QString month_;
+    bool itemOn_ = false;
+    QString item_;
+    QString method_;
+    QString remark_;
+};

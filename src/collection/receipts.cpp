@@ -1,0 +1,106 @@
+#include "collection/receipts.h"
+
+#include "collection/fee_collection.h"
+#include "common/money.h"
+#include "register/register_sql.h"
+#include "reports/report_form.h"
+#include "storage/dataset.h"
+#include "storage/errors.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+namespace {
+
+struct StoredReceipt {
+    QString date, number, house, owner, method, collector, remark;
+    double total = 0, paid = 0;
+};
+
+bool readReceipt(Connection& conn, const QString& number, StoredReceipt& out) {
+    Statement st(conn, QStringLiteral("select [收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
+                                      "[收款方式],[收款人],[备注] from [收款单] where [单据编号]=:djbh"));
+    st.bind(QStringLiteral("djbh"), number);
+    if (!st.step()) return false;
+    out.date = st.value(0).toString();
+    out.number = st.value(1).toString();
+    out.house = st.value(2).toString();
+    out.owner = st.value(3).toString();
+    out.total = st.value(4).toDouble();
+    out.paid = st.value(5).toDouble();
+    out.method = st.value(6).toString();
+    out.collector = st.value(7).toString();
+    out.remark = st.value(8).toString();
+    return true;
+}
+
+}  // namespace
+
+ReceiptBook::ReceiptBook(TzavuriDMForm& dm)
+    : dm_(dm),
+      lines_(std::make_unique<Dataset>(
+          dm.mainADOC, QStringLiteral("reprintLines"),
+          QStringLiteral("select [本次日期] as [费用起收日],[交费限期] as [缴费限期],[费项名称],[费项周期],[单位价格],"
+                         "[本次用量],[应交费用] as [费用金额],[记录人] from [物业费明细] where [单据编号]=:djbh "
+                         "order by [本次日期]"))) {}
+
+ReceiptBook::~ReceiptBook() = default;
+
+Outcome ReceiptBook::reversalQuestion() {
+    return {true, MessageIcon::Question, QStringLiteral("确定要恢复该笔费用？"), {}};
+}
+
+void ReceiptBook::reverse(const QString& receiptNumber) {
+    Connection& conn = dm_.mainADOC;
+    Transaction t(conn);
+    StoredReceipt r;
+    if (receiptNumber.isEmpty() || !readReceipt(conn, receiptNumber, r))
+        throw AppError(QStringLiteral("该收款单已不存在！"));
+    runSql(conn,
+           QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,[单据编号]=:djbh1 "
+                          "where [单据编号]=:djbh"),
+           {{"sfyj", false}, {"jfrq", QVariant()}, {"djbh1", QString()}, {"djbh", receiptNumber}});
+    if (r.method.trimmed() == kPrepaidMethod) {
+        Statement read(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]=:mph"));
+        read.bind(QStringLiteral("mph"), r.house);
+        const Money balance = read.step() ? Money::fromDouble(read.value(0).toDouble()) : Money();
+        const Money restored = balance + Money::fromDouble(r.paid);
+        runSql(conn, QStringLiteral("update [房屋信息] set [帐户余额]=:zhye where [门牌号]=:mph"),
+               {{"zhye", restored.toDouble()}, {"mph", r.house}});
+    }
+    runSql(conn, QStringLiteral("delete from [收款单号] where [单据编号]=:djbh"), {{"djbh", receiptNumber}});
+    runSql(conn, QStringLiteral("delete from [收款其它单号] where [单据编号]=:djbh"), {{"djbh", receiptNumber}});
+    runSql(conn, QStringLiteral("delete from [其它收费单] where [凭证号]=:pzh"), {{"pzh", receiptNumber}});
+    runSql(conn, QStringLiteral("delete from [收款单] where [单据编号]=:djbh"), {{"djbh", receiptNumber}});
+    t.commit();
+}
+
+std::unique_ptr<report::ReportForm> ReceiptBook::reprint(const QString& receiptNumber, const QString& company) {
+    Connection& conn = dm_.mainADOC;
+    StoredReceipt r;
+    if (receiptNumber.isEmpty() || !readReceipt(conn, receiptNumber, r)) return nullptr;
+    const QString time = r.date.left(16);
+    if (receiptNumber.contains(QStringLiteral("SF"))) {
+        auto form = std::make_unique<TjfdmxreportForm>();
+        fillFeeBill(*form, FeeBill{company, r.house, r.owner, r.number, r.remark, formatMoney(r.total),
+                                   formatMoney(r.paid), r.method, r.collector, time});
+        lines_->close();
+        lines_->setParam(QStringLiteral("djbh"), receiptNumber);
+        lines_->open();
+        form->setDataset(lines_.get());
+        return form;
+    }
+    const QStringList items =
+        readTexts(conn, QStringLiteral("select [费项名称] from [其它收费单] where [凭证号]=:pzh"), {{"pzh", receiptNumber}});
+    auto form = std::make_unique<TskdreportForm>();
+    form->setCaption(QStringLiteral("用户名称"), company);
+    form->setCaptionValue(QStringLiteral("门 牌 号："), r.house);
+    form->setCaptionValue(QStringLiteral("业主姓名："), r.owner);
+    form->setCaption(QStringLiteral("费项名称"), items.value(0));
+    form->setCaption(QStringLiteral("费用金额"), formatMoney(r.paid));
+    form->setCaption(QStringLiteral("收款方式"), r.method);
+    form->setCaption(QStringLiteral("备注"), r.remark);
+    form->setCaptionValue(QStringLiteral("收 款 人："), r.collector);
+    form->setCaptionValue(QStringLiteral("收款时间："), time);
+    return form;
+}
