@@ -9,15 +9,30 @@
 #include "common/app_paths.h"
 #include "register/cshds.h"
 #include "register/fcsz.h"
+#include "register/fcxx.h"
 #include "register/form_support.h"
 #include "register/fxsz.h"
 #include "register/owner_movein.h"
 #include "register/rzxx.h"
 #include "register/yzrz.h"
+#include "register/yzxx.h"
 #include "services/baxl.h"
 #include "services/bjlh.h"
 #include "services/bxgl.h"
 #include "services/jyyj.h"
+#include "services/cwgl.h"
+#include "services/dqyz.h"
+#include "services/mrtx.h"
+#include "services/txfw.h"
+#include "services/zjtx.h"
+#include "reports/report_form.h"
+#include "services/xsgl.h"
+#include "common/current_operator.h"
+#include "maintenance/czysz.h"
+#include "maintenance/ggmm.h"
+#include "maintenance/hbdl.h"
+#include "maintenance/yhxx.h"
+#include <QTimer>
 #include "ui/modal.h"
 
 #include <QPlainTextEdit>
@@ -32,6 +47,23 @@ void createWindows(AppContext& ctx) {
     ctx.commands.setHandler(QStringLiteral("退出系统"), [&main] { main.requestExit(); });
 
     // The windows of the subsystems, one block each, in menu order.
+    // 销售管理, 房产信息 and 业主信息 (also the dashboard's buttons of those captions, which run
+    // the same commands).
+    auto* xsgl = new TxsglForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("销售管理"), [xsgl] {
+        xsgl->prepare();
+        ui::execModal(*xsgl);
+    });
+    auto* fcxx = new TfcxxForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("房产信息"), [fcxx] {
+        fcxx->prepare();
+        ui::execModal(*fcxx);
+    });
+    auto* yzxx = new TyzxxForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("业主信息"), [yzxx] {
+        yzxx->prepare();
+        ui::execModal(*yzxx);
+    });
     auto* yzrz = new TyzrzForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("业主入住"), [yzrz] {
         yzrz->prepare();
@@ -117,4 +149,83 @@ void createWindows(AppContext& ctx) {
             runGuarded(&dash, [&] { printServiceList(&dash, kind, rows, dashboardServiceCaptions(kind)); });
         });
     }
+
+    // Reminders, today's reminders, the due-fee owners of the main window's alert, and the
+    // dashboard's reminder tab.
+    auto* txfw = new TtxfwForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("提醒服务"), [txfw] {
+        txfw->prepare();
+        ui::execModal(*txfw);
+    });
+    auto* mrtx = new TmrtxForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("今日提醒"), [mrtx] {
+        mrtx->prepare();
+        ui::execModal(*mrtx);
+    });
+    auto* dqyz = new TdqyzForm(ctx.dm, &main);
+    main.setDueAlertHandler([dqyz] {
+        if (runGuarded(dqyz->parentWidget(), [dqyz] { dqyz->prepare(); })) ui::execModal(*dqyz);
+    });
+    TzjtxForm* zjtx = txfw->dialog();
+    dash.setActionHandler(DashboardAction::ReminderAdd, [&dash, zjtx] {
+        zjtx->setupAdd(reminder::Opener::Dashboard, dash.logic().card().ownerName);
+        ui::execModal(*zjtx);
+    });
+    dash.setActionHandler(DashboardAction::ReminderEdit, [&dash, zjtx] {
+        if (zjtx->setupEdit(reminder::Opener::Dashboard, dash.logic().gridDataset(DashboardGrid::Reminders)))
+            ui::execModal(*zjtx);
+    });
+    dash.setActionHandler(DashboardAction::ReminderPrint, [&dash] {
+        runGuarded(&dash, [&dash] {
+            TsjtxreportForm report;
+            fillReminderReport(report, *dash.logic().gridDataset(DashboardGrid::Reminders), reminder::kAllKinds);
+            report.preview(&dash);
+        });
+    });
+
+    // Parking spaces, from the menu and for the dashboard's house.
+    auto* cwgl = new TcwglForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("车位管理"), [cwgl] {
+        cwgl->prepare();
+        ui::execModal(*cwgl);
+    });
+    dash.setActionHandler(DashboardAction::Parking, [&dash, cwgl] {
+        cwgl->prepareForHouse(dash.logic().card().houseNumber);
+        ui::execModal(*cwgl);
+    });
+    dash.setActionHandler(DashboardAction::ParkingPrint, [&dash] {
+        runGuarded(&dash, [&dash] {
+            TcwglreportForm report;
+            fillParkingReport(report, *dash.logic().gridDataset(DashboardGrid::Parking), parking::kAllStates);
+            report.preview(&dash);
+        });
+    });
+
+    // Operators, their rights and passwords, shift login and the company record.
+    auto* yhxx = new TyhxxForm(ctx.dm, &main);
+    QObject::connect(yhxx, &TyhxxForm::companyChanged, &main, [&main](const QString& name) {
+        // Caption and status bar follow the new name; the due-fee alert stays as it was.
+        main.afterLogin(name, main.blinkTimer()->isActive());
+    });
+    ctx.commands.setHandler(QStringLiteral("系统信息"), [yhxx, &main] {
+        yhxx->logic().setCurrentName(main.companyName());
+        yhxx->prepare();
+        ui::execModal(*yhxx);
+    });
+    auto* czysz = new TczyszForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("操作权限"), [czysz] {
+        czysz->prepare();
+        ui::execModal(*czysz);
+    });
+    auto* ggmm = new TggmmForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("更改密码"), [ggmm] {
+        ggmm->prepare(currentOperator());
+        ui::execModal(*ggmm);
+    });
+    auto* hbdl = new ThbdlForm(ctx.dm, &main);
+    QObject::connect(hbdl, &ThbdlForm::operatorChanged, &main, &TmainForm::setOperatorPanel);
+    ctx.commands.setHandler(QStringLiteral("换班登录"), [hbdl] {
+        hbdl->prepare();
+        ui::execModal(*hbdl);
+    });
 }
