@@ -135,6 +135,27 @@ TEST_F(OperatorAdminTest, DeleteRemovesTheOperatorAndItsRowsAndNothingElse) {
     EXPECT_NE(admin.shownOperator(), victim);
 }
 
+// A failure part-way leaves no half-added or half-deleted operator.
+TEST_F(OperatorAdminTest, AddAndDeleteAreEachOneTransaction) {
+    add(QStringLiteral("甲"));
+    const int operators = operatorCount();
+    const int rights = count(QStringLiteral("select count(*) from [工作人员操作权限]"));
+    Statement(db.conn(), QStringLiteral(
+        "create trigger fail_rights before insert on [工作人员操作权限] when new.[系统功能名称]='数据清理'"
+        " begin select raise(abort, 'refused'); end")).exec();
+    Statement(db.conn(), QStringLiteral(
+        "create trigger fail_delete before delete on [操作人员] begin select raise(abort, 'refused'); end")).exec();
+    admin.open();
+
+    EXPECT_ANY_THROW(admin.addOperator(QStringLiteral("乙"), QStringLiteral("pw"), QStringLiteral("pw")));
+    EXPECT_EQ(operatorCount(), operators);
+    EXPECT_EQ(rightsOf(QStringLiteral("乙")), 0);
+
+    EXPECT_ANY_THROW(admin.deleteOperator(QStringLiteral("甲")));
+    EXPECT_EQ(operatorCount(), operators);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [工作人员操作权限]")), rights);
+}
+
 TEST_F(OperatorAdminTest, SuperUserIsNeverListedAndCannotBeDeleted) {
     admin.open();
     EXPECT_EQ(admin.operators()->recordCount(), 0);  // the delivered database has only the super user
