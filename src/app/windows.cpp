@@ -5,6 +5,8 @@
 #include "app/help.h"
 #include "app/main_form.h"
 #include "billing/scwyf.h"
+#include "collection/sqwyf.h"
+#include "storage/dataset.h"
 #include "collection/yskgl.h"
 #include "common/app_paths.h"
 #include "register/cshds.h"
@@ -100,6 +102,29 @@ void createWindows(AppContext& ctx) {
     ctx.commands.setHandler(QStringLiteral("初始化表读数"), [cshds] {
         cshds->prepare();
         ui::execModal(*cshds);
+    });
+
+    // 收取物业费 from the menu and the toolbar (收费管理), and the dashboard's "收费" for the shown
+    // house; paying the shown house refreshes its fee grids.
+    auto* sqwyf = new TsqwyfForm(ctx.dm, &main);
+    sqwyf->setCompanyName([&main] { return main.companyName(); });
+    sqwyf->setDashboardHouse([&dash = ctx.dashboard] { return dash.logic().card().houseNumber; });
+    QObject::connect(sqwyf, &TsqwyfForm::dashboardHousePaid, &ctx.dashboard, [&dash = ctx.dashboard] {
+        dash.refreshGrid(DashboardGrid::Unpaid);
+        dash.refreshGrid(DashboardGrid::Paid);
+    });
+    ctx.commands.setHandler(QStringLiteral("收取物业费"), [sqwyf] {
+        sqwyf->prepare();
+        ui::execModal(*sqwyf);
+    });
+    ctx.dashboard.setActionHandler(DashboardAction::Collect, [&dash = ctx.dashboard, &main, sqwyf] {
+        const Dataset* unpaid = dash.logic().gridDataset(DashboardGrid::Unpaid);
+        if (!unpaid || !unpaid->isOpen() || unpaid->recordCount() == 0) {
+            ui::showWarning(&main, QStringLiteral("此业主没有欠费！"));
+            return;
+        }
+        sqwyf->prepareForHouse(dash.logic().card().houseNumber);
+        ui::execModal(*sqwyf);
     });
     auto* scwyf = new TscwyfForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("生成物业费"), [scwyf] {

@@ -166,7 +166,9 @@ TEST_F(FeeCollectionTest, MonthBoxAcceptsOnlyMonthsOneToTwelve) {
                           Case{"2024-13", false}, Case{"2024-ab", false}, Case{"", false}}) {
         const Outcome o = FeeCollection::checkMonth(QString::fromUtf8(c.text));
         EXPECT_EQ(o.ok, c.ok) << c.text;
-        if (!c.ok) EXPECT_EQ(o.message, QStringLiteral("指定月份格式不对！")) << c.text;
+        if (!c.ok) {
+            EXPECT_EQ(o.message, QStringLiteral("指定月份格式不对！")) << c.text;
+        }
     }
 }
 
@@ -180,7 +182,9 @@ TEST_F(FeeCollectionTest, DiscountUpToTheSelectedAmount) {
         EXPECT_EQ(o.ok, c.ok) << c.fen;
         EXPECT_EQ(logic.figures().due.toString(), QString::fromUtf8(c.due)) << c.fen;
         EXPECT_EQ(logic.figures().amount.toString(), QString::fromUtf8(c.due)) << c.fen;
-        if (c.fen > 9535) EXPECT_EQ(o.message, QStringLiteral("超出了您的优惠权限！"));
+        if (c.fen > 9535) {
+            EXPECT_EQ(o.message, QStringLiteral("超出了您的优惠权限！"));
+        }
     }
     // A change of the selection takes the discount back.
     ASSERT_TRUE(logic.applyDiscount(Money::fromFen(100)).ok);

@@ -1,0 +1,427 @@
+#include "collection/sqwyf.h"
+
+#include "common/dates.h"
+#include "register/form_support.h"
+#include "reports/report_form.h"
+#include "storage/dataset.h"
+#include "storage/statement.h"
+#include "storage/zavuriDM.h"
+#include "ui/dataset_model.h"
+#include "ui/message_box.h"
+#include "ui/modal.h"
+#include "ui/money_edit.h"
+#include "ui/striped_grid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const kFigureCaptions[] = {"帐单号：",   "业主姓名：", "门牌号：",   "帐户余额：", "欠费笔数：",
+                                       "欠费合计：", "选定笔数：", "选定金额：", "应收金额：", "优惠金额：",
+                                       "找    零："};
+
+QLabel* redLabel(QWidget* parent) {
+    auto* l = new QLabel(parent);
+    l->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    return l;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- discount dialog
+
+namespace collection {
+
+TyhxxForm::TyhxxForm(FeeCollection& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
+    setWindowTitle(QStringLiteral("优惠"));
+    auto* v = new QVBoxLayout(this);
+    auto* group = new QGroupBox(QStringLiteral("优惠信息"), this);
+    auto* grid = new QGridLayout(group);
+    payable_ = new QLabel(group);
+    limit_ = new QLabel(group);
+    discount_ = new ui::MoneyEdit(group);
+    discount_->setObjectName(collection_controls::kDiscount);
+    addCaptionedRows(grid, {{QStringLiteral("应付金额："), payable_},
+                            {QStringLiteral("优惠权限："), limit_},
+                            {QStringLiteral("优惠金额："), discount_}});
+    v->addWidget(group);
+    QPushButton* ok = addDialogButtons(this, v, QStringLiteral("确定"));
+    connect(ok, &QPushButton::clicked, this, &TyhxxForm::confirm);
+    setFixedSize(sizeHint());
+}
+
+void TyhxxForm::setup() {
+    const QString selected = logic_.figures().selectedTotal.toString();
+    payable_->setText(selected);
+    limit_->setText(selected + QStringLiteral(" 元"));
+    discount_->setMoney(Money());
+    discount_->setFocus();
+}
+
+void TyhxxForm::confirm() {
+    const Outcome o = logic_.applyDiscount(discount_->moneyOrZero());
+    if (!o.ok) {
+        ui::showOutcome(this, o);
+        return;
+    }
+    accept();
+}
+
+}  // namespace collection
+
+// ---------------------------------------------------------------- collection window
+
+TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm), logic_(dm) {
+    setWindowTitle(QStringLiteral("收取物业费"));
+    discountDialog_ = new collection::TyhxxForm(logic_, this);
+    auto* root = new QVBoxLayout(this);
+
+    // The house selection panel.
+    panel_ = new QWidget(this);
+    auto* ph = new QHBoxLayout(panel_);
+    ph->setContentsMargins(0, 0, 0, 0);
+    auto* treeBox = new QGroupBox(QStringLiteral("选择楼宇"), panel_);
+    auto* tv = new QVBoxLayout(treeBox);
+    tree_ = new QTreeWidget(treeBox);
+    tree_->setHeaderHidden(true);
+    tv->addWidget(tree_);
+    treeBox->setFixedWidth(170);
+    ph->addWidget(treeBox);
+    auto* houseBox = new QGroupBox(QStringLiteral("选择业主"), panel_);
+    auto* hv = new QVBoxLayout(houseBox);
+    auto* find = new QHBoxLayout;
+    findHouse_ = new QLineEdit(houseBox);
+    findOwner_ = new QLineEdit(houseBox);
+    findPhone_ = new QLineEdit(houseBox);
+    auto* filter = new QPushButton(QStringLiteral("过滤"), houseBox);
+    find->addWidget(new QLabel(QStringLiteral("门牌号："), houseBox));
+    find->addWidget(findHouse_);
+    find->addWidget(new QLabel(QStringLiteral("业主姓名："), houseBox));
+    find->addWidget(findOwner_);
+    find->addWidget(new QLabel(QStringLiteral("手机/电话："), houseBox));
+    find->addWidget(findPhone_);
+    find->addWidget(filter);
+    hv->addLayout(find);
+    houseGrid_ = new ui::StripedGrid(houseBox);
+    houseGrid_->setDataset(logic_.houseList());
+    houseGrid_->setVisibleColumnWidths({70, 90, 70, 70, 80, 80, 120, 60, 70});
+    hv->addWidget(houseGrid_);
+    ph->addWidget(houseBox, 1);
+    root->addWidget(panel_, 1);
+
+    // The selection bar.
+    auto* bar = new QHBoxLayout;
+    allMonths_ = new QRadioButton(QStringLiteral("所有月份"), this);
+    oneMonth_ = new QRadioButton(QStringLiteral("指定月份"), this);
+    month_ = new QLineEdit(this);
+    month_->setObjectName(collection_controls::kMonth);
+    month_->setInputMask(QStringLiteral("0000-00"));
+    month_->setFixedWidth(70);
+    allItems_ = new QRadioButton(QStringLiteral("所有费项"), this);
+    oneItem_ = new QRadioButton(QStringLiteral("指定费项"), this);
+    item_ = new QComboBox(this);
+    item_->setMinimumWidth(110);
+    auto* selectAll = new QPushButton(QStringLiteral("全选"), this);
+    auto* clear = new QPushButton(QStringLiteral("重选"), this);
+    auto* months = new QWidget(this);
+    auto* mh = new QHBoxLayout(months);
+    mh->setContentsMargins(0, 0, 0, 0);
+    mh->addWidget(allMonths_);
+    mh->addWidget(oneMonth_);
+    mh->addWidget(month_);
+    auto* items = new QWidget(this);
+    auto* ih = new QHBoxLayout(items);
+    ih->setContentsMargins(0, 0, 0, 0);
+    ih->addWidget(allItems_);
+    ih->addWidget(oneItem_);
+    ih->addWidget(item_);
+    bar->addWidget(months);
+    bar->addWidget(items);
+    bar->addStretch(1);
+    bar->addWidget(selectAll);
+    bar->addWidget(clear);
+    root->addLayout(bar);
+
+    workGrid_ = new ui::StripedGrid(this);
+    workGrid_->setDataset(logic_.workList());
+    workGrid_->setColumnLayout({QStringLiteral("编号")}, {40, 80, 60, 60, 60, 65, 65, 65, 65, 60, 140});
+    workGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    root->addWidget(workGrid_, 1);
+
+    // Figures and payment.
+    auto* pay = new QGroupBox(this);
+    auto* pg = new QGridLayout(pay);
+    int cell = 0;
+    for (const char* c : kFigureCaptions) {
+        const QString caption = QString::fromUtf8(c);
+        QLabel* value = cell >= 4 ? redLabel(pay) : new QLabel(pay);
+        if (cell == 0) value->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+        figures_[caption] = value;
+        pg->addWidget(new QLabel(caption, pay), cell / 4, (cell % 4) * 2, Qt::AlignRight);
+        pg->addWidget(value, cell / 4, (cell % 4) * 2 + 1);
+        ++cell;
+    }
+    int row = cell / 4 + 1;
+    method_ = new QComboBox(pay);
+    method_->setObjectName(collection_controls::kMethod);
+    amountCaption_ = new QLabel(QStringLiteral("收款金额："), pay);
+    amount_ = new ui::MoneyEdit(pay);
+    amount_->setObjectName(collection_controls::kAmount);
+    amount_->setAllowNegative(true);
+    remark_ = new QLineEdit(pay);
+    print_ = new QCheckBox(QStringLiteral("打印收款单"), pay);
+    print_->setChecked(true);
+    auto* discountButton = new QPushButton(QStringLiteral("优惠"), pay);
+    auto* collectButton = new QPushButton(QStringLiteral("收款"), pay);
+    pg->addWidget(new QLabel(QStringLiteral("收款方式："), pay), row, 0, Qt::AlignRight);
+    pg->addWidget(method_, row, 1);
+    pg->addWidget(amountCaption_, row, 2, Qt::AlignRight);
+    pg->addWidget(amount_, row, 3);
+    pg->addWidget(new QLabel(QStringLiteral("备    注："), pay), row, 4, Qt::AlignRight);
+    pg->addWidget(remark_, row, 5, 1, 3);
+    ++row;
+    pg->addWidget(print_, row, 1);
+    pg->addWidget(discountButton, row, 5);
+    pg->addWidget(collectButton, row, 7);
+    root->addWidget(pay);
+    setFixedWidth(820);
+
+    // Behaviour.
+    for (QRadioButton* b : {allMonths_, oneMonth_, allItems_, oneItem_})
+        connect(b, &QRadioButton::clicked, this, [this] { rebuildSelection(); });
+    connect(item_, &QComboBox::activated, this, [this] { rebuildSelection(); });
+    connect(month_, &QLineEdit::editingFinished, this, [this] {
+        const Outcome o = FeeCollection::checkMonth(month_->text());
+        if (!o.ok) {
+            ui::showOutcome(this, o);
+            return;
+        }
+        rebuildSelection();
+    });
+    connect(selectAll, &QPushButton::clicked, this, [this] {
+        runGuarded(this, [this] { logic_.selectAll(); });
+        showFigures();
+    });
+    connect(clear, &QPushButton::clicked, this, [this] {
+        runGuarded(this, [this] { logic_.clearSelection(); });
+        showFigures();
+    });
+    connect(workGrid_, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& idx) { clickWorkCell(idx.row(), idx.column()); });
+    connect(workGrid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("删除当前费用"), this, [this] { deleteRow(); });
+        menu.exec(workGrid_->viewport()->mapToGlobal(pos));
+    });
+    connect(discountButton, &QPushButton::clicked, this, [this] { discount(); });
+    connect(collectButton, &QPushButton::clicked, this, [this] { collect(); });
+    connect(method_, &QComboBox::currentTextChanged, this, [this] { methodChanged(); });
+    connect(amount_, &QLineEdit::textEdited, this, [this] {
+        logic_.setAmount(amount_->moneyOrZero());
+        figures_.at(QStringLiteral("找    零："))->setText(logic_.figures().change().toString());
+    });
+    connect(remark_, &QLineEdit::textChanged, this, [this](const QString& t) { logic_.setRemark(t); });
+    connect(houseGrid_, &QAbstractItemView::clicked, this, [this] { houseClicked(); });
+    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { treeClicked(it); });
+    connect(filter, &QPushButton::clicked, this, [this] { filterHouses(); });
+}
+
+void TsqwyfForm::common() {
+    quiet_ = true;
+    logic_.prepare();
+    item_->clear();
+    item_->addItems(logic_.feeItemNames());
+    item_->setCurrentIndex(item_->count() > 0 ? 0 : -1);
+    method_->clear();
+    method_->addItems(logic_.paymentMethods());
+    method_->setCurrentIndex(method_->count() > 0 ? 0 : -1);
+    logic_.setMethod(method_->currentText());
+    for (QLineEdit* e : {findHouse_, findOwner_, findPhone_, remark_}) e->clear();
+    month_->setText(today().toString(QStringLiteral("yyyy-MM")));
+    allMonths_->setChecked(true);
+    allItems_->setChecked(true);
+    month_->setEnabled(false);
+    item_->setEnabled(false);
+    quiet_ = false;
+    methodChanged();
+    showFigures();
+}
+
+void TsqwyfForm::prepare() {
+    runGuarded(this, [this] {
+        common();
+        tree_->clear();
+        auto* rootItem = new QTreeWidgetItem(tree_, {QStringLiteral("所有小区")});
+        Statement estates(dm_.mainADOC, QStringLiteral("select [小区编号],[小区名称] from [小区信息]"));
+        Statement buildings(dm_.mainADOC,
+                            QStringLiteral("select [楼宇编号],[楼宇名称] from [楼宇信息] where [小区编号]=:xqbh"));
+        while (estates.step()) {
+            auto* e = new QTreeWidgetItem(rootItem, {estates.value(1).toString()});
+            buildings.bind(QStringLiteral("xqbh"), estates.value(0));
+            while (buildings.step()) new QTreeWidgetItem(e, {buildings.value(1).toString()});
+            buildings.reset();
+        }
+        rootItem->setExpanded(true);
+        logic_.openHouseList();
+    });
+    panel_->setVisible(true);
+    setFixedHeight(680);
+}
+
+void TsqwyfForm::prepareForHouse(const QString& houseNumber) {
+    runGuarded(this, [this, &houseNumber] {
+        common();
+        logic_.loadHouse(houseNumber);
+    });
+    amount_->setMoney(logic_.figures().amount);
+    showFigures();
+    panel_->setVisible(false);
+    setFixedHeight(450);
+}
+
+void TsqwyfForm::showFigures() {
+    const CollectionFigures& f = logic_.figures();
+    auto set = [this](const char* c, const QString& text) { figures_.at(QString::fromUtf8(c))->setText(text); };
+    set("帐单号：", f.receiptNumber);
+    set("业主姓名：", f.ownerName);
+    set("门牌号：", f.houseNumber);
+    set("帐户余额：", f.balance.toString());
+    set("欠费笔数：", QString::number(f.owedCount));
+    set("欠费合计：", f.owedTotal.toString());
+    set("选定笔数：", QString::number(f.selectedCount));
+    set("选定金额：", f.selectedTotal.toString());
+    set("应收金额：", f.due.toString());
+    set("优惠金额：", f.discount.toString());
+    set("找    零：", f.change().toString());
+    amount_->setMoney(f.amount);
+}
+
+void TsqwyfForm::rebuildSelection() {
+    if (quiet_) return;
+    month_->setEnabled(oneMonth_->isChecked());
+    item_->setEnabled(oneItem_->isChecked());
+    runGuarded(this, [this] {
+        logic_.setSelection(oneMonth_->isChecked(), month_->text(), oneItem_->isChecked(), item_->currentText());
+    });
+    showFigures();
+}
+
+void TsqwyfForm::clickWorkCell(int row, int column) {
+    Dataset* ds = logic_.workList();
+    if (!ds->isOpen() || column != ds->fieldIndex(QStringLiteral("交费"))) return;
+    runGuarded(this, [this, row] { logic_.toggle(row); });
+    showFigures();
+}
+
+void TsqwyfForm::discount() {
+    discountDialog_->setup();
+    if (ui::execModal(*discountDialog_) == QDialog::Accepted) showFigures();
+}
+
+void TsqwyfForm::deleteRow() {
+    const Outcome q = logic_.deleteQuestion();
+    if (!q.ok || !ui::askOkCancel(this, q.message)) return;
+    runGuarded(this, [this] { logic_.deleteCurrent(); });
+    showFigures();
+}
+
+void TsqwyfForm::methodChanged() {
+    if (quiet_) return;
+    logic_.setMethod(method_->currentText());
+    amount_->setEnabled(logic_.amountEditable());
+    amountCaption_->setText(logic_.amountCaption());
+    showFigures();
+}
+
+void TsqwyfForm::collect() {
+    logic_.setMethod(method_->currentText());
+    if (logic_.amountEditable()) logic_.setAmount(amount_->moneyOrZero());
+    const Outcome check = logic_.checkPayment();
+    if (!check.ok) {
+        ui::showOutcome(this, check);
+        return;
+    }
+    if (!ui::askOkCancel(this, check.message)) return;
+    PaymentResult result;
+    const QString company = company_ ? company_() : QString();
+    if (!runGuarded(this, [&] { result = logic_.pay(company); })) return;
+    if (print_->isChecked()) {
+        runGuarded(this, [this, &result] {
+            TjfdmxreportForm bill;
+            fillFeeBill(bill, result.bill);
+            Dataset* lines = dm_.ADODS_tmpjfdmx;
+            lines->close();
+            lines->open();
+            bill.setDataset(lines);
+            bill.preview(this);
+        });
+    }
+    const QString shown = dashboardHouse_ ? dashboardHouse_() : QString();
+    if (!shown.isEmpty() && shown == result.houseNumber) {
+        emit dashboardHousePaid(result);
+        accept();
+        return;
+    }
+    runGuarded(this, [this] { logic_.clearForNextPayment(); });
+    remark_->clear();
+    showFigures();
+}
+
+void TsqwyfForm::houseClicked() {
+    Dataset* list = logic_.houseList();
+    if (!list->isOpen() || list->recordCount() == 0) return;
+    const QString house = list->field(QStringLiteral("门牌号")).toString();
+    runGuarded(this, [this, &house] { logic_.loadHouse(house); });
+    remark_->clear();
+    showFigures();
+}
+
+void TsqwyfForm::treeClicked(QTreeWidgetItem* item) {
+    Dataset* list = logic_.houseList();
+    if (!item || !list->isOpen()) return;
+    if (!item->parent()) {
+        list->clearFilter();
+        return;
+    }
+    const QString text = item->text(0);
+    const int estate = list->fieldIndex(QStringLiteral("小区名称"));
+    const int building = list->fieldIndex(QStringLiteral("楼宇名称"));
+    list->setFilter([=](const Dataset&, const Dataset::Row& r) {
+        return r.at(estate).toString() == text || r.at(building).toString() == text;
+    });
+}
+
+void TsqwyfForm::filterHouses() {
+    Dataset* list = logic_.houseList();
+    if (!list->isOpen()) return;
+    list->clearFilter();
+    const QString house = findHouse_->text().trimmed(), owner = findOwner_->text().trimmed(),
+                  phone = findPhone_->text().trimmed();
+    if (house.isEmpty() && owner.isEmpty() && phone.isEmpty()) return;
+    const int h = list->fieldIndex(QStringLiteral("门牌号"));
+    const int o = list->fieldIndex(QStringLiteral("业主姓名"));
+    const int p = list->fieldIndex(QStringLiteral("手机"));
+    list->setFilter([=](const Dataset&, const Dataset::Row& r) {
+        auto has = [&r](int col, const QString& t) {
+            return t.isEmpty() || r.at(col).toString().contains(t, Qt::CaseInsensitive);
+        };
+        return has(h, house) && has(o, owner) && has(p, phone);
+    });
+}
+
+void TsqwyfForm::done(int r) {
+    logic_.close();
+    QDialog::done(r);
+}

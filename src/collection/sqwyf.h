@@ -1,0 +1,115 @@
+#pragma once
+// 收取物业费: the collection window TsqwyfForm and its discount dialog TyhxxForm.
+#include "collection/fee_collection.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <map>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace ui {
+class MoneyEdit;
+class StripedGrid;
+}  // namespace ui
+
+// The discount dialog; the name TyhxxForm is also the operator window's (用户信息), so this one
+// lives in the collection namespace.
+namespace collection {
+
+class TyhxxForm : public QDialog {
+    Q_OBJECT
+public:
+    TyhxxForm(FeeCollection& logic, QWidget* parent = nullptr);
+    void setup();  // 应付金额 and the limit from 选定金额, the discount 0
+    ui::MoneyEdit* discountEdit() const { return discount_; }
+    void confirm();  // "确定"
+
+private:
+    FeeCollection& logic_;
+    QLabel* payable_ = nullptr;
+    QLabel* limit_ = nullptr;
+    ui::MoneyEdit* discount_ = nullptr;
+};
+
+}  // namespace collection
+
+class TsqwyfForm : public QDialog {
+    Q_OBJECT
+public:
+    TsqwyfForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+
+    FeeCollection& logic() { return logic_; }
+    // The company name the bill is headed with, and the house the dashboard shows.
+    void setCompanyName(std::function<QString()> company) { company_ = std::move(company); }
+    void setDashboardHouse(std::function<QString()> house) { dashboardHouse_ = std::move(house); }
+
+    // The menu way in: the house selection panel, no house loaded.
+    void prepare();
+    // The dashboard way in: the house is loaded at once, no selection panel.
+    void prepareForHouse(const QString& houseNumber);
+
+    // Controls and actions, for tests.
+    QLabel* figure(const QString& caption) const { return figures_.at(caption); }
+    ui::StripedGrid* workGrid() const { return workGrid_; }
+    ui::StripedGrid* houseGrid() const { return houseGrid_; }
+    QComboBox* methodBox() const { return method_; }
+    ui::MoneyEdit* amountEdit() const { return amount_; }
+    QCheckBox* printCheck() const { return print_; }
+    QLineEdit* remarkEdit() const { return remark_; }
+    QWidget* housePanel() const { return panel_; }
+    void clickWorkCell(int row, int column);
+    void collect();  // "收款"
+
+signals:
+    // A payment of the dashboard's house was saved (the window closes).
+    void dashboardHousePaid(const PaymentResult& result);
+
+protected:
+    void done(int r) override;
+
+private:
+    void common();
+    void showFigures();
+    void rebuildSelection();
+    void discount();
+    void deleteRow();
+    void houseClicked();
+    void treeClicked(QTreeWidgetItem* item);
+    void filterHouses();
+    void methodChanged();
+
+    TzavuriDMForm& dm_;
+    FeeCollection logic_;
+    collection::TyhxxForm* discountDialog_ = nullptr;
+    std::function<QString()> company_;
+    std::function<QString()> dashboardHouse_;
+    std::map<QString, QLabel*> figures_;
+    QWidget* panel_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    ui::StripedGrid* houseGrid_ = nullptr;
+    QLineEdit* findHouse_ = nullptr;
+    QLineEdit* findOwner_ = nullptr;
+    QLineEdit* findPhone_ = nullptr;
+    ui::StripedGrid* workGrid_ = nullptr;
+    QRadioButton* allMonths_ = nullptr;
+    QRadioButton* oneMonth_ = nullptr;
+    QLineEdit* month_ = nullptr;
+    QRadioButton* allItems_ = nullptr;
+    QRadioButton* oneItem_ = nullptr;
+    QComboBox* item_ = nullptr;
+    QComboBox* method_ = nullptr;
+    QLabel* amountCaption_ = nullptr;
+    ui::MoneyEdit* amount_ = nullptr;
+    QLineEdit* remark_ = nullptr;
+    QCheckBox* print_ = nullptr;
+    bool quiet_ = false;
+};

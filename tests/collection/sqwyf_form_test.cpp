@@ -1,0 +1,67 @@
+// The collection window bound to its logic.
+#include "collection/sqwyf.h"
+
+#include "common/dates.h"
+#include "register/register_sql.h"
+#include "storage/dataset.h"
+#include "storage/statement.h"
+#include "storage/zavuriDM.h"
+#include "support/qt_printers.h"
+#include "support/test_db.h"
+#include "ui/dataset_model.h"
+#include "ui/message_box.h"
+#include "ui/money_edit.h"
+#include "ui/striped_grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QCheckBox>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SqwyfFormTest, DashboardHouseIsLoadedTickedAndPaidThroughTheWindow) {
+    setTodayForTesting(QDate(2024, 3, 15));
+    TestDatabase db;
+    Connection& conn = db.conn();
+    runSql(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('01-101','张三',10)"));
+    for (const char* amount : {"1.10", "2.20"})
+        runSql(conn, QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[上次日期],[本次日期],[是否已缴]) "
+                                    "values('01-101','物业费',:je,'2024-01-01','2024-01-31',0)"),
+               {{"je", QString::fromUtf8(amount).toDouble()}});
+    QStringList messages;
+    ui::setMessageHandler([&](MessageIcon, const QString& text, bool) { messages << text; return true; });
+
+    TsqwyfForm form(*db.dm);
+    bool paidShown = false;
+    form.setDashboardHouse([] { return QStringLiteral("01-101"); });
+    QObject::connect(&form, &TsqwyfForm::dashboardHousePaid, [&](const PaymentResult&) { paidShown = true; });
+    form.prepareForHouse(QStringLiteral("01-101"));
+    QAbstractItemModelTester tester(form.workGrid()->datasetModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_FALSE(form.housePanel()->isVisibleTo(&form));
+    EXPECT_EQ(form.figure(QStringLiteral("帐单号："))->text(), QStringLiteral("SF2403150001"));
+    EXPECT_EQ(form.figure(QStringLiteral("欠费合计："))->text(), QStringLiteral("3.30"));
+    EXPECT_EQ(form.amountEdit()->text(), QStringLiteral("3.30"));
+
+    // A click on the tick column unticks; elsewhere it only moves.
+    const int tick = db.dm->ADODS_tmpjfd->fieldIndex(QStringLiteral("交费"));
+    form.clickWorkCell(0, tick + 1);
+    EXPECT_EQ(form.figure(QStringLiteral("选定笔数："))->text(), QStringLiteral("2"));
+    form.clickWorkCell(0, tick);
+    EXPECT_EQ(form.figure(QStringLiteral("选定笔数："))->text(), QStringLiteral("1"));
+
+    form.methodBox()->setCurrentText(QStringLiteral("预收款"));
+    EXPECT_FALSE(form.amountEdit()->isEnabled());
+    form.printCheck()->setChecked(false);
+    form.collect();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("确定交费吗？")});
+    EXPECT_TRUE(paidShown);
+    Statement st(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]='01-101'"));
+    EXPECT_EQ(formatMoney(st.scalar().toDouble()), QStringLiteral("7.80"));  // the 1.10 row was unticked
+    ui::setMessageHandler({});
+    setTodayForTesting(QDate());
+}
+
+}  // namespace
