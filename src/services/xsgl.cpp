@@ -6,7 +6,6 @@
 #include "register/htyz.h"
 #include "register/list_export.h"
 #include "register/query_window.h"
-#include "register/tinted_delegate.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
@@ -60,29 +59,11 @@ TxsglForm::TxsglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
                &buttons_);
     top->addStretch();
 
-    grid_ = new ui::StripedGrid(this);
-    grid_->setObjectName(QStringLiteral("DBGrid_xsxx"));
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setDataset(dm.ADODS_xsxx);
+    grid_ = makeListGrid(this, QStringLiteral("DBGrid_xsxx"), dm.ADODS_xsxx);
     grid_->setHiddenColumns({QStringLiteral("付款方式")});
-    // Free houses are written in blue.
-    auto* delegate = new TintedStripedDelegate(grid_);
-    delegate->setTextColour([this](const QModelIndex& index) -> std::optional<QColor> {
-        const Dataset* ds = grid_->dataset();
-        if (!ds || !ds->isOpen() || index.row() >= ds->recordCount()) return std::nullopt;
-        if (ds->value(index.row(), QStringLiteral("房屋状态")).toString() == QStringLiteral("空闲"))
-            return QColor(Qt::blue);
-        return std::nullopt;
-    });
-    grid_->setItemDelegate(delegate);
+    tintVacantRows(grid_);
 
-    auto* right = new QVBoxLayout;
-    right->addLayout(top);
-    right->addWidget(grid_);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(group);
-    layout->addLayout(right, 1);
+    layOutTreeAndList(this, group, top, grid_);
 
     htyz_ = new ThtyzForm(dm, this);
     connect(htyz_, &ThtyzForm::saved, this, [this](const ContractValues& v) {
