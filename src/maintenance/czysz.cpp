@@ -1,6 +1,6 @@
 #include "maintenance/czysz.h"
 
-#include "maintenance/form_outcome.h"
+#include "maintenance/dialog_support.h"
 #include "register/dialog_buttons.h"
 #include "register/form_support.h"
 #include "storage/dataset.h"
@@ -20,16 +20,9 @@ namespace c = czysz_controls;
 TczyxxForm::TczyxxForm(OperatorAdmin& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
     setObjectName(QStringLiteral("TczyxxForm"));
     setWindowTitle(QStringLiteral("操作人员"));
-    auto box = [this](const QString& name, bool secret) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setMinimumWidth(180);
-        if (secret) e->setEchoMode(QLineEdit::Password);
-        return e;
-    };
-    name_ = box(c::kOperatorName, false);
-    password_ = box(c::kPassword, true);
-    confirm_ = box(c::kConfirm, true);
+    name_ = addNamedBox(this, c::kOperatorName, 180);
+    password_ = addNamedBox(this, c::kPassword, 180, true);
+    confirm_ = addNamedBox(this, c::kConfirm, 180, true);
     auto* grid = new QGridLayout;
     addCaptionedRows(grid, {{QStringLiteral("操作人员："), name_},
                             {QStringLiteral("操作密码："), password_},

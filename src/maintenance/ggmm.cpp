@@ -1,6 +1,6 @@
 #include "maintenance/ggmm.h"
 
-#include "maintenance/form_outcome.h"
+#include "maintenance/dialog_support.h"
 #include "register/dialog_buttons.h"
 #include "register/form_support.h"
 #include "ui/enter_focus.h"
@@ -15,16 +15,9 @@ namespace c = czysz_controls;
 TggmmForm::TggmmForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TggmmForm"));
     setWindowTitle(QStringLiteral("更改密码"));
-    auto box = [this](const QString& name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setMinimumWidth(180);
-        e->setEchoMode(QLineEdit::Password);
-        return e;
-    };
-    old_ = box(c::kOldPassword);
-    new_ = box(c::kNewPassword);
-    confirm_ = box(c::kConfirm);
+    old_ = addNamedBox(this, c::kOldPassword, 180, true);
+    new_ = addNamedBox(this, c::kNewPassword, 180, true);
+    confirm_ = addNamedBox(this, c::kConfirm, 180, true);
     auto* grid = new QGridLayout;
     addCaptionedRows(grid, {{QStringLiteral("原密码："), old_},
                             {QStringLiteral("新密码："), new_},

@@ -1,6 +1,6 @@
 #include "maintenance/hbdl.h"
 
-#include "maintenance/form_outcome.h"
+#include "maintenance/dialog_support.h"
 #include "register/form_support.h"
 #include "ui/enter_focus.h"
 
@@ -20,9 +20,7 @@ ThbdlForm::ThbdlForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     operators_->setObjectName(c::kShiftOperator);
     operators_->setEditable(false);
     operators_->setMinimumWidth(180);
-    password_ = new QLineEdit(this);
-    password_->setObjectName(c::kShiftPassword);
-    password_->setEchoMode(QLineEdit::Password);
+    password_ = addNamedBox(this, c::kShiftPassword, 180, true);
     auto* grid = new QGridLayout;
     addCaptionedRows(grid, {{QStringLiteral("操作人员："), operators_}, {QStringLiteral("用户密码："), password_}});
     auto* layout = new QVBoxLayout(this);

@@ -1,5 +1,6 @@
 #include "maintenance/yhxx.h"
 
+#include "maintenance/dialog_support.h"
 #include "register/dialog_buttons.h"
 #include "register/form_support.h"
 #include "ui/enter_focus.h"
@@ -17,17 +18,11 @@ TyhxxForm::TyhxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     setObjectName(QStringLiteral("TyhxxForm"));
     setWindowTitle(QStringLiteral("用户信息设置"));
     auto* group = new QGroupBox(QStringLiteral("公司信息"), this);
-    auto box = [group](const QString& name) {
-        auto* e = new QLineEdit(group);
-        e->setObjectName(name);
-        e->setMinimumWidth(260);
-        return e;
-    };
-    name_ = box(c::kName);
-    phone_ = box(c::kPhone);
-    mail_ = box(c::kMail);
-    web_ = box(c::kWeb);
-    address_ = box(c::kAddress);
+    name_ = addNamedBox(group, c::kName, 260);
+    phone_ = addNamedBox(group, c::kPhone, 260);
+    mail_ = addNamedBox(group, c::kMail, 260);
+    web_ = addNamedBox(group, c::kWeb, 260);
+    address_ = addNamedBox(group, c::kAddress, 260);
     auto* grid = new QGridLayout(group);
     addCaptionedRows(grid, {{QStringLiteral("公司名称："), name_}, {QStringLiteral("联系电话："), phone_},
                             {QStringLiteral("电子邮箱："), mail_}, {QStringLiteral("公司网址："), web_},

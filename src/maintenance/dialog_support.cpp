@@ -1,10 +1,18 @@
-#include "maintenance/form_outcome.h"
+#include "maintenance/dialog_support.h"
 
 #include "ui/message_box.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QWidget>
+
+QLineEdit* addNamedBox(QWidget* parent, const QString& objectName, int minimumWidth, bool password) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(objectName);
+    box->setMinimumWidth(minimumWidth);
+    if (password) box->setEchoMode(QLineEdit::Password);
+    return box;
+}
 
 bool applyFormOutcome(QWidget* dialog, const FormOutcome& result) {
     for (const QString& name : result.clear) {

@@ -1,0 +1,14 @@
+#pragma once
+// What the operator dialogs share: their text boxes and the way they show what the logic
+// returned.
+#include "maintenance/operator_admin.h"
+
+class QLineEdit;
+class QWidget;
+
+// A text box with the object name an outcome refers to; a password box echoes "*".
+QLineEdit* addNamedBox(QWidget* parent, const QString& objectName, int minimumWidth, bool password = false);
+
+// The named controls are cleared (a text box loses its text, a list its selection), then the
+// message is shown and its control focused. Returns whether the operation went through.
+bool applyFormOutcome(QWidget* dialog, const FormOutcome& result);
