@@ -1,0 +1,62 @@
+#pragma once
+// The file work behind the four maintenance windows: a manual backup of the database file, a
+// restore from a backup, compaction into a fresh file and the clearing of the business records.
+//
+// Every operation leaves the working database usable: a backup or restore candidate is written
+// and checked completely before it replaces anything, the file in use stays in place until its
+// replacement is, and the connection is reopened on whichever file is then the database.
+// After the connection has been closed and reopened, or tables have been emptied, the
+// after-change hook runs (the main window resets its dashboard there).
+#include "common/outcome.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TzavuriDMForm;
+
+// The message the compaction gives for every failure.
+inline const QString kCompactFailedMessage =
+    QStringLiteral("压缩失败,可能是其它程序也打开了此数据库，请退出其它程序后再试。");
+
+// The folder a manual backup goes to unless the operator chooses another: `backup` beside the
+// program.
+QString defaultBackupFolder();
+// The backup file in a folder: <folder>/home.qhb.
+QString backupFileIn(const QString& folder);
+
+// The tables the clearing empties, in the order it empties them.
+const QStringList& clearedTables();
+
+class DatabaseMaintenance : public QObject {
+    Q_OBJECT
+public:
+    // dbPath and key: the database file of the data module's connection and its key.
+    DatabaseMaintenance(TzavuriDMForm& dm, QString dbPath, QByteArray key, QObject* parent = nullptr);
+
+    void setAfterChange(std::function<void()> hook) { afterChange_ = std::move(hook); }
+    const QString& databasePath() const { return dbPath_; }
+    QString compactWorkPath() const;  // home1.qhd beside the database file
+
+    // Copies the database file to <folder>/home.qhb. The connection stays open. A copy that
+    // fails leaves an older home.qhb there as it was.
+    Outcome backup(const QString& folderText);
+    // Puts the named backup in place of the database file and reopens the connection on it.
+    Outcome restore(const QString& fileText);
+    // Rewrites the database into home1.qhd, checks it, puts it in place of home.qhd and reopens.
+    Outcome compact();
+    // Empties clearedTables() in one transaction.
+    Outcome clear();
+
+private:
+    void reopen();
+    void changed();
+
+    TzavuriDMForm& dm_;
+    QString dbPath_;
+    QByteArray key_;
+    std::function<void()> afterChange_;
+};

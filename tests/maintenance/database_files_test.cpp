@@ -1,0 +1,341 @@
+// Backup, restore, compaction and clearing of the database file, on a fresh delivered database.
+#include "maintenance/database_files.h"
+
+#include "storage/connection.h"
+#include "storage/database_file.h"
+#include "storage/schema.h"
+#include "storage/statement.h"
+#include "support/qt_printers.h"
+#include "support/test_db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class DatabaseFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(other.isValid());
+        logic.setAfterChange([this] { ++resets; });
+    }
+
+    Connection& conn() { return db.conn(); }
+    void exec(const QString& sql) { conn().exec(sql); }
+    qint64 count(const QString& table) {
+        return Statement(conn(), QStringLiteral("select count(*) from [%1]").arg(table)).scalar().toLongLong();
+    }
+    std::map<QString, qint64> allCounts() {
+        std::map<QString, qint64> counts;
+        for (const schema::Table& t : schema::tables()) counts[t.name] = count(t.name);
+        return counts;
+    }
+    // One row in every table of the schema.
+    void rowInEveryTable() {
+        for (const schema::Table& t : schema::tables())
+            exec(QStringLiteral("insert into [%1] default values").arg(t.name));
+    }
+    void addEstate(const QString& code) {
+        Statement st(conn(), QStringLiteral("insert into [小区信息]([小区编号],[小区名称]) values(:b,:m)"));
+        st.bind(QStringLiteral(":b"), code);
+        st.bind(QStringLiteral(":m"), QStringLiteral("小区") + code);
+        st.exec();
+    }
+    QStringList estatesThroughDataModule() {
+        QStringList codes;
+        Dataset* ds = db.dm->ADODS_xqxx;
+        ds->close();
+        ds->open();
+        for (int r = 0; r < ds->recordCount(); ++r) codes << ds->value(r, QStringLiteral("小区编号")).toString();
+        ds->close();
+        codes.sort();
+        return codes;
+    }
+    QStringList dataFolderEntries() const {
+        return QDir(QFileInfo(db.path).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    TestDatabase db;
+    QTemporaryDir other;
+    DatabaseMaintenance logic{*db.dm, db.path, db.key};
+    int resets = 0;
+};
+
+TEST_F(DatabaseFilesTest, BackupCopiesTheFileAndALaterBackupReplacesIt) {
+    const QString folder = other.filePath(QStringLiteral("backup/sub"));  // made when missing
+    Outcome first = logic.backup(QStringLiteral("  ") + folder + QStringLiteral(" "));
+    ASSERT_TRUE(first.ok) << first.message.toStdString();
+    EXPECT_EQ(first.icon, MessageIcon::Warning);
+    EXPECT_EQ(first.message, QStringLiteral("恭喜，您已经备份数据成功！"));
+    const QString target = backupFileIn(folder);
+    EXPECT_EQ(fileBytes(target), fileBytes(db.path));
+
+    addEstate(QStringLiteral("E9"));
+    ASSERT_TRUE(logic.backup(folder).ok);
+    EXPECT_EQ(fileBytes(target), fileBytes(db.path));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("home.qhb")});
+
+    // The connection stayed open and the copy is a database of its own.
+    EXPECT_TRUE(db.dm->isOpen());
+    EXPECT_EQ(resets, 0);
+    Connection copy;
+    copy.open(target, db.key);
+    EXPECT_EQ(Statement(copy, QStringLiteral("select count(*) from [小区信息] where [小区编号]='E9'")).scalar().toInt(), 1);
+}
+
+TEST_F(DatabaseFilesTest, BackupFailuresAreReported) {
+    Outcome empty = logic.backup(QStringLiteral("   "));
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.message, QStringLiteral("备份路径不能为空！"));
+    EXPECT_EQ(empty.focus, QStringLiteral("pathBox"));
+
+    // home.qhb cannot be written where a folder of that name stands.
+    ASSERT_TRUE(QDir(other.path()).mkpath(QStringLiteral("home.qhb")));
+    Outcome blocked = logic.backup(other.path());
+    EXPECT_FALSE(blocked.ok);
+    EXPECT_EQ(blocked.icon, MessageIcon::Error);
+    EXPECT_TRUE(blocked.message.startsWith(QStringLiteral("数据备份失败："))) << blocked.message.toStdString();
+    EXPECT_TRUE(QDir(other.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    // A plain file where the folder should be.
+    writeBytes(other.filePath(QStringLiteral("plain")), "x");
+    EXPECT_FALSE(logic.backup(other.filePath(QStringLiteral("plain"))).ok);
+    EXPECT_TRUE(db.dm->isOpen());
+}
+
+TEST_F(DatabaseFilesTest, RestorePutsTheBackupInPlaceAndReopens) {
+    addEstate(QStringLiteral("A1"));
+    ASSERT_TRUE(logic.backup(other.path()).ok);
+    const QByteArray backupBytes = fileBytes(backupFileIn(other.path()));
+    exec(QStringLiteral("delete from [小区信息] where [小区编号]='A1'"));
+    addEstate(QStringLiteral("B2"));
+
+    Outcome outcome = logic.restore(backupFileIn(other.path()));
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.icon, MessageIcon::Warning);
+    EXPECT_EQ(outcome.message, QStringLiteral("恭喜，您已经恢复数据成功！"));
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(fileBytes(db.path), backupBytes);
+    ASSERT_TRUE(db.dm->isOpen());
+    const QStringList estates = estatesThroughDataModule();
+    EXPECT_TRUE(estates.contains(QStringLiteral("A1")));
+    EXPECT_FALSE(estates.contains(QStringLiteral("B2")));
+    // The data module writes to the restored file, and nothing is left beside it.
+    addEstate(QStringLiteral("C3"));
+    EXPECT_TRUE(estatesThroughDataModule().contains(QStringLiteral("C3")));
+    EXPECT_EQ(dataFolderEntries(), QStringList{QStringLiteral("home.qhd")});
+}
+
+TEST_F(DatabaseFilesTest, RestoreRefusesFilesThatAreNotOurDatabase) {
+    const QString garbage = other.filePath(QStringLiteral("garbage.qhb"));
+    writeBytes(garbage, QByteArray(8192, 'z'));
+
+    const QString otherKey = other.filePath(QStringLiteral("otherkey.qhb"));
+    createDeliveredDatabase(otherKey, "some-other-key");
+
+    const QString newer = other.filePath(QStringLiteral("newer.qhb"));
+    QFile::copy(db.path, newer);
+    {
+        Connection c;
+        c.open(newer, db.key);
+        schema::setVersion(c, schema::kVersion + 1);
+    }
+
+    const QString foreign = other.filePath(QStringLiteral("foreign.qhb"));
+    {
+        Connection c;
+        c.open(foreign, db.key, Connection::Mode::CreateNew);
+        c.exec(QStringLiteral("create table [别的表] ([a] TEXT)"));
+        schema::setVersion(c, schema::kVersion);
+    }
+
+    const QString unversioned = other.filePath(QStringLiteral("unversioned.qhb"));
+    QFile::copy(db.path, unversioned);
+    {
+        Connection c;
+        c.open(unversioned, db.key);
+        schema::setVersion(c, 0);
+    }
+
+    struct Case {
+        const char* name;
+        QString file;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"garbage", garbage, QStringLiteral("所选文件不是本系统的数据文件，或其密码与本系统的不同。")},
+        {"other key", otherKey, QStringLiteral("所选文件不是本系统的数据文件，或其密码与本系统的不同。")},
+        {"newer version", newer, QStringLiteral("所选文件由较新版本的程序建立，本程序不能使用。")},
+        {"tables missing", foreign, {}},
+        {"no version", unversioned, QStringLiteral("所选文件不是本系统的数据文件。")},
+    };
+    addEstate(QStringLiteral("K1"));
+    const QByteArray before = fileBytes(db.path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome outcome = logic.restore(c.file);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.icon, MessageIcon::Error);
+        EXPECT_TRUE(outcome.message.startsWith(QStringLiteral("不能恢复："))) << outcome.message.toStdString();
+        if (!c.reason.isEmpty()) {
+            EXPECT_TRUE(outcome.message.contains(c.reason)) << outcome.message.toStdString();
+        }
+        EXPECT_TRUE(outcome.message.endsWith(QStringLiteral("当前数据未作改动。")));
+        EXPECT_EQ(fileBytes(db.path), before);
+        EXPECT_TRUE(db.dm->isOpen());
+        EXPECT_EQ(estatesThroughDataModule().count(QStringLiteral("K1")), 1);
+        EXPECT_EQ(dataFolderEntries(), QStringList{QStringLiteral("home.qhd")});
+    }
+    EXPECT_EQ(resets, 0);  // the connection was never closed
+}
+
+TEST_F(DatabaseFilesTest, RestoreNeedsAFileName) {
+    struct Case {
+        QString text;
+        QString message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  "), QStringLiteral("恢复文件名称不能为空！")},
+        {other.filePath(QStringLiteral("none.qhb")),
+         QStringLiteral("恢复文件不存在：") + other.filePath(QStringLiteral("none.qhb"))},
+        {other.path(), QStringLiteral("恢复文件不存在：") + other.path()},
+    };
+    for (const Case& c : cases) {
+        Outcome outcome = logic.restore(c.text);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.message, c.message);
+        EXPECT_EQ(outcome.focus, QStringLiteral("fileBox"));
+        EXPECT_TRUE(db.dm->isOpen());
+    }
+}
+
+TEST_F(DatabaseFilesTest, CompactionKeepsEveryRowAndShrinksTheFile) {
+    rowInEveryTable();
+    const QString filler(2000, QChar(u'字'));
+    for (int i = 0; i < 300; ++i) {
+        Statement st(conn(), QStringLiteral("insert into [保安巡查]([事件简要]) values(:t)"));
+        st.bind(QStringLiteral(":t"), filler);
+        st.exec();
+    }
+    exec(QStringLiteral("delete from [保安巡查] where rowid % 3 <> 0"));
+    const auto counts = allCounts();
+    const QStringList sequence = [&] {
+        QStringList rows;
+        Statement st(conn(), QStringLiteral("select [name],[seq] from [sqlite_sequence] order by [name]"));
+        while (st.step()) rows << st.value(0).toString() + QLatin1Char('=') + st.value(1).toString();
+        return rows;
+    }();
+    const qint64 sizeBefore = QFileInfo(db.path).size();
+
+    Outcome outcome = logic.compact();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.icon, MessageIcon::Warning);
+    EXPECT_EQ(outcome.message, QStringLiteral("恭喜，您已经压缩数据成功！"));
+    EXPECT_EQ(resets, 1);
+    EXPECT_LT(QFileInfo(db.path).size(), sizeBefore);
+    EXPECT_FALSE(QFileInfo::exists(logic.compactWorkPath()));
+
+    ASSERT_TRUE(db.dm->isOpen());
+    EXPECT_EQ(allCounts(), counts);
+    EXPECT_EQ(schema::version(conn()), schema::kVersion);
+    QStringList after;
+    Statement st(conn(), QStringLiteral("select [name],[seq] from [sqlite_sequence] order by [name]"));
+    while (st.step()) after << st.value(0).toString() + QLatin1Char('=') + st.value(1).toString();
+    EXPECT_EQ(after, sequence);
+    EXPECT_TRUE(checkDatabase(conn()).ok);
+    EXPECT_EQ(Statement(conn(), QStringLiteral("select min(length([事件简要])) from [保安巡查] where [事件简要] is not null"))
+                  .scalar().toInt(), 2000);
+    addEstate(QStringLiteral("N1"));
+    EXPECT_TRUE(estatesThroughDataModule().contains(QStringLiteral("N1")));
+    // The compacted file opens with the same key on its own.
+    Connection reopened;
+    reopened.open(db.path, db.key);
+    EXPECT_TRUE(reopened.isOpen());
+}
+
+TEST_F(DatabaseFilesTest, CompactionWhileAnotherProgramWritesFailsAndKeepsTheFile) {
+    addEstate(QStringLiteral("H1"));
+    Connection intruder;
+    intruder.open(db.path, db.key);
+    intruder.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const QByteArray before = fileBytes(db.path);
+
+    Outcome outcome = logic.compact();
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.icon, MessageIcon::Warning);
+    EXPECT_EQ(outcome.message, kCompactFailedMessage);
+    intruder.exec(QStringLiteral("ROLLBACK"));
+    intruder.close();
+
+    EXPECT_EQ(fileBytes(db.path), before);
+    EXPECT_FALSE(QFileInfo::exists(logic.compactWorkPath()));
+    ASSERT_TRUE(db.dm->isOpen());
+    EXPECT_EQ(resets, 1);  // the connection was closed and reopened
+    EXPECT_TRUE(estatesThroughDataModule().contains(QStringLiteral("H1")));
+}
+
+TEST_F(DatabaseFilesTest, CompactionReplacesALeftoverWorkFile) {
+    writeBytes(logic.compactWorkPath(), "old work file");
+    const auto counts = allCounts();
+    ASSERT_TRUE(logic.compact().ok);
+    EXPECT_EQ(allCounts(), counts);
+    EXPECT_FALSE(QFileInfo::exists(logic.compactWorkPath()));
+}
+
+TEST_F(DatabaseFilesTest, ClearingEmptiesTheRecordTablesOnly) {
+    rowInEveryTable();
+    addEstate(QStringLiteral("E1"));
+    exec(QStringLiteral("insert into [房屋信息]([门牌号],[业主名称],[帐户余额]) values('01-101','张三',123.45)"));
+    const auto before = allCounts();
+
+    Outcome outcome = logic.clear();
+    ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.icon, MessageIcon::Warning);
+    EXPECT_EQ(outcome.message, QStringLiteral("数据清理完毕！"));
+    EXPECT_EQ(resets, 1);
+
+    const QStringList cleared = clearedTables();
+    EXPECT_EQ(cleared.size(), 13);
+    for (const auto& [table, rows] : before) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(count(table), cleared.contains(table) ? 0 : rows);
+    }
+    for (const QString& kept : {QStringLiteral("操作人员"), QStringLiteral("工作人员操作权限"), QStringLiteral("用户信息"),
+                                QStringLiteral("房屋结构"), QStringLiteral("费项信息"), QStringLiteral("车位管理"),
+                                QStringLiteral("每日提醒")})
+        EXPECT_GT(count(kept), 0) << kept.toStdString();
+    EXPECT_DOUBLE_EQ(Statement(conn(), QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]='01-101'"))
+                         .scalar().toDouble(), 123.45);
+}
+
+TEST_F(DatabaseFilesTest, AFailingClearingStatementLeavesEveryTableAsItWas) {
+    rowInEveryTable();
+    exec(QStringLiteral("create trigger [keep] before delete on [预收款] begin select raise(abort, '不许删除'); end"));
+    const auto before = allCounts();
+
+    Outcome outcome = logic.clear();
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.icon, MessageIcon::Error);
+    EXPECT_TRUE(outcome.message.contains(QStringLiteral("不许删除"))) << outcome.message.toStdString();
+    EXPECT_EQ(allCounts(), before);
+    EXPECT_FALSE(conn().inTransaction());
+}
+
+}  // namespace
