@@ -34,6 +34,12 @@
 #include "maintenance/ggmm.h"
 #include "maintenance/hbdl.h"
 #include "maintenance/yhxx.h"
+#include "common/db_key.h"
+#include "maintenance/database_files.h"
+#include "maintenance/databackup.h"
+#include "maintenance/datarestore.h"
+#include "maintenance/sjql.h"
+#include "maintenance/sjys.h"
 #include <QTimer>
 #include "ui/modal.h"
 
@@ -109,9 +115,11 @@ void createWindows(AppContext& ctx) {
     auto* sqwyf = new TsqwyfForm(ctx.dm, &main);
     sqwyf->setCompanyName([&main] { return main.companyName(); });
     sqwyf->setDashboardHouse([&dash = ctx.dashboard] { return dash.logic().card().houseNumber; });
-    QObject::connect(sqwyf, &TsqwyfForm::dashboardHousePaid, &ctx.dashboard, [&dash = ctx.dashboard] {
+    QObject::connect(sqwyf, &TsqwyfForm::dashboardHousePaid, &ctx.dashboard,
+                     [&dash = ctx.dashboard](const PaymentResult& paid) {
         dash.refreshGrid(DashboardGrid::Unpaid);
         dash.refreshGrid(DashboardGrid::Paid);
+        dash.applyBalance(paid.balanceAfter.toString());
     });
     ctx.commands.setHandler(QStringLiteral("收取物业费"), [sqwyf] {
         sqwyf->prepare();
@@ -253,4 +261,23 @@ void createWindows(AppContext& ctx) {
         hbdl->prepare();
         ui::execModal(*hbdl);
     });
+
+    // Backup, restore, compaction and clearing of the database file; after a reconnection or a
+    // clearing the dashboard is reset, because its grids may show rows that are gone.
+    auto* files = new DatabaseMaintenance(ctx.dm, databasePath(), resolveDatabaseKey(databasePath()), &main);
+    files->setAfterChange([&board = ctx.dashboard] { board.reset(); });
+    auto* databackup = new TdatabackupForm(*files, &main);
+    ctx.commands.setHandler(QStringLiteral("数据备份"), [databackup] {
+        databackup->prepare();
+        ui::execModal(*databackup);
+    });
+    auto* datarestore = new TdatarestoreForm(*files, &main);
+    ctx.commands.setHandler(QStringLiteral("数据恢复"), [datarestore] {
+        datarestore->prepare();
+        ui::execModal(*datarestore);
+    });
+    auto* sjys = new TsjysForm(*files, &main);
+    ctx.commands.setHandler(QStringLiteral("数据压缩"), [sjys] { ui::execModal(*sjys); });
+    auto* sjql = new TsjqlForm(*files, &main);
+    ctx.commands.setHandler(QStringLiteral("数据清理"), [sjql] { ui::execModal(*sjql); });
 }
