@@ -399,6 +399,11 @@ void DashboardPage::reset() {
 
 void DashboardPage::refreshGrid(DashboardGrid grid) { logic_.reopenGrid(grid); }
 
+void DashboardPage::applyBalance(const QString& balanceText) {
+    logic_.applyBalance(balanceText);
+    showCard();
+}
+
 void DashboardPage::applyOccupant(const QString& name, const QString& useState, const QString& phone,
                                   const QString& mobile, const QString& moveInDate,
                                   const QString& idNumber) {

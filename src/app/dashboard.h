@@ -59,6 +59,8 @@ public:
     // The move-in dialog saved the occupant of the shown house: the card follows it.
     void applyOccupant(const QString& name, const QString& useState, const QString& phone,
                        const QString& mobile, const QString& moveInDate, const QString& idNumber);
+    // A payment changed the shown house's balance ("0.00").
+    void applyBalance(const QString& balanceText);
     // Reopens one tab's grid for the selected house (dialogs opened from here call it).
     void refreshGrid(DashboardGrid grid);
 

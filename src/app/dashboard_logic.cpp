@@ -52,6 +52,10 @@ void DashboardLogic::applyOccupant(const QString& name, const QString& useState,
     card_.title = QStringLiteral("购买");
 }
 
+void DashboardLogic::applyBalance(const QString& balanceText) {
+    if (!card_.houseNumber.isEmpty()) card_.balance = balanceText;
+}
+
 MoveInButton moveInButtonFor(const HouseCard& card) {
     if (card.houseNumber.isEmpty()) return {};
     if (card.houseState == QStringLiteral("空闲")) return {QStringLiteral("业主入住"), false};

@@ -99,6 +99,9 @@ public:
     void applyOccupant(const QString& name, const QString& useState, const QString& phone,
                        const QString& mobile, const QString& moveInDate, const QString& idNumber);
 
+    // After a payment of the selected house changed its balance: the card shows the new one.
+    void applyBalance(const QString& balanceText);
+
     // "保存" of the remarks tab: the trimmed text into 业主备注 of the selected house.
     Outcome saveRemarks(const QString& text);
 

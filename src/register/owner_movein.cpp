@@ -131,7 +131,7 @@ Outcome saveContract(TzavuriDMForm& dm, const ContractValues& v) {
     Dataset* sales = dm.ADODS_xsxx;
     const bool salesOpen = sales->isOpen();
     sales->close();
-    runSql(dm.mainADOC,
+    const int changed = runSql(dm.mainADOC,
            QStringLiteral("update [房屋信息] set [当前状态]=:dqzt,[使用状态]=:syzt,[付款方式]=:fkfs,[合同编号]=:htbh,"
                           "[业主名称]=:yzmc,[电话]=:dh,[手机]=:sj,[合同金额]=:htje,[合同日期]=:htrq,"
                           "[身份证号]=:sfzh,[产权状况]=:cqzk,[销售备注]=:xsbz where [门牌号]=:mph"),
@@ -141,6 +141,7 @@ Outcome saveContract(TzavuriDMForm& dm, const ContractValues& v) {
             {"sfzh", v.idNumber.trimmed()}, {"cqzk", kBought}, {"xsbz", v.remarks.trimmed()},
             {"mph", v.houseNumber}});
     if (salesOpen) sales->open();
+    if (changed == 0) return Outcome::error(QStringLiteral("此房屋已不存在！"));
     return Outcome::success();
 }
 

@@ -181,6 +181,13 @@ TEST_F(OwnerMoveInTest, ContractMakesTheHouseSold) {
     EXPECT_TRUE(dm().ADODS_xsxx->isOpen());
     v.amount = "12,000";
     EXPECT_EQ(saveContract(dm(), v).message, "请输入正确的合同金额！");
+
+    // A house deleted in the meantime is not reported as sold.
+    v.amount = "1";
+    v.houseNumber = "无此房屋";
+    const Outcome gone = saveContract(dm(), v);
+    EXPECT_FALSE(gone.ok);
+    EXPECT_EQ(gone.message, "此房屋已不存在！");
 }
 
 TEST_F(OwnerMoveInTest, DashboardButtonOpensMoveInOrEditWithTheFullIdNumber) {
