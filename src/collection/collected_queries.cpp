@@ -1,0 +1,217 @@
+#include "collection/collected_queries.h"
+
+#include "common/dates.h"
+#include "register/register_sql.h"
+#include "reports/report_form.h"
+#include "storage/dataset.h"
+#include "storage/zavuriDM.h"
+
+namespace {
+
+Money moneyAt(const Dataset& ds, int row, int col) {
+    return col < 0 ? Money() : Money::fromDouble(ds.value(row, col).toDouble());
+}
+
+void openPeriod(Dataset* ds, const QDate& from, const QDate& to) {
+    ds->close();
+    ds->setParam(QStringLiteral("time1"), dayStart(from));
+    ds->setParam(QStringLiteral("time2"), dayEnd(to));
+    ds->open();
+}
+
+// Filters on exact texts of some columns (a condition with an empty text is left out) and on
+// 门牌号 containing houseText; no condition clears the filter.
+void filterRows(Dataset* ds, const QList<QPair<QString, QString>>& equal, const QString& houseText) {
+    QList<QPair<QString, QString>> conditions;
+    for (const auto& c : equal)
+        if (!c.second.isEmpty()) conditions << c;
+    const QString house = houseText.trimmed();
+    if (conditions.isEmpty() && house.isEmpty()) {
+        ds->clearFilter();
+        return;
+    }
+    ds->setFilter([conditions, house](const Dataset& d, const Dataset::Row& row) {
+        for (const auto& c : conditions)
+            if (row.value(d.fieldIndex(c.first)).toString() != c.second) return false;
+        if (!house.isEmpty() && !row.value(d.fieldIndex(QStringLiteral("门牌号"))).toString().contains(house))
+            return false;
+        return true;
+    });
+}
+
+QStringList operatorsOf(Connection& conn, const QString& first) {
+    return QStringList{first} + readTexts(conn, QStringLiteral("select [操作人员] from [操作人员]"));
+}
+
+}  // namespace
+
+ReceiptTotals receiptTotals(const Dataset& receipts) {
+    ReceiptTotals t;
+    if (!receipts.isOpen()) return t;
+    const int fees = receipts.fieldIndex(QStringLiteral("费用金额"));
+    const int paid = receipts.fieldIndex(QStringLiteral("实收金额"));
+    const int discounts = receipts.fieldIndex(QStringLiteral("优惠金额"));
+    t.count = receipts.recordCount();
+    for (int r = 0; r < t.count; ++r) {
+        t.fees += moneyAt(receipts, r, fees);
+        t.paid += moneyAt(receipts, r, paid);
+        t.discounts += moneyAt(receipts, r, discounts);
+    }
+    return t;
+}
+
+// ------------------------------------------------------------------------ receipts
+
+ReceiptQuery::ReceiptQuery(TzavuriDMForm& dm) : dm_(dm), book_(dm) {}
+
+QString ReceiptQuery::allOperators() { return QStringLiteral("所有操作员"); }
+QString ReceiptQuery::allMethods() { return QStringLiteral("所有方式"); }
+
+Dataset* ReceiptQuery::receipts() const { return dm_.ADOQ_sfrbb; }
+Dataset* ReceiptQuery::lines() const {
+    return linesKind_ == ReceiptLines::OtherCharge ? dm_.ADOQ_yskmx2 : dm_.ADOQ_yskmx1;
+}
+
+QStringList ReceiptQuery::operatorChoices() { return operatorsOf(dm_.mainADOC, allOperators()); }
+
+QStringList ReceiptQuery::methodChoices() {
+    return QStringList{allMethods()}
+           + readTexts(dm_.mainADOC, QStringLiteral("select [收费方式] from [收费方式] order by [编号]"));
+}
+
+void ReceiptQuery::resetLines() {
+    dm_.ADOQ_yskmx2->close();
+    Dataset* ds = dm_.ADOQ_yskmx1;
+    ds->close();
+    ds->setParam(QStringLiteral("djbh"), kEmptyKey);
+    ds->open();
+    linesKind_ = ReceiptLines::None;
+}
+
+void ReceiptQuery::openWindow(const QDate& from, const QDate& to) {
+    query(from, to, allOperators(), allMethods(), {});
+}
+
+void ReceiptQuery::closeWindow() {
+    receipts()->clearFilter();
+    for (Dataset* ds : {receipts(), dm_.ADOQ_yskmx1, dm_.ADOQ_yskmx2}) ds->close();
+    linesKind_ = ReceiptLines::None;
+}
+
+void ReceiptQuery::query(const QDate& from, const QDate& to, const QString& collector, const QString& method,
+                         const QString& houseText) {
+    Dataset* ds = receipts();
+    openPeriod(ds, from, to);
+    filterRows(ds,
+               {{QStringLiteral("收款人"), collector == allOperators() ? QString() : collector},
+                {QStringLiteral("收款方式"), method == allMethods() ? QString() : method}},
+               houseText);
+    resetLines();
+}
+
+QString ReceiptQuery::currentNumber() const {
+    const Dataset* ds = receipts();
+    if (!ds->isOpen() || ds->recordCount() == 0) return {};
+    return ds->field(QStringLiteral("单据编号")).toString();
+}
+
+QString ReceiptQuery::showCurrentLines() {
+    const Dataset* ds = receipts();
+    if (!ds->isOpen() || ds->recordCount() == 0) return {};
+    const QString number = currentNumber();
+    if (number.contains(QStringLiteral("SF"))) {
+        dm_.ADOQ_yskmx2->close();
+        Dataset* l = dm_.ADOQ_yskmx1;
+        l->close();
+        l->setParam(QStringLiteral("djbh"), number);
+        l->open();
+        linesKind_ = ReceiptLines::FeeRows;
+    } else {
+        dm_.ADOQ_yskmx1->close();
+        Dataset* l = dm_.ADOQ_yskmx2;
+        l->close();
+        l->setParam(QStringLiteral("pzh"), number);
+        l->open();
+        linesKind_ = ReceiptLines::OtherCharge;
+    }
+    return ds->field(QStringLiteral("门牌号")).toString() + QStringLiteral(" 单据明细");
+}
+
+Outcome ReceiptQuery::reversalQuestion() const {
+    if (currentNumber().isEmpty()) return Outcome::stop();
+    return ReceiptBook::reversalQuestion();
+}
+
+void ReceiptQuery::reverseCurrent() {
+    const QString number = currentNumber();
+    if (number.isEmpty()) return;
+    Dataset* ds = receipts();
+    const int row = ds->currentIndex();
+    book_.reverse(number);
+    ds->reopen();  // the receipt is gone from the table; the filter stays
+    ds->moveTo(std::min(row, ds->recordCount() - 1));
+    resetLines();
+}
+
+std::unique_ptr<report::ReportForm> ReceiptQuery::reprintCurrent(const QString& company) {
+    const QString number = currentNumber();
+    if (number.isEmpty()) return nullptr;
+    return book_.reprint(number, company);
+}
+
+void ReceiptQuery::fillReport(report::ReportForm& form, const QString& fromText, const QString& toText,
+                              const QString& operatorName, const QDate& printed) const {
+    form.setDataset(receipts());
+    form.setCaptionValue(QStringLiteral("起始日期："), fromText);
+    form.setCaptionValue(QStringLiteral("终止日期："), toText);
+    form.setCaptionValue(QStringLiteral("填报人："), operatorName);
+    form.setCaptionValue(QStringLiteral("打印日期："), dateText(printed));
+    form.setCaptionValue(report::kRecordCountKey, QString::number(receipts()->recordCount()));
+}
+
+// ------------------------------------------------------------------------ paid rows
+
+PaidRowQuery::PaidRowQuery(TzavuriDMForm& dm) : dm_(dm) {}
+
+QString PaidRowQuery::allOperators() { return QStringLiteral("所有操作员"); }
+QString PaidRowQuery::allItems() { return QStringLiteral("所有费用"); }
+
+Dataset* PaidRowQuery::list() const { return dm_.ADOQ_yskmxcx; }
+
+QStringList PaidRowQuery::operatorChoices() { return operatorsOf(dm_.mainADOC, allOperators()); }
+
+QStringList PaidRowQuery::itemChoices() {
+    return QStringList{allItems()} + readTexts(dm_.mainADOC, QStringLiteral("select [费项名称] from [费项信息]"));
+}
+
+void PaidRowQuery::query(const QDate& from, const QDate& to, const QString& recorder, const QString& item,
+                         const QString& houseText) {
+    Dataset* ds = list();
+    openPeriod(ds, from, to);
+    filterRows(ds,
+               {{QStringLiteral("记录人"), recorder == allOperators() ? QString() : recorder},
+                {QStringLiteral("费项名称"), item == allItems() ? QString() : item}},
+               houseText);
+}
+
+void PaidRowQuery::close() {
+    list()->clearFilter();
+    list()->close();
+}
+
+Money PaidRowQuery::total() const {
+    Money sum;
+    const Dataset* ds = list();
+    if (!ds->isOpen()) return sum;
+    const int col = ds->fieldIndex(QStringLiteral("应交费用"));
+    for (int r = 0; r < ds->recordCount(); ++r) sum += moneyAt(*ds, r, col);
+    return sum;
+}
+
+void PaidRowQuery::fillReport(report::ReportForm& form, const QString& fromText, const QString& toText,
+                              const QString& printed) const {
+    form.setDataset(list());
+    form.setCaptionValue(QStringLiteral("查询日期："), fromText + QStringLiteral(" 至 ") + toText);
+    form.setCaptionValue(QStringLiteral("打印日期："), printed);
+    form.setCaptionValue(report::kRecordCountKey, QString::number(list()->recordCount()));
+}

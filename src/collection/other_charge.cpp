@@ -1,0 +1,268 @@
+#include "collection/other_charge.h"
+
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "common/doc_number.h"
+#include "register/register_sql.h"
+#include "reports/report_form.h"
+#include "storage/dataset.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+namespace {
+
+const QString kAmountField = QStringLiteral("金额");
+const QString kNumberField = QStringLiteral("凭证号");
+
+// The estate and building names of a house; empty where the house, estate or building is missing.
+void houseNames(Connection& conn, const QString& houseNumber, QString* estate, QString* building) {
+    Statement st(conn, QStringLiteral("select [小区编号],[楼宇编号] from [房屋信息] where [门牌号]=:mph"));
+    st.bind(QStringLiteral("mph"), houseNumber);
+    if (!st.step()) return;
+    const QVariant estateCode = st.value(0);
+    const QVariant buildingCode = st.value(1);
+    st.reset();
+    const QStringList e = readTexts(conn, QStringLiteral("select [小区名称] from [小区信息] where [小区编号]=:xqbh"),
+                                    {{"xqbh", estateCode}});
+    const QStringList b = readTexts(conn, QStringLiteral("select [楼宇名称] from [楼宇信息] where [楼宇编号]=:lybh"),
+                                    {{"lybh", buildingCode}});
+    *estate = e.value(0);
+    *building = b.value(0);
+}
+
+}  // namespace
+
+QString nextOtherChargeNumber(Connection& conn) {
+    const QDate day = today();
+    return nextDocumentNumber(conn, kOtherChargePrefix,
+                              QStringLiteral("select max([单据编号]) from [收款其它单号] where [收费日期]=:sfrq"),
+                              QStringLiteral("sfrq"), dateText(day), day);
+}
+
+QStringList otherItemNames(Connection& conn) {
+    return readTexts(conn, QStringLiteral("select [费项名称] from [其它费项名称] order by [编号]"));
+}
+
+std::optional<Money> otherItemAmount(Connection& conn, const QString& item) {
+    Statement st(conn, QStringLiteral("select [费用金额] from [其它费项名称] where [费项名称]=:fxmc"));
+    st.bind(QStringLiteral("fxmc"), item);
+    if (!st.step()) return std::nullopt;
+    return Money::fromDouble(st.value(0).toDouble());
+}
+
+std::optional<QString> houseOwnerName(Connection& conn, const QString& houseNumber) {
+    const QString mph = houseNumber.trimmed();
+    if (mph.isEmpty()) return std::nullopt;
+    Statement st(conn, QStringLiteral("select [业主名称] from [房屋信息] where [门牌号]=:mph"));
+    st.bind(QStringLiteral("mph"), mph);
+    if (!st.step()) return std::nullopt;
+    return st.value(0).toString();
+}
+
+Outcome checkOtherCharge(const OtherChargeInput& input) {
+    if (input.payer.trimmed().isEmpty()) return Outcome::error(QStringLiteral("交费人不能为空！"), lssf_controls::kPayer);
+    if (input.item.trimmed().isEmpty()) return Outcome::error(QStringLiteral("费项名称不能为空！"), lssf_controls::kItem);
+    if (input.due < Money()) return Outcome::warning(QStringLiteral("应收金额不能小于零！"), lssf_controls::kDue);
+    if (input.paid < input.due)
+        return Outcome::warning(QStringLiteral("支付金额不能小于应收金额！"), lssf_controls::kPaid);
+    return Outcome::success();
+}
+
+Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedCharge* saved) {
+    const Outcome check = checkOtherCharge(input);
+    if (!check.ok) return check;
+
+    SavedCharge c;
+    c.houseNumber = input.houseNumber.trimmed().isEmpty() ? kNoHouse : input.houseNumber.trimmed();
+    c.payer = input.payer.trimmed();
+    c.item = input.item.trimmed();
+    c.method = input.method.trimmed();
+    c.remark = input.remark.trimmed();
+    c.due = input.due;
+    c.collector = currentOperator();
+    c.time = nowText();
+    const QString day = todayText();
+    const double amount = c.due.toDouble();
+
+    Connection& conn = dm.mainADOC;
+    Transaction tx(conn);
+    c.number = nextOtherChargeNumber(conn);
+    runSql(conn, QStringLiteral("insert into [收款其它单号] ([收费日期],[单据编号]) values(:sfrq,:djbh)"),
+           {{"sfrq", day}, {"djbh", c.number}});
+    runSql(conn,
+           QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
+                          "[优惠金额],[收款方式],[收款人],[备注]) "
+                          "values(:sfrq,:djbh,:mph,:yzxm,:fyje,:ssje,:yhje,:skfs,:skr,:bz)"),
+           {{"sfrq", c.time},
+            {"djbh", c.number},
+            {"mph", c.houseNumber},
+            {"yzxm", c.payer},
+            {"fyje", amount},
+            {"ssje", amount},
+            {"yhje", 0.0},
+            {"skfs", c.method},
+            {"skr", c.collector},
+            {"bz", c.remark}});
+    runSql(conn,
+           QStringLiteral("insert into [其它收费单] ([费用起收日],[缴费限期],[门牌号],[姓名],[费项名称],[收款日期],"
+                          "[凭证号],[金额],[经手人],[备注]) "
+                          "values(:qsrq,:jfxq,:mph,:xm,:fxmc,:skrq,:pzh,:je,:jsr,:bz)"),
+           {{"qsrq", day},
+            {"jfxq", day},
+            {"mph", c.houseNumber},
+            {"xm", c.payer},
+            {"fxmc", c.item},
+            {"skrq", c.time},
+            {"pzh", c.number},
+            {"je", amount},
+            {"jsr", c.collector},
+            {"bz", c.remark}});
+    QString estate, building;
+    houseNames(conn, c.houseNumber, &estate, &building);
+    runSql(conn,
+           QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],"
+                          "[计费单位],[费项周期],[单位价格],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],"
+                          "[本次日期],[交费限期],[档案名称],[记录人],[是否已缴],[交费日期],[单据编号]) "
+                          "values(:ssxq,:ssly,:mph,:yzxm,:fxmc,:bbh,:jfdw,:fxzq,:dwjg,:scds,:bcds,:bcyl,:yjfy,"
+                          ":scrq,:bcrq,:jfxq,:damc,:jlr,:sfyj,:jfrq,:djbh)"),
+           {{"ssxq", estate},
+            {"ssly", building},
+            {"mph", c.houseNumber},
+            {"yzxm", c.payer},
+            {"fxmc", c.item},
+            {"bbh", QString()},
+            {"jfdw", 1},
+            {"fxzq", 1},
+            {"dwjg", amount},
+            {"scds", 1},
+            {"bcds", 1},
+            {"bcyl", 1},
+            {"yjfy", amount},
+            {"scrq", day},
+            {"bcrq", day},
+            {"jfxq", day},
+            {"damc", QString()},
+            {"jlr", c.collector},
+            {"sfyj", true},
+            {"jfrq", c.time},
+            {"djbh", c.number}});
+    tx.commit();
+
+    if (saved) *saved = c;
+    return Outcome::success();
+}
+
+bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number) {
+    if (number.isEmpty()) return false;
+    Connection& conn = dm.mainADOC;
+    Transaction tx(conn);
+    if (!hasRow(conn, QStringLiteral("select 1 from [其它收费单] where [凭证号]=:pzh"), {{"pzh", number}})) return false;
+    runSql(conn, QStringLiteral("delete from [收款单] where [单据编号]=:djbh"), {{"djbh", number}});
+    runSql(conn, QStringLiteral("delete from [收款其它单号] where [单据编号]=:djbh"), {{"djbh", number}});
+    runSql(conn, QStringLiteral("delete from [物业费明细] where [单据编号]=:djbh"), {{"djbh", number}});
+    runSql(conn, QStringLiteral("delete from [其它收费单] where [凭证号]=:pzh"), {{"pzh", number}});
+    tx.commit();
+    return true;
+}
+
+void fillChargeBill(report::ReportForm& form, const SavedCharge& c, const QString& company) {
+    form.setCaption(QStringLiteral("用户名称"), company);
+    form.setCaptionValue(QStringLiteral("门 牌 号："), c.houseNumber);
+    form.setCaptionValue(QStringLiteral("业主姓名："), c.payer);
+    form.setCaption(QStringLiteral("费项名称"), c.item);
+    form.setCaption(QStringLiteral("费用金额"), c.due.toString());
+    form.setCaption(QStringLiteral("收款方式"), c.method);
+    form.setCaption(QStringLiteral("备注"), c.remark);
+    form.setCaptionValue(QStringLiteral("收 款 人："), c.collector);
+    form.setCaptionValue(QStringLiteral("收款时间："), c.time.left(16));
+}
+
+Outcome addOtherItem(TzavuriDMForm& dm, const QString& name, Money amount) {
+    const QString item = name.trimmed();
+    if (item.isEmpty()) return Outcome::warning(QStringLiteral("请填写费项名称！"), lssf_controls::kItemName);
+    Dataset* ds = dm.ADODS_qtfxmc;
+    if (!ds->isOpen()) ds->open();
+    ds->append();
+    ds->setField(QStringLiteral("费项名称"), item);
+    ds->setField(QStringLiteral("费用金额"), amount.toDouble());
+    ds->post();
+    return Outcome::success();
+}
+
+// ------------------------------------------------------------------------ the charge query
+
+OtherChargeQuery::OtherChargeQuery(TzavuriDMForm& dm) : dm_(dm) {}
+
+QString OtherChargeQuery::allItems() { return QStringLiteral("所有类型"); }
+
+Dataset* OtherChargeQuery::list() const { return dm_.ADOQ_qtsfcx; }
+
+QStringList OtherChargeQuery::itemChoices() { return QStringList{allItems()} + otherItemNames(dm_.mainADOC); }
+
+void OtherChargeQuery::query(const QDate& from, const QDate& to, const QString& item, const QString& name) {
+    Dataset* ds = list();
+    ds->close();
+    ds->setParam(QStringLiteral("time1"), dayStart(from));
+    ds->setParam(QStringLiteral("time2"), dayEnd(to));
+    ds->open();
+    const bool byItem = item != allItems() && !item.isEmpty();
+    const QString text = name.trimmed();
+    if (!byItem && text.isEmpty()) {
+        ds->clearFilter();
+        return;
+    }
+    ds->setFilter([=](const Dataset& d, const Dataset::Row& row) {
+        if (byItem && row.value(d.fieldIndex(QStringLiteral("费项名称"))).toString() != item) return false;
+        if (!text.isEmpty() && !row.value(d.fieldIndex(QStringLiteral("姓名"))).toString().contains(text)) return false;
+        return true;
+    });
+}
+
+void OtherChargeQuery::filterItem(const QString& item) {
+    Dataset* ds = list();
+    if (!ds->isOpen()) return;
+    if (item == allItems() || item.isEmpty()) {
+        ds->clearFilter();
+        return;
+    }
+    ds->setFilter([=](const Dataset& d, const Dataset::Row& row) {
+        return row.value(d.fieldIndex(QStringLiteral("费项名称"))).toString() == item;
+    });
+}
+
+void OtherChargeQuery::close() {
+    list()->clearFilter();
+    list()->close();
+}
+
+Outcome OtherChargeQuery::deleteQuestion() const {
+    const Dataset* ds = list();
+    if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    return {true, MessageIcon::Question, QStringLiteral("确定要删除该费用吗？"), {}};
+}
+
+void OtherChargeQuery::deleteCurrent() {
+    Dataset* ds = list();
+    if (!ds->isOpen() || ds->recordCount() == 0) return;
+    const int row = ds->currentIndex();
+    deleteOtherCharge(dm_, ds->field(kNumberField).toString());
+    ds->reopen();
+    ds->moveTo(std::min(row, ds->recordCount() - 1));
+}
+
+void OtherChargeQuery::fillReport(report::ReportForm& form, const QString& fromText, const QString& toText,
+                                  const QString& operatorName) const {
+    form.setDataset(list());
+    form.setCaptionValue(QStringLiteral("查询日期："), fromText + QStringLiteral(" 至 ") + toText);
+    form.setCaptionValue(QStringLiteral("填报人："), operatorName);
+    form.setCaptionValue(report::kRecordCountKey, QString::number(list()->recordCount()));
+}
+
+Money OtherChargeQuery::total() const {
+    Money sum;
+    const Dataset* ds = list();
+    if (!ds->isOpen()) return sum;
+    for (int r = 0; r < ds->recordCount(); ++r) sum += Money::fromDouble(ds->value(r, kAmountField).toDouble());
+    return sum;
+}

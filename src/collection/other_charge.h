@@ -1,0 +1,116 @@
+#pragma once
+// Other charges (其它收费): one-off items paid at once by a house's owner or any payer.
+//
+// A charge gets its own "LS" daily number, registered in `收款其它单号`, and is written as a
+// receipt in `收款单`, a row in `其它收费单` and a fee row of `物业费明细` that is already paid,
+// all with that number and all in one transaction: a failure anywhere leaves nothing behind.
+// Deleting a charge from the charge query removes the four rows again, also in one transaction.
+#include "common/money.h"
+#include "common/outcome.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class Connection;
+class Dataset;
+class TzavuriDMForm;
+
+namespace report {
+class ReportForm;
+}
+
+inline const QString kOtherChargePrefix = QStringLiteral("LS");
+inline const QString kNoHouse = QStringLiteral("无");
+
+// Object names of the charge window's controls that a refusal focuses.
+namespace lssf_controls {
+inline const QString kHouse = QStringLiteral("Edit1");
+inline const QString kPayer = QStringLiteral("Edit2");
+inline const QString kItem = QStringLiteral("ComboBox1");
+inline const QString kDue = QStringLiteral("CurrencyEdit1");
+inline const QString kPaid = QStringLiteral("CurrencyEdit2");
+inline const QString kItemName = QStringLiteral("Edit_fxmc");  // the item dialog's name box
+}  // namespace lssf_controls
+
+// What the operator entered.
+struct OtherChargeInput {
+    QString houseNumber;  // empty: "无"
+    QString payer;
+    QString item;
+    QString method;
+    QString remark;
+    Money due;   // 应收金额
+    Money paid;  // 支付金额
+};
+
+// A charge as written.
+struct SavedCharge {
+    QString number;  // "LS" + yymmdd + 4 digits
+    QString houseNumber;
+    QString payer;
+    QString item;
+    QString method;
+    QString remark;
+    Money due;
+    QString collector;
+    QString time;  // "yyyy-MM-dd HH:mm:ss"
+};
+
+// The next "LS" number of today from the register `收款其它单号`.
+QString nextOtherChargeNumber(Connection& conn);
+
+// Every 费项名称 of `其它费项名称`, in stored order.
+QStringList otherItemNames(Connection& conn);
+// The default amount of the item; nothing when there is no such item.
+std::optional<Money> otherItemAmount(Connection& conn, const QString& item);
+// The 业主名称 of the house (trimmed number); nothing when the text is empty or the house unknown.
+std::optional<QString> houseOwnerName(Connection& conn, const QString& houseNumber);
+
+// The refusals of "确定" in their order; success when the charge may be written.
+Outcome checkOtherCharge(const OtherChargeInput& input);
+// Checks, then writes the number, the receipt, the charge row and the paid fee row in one
+// transaction. The texts are trimmed; an empty house becomes "无". A database failure throws
+// AppError/DbError and leaves everything as it was.
+Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedCharge* saved);
+// Removes every row of the charge with that number (receipt, number, fee row, charge row) in
+// one transaction. Returns false when no charge row has that number (nothing changes).
+bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number);
+
+// The other-charge bill of a charge just taken.
+void fillChargeBill(report::ReportForm& form, const SavedCharge& charge, const QString& company);
+
+// The item list dialog: appends an item (trimmed name, amount) to ADODS_qtfxmc.
+Outcome addOtherItem(TzavuriDMForm& dm, const QString& name, Money amount);
+
+// The charge query "其它收费查询" over ADOQ_qtsfcx.
+class OtherChargeQuery {
+public:
+    explicit OtherChargeQuery(TzavuriDMForm& dm);
+
+    static QString allItems();  // "所有类型"
+    Dataset* list() const;
+    QStringList itemChoices();
+
+    // Opens the list for the two days (both whole days), then filters it on the item (unless
+    // "所有类型") and on 姓名 containing the trimmed name.
+    void query(const QDate& from, const QDate& to, const QString& item, const QString& name);
+    // The item list changed: the filter on the item alone.
+    void filterItem(const QString& item);
+    void close();
+
+    // "删除": the question, or a silent stop when the list is closed or empty.
+    Outcome deleteQuestion() const;
+    // Deletes the current charge (all its rows) and reopens the list.
+    void deleteCurrent();
+
+    // The list report over the rows shown.
+    void fillReport(report::ReportForm& form, const QString& fromText, const QString& toText,
+                    const QString& operatorName) const;
+    Money total() const;  // sum of 金额 over the rows shown
+
+private:
+    TzavuriDMForm& dm_;
+};

@@ -1,0 +1,286 @@
+// Other charges and the collected-fee queries over them.
+#include "collection/collected_queries.h"
+#include "collection/other_charge.h"
+#include "prepayment_fixture.h"
+#include "reports/report_form.h"
+#include "storage/errors.h"
+
+namespace {
+
+class OtherChargeTest : public PrepaymentTest {
+protected:
+    void SetUp() override {
+        PrepaymentTest::SetUp();
+        exec(QStringLiteral("insert into [其它费项名称] ([费项名称],[费用金额]) values('装修押金',500),('门禁卡',25.5)"));
+    }
+
+    OtherChargeInput charge(const char* house, const char* payer, const char* item, const char* due,
+                            const char* paid = nullptr) {
+        OtherChargeInput in;
+        in.houseNumber = QString::fromUtf8(house);
+        in.payer = QString::fromUtf8(payer);
+        in.item = QString::fromUtf8(item);
+        in.method = QStringLiteral(" 现金 ");
+        in.remark = QStringLiteral(" 备注一 ");
+        in.due = yuan(due);
+        in.paid = yuan(paid ? paid : due);
+        return in;
+    }
+    SavedCharge take(const OtherChargeInput& in) {
+        SavedCharge saved;
+        const Outcome o = saveOtherCharge(dm(), in, &saved);
+        EXPECT_TRUE(o.ok) << o.message.toStdString();
+        return saved;
+    }
+    qlonglong count(const char* table, const QString& number = {}) {
+        const QString t = QString::fromUtf8(table);
+        const QString col = t == QStringLiteral("其它收费单") ? QStringLiteral("凭证号") : QStringLiteral("单据编号");
+        Statement st(conn(), number.isEmpty() ? QStringLiteral("select count(*) from [%1]").arg(t)
+                                              : QStringLiteral("select count(*) from [%1] where [%2]=:n").arg(t, col));
+        if (!number.isEmpty()) st.bind(QStringLiteral("n"), number);
+        return st.scalar().toLongLong();
+    }
+    qlonglong allChargeRows() {
+        return count("收款其它单号") + count("收款单") + count("其它收费单") + count("物业费明细");
+    }
+    QStringList row(const QString& sql, const QString& number) {
+        Statement st(conn(), sql);
+        st.bind(QStringLiteral("n"), number);
+        QStringList out;
+        if (st.step())
+            for (int c = 0; c < st.columnCount(); ++c) out << st.value(c).toString();
+        return out;
+    }
+    void addReceipt(const char* time, const char* number, const char* house, double fee, double paid,
+                    double discount, const char* method, const char* collector) {
+        exec(QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
+                            "[优惠金额],[收款方式],[收款人],[备注]) values(:a,:b,:c,'某人',:d,:e,:f,:g,:h,'')"),
+             {{"a", QString::fromUtf8(time)}, {"b", QString::fromUtf8(number)}, {"c", QString::fromUtf8(house)},
+              {"d", fee}, {"e", paid}, {"f", discount}, {"g", QString::fromUtf8(method)},
+              {"h", QString::fromUtf8(collector)}});
+    }
+    static QString reportText(const report::ReportForm& form) {
+        QStringList texts;
+        for (const auto& page : form.render().pages)
+            for (const report::DrawItem& item : page)
+                if (item.kind == report::DrawItem::Kind::Text) texts << item.text;
+        return texts.join('|');
+    }
+};
+
+TEST_F(OtherChargeTest, ChargeWritesItsFourRowsUnderOneLsNumber) {
+    const SavedCharge c = take(charge("01-101", " 张三 ", "门禁卡", "25.50", "30"));
+    EXPECT_EQ(c.number, "LS2405060001");
+    EXPECT_EQ(row("select [收费日期] from [收款其它单号] where [单据编号]=:n", c.number), QStringList{"2024-05-06"});
+    EXPECT_EQ(row("select [门牌号],[业主姓名],[费用金额],[实收金额],[优惠金额],[收款方式],[收款人],[备注] "
+                  "from [收款单] where [单据编号]=:n", c.number),
+              (QStringList{"01-101", "张三", "25.5", "25.5", "0", "现金", "王会计", "备注一"}));
+    EXPECT_EQ(row("select [费用起收日],[缴费限期],[门牌号],[姓名],[费项名称],[金额],[经手人],[备注] "
+                  "from [其它收费单] where [凭证号]=:n", c.number),
+              (QStringList{"2024-05-06", "2024-05-06", "01-101", "张三", "门禁卡", "25.5", "王会计", "备注一"}));
+    EXPECT_EQ(row("select [所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],"
+                  "[单位价格],[本次用量],[应交费用],[本次日期],[交费限期],[记录人],[是否已缴] "
+                  "from [物业费明细] where [单据编号]=:n", c.number),
+              (QStringList{"东苑", "1号楼", "01-101", "张三", "门禁卡", "", "1", "1", "25.5", "1", "25.5",
+                           "2024-05-06", "2024-05-06", "王会计", "1"}));
+    // The receipt, the charge and the fee row carry the same time of collection.
+    const QString time = row("select [收费日期] from [收款单] where [单据编号]=:n", c.number).value(0);
+    EXPECT_TRUE(time.startsWith("2024-05-06 "));
+    EXPECT_EQ(row("select [收款日期] from [其它收费单] where [凭证号]=:n", c.number).value(0), time);
+    EXPECT_EQ(row("select [交费日期] from [物业费明细] where [单据编号]=:n", c.number).value(0), time);
+}
+
+TEST_F(OtherChargeTest, ChargeWithoutHouseIsStoredAsNone) {
+    const SavedCharge c = take(charge("  ", "过路人", "装修押金", "0"));  // an amount due of 0 is accepted
+    EXPECT_EQ(c.houseNumber, "无");
+    EXPECT_EQ(row("select [门牌号] from [收款单] where [单据编号]=:n", c.number), QStringList{"无"});
+    EXPECT_EQ(row("select [门牌号] from [其它收费单] where [凭证号]=:n", c.number), QStringList{"无"});
+    EXPECT_EQ(row("select [门牌号],[所属小区],[所属楼宇] from [物业费明细] where [单据编号]=:n", c.number),
+              (QStringList{"无", "", ""}));
+}
+
+TEST_F(OtherChargeTest, LsNumbersRunApartFromSfNumbers) {
+    for (const char* sf : {"SF2405060001", "SF2405060002", "SF2405060003"})
+        exec(QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values('2024-05-06',:n)"),
+             {{"n", QString::fromUtf8(sf)}});
+    exec(QStringLiteral("insert into [收款其它单号] ([收费日期],[单据编号]) values('2024-05-05','LS2405050007')"));
+    EXPECT_EQ(take(charge("01-101", "张三", "门禁卡", "1")).number, "LS2405060001");
+    EXPECT_EQ(take(charge("02-101", "李四", "门禁卡", "1")).number, "LS2405060002");
+    setTodayForTesting(QDate(2024, 5, 7));
+    EXPECT_EQ(take(charge("02-101", "李四", "门禁卡", "1")).number, "LS2405070001");
+}
+
+TEST_F(OtherChargeTest, RefusalsWriteNothing) {
+    struct Case {
+        OtherChargeInput in;
+        const char* message;
+        MessageIcon icon;
+        QString focus;
+    } cases[] = {
+        {charge("01-101", "  ", "门禁卡", "1"), "交费人不能为空！", MessageIcon::Error, lssf_controls::kPayer},
+        {charge("01-101", "张三", " ", "1"), "费项名称不能为空！", MessageIcon::Error, lssf_controls::kItem},
+        {charge("01-101", "张三", "门禁卡", "25.50", "25.49"), "支付金额不能小于应收金额！", MessageIcon::Warning,
+         lssf_controls::kPaid},
+        {charge("01-101", "张三", "门禁卡", "-1", "0"), "应收金额不能小于零！", MessageIcon::Warning,
+         lssf_controls::kDue},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = saveOtherCharge(dm(), c.in, nullptr);
+        EXPECT_FALSE(o.ok) << c.message;
+        EXPECT_EQ(o.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(o.icon, c.icon) << c.message;
+        EXPECT_EQ(o.focus, c.focus) << c.message;
+    }
+    EXPECT_EQ(allChargeRows(), 0);
+}
+
+TEST_F(OtherChargeTest, FailedChargeLeavesNoRowBehind) {
+    exec(QStringLiteral("create trigger refuse_fee before insert on [物业费明细] begin select raise(abort,'磁盘已满'); end"));
+    EXPECT_THROW(saveOtherCharge(dm(), charge("01-101", "张三", "门禁卡", "1"), nullptr), AppError);
+    EXPECT_EQ(allChargeRows(), 0);
+    exec(QStringLiteral("drop trigger refuse_fee"));
+    EXPECT_EQ(take(charge("01-101", "张三", "门禁卡", "1")).number, "LS2405060001");
+}
+
+TEST_F(OtherChargeTest, HelpersReadItemsAndOwners) {
+    EXPECT_EQ(otherItemNames(conn()), (QStringList{"装修押金", "门禁卡"}));
+    EXPECT_EQ(otherItemAmount(conn(), "门禁卡"), yuan("25.50"));
+    EXPECT_FALSE(otherItemAmount(conn(), "无此项").has_value());
+    EXPECT_EQ(houseOwnerName(conn(), " 02-101 "), QString("李四"));
+    EXPECT_FALSE(houseOwnerName(conn(), "99-999").has_value());
+    EXPECT_FALSE(houseOwnerName(conn(), " ").has_value());
+
+    EXPECT_EQ(addOtherItem(dm(), "  ", yuan("1")).message, "请填写费项名称！");
+    EXPECT_TRUE(addOtherItem(dm(), " 停车卡 ", yuan("2.675")).ok);
+    EXPECT_EQ(otherItemAmount(conn(), "停车卡"), yuan("2.68"));
+}
+
+TEST_F(OtherChargeTest, ChargeQueryCoversWholeDaysFiltersAndDeletesEverything) {
+    const SavedCharge a = take(charge("01-101", "张三", "门禁卡", "25.50"));
+    const SavedCharge b = take(charge("02-101", "李四", "装修押金", "500"));
+    exec(QStringLiteral("update [其它收费单] set [收款日期]='2024-05-06 23:59:59' where [凭证号]=:n"), {{"n", b.number}});
+    OtherChargeQuery q(dm());
+    q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), OtherChargeQuery::allItems(), {});
+    ASSERT_EQ(q.list()->recordCount(), 2);
+    EXPECT_EQ(q.list()->value(0, "凭证号").toString(), b.number);  // newest first
+    EXPECT_EQ(q.total(), yuan("525.50"));
+    q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), OtherChargeQuery::allItems(), " 张 ");
+    EXPECT_EQ(q.list()->recordCount(), 1);
+    q.filterItem("装修押金");  // the name condition is dropped
+    ASSERT_EQ(q.list()->recordCount(), 1);
+    EXPECT_EQ(q.list()->value(0, "姓名").toString(), "李四");
+    q.query(QDate(2024, 5, 7), QDate(2024, 5, 8), OtherChargeQuery::allItems(), {});
+    EXPECT_EQ(q.list()->recordCount(), 0);
+    EXPECT_FALSE(q.deleteQuestion().ok);
+
+    q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), "门禁卡", {});
+    EXPECT_EQ(q.deleteQuestion().message, "确定要删除该费用吗？");
+    q.deleteCurrent();
+    for (const char* t : {"收款其它单号", "收款单", "其它收费单", "物业费明细"}) {
+        EXPECT_EQ(count(t, a.number), 0) << t;
+        EXPECT_EQ(count(t, b.number), 1) << t;
+    }
+    EXPECT_EQ(q.list()->recordCount(), 0);
+
+    TqtsfcxreportForm report;
+    q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), OtherChargeQuery::allItems(), {});
+    q.fillReport(report, "2024-05-06", "2024-05-06", "王会计");
+    const QString text = reportText(report);
+    EXPECT_TRUE(text.contains("查询日期：2024-05-06 至 2024-05-06")) << text.toStdString();
+    EXPECT_TRUE(text.contains("金额合计：500.00")) << text.toStdString();
+}
+
+TEST_F(OtherChargeTest, ReceiptQueryPeriodFiltersAndExactTotals) {
+    addReceipt("2024-05-01 00:00:00", "SF2405010001", "01-101", 100.10, 90.10, 10, "现金", "王会计");
+    addReceipt("2024-05-06 23:59:59", "SF2405060001", "02-101", 0.10, 0.10, 0, "预收款", "王会计");
+    addReceipt("2024-05-06 12:00:00", "LS2405060001", "无", 0.20, 0.20, 0, "现金", "李出纳");
+    addReceipt("2024-05-07 00:00:00", "SF2405070001", "01-101", 5, 5, 0, "现金", "王会计");
+    addReceipt("2024-04-30 23:59:59", "SF2404300001", "01-101", 7, 7, 0, "现金", "王会计");
+    ReceiptQuery q(dm());
+    q.openWindow(QDate(2024, 5, 1), QDate(2024, 5, 6));
+    ASSERT_EQ(q.receipts()->recordCount(), 3);
+    ReceiptTotals t = receiptTotals(*q.receipts());
+    EXPECT_EQ(t.fees, yuan("100.40"));
+    EXPECT_EQ(t.paid, yuan("90.40"));  // the prepaid receipt counts as money taken
+    EXPECT_EQ(t.discounts, yuan("10"));
+
+    q.query(QDate(2024, 5, 1), QDate(2024, 5, 6), "王会计", ReceiptQuery::allMethods(), {});
+    t = receiptTotals(*q.receipts());
+    EXPECT_EQ(t.count, 2);
+    EXPECT_EQ(t.paid, yuan("90.20"));
+    q.query(QDate(2024, 5, 1), QDate(2024, 5, 6), ReceiptQuery::allOperators(), "现金", " 01 ");
+    EXPECT_EQ(q.receipts()->recordCount(), 1);
+
+    TsfrbbreportForm report;
+    q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), ReceiptQuery::allOperators(), ReceiptQuery::allMethods(), {});
+    q.fillReport(report, "2024-05-06", "2024-05-06", "王会计", QDate(2024, 5, 6));
+    const QString text = reportText(report);
+    EXPECT_TRUE(text.contains("起始日期：2024-05-06")) << text.toStdString();
+    EXPECT_TRUE(text.contains("记录数：2")) << text.toStdString();
+    EXPECT_TRUE(text.contains("0.30")) << text.toStdString();
+    EXPECT_EQ(report.render().rowCount, 2);
+}
+
+TEST_F(OtherChargeTest, ReceiptLinesAndReversalOfAnOtherCharge) {
+    const SavedCharge c = take(charge("01-101", "张三", "门禁卡", "25.50"));
+    ReceiptQuery q(dm());
+    q.openWindow(QDate(2024, 5, 1), QDate(2024, 5, 6));
+    ASSERT_EQ(q.receipts()->recordCount(), 1);
+    EXPECT_EQ(q.showCurrentLines(), "01-101 单据明细");
+    EXPECT_EQ(q.linesKind(), ReceiptLines::OtherCharge);
+    ASSERT_EQ(q.lines()->recordCount(), 1);
+    EXPECT_EQ(q.lines()->value(0, "费项名称").toString(), "门禁卡");
+
+    auto bill = q.reprintCurrent("青禾物业");
+    ASSERT_TRUE(bill);
+    EXPECT_EQ(bill->className(), "TskdreportForm");
+    EXPECT_EQ(bill->captionText("费项名称"), "门禁卡");
+
+    EXPECT_EQ(q.reversalQuestion().message, "确定要恢复该笔费用？");
+    q.reverseCurrent();
+    EXPECT_EQ(q.receipts()->recordCount(), 0);
+    EXPECT_FALSE(q.reversalQuestion().ok);
+    EXPECT_EQ(count("收款单", c.number) + count("收款其它单号", c.number) + count("其它收费单", c.number), 0);
+    // The fee row the charge wrote is an arrear of the house now.
+    EXPECT_EQ(row("select [是否已缴],[单据编号],[交费日期] is null,[应交费用] from [物业费明细] where [门牌号]=:n",
+                  "01-101"),
+              (QStringList{"0", "", "1", "25.5"}));
+}
+
+TEST_F(OtherChargeTest, ReversalOfAPrepaidReceiptRestoresTheBalance) {
+    addReceipt("2024-05-06 09:00:00", "SF2405060001", "01-101", 30, 20.05, 9.95, "预收款", "王会计");
+    exec(QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values('2024-05-06','SF2405060001')"));
+    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[本次日期],[是否已缴],[交费日期],[单据编号]) "
+                        "values('01-101','物业费',30,'2024-05-01',1,'2024-05-06 09:00:00','SF2405060001')"));
+    ReceiptQuery q(dm());
+    q.openWindow(QDate(2024, 5, 1), QDate(2024, 5, 6));
+    EXPECT_EQ(q.showCurrentLines(), "01-101 单据明细");
+    EXPECT_EQ(q.linesKind(), ReceiptLines::FeeRows);
+    EXPECT_EQ(q.lines()->recordCount(), 1);
+    q.reverseCurrent();
+    EXPECT_EQ(balance("01-101"), yuan("32.55"));
+    EXPECT_EQ(count("收款单") + count("收款单号"), 0);
+    EXPECT_EQ(row("select [是否已缴],[单据编号] from [物业费明细] where [门牌号]=:n", "01-101"), (QStringList{"0", ""}));
+}
+
+TEST_F(OtherChargeTest, PaidRowQueryListsOtherChargesByRecorder) {
+    take(charge("01-101", "张三", "门禁卡", "25.50"));
+    setCurrentOperator("李出纳");
+    take(charge("02-101", "李四", "装修押金", "500"));
+    PaidRowQuery q(dm());
+    q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), PaidRowQuery::allOperators(), PaidRowQuery::allItems(), {});
+    EXPECT_EQ(q.list()->recordCount(), 2);
+    EXPECT_EQ(q.total(), yuan("525.50"));
+    q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), "王会计", PaidRowQuery::allItems(), {});
+    ASSERT_EQ(q.list()->recordCount(), 1);
+    EXPECT_EQ(q.list()->value(0, "门牌号").toString(), "01-101");
+    q.query(QDate(2024, 5, 5), QDate(2024, 5, 5), PaidRowQuery::allOperators(), PaidRowQuery::allItems(), {});
+    EXPECT_EQ(q.list()->recordCount(), 0);
+
+    TyskmxcxreportForm report;
+    q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), PaidRowQuery::allOperators(), PaidRowQuery::allItems(), "02");
+    q.fillReport(report, "2024-05-06", "2024-05-06", "2024-05-06 10:00");
+    EXPECT_TRUE(reportText(report).contains("金额合计：500.00")) << reportText(report).toStdString();
+}
+
+}  // namespace
