@@ -4,6 +4,7 @@
 #include "app/dashboard.h"
 #include "app/help.h"
 #include "app/main_form.h"
+#include "billing/jftz.h"
 #include "billing/scwyf.h"
 #include "collection/sqwyf.h"
 #include "storage/dataset.h"
@@ -138,6 +139,12 @@ void createWindows(AppContext& ctx) {
     ctx.commands.setHandler(QStringLiteral("生成物业费"), [scwyf] {
         scwyf->prepare();
         ui::execModal(*scwyf);
+    });
+    // 缴费通知 from the menu, the toolbar and the report page.
+    auto* jftz = new TjftzForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("缴费通知"), [jftz] {
+        jftz->prepare();
+        ui::execModal(*jftz);
     });
     auto* yskgl = new TyskglForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("预收款管理"), [yskgl] {
