@@ -1,0 +1,328 @@
+#include "collection/fee_statements.h"
+
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "register/register_sql.h"
+#include "reports/report_form.h"
+#include "storage/dataset.h"
+#include "storage/zavuriDM.h"
+
+namespace {
+
+const QString kItem = QStringLiteral("费项名称");
+const QString kPaid = QStringLiteral("是否已缴");
+const QString kAllStates = QStringLiteral("全部");
+const QString kUnpaidState = QStringLiteral("未收");
+const QString kPaidState = QStringLiteral("已收");
+
+void reopen(Dataset* ds, std::initializer_list<std::pair<const char*, QString>> params) {
+    ds->close();
+    for (const auto& [name, value] : params) ds->setParam(QString::fromLatin1(name), value);
+    ds->open();
+}
+
+// Keeps the rows whose column equals the text; an empty text clears the filter.
+void filterOn(Dataset* ds, const QString& field, const QString& text) {
+    if (text.isEmpty()) {
+        ds->clearFilter();
+        return;
+    }
+    ds->setFilter([field, text](const Dataset& d, const Dataset::Row& row) {
+        const int col = d.fieldIndex(field);
+        return col >= 0 && row.value(col).toString() == text;
+    });
+}
+
+QString rowCountText(const Dataset& ds) { return QString::number(ds.recordCount()); }
+
+}  // namespace
+
+namespace fee_statements {
+
+QStringList itemChoices(TzavuriDMForm& dm, bool withOtherItems) {
+    QStringList out{kAllItems};
+    out += readTexts(dm.mainADOC, QStringLiteral("select [费项名称] from [费项信息]"));
+    if (withOtherItems) out += readTexts(dm.mainADOC, QStringLiteral("select [费项名称] from [其它费项名称]"));
+    return out;
+}
+
+Money columnTotal(const Dataset& ds, const QString& field) {
+    Money total;
+    if (!ds.isOpen()) return total;
+    const int col = ds.fieldIndex(field);
+    if (col < 0) return total;
+    for (int r = 0; r < ds.recordCount(); ++r) total += Money::fromDouble(ds.value(r, col).toDouble());
+    return total;
+}
+
+QStringList statusChoices() { return {kAllStates, kUnpaidState, kPaidState}; }
+
+}  // namespace fee_statements
+
+// ------------------------------------------------------------------- personal fee statement
+
+PersonalStatement::PersonalStatement(TzavuriDMForm& dm) : dm_(dm), picker_(dm) {}
+
+Dataset* PersonalStatement::houses() const { return picker_.houses(); }
+Dataset* PersonalStatement::statement() const { return dm_.ADOQ_grfymx; }
+
+void PersonalStatement::openWindow() {
+    picker_.open();
+    item_ = fee_statements::kAllItems;
+    status_ = kAllStates;
+    house_.clear();
+    owner_.clear();
+    statement()->clearFilter();
+    reopen(statement(), {{"time1", QString()}, {"time2", QString()}, {"mph", kEmptyKey}});
+}
+
+void PersonalStatement::closeWindow() {
+    for (Dataset* ds : {statement(), houses()}) {
+        ds->clearFilter();
+        ds->close();
+    }
+}
+
+QString PersonalStatement::showCurrentHouse(const QString& fromText, const QString& toText) {
+    QString caption = QStringLiteral(" 费用明细");
+    if (picker_.currentHouse(&house_, &owner_)) {
+        caption = house_ + QStringLiteral("（") + owner_ + QStringLiteral("）费用明细");
+    } else {
+        house_.clear();
+        owner_.clear();
+    }
+    reopen(statement(), {{"time1", fromText}, {"time2", toText}, {"mph", house_.isEmpty() ? kEmptyKey : house_}});
+    return caption;
+}
+
+void PersonalStatement::setFilter(const QString& item, const QString& status) {
+    item_ = item;
+    status_ = status;
+    const bool byItem = !item.isEmpty() && item != fee_statements::kAllItems;
+    const int paidState = status == kUnpaidState ? 0 : status == kPaidState ? 1 : -1;
+    if (!byItem && paidState < 0) {
+        statement()->clearFilter();
+        return;
+    }
+    statement()->setFilter([=](const Dataset& d, const Dataset::Row& row) {
+        if (byItem && row.value(d.fieldIndex(kItem)).toString() != item) return false;
+        if (paidState >= 0 && (row.value(d.fieldIndex(kPaid)).toLongLong() != 0) != (paidState == 1)) return false;
+        return true;
+    });
+}
+
+QString PersonalStatement::query(const QString& fromText, const QString& toText, const QString& item,
+                                 const QString& status) {
+    const QString caption = showCurrentHouse(fromText, toText);
+    setFilter(item, status);
+    return caption;
+}
+
+bool PersonalStatement::fillReport(report::ReportForm& form, const QString& fromText, const QString& toText,
+                                   const QString& item, const QString& status) const {
+    const Dataset* ds = statement();
+    if (!ds->isOpen() || ds->recordCount() == 0) return false;
+    form.setDataset(ds);
+    form.setCaptionValue(QStringLiteral("打印日期："), todayText());
+    form.setCaptionValue(QStringLiteral("填报人："), currentOperator());
+    form.setCaptionValue(QStringLiteral("门牌号："), house_);
+    form.setCaptionValue(QStringLiteral("业主姓名："), owner_);
+    form.setCaptionValue(QStringLiteral("起始日期："), fromText);
+    form.setCaptionValue(QStringLiteral("终止日期："), toText);
+    form.setCaptionValue(QStringLiteral("费用名称："), item);
+    form.setCaptionValue(QStringLiteral("收取状态："), status);
+    form.setCaptionValue(report::kRecordCountKey, rowCountText(*ds));
+    return true;
+}
+
+// -------------------------------------------------------------------------- payment history
+
+PaymentHistory::PaymentHistory(TzavuriDMForm& dm) : dm_(dm) {}
+
+Dataset* PaymentHistory::history() const { return dm_.ADOQ_lsjfxx; }
+
+void PaymentHistory::open(const QString& houseNumber, const QString& ownerName, const QString& fromText,
+                          const QString& toText) {
+    house_ = houseNumber;
+    owner_ = ownerName;
+    history()->clearFilter();
+    query(fromText, toText, fee_statements::kAllItems);
+}
+
+void PaymentHistory::close() {
+    history()->clearFilter();
+    history()->close();
+}
+
+void PaymentHistory::query(const QString& fromText, const QString& toText, const QString& item) {
+    reopen(history(), {{"time1", fromText + QStringLiteral(" 00:00:00")},
+                       {"time2", toText + QStringLiteral(" 23:59:59")},
+                       {"mph", house_}});
+    setItem(item);
+}
+
+void PaymentHistory::setItem(const QString& item) {
+    const QString text = item.trimmed();
+    filterOn(history(), kItem, text == fee_statements::kAllItems ? QString() : text);
+}
+
+bool PaymentHistory::fillReport(report::ReportForm& form, const QString& fromText, const QString& toText) const {
+    const Dataset* ds = history();
+    if (!ds->isOpen()) return false;
+    form.setDataset(ds);
+    form.setCaptionValue(QStringLiteral("打印日期："), todayText());
+    form.setCaptionValue(QStringLiteral("填报人："), currentOperator());
+    form.setCaptionValue(QStringLiteral("起始日期："), fromText);
+    form.setCaptionValue(QStringLiteral("终止日期："), toText);
+    form.setCaptionValue(QStringLiteral("业主姓名："), house_ + QStringLiteral("  ") + owner_);
+    form.setCaptionValue(report::kRecordCountKey, rowCountText(*ds));
+    return true;
+}
+
+// ------------------------------------------------------------------------------ fee summary
+
+namespace {
+
+// The select parts of the four methods.
+const char* const kRowsSelect =
+    "select [所属小区] as [小区名称],[所属楼宇] as [楼宇名称],[门牌号],[业主姓名],[费项名称] as [费用名称],"
+    "[费项周期] as [周期],[单位价格] as [单价],[本次用量] as [用量],[应交费用] as [费用金额] from [物业费明细]";
+const char* const kHouseSelect =
+    "select [门牌号],[业主姓名],[费项名称] as [费用名称],[费项周期] as [周期],[单位价格] as [单价],"
+    "sum([本次用量]) as [用量],sum([应交费用]) as [费用金额] from [物业费明细]";
+const char* const kBuildingSelect =
+    "select [楼宇编号],[楼宇名称],[费项名称] as [费用名称],[费项周期] as [周期],[单位价格] as [单价],"
+    "sum([本次用量]) as [用量],sum([应交费用]) as [费用金额] from [物业费明细],[楼宇信息]";
+const char* const kEstateSelect =
+    "select [小区编号],[小区名称],[费项名称] as [费用名称],[费项周期] as [周期],[单位价格] as [单价],"
+    "sum([本次用量]) as [用量],sum([应交费用]) as [费用金额] from [物业费明细],[小区信息]";
+
+// Money received in the period / billing periods lying wholly inside it and still unpaid. The
+// unpaid condition compares the period's start date with the first day as a date text, so a
+// period starting on that day counts.
+const char* const kPaidWhere = " where [交费日期]>=:time1 and [交费日期]<=:time2 and [是否已缴]<>0";
+const char* const kUnpaidWhere = " where [上次日期]>=:day1 and [本次日期]<=:time2 and [是否已缴]=0";
+
+// Building names are unique; estate names are not, so a fee row is counted once, under the
+// first estate (by code) of its name.
+const char* const kBuildingJoin = " and [物业费明细].[所属楼宇]=[楼宇信息].[楼宇名称]";
+const char* const kEstateJoin =
+    " and [物业费明细].[所属小区]=[小区信息].[小区名称] and [小区信息].[小区编号]="
+    "(select min(z.[小区编号]) from [小区信息] z where z.[小区名称]=[物业费明细].[所属小区])";
+
+}  // namespace
+
+FeeSummary::FeeSummary(TzavuriDMForm& dm) : dm_(dm) {}
+
+QStringList FeeSummary::methodChoices() {
+    return {QStringLiteral("每户明细"), QStringLiteral("按户汇总"), QStringLiteral("按楼汇总"),
+            QStringLiteral("按小区汇总")};
+}
+QStringList FeeSummary::statusChoices() { return {kPaidState, kUnpaidState}; }
+
+QString FeeSummary::methodText(Method m) { return methodChoices().at(int(m)); }
+QString FeeSummary::statusText(Status s) { return s == Status::Paid ? kPaidState : kUnpaidState; }
+
+Dataset* FeeSummary::datasetFor(Method m) const {
+    switch (m) {
+    case Method::Rows: return dm_.ADOQ_fyhzmx;
+    case Method::PerHouse: return dm_.ADOQ_fyhzah;
+    case Method::PerBuilding: return dm_.ADOQ_fyhzal;
+    case Method::PerEstate: return dm_.ADOQ_fyhzaq;
+    }
+    return dm_.ADOQ_fyhzmx;
+}
+
+QString FeeSummary::statementFor(Method m, Status s) {
+    const bool paid = s == Status::Paid;
+    QString sql;
+    switch (m) {
+    case Method::Rows:
+        sql = QString::fromUtf8(kRowsSelect) + QString::fromUtf8(paid ? kPaidWhere : kUnpaidWhere)
+              + (paid ? QStringLiteral(" order by [门牌号],[交费日期]") : QStringLiteral(" order by [门牌号],[上次日期]"));
+        break;
+    case Method::PerHouse:
+        sql = QString::fromUtf8(kHouseSelect) + QString::fromUtf8(paid ? kPaidWhere : kUnpaidWhere)
+              + QStringLiteral(" group by [门牌号],[业主姓名],[费项名称],[费项周期],[单位价格] order by [门牌号]");
+        break;
+    case Method::PerBuilding:
+        sql = QString::fromUtf8(kBuildingSelect) + QString::fromUtf8(paid ? kPaidWhere : kUnpaidWhere)
+              + QString::fromUtf8(kBuildingJoin)
+              + QStringLiteral(" group by [楼宇编号],[楼宇名称],[费项名称],[费项周期],[单位价格] order by [楼宇编号]");
+        break;
+    case Method::PerEstate:
+        sql = QString::fromUtf8(kEstateSelect) + QString::fromUtf8(paid ? kPaidWhere : kUnpaidWhere)
+              + QString::fromUtf8(kEstateJoin)
+              + QStringLiteral(" group by [小区编号],[小区名称],[费项名称],[费项周期],[单位价格] order by [小区编号]");
+        break;
+    }
+    return sql;
+}
+
+void FeeSummary::openEmpty() {
+    closeAll();
+    Dataset* ds = datasetFor(Method::Rows);
+    ds->setSql(statementFor(Method::Rows, Status::Paid));
+    // No payment time is both at or after the end of the day and at or before its start.
+    reopen(ds, {{"time1", todayText() + QStringLiteral(" 23:59:59")}, {"time2", todayText() + QStringLiteral(" 00:00:00")}});
+    shown_ = ds;
+    method_ = Method::Rows;
+    status_ = Status::Paid;
+}
+
+void FeeSummary::closeAll() {
+    for (Method m : {Method::Rows, Method::PerHouse, Method::PerBuilding, Method::PerEstate}) {
+        Dataset* ds = datasetFor(m);
+        ds->clearFilter();
+        ds->close();
+    }
+    shown_ = nullptr;
+}
+
+Dataset* FeeSummary::compute(const QString& fromText, const QString& toText, Method m, Status s,
+                             const QString& item) {
+    Dataset* ds = datasetFor(m);
+    ds->clearFilter();
+    ds->setSql(statementFor(m, s));
+    if (s == Status::Paid)
+        reopen(ds, {{"time1", fromText + QStringLiteral(" 00:00:00")}, {"time2", toText + QStringLiteral(" 23:59:59")}});
+    else
+        reopen(ds, {{"day1", fromText}, {"time2", toText + QStringLiteral(" 23:59:59")}});
+    filterOn(ds, QStringLiteral("费用名称"), item == fee_statements::kAllItems ? QString() : item);
+    shown_ = ds;
+    method_ = m;
+    status_ = s;
+    return ds;
+}
+
+QString FeeSummary::reportClassFor(Method m) {
+    return m == Method::Rows ? QStringLiteral("TfyhzmxreportForm") : QStringLiteral("TfyhztjreportForm");
+}
+
+bool FeeSummary::fillReport(report::ReportForm& form, const QString& fromText, const QString& toText) const {
+    if (!shown_ || !shown_->isOpen()) return false;
+    form.setDataset(shown_);
+    form.setTitle(statusText(status_) + QStringLiteral("费用汇总报表（") + methodText(method_) + QStringLiteral("）"));
+    form.setCaptionValue(QStringLiteral("统计日期："), fromText + QStringLiteral(" 至 ") + toText);
+    form.setCaptionValue(QStringLiteral("打印日期："), todayText());
+    form.setCaptionValue(report::kRecordCountKey, rowCountText(*shown_));
+    if (method_ != Method::Rows) {
+        const QString first = shown_->column(0).name;
+        const QString second = shown_->column(1).name;
+        form.setColumn(0, first, first);
+        form.setColumn(1, second, second);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------------------ unpaid list
+
+bool fillUnpaidReport(report::ReportForm& form, const Dataset& unpaid, const QString& houseNumber,
+                      const QString& ownerName) {
+    if (!unpaid.isOpen() || unpaid.recordCount() == 0) return false;
+    form.setDataset(&unpaid);
+    form.setCaptionValue(QStringLiteral("业主姓名："), houseNumber + QStringLiteral("  ") + ownerName);
+    form.setCaptionValue(QStringLiteral("打印日期："), todayText());
+    form.setCaptionValue(report::kRecordCountKey, rowCountText(unpaid));
+    return true;
+}

@@ -1,0 +1,369 @@
+// The personal fee statement, the payment history, the fee summary and the unpaid list, with
+// their reports.
+#include "collection/fee_statements.h"
+#include "collection/fyhztj.h"
+#include "collection/grfymx.h"
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "register/register_sql.h"
+#include "reports/report_form.h"
+#include "storage/dataset.h"
+#include "storage/zavuriDM.h"
+#include "support/test_db.h"
+#include "ui/dataset_model.h"
+#include "ui/striped_grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QGroupBox>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Fee {
+    const char* house;
+    const char* item;
+    double price;
+    double amount;
+    const char* from;   // 上次日期
+    const char* to;     // 本次日期
+    const char* paidAt; // 交费日期; nullptr = unpaid
+    int period = 1;
+};
+
+class FeeStatementsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setTodayForTesting(QDate(2024, 5, 20));
+        setCurrentOperator(QStringLiteral("王会计"));
+        addEstate("E1", "东苑");
+        addEstate("E2", "西苑");
+        addBuilding("B1", "1号楼", "E1");
+        addBuilding("B2", "2号楼", "E1");
+        addBuilding("B3", "3号楼", "E2");
+        addHouse("01-101", "B1", "E1", "张三");
+        addHouse("02-101", "B2", "E1", "李四");
+        addHouse("03-101", "B3", "E2", "王五");
+        exec(QStringLiteral("insert into [费项信息] ([费项名称]) values('物业费')"));
+        exec(QStringLiteral("insert into [费项信息] ([费项名称]) values('水费')"));
+        exec(QStringLiteral("insert into [其它费项名称] ([费项名称]) values('装修押金')"));
+    }
+    void TearDown() override {
+        setTodayForTesting({});
+        setCurrentOperator({});
+    }
+
+    TzavuriDMForm& dm() { return *db.dm; }
+    void exec(const QString& sql, std::initializer_list<SqlParam> params = {}) { runSql(db.conn(), sql, params); }
+    static QString u(const char* s) { return QString::fromUtf8(s); }
+
+    void addEstate(const char* code, const char* name) {
+        exec(QStringLiteral("insert into [小区信息] ([小区编号],[小区名称]) values(:a,:b)"), {{"a", u(code)}, {"b", u(name)}});
+    }
+    void addBuilding(const char* code, const char* name, const char* estate) {
+        exec(QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values(:a,:b,:c)"),
+             {{"a", u(code)}, {"b", u(name)}, {"c", u(estate)}});
+    }
+    void addHouse(const char* mph, const char* building, const char* estate, const char* owner) {
+        exec(QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[业主名称]) values(:m,:x,:l,:y)"),
+             {{"m", u(mph)}, {"x", u(estate)}, {"l", u(building)}, {"y", u(owner)}});
+    }
+    // The estate and building names stored with the row follow the house number's prefix.
+    void addFee(const Fee& f, const char* estate = nullptr, const char* building = nullptr) {
+        const QString house = u(f.house);
+        QString est = house.startsWith("03") ? u("西苑") : u("东苑");
+        QString bld = house.startsWith("01") ? u("1号楼") : house.startsWith("02") ? u("2号楼") : u("3号楼");
+        if (estate) est = u(estate);
+        if (building) bld = u(building);
+        exec(QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[费项周期],"
+                            "[单位价格],[本次用量],[应交费用],[上次日期],[本次日期],[记录人],[是否已缴],[交费日期]) "
+                            "values(:xq,:ly,:m,'业主',:fx,:zq,:dj,1,:je,:sc,:bc,'王会计',:yj,:jf)"),
+             {{"xq", est},
+              {"ly", bld},
+              {"m", house},
+              {"fx", u(f.item)},
+              {"zq", f.period},
+              {"dj", f.price},
+              {"je", f.amount},
+              {"sc", u(f.from)},
+              {"bc", u(f.to)},
+              {"yj", f.paidAt ? 1 : 0},
+              {"jf", f.paidAt ? QVariant(u(f.paidAt)) : QVariant(QString())}});
+    }
+
+    static QStringList renderedTexts(const report::ReportForm& form) {
+        QStringList texts;
+        for (const auto& page : form.render().pages)
+            for (const report::DrawItem& item : page)
+                if (item.kind == report::DrawItem::Kind::Text) texts << item.text;
+        return texts;
+    }
+    static QStringList column(const Dataset& ds, const QString& field) {
+        QStringList out;
+        for (int r = 0; r < ds.recordCount(); ++r) out << ds.value(r, field).toString();
+        return out;
+    }
+
+    TestDatabase db;
+};
+
+// ------------------------------------------------------------------- personal fee statement
+
+class PersonalStatementTest : public FeeStatementsTest {
+protected:
+    void SetUp() override {
+        FeeStatementsTest::SetUp();
+        addFee({"01-101", "物业费", 1.5, 0.1, "2024-03-31", "2024-04-30", "2024-05-02 10:00:00"});  // day before
+        addFee({"01-101", "物业费", 1.5, 0.1, "2024-04-30", "2024-05-01", nullptr});               // first day
+        addFee({"01-101", "水费", 2.0, 0.2, "2024-05-01", "2024-05-10", "2024-05-12 09:00:00"});
+        addFee({"01-101", "装修押金", 0, 100.05, "2024-05-11", "2024-05-11", "2024-05-11 09:00:00"});
+        addFee({"01-101", "水费", 2.0, 0.3, "2024-05-10", "2024-05-20", nullptr});  // last day
+        addFee({"01-101", "物业费", 1.5, 7, "2024-05-20", "2024-05-21", nullptr});  // day after
+        addFee({"02-101", "物业费", 1.5, 9, "2024-05-01", "2024-05-05", nullptr});  // another house
+        st.openWindow();
+    }
+    void pick(const char* house) {
+        Dataset* h = st.houses();
+        for (int r = 0; r < h->recordCount(); ++r)
+            if (h->value(r, QStringLiteral("门牌号")).toString() == u(house)) h->moveTo(r);
+    }
+    PersonalStatement st{dm()};
+};
+
+TEST_F(PersonalStatementTest, OpensEmptyAndListsTheHousesRowsOfTheRangeWithBothEndDays) {
+    EXPECT_EQ(st.statement()->recordCount(), 0);
+    pick("01-101");
+    EXPECT_EQ(st.showCurrentHouse("2024-05-01", "2024-05-20"), u("01-101（张三）费用明细"));
+    EXPECT_EQ(column(*st.statement(), "费用起收日"),
+              (QStringList{"2024-05-01", "2024-05-10", "2024-05-11", "2024-05-20"}));
+    EXPECT_EQ(fee_statements::columnTotal(*st.statement()), *Money::parse("100.65"));
+    ui::DatasetModel model;
+    model.setDataset(st.statement());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+}
+
+TEST_F(PersonalStatementTest, ItemAndStatusFiltersCombineAndEachStaysWhenTheOtherChanges) {
+    pick("01-101");
+    st.showCurrentHouse("2024-05-01", "2024-05-20");
+    const struct {
+        const char* item;
+        const char* status;
+        QStringList days;
+    } cases[] = {
+        {"所有费项", "全部", {"2024-05-01", "2024-05-10", "2024-05-11", "2024-05-20"}},
+        {"所有费项", "未收", {"2024-05-01", "2024-05-20"}},
+        {"所有费项", "已收", {"2024-05-10", "2024-05-11"}},
+        {"水费", "已收", {"2024-05-10"}},
+        {"水费", "全部", {"2024-05-10", "2024-05-20"}},
+        {"装修押金", "全部", {"2024-05-11"}},
+    };
+    for (const auto& c : cases) {
+        st.setFilter(u(c.item), u(c.status));
+        EXPECT_EQ(column(*st.statement(), "费用起收日"), c.days) << c.item << " " << c.status;
+    }
+    // A house click keeps the filter chosen.
+    st.setFilter(u("物业费"), u("未收"));
+    st.showCurrentHouse("2024-04-01", "2024-05-31");
+    EXPECT_EQ(column(*st.statement(), "费用起收日"), (QStringList{"2024-05-01", "2024-05-21"}));
+}
+
+TEST_F(PersonalStatementTest, ItemListOffersOtherChargeNames) {
+    EXPECT_EQ(fee_statements::itemChoices(dm(), true), (QStringList{"所有费项", "物业费", "水费", "装修押金"}));
+    EXPECT_EQ(fee_statements::itemChoices(dm(), false), (QStringList{"所有费项", "物业费", "水费"}));
+}
+
+TEST_F(PersonalStatementTest, PrintsOnlyAnOpenNonEmptyStatementWithItsCaptionsAndTotal) {
+    TgrfymxreportForm report;
+    EXPECT_FALSE(st.fillReport(report, "2024-05-01", "2024-05-20", u("所有费项"), u("全部")));
+    pick("01-101");
+    st.showCurrentHouse("2024-05-01", "2024-05-20");
+    st.setFilter(u("所有费项"), u("全部"));
+    ASSERT_TRUE(st.fillReport(report, "2024-05-01", "2024-05-20", u("所有费项"), u("全部")));
+    EXPECT_EQ(report.captionText("门牌号："), u("门牌号：01-101"));
+    EXPECT_EQ(report.captionText("业主姓名："), u("业主姓名：张三"));
+    EXPECT_EQ(report.captionText("填报人："), u("填报人：王会计"));
+    EXPECT_EQ(report.captionText("打印日期："), u("打印日期：2024-05-20"));
+    EXPECT_EQ(report.captionText(report::kRecordCountKey), u("记录数：4"));
+    const QString all = renderedTexts(report).join('|');
+    EXPECT_TRUE(all.contains(u("费用合计：100.65"))) << all.toStdString();
+}
+
+TEST_F(PersonalStatementTest, WindowOpensWithFirstEntriesAndTheMonthRange) {
+    TgrfymxForm form(dm());
+    form.prepare();
+    EXPECT_EQ(form.estateList()->currentText(), u("所有小区"));
+    EXPECT_EQ(form.buildingList()->currentText(), u("所有楼宇"));
+    EXPECT_EQ(form.itemList()->count(), 4);
+    EXPECT_EQ(form.statusList()->currentText(), u("全部"));
+    EXPECT_EQ(form.statementGroup()->title(), u("费用明细"));
+    EXPECT_EQ(form.statementGrid()->dataset()->recordCount(), 0);
+    QAbstractItemModelTester tester(form.houseGrid()->datasetModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    form.houseGrid()->dataset()->moveTo(0);  // 01-101 comes first
+    form.houseClicked();
+    EXPECT_EQ(form.statementGroup()->title(), u("01-101（张三）费用明细"));
+    EXPECT_EQ(form.statementGrid()->dataset()->recordCount(), 4);
+    form.done(0);
+    EXPECT_FALSE(dm().ADOQ_grfymx->isOpen());
+}
+
+// -------------------------------------------------------------------------- payment history
+
+TEST_F(FeeStatementsTest, HistoryListsPaidRowsOfTheHouseUpToTheLastSecondOfTheEndDay) {
+    addFee({"01-101", "物业费", 1, 10.01, "2024-04-01", "2024-04-30", "2024-05-01 00:00:00"});
+    addFee({"01-101", "水费", 1, 20.02, "2024-04-01", "2024-04-30", "2024-05-20 23:59:59"});
+    addFee({"01-101", "水费", 1, 40, "2024-04-01", "2024-04-30", "2024-05-21 00:00:00"});
+    addFee({"01-101", "水费", 1, 80, "2024-04-01", "2024-04-30", nullptr});
+    addFee({"02-101", "水费", 1, 160, "2024-04-01", "2024-04-30", "2024-05-10 10:00:00"});
+    PaymentHistory h(dm());
+    h.open(u("01-101"), u("张三"), "2024-05-01", "2024-05-20");
+    EXPECT_EQ(column(*h.history(), "费用金额"), (QStringList{"10.01", "20.02"}));
+    h.setItem(u(" 水费 "));
+    EXPECT_EQ(column(*h.history(), "费用金额"), (QStringList{"20.02"}));
+    h.query("2024-05-01", "2024-05-21", u("所有费项"));
+    EXPECT_EQ(h.history()->recordCount(), 3);
+
+    TlsjfxxreportForm report;
+    ASSERT_TRUE(h.fillReport(report, "2024-05-01", "2024-05-21"));
+    EXPECT_EQ(report.captionText("业主姓名："), u("业主姓名：01-101  张三"));
+    EXPECT_EQ(report.captionText(report::kRecordCountKey), u("记录数：3"));
+    const QString all = renderedTexts(report).join('|');
+    EXPECT_TRUE(all.contains(u("金额合计：70.03"))) << all.toStdString();
+}
+
+// ------------------------------------------------------------------------------ fee summary
+
+class FeeSummaryTest : public FeeStatementsTest {
+protected:
+    Dataset* run(FeeSummary::Method m, FeeSummary::Status s, const char* item = "所有费项") {
+        return sum.compute("2024-05-01", "2024-05-20", m, s, u(item));
+    }
+    Money total(FeeSummary::Method m, FeeSummary::Status s) { return fee_statements::columnTotal(*run(m, s)); }
+    FeeSummary sum{dm()};
+};
+
+TEST_F(FeeSummaryTest, PaidCountsPaymentsOfThePeriodUpToTheLastSecond) {
+    addFee({"01-101", "物业费", 1, 1.01, "2024-04-01", "2024-04-30", "2024-05-01 00:00:00"});
+    addFee({"01-101", "物业费", 1, 2.02, "2024-04-01", "2024-04-30", "2024-05-20 23:59:59"});
+    addFee({"01-101", "物业费", 1, 4, "2024-04-01", "2024-04-30", "2024-05-21 00:00:00"});
+    addFee({"01-101", "物业费", 1, 8, "2024-04-01", "2024-04-30", "2024-04-30 23:59:59"});
+    addFee({"01-101", "物业费", 1, 16, "2024-05-01", "2024-05-10", nullptr});
+    EXPECT_EQ(column(*run(FeeSummary::Method::Rows, FeeSummary::Status::Paid), "费用金额"),
+              (QStringList{"1.01", "2.02"}));
+}
+
+TEST_F(FeeSummaryTest, UnpaidTakesOnlyPeriodsWhollyInsideTheRange) {
+    addFee({"01-101", "物业费", 1, 1, "2024-05-01", "2024-05-20", nullptr});   // exactly the range
+    addFee({"01-101", "物业费", 1, 2, "2024-05-05", "2024-05-10", nullptr});   // inside
+    addFee({"01-101", "物业费", 1, 4, "2024-04-30", "2024-05-10", nullptr});   // starts before
+    addFee({"01-101", "物业费", 1, 8, "2024-05-10", "2024-05-21", nullptr});   // ends after
+    addFee({"01-101", "物业费", 1, 16, "2024-05-05", "2024-05-10", "2024-05-12 08:00:00"});  // paid
+    EXPECT_EQ(column(*run(FeeSummary::Method::Rows, FeeSummary::Status::Unpaid), "费用金额"),
+              (QStringList{"1", "2"}));
+}
+
+TEST_F(FeeSummaryTest, TotalsPerHouseBuildingAndEstateAddUpToTheRowsToTheFen) {
+    const char* paid = "2024-05-10 10:00:00";
+    // Ten rows of 0.10 and cents that do not add up exactly in binary.
+    for (int i = 0; i < 10; ++i) addFee({"01-101", "物业费", 1.5, 0.1, "2024-04-01", "2024-04-30", paid});
+    addFee({"01-101", "水费", 2.1, 0.07, "2024-04-01", "2024-04-30", paid});
+    addFee({"02-101", "物业费", 1.5, 333.33, "2024-04-01", "2024-04-30", paid});
+    addFee({"02-101", "物业费", 1.6, 0.01, "2024-04-01", "2024-04-30", paid});  // second price
+    addFee({"03-101", "水费", 2.1, 1.19, "2024-04-01", "2024-04-30", paid});
+    addFee({"03-101", "水费", 2.1, 1.19, "2024-04-01", "2024-04-30", paid, 3});  // second period
+    using M = FeeSummary::Method;
+    const auto S = FeeSummary::Status::Paid;
+    const Money rows = total(M::Rows, S);
+    EXPECT_EQ(rows, *Money::parse("336.79"));
+    for (M m : {M::PerHouse, M::PerBuilding, M::PerEstate}) EXPECT_EQ(total(m, S), rows) << int(m);
+
+    Dataset* perHouse = run(M::PerHouse, S);
+    EXPECT_EQ(column(*perHouse, "门牌号"), (QStringList{"01-101", "01-101", "02-101", "02-101", "03-101", "03-101"}));
+    EXPECT_EQ(column(*run(M::PerBuilding, S), "楼宇编号"), (QStringList{"B1", "B1", "B2", "B2", "B3", "B3"}));
+    Dataset* perEstate = run(M::PerEstate, S);
+    // 东苑 bills 物业费 at 1.5 for two houses: one line.
+    EXPECT_EQ(column(*perEstate, "小区编号"), (QStringList{"E1", "E1", "E1", "E2", "E2"}));
+    ui::DatasetModel model;
+    model.setDataset(perEstate);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    // The item filter narrows the total lines.
+    EXPECT_EQ(fee_statements::columnTotal(*run(M::PerEstate, S, "水费")), *Money::parse("2.45"));
+}
+
+TEST_F(FeeSummaryTest, BuildingTotalsLeaveOutUnknownBuildingsAndEstatesOfOneNameCountOnce) {
+    const char* paid = "2024-05-10 10:00:00";
+    addFee({"01-101", "物业费", 1, 10, "2024-04-01", "2024-04-30", paid});
+    addFee({"01-101", "物业费", 1, 5, "2024-04-01", "2024-04-30", paid}, nullptr, "旧楼");
+    addEstate("E3", "东苑");  // a second estate of the same name
+    using M = FeeSummary::Method;
+    const auto S = FeeSummary::Status::Paid;
+    EXPECT_EQ(total(M::Rows, S), *Money::parse("15"));
+    EXPECT_EQ(total(M::PerBuilding, S), *Money::parse("10"));
+    EXPECT_EQ(total(M::PerEstate, S), *Money::parse("15"));
+    EXPECT_EQ(column(*run(M::PerEstate, S), "小区编号"), (QStringList{"E1"}));
+}
+
+TEST_F(FeeSummaryTest, PrintTitlesTheReportAndRebindsTheUnitColumns) {
+    addFee({"01-101", "物业费", 1, 0.1, "2024-04-01", "2024-04-30", "2024-05-10 10:00:00"});
+    addFee({"02-101", "物业费", 1, 0.2, "2024-04-01", "2024-04-30", "2024-05-11 10:00:00"});
+    const struct {
+        FeeSummary::Method method;
+        const char* title;
+        const char* firstColumn;
+    } cases[] = {
+        {FeeSummary::Method::Rows, "已收费用汇总报表（每户明细）", "东苑"},
+        {FeeSummary::Method::PerHouse, "已收费用汇总报表（按户汇总）", "01-101"},
+        {FeeSummary::Method::PerBuilding, "已收费用汇总报表（按楼汇总）", "B1"},
+        {FeeSummary::Method::PerEstate, "已收费用汇总报表（按小区汇总）", "E1"},
+    };
+    for (const auto& c : cases) {
+        run(c.method, FeeSummary::Status::Paid);
+        auto report = report::makeReportForm(FeeSummary::reportClassFor(c.method));
+        ASSERT_TRUE(report);
+        ASSERT_TRUE(sum.fillReport(*report, "2024-05-01", "2024-05-20"));
+        EXPECT_EQ(report->captionText(report::kTitleKey), u(c.title));
+        EXPECT_EQ(report->captionText("统计日期："), u("统计日期：2024-05-01 至 2024-05-20"));
+        const QStringList texts = renderedTexts(*report);
+        EXPECT_TRUE(texts.contains(u(c.firstColumn))) << c.title;
+        EXPECT_TRUE(texts.join('|').contains(u("费用合计：0.30"))) << texts.join('|').toStdString();
+    }
+}
+
+TEST_F(FeeSummaryTest, WindowStartsEmptyAndComputesTheChosenMethod) {
+    addFee({"01-101", "物业费", 1, 0.1, "2024-04-01", "2024-04-30", "2024-05-10 10:00:00"});
+    TfyhztjForm form(dm());
+    form.prepare();
+    EXPECT_EQ(form.methodList()->currentText(), u("每户明细"));
+    EXPECT_EQ(form.statusList()->currentText(), u("已收"));
+    ASSERT_TRUE(form.grid()->dataset());
+    EXPECT_EQ(form.grid()->dataset()->recordCount(), 0);
+    form.methodList()->setCurrentIndex(2);
+    form.compute();
+    EXPECT_EQ(form.grid()->dataset(), dm().ADOQ_fyhzal);
+    EXPECT_EQ(form.grid()->dataset()->recordCount(), 1);
+    QAbstractItemModelTester tester(form.grid()->datasetModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    form.done(0);
+    EXPECT_FALSE(dm().ADOQ_fyhzal->isOpen());
+}
+
+// ------------------------------------------------------------------------------ unpaid list
+
+TEST_F(FeeStatementsTest, UnpaidListPrintsOnlyUnpaidRowsWithTheirTotal) {
+    addFee({"01-101", "物业费", 1, 0.1, "2024-04-01", "2024-04-30", nullptr});
+    addFee({"01-101", "水费", 1, 0.2, "2024-04-01", "2024-04-30", nullptr});
+    addFee({"01-101", "水费", 1, 50, "2024-04-01", "2024-04-30", "2024-05-02 10:00:00"});
+    Dataset* unpaid = dm().ADOQ_wjfymx;
+    TwjfymxreportForm report;
+    EXPECT_FALSE(fillUnpaidReport(report, *unpaid, u("01-101"), u("张三")));  // closed
+    unpaid->setParam(QStringLiteral("mph"), u("01-101"));
+    unpaid->open();
+    ASSERT_TRUE(fillUnpaidReport(report, *unpaid, u("01-101"), u("张三")));
+    EXPECT_EQ(report.captionText("业主姓名："), u("业主姓名：01-101  张三"));
+    EXPECT_EQ(report.captionText(report::kRecordCountKey), u("记录数：2"));
+    const QStringList texts = renderedTexts(report);
+    EXPECT_TRUE(texts.contains(u("待缴费用明细")));
+    EXPECT_TRUE(texts.join('|').contains(u("金额合计：0.30"))) << texts.join('|').toStdString();
+}
+
+}  // namespace
