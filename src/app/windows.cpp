@@ -9,6 +9,9 @@
 #include "collection/sqwyf.h"
 #include "storage/dataset.h"
 #include "collection/yskgl.h"
+#include "collection/fyhztj.h"
+#include "collection/grfymx.h"
+#include "collection/lsjfxx.h"
 #include "common/app_paths.h"
 #include "register/cshds.h"
 #include "register/fcsz.h"
@@ -150,6 +153,31 @@ void createWindows(AppContext& ctx) {
     ctx.commands.setHandler(QStringLiteral("预收款管理"), [yskgl] {
         yskgl->prepare();
         ui::execModal(*yskgl);
+    });
+    // 个人费用明细 and 费用汇总表; the dashboard's payment history and unpaid-list print.
+    auto* grfymx = new TgrfymxForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("个人费用明细"), [grfymx] {
+        grfymx->prepare();
+        ui::execModal(*grfymx);
+    });
+    auto* fyhztj = new TfyhztjForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("费用汇总表"), [fyhztj] {
+        fyhztj->prepare();
+        ui::execModal(*fyhztj);
+    });
+    auto* lsjfxx = new TlsjfxxForm(ctx.dm, &main);
+    dash.setActionHandler(DashboardAction::PaymentHistory, [&dash, lsjfxx] {
+        const HouseCard& c = dash.logic().card();
+        lsjfxx->prepareForHouse(c.houseNumber, c.ownerName);
+        ui::execModal(*lsjfxx);
+    });
+    dash.setActionHandler(DashboardAction::PrintUnpaid, [&dash] {
+        runGuarded(&dash, [&dash] {
+            const HouseCard& c = dash.logic().card();
+            TwjfymxreportForm report;
+            if (fillUnpaidReport(report, *dash.logic().gridDataset(DashboardGrid::Unpaid), c.houseNumber, c.ownerName))
+                report.preview(&dash);
+        });
     });
 
     // The four service logs; the dashboard's repairs and suggestions tabs use the same dialogs.
