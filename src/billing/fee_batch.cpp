@@ -1,9 +1,9 @@
 #include "billing/fee_batch.h"
 
+#include "billing/working_values.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/money.h"
-#include "register/decimal_text.h"
 #include "register/fee_setup.h"
 #include "register/register_sql.h"
 #include "storage/dataset.h"
@@ -49,20 +49,8 @@ QString estateName(Connection& conn, const QString& code) {
     return textOf(conn, QStringLiteral("select [小区名称] from [小区信息] where [小区编号]=:xqbh"), "xqbh", code);
 }
 
-double numberOrZero(const QVariant& v) { return v.isValid() && !v.isNull() ? v.toDouble() : 0.0; }
-
-// A working value read back as a number: an empty cell counts 0; text must be a decimal.
-std::optional<double> workingNumber(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return 0.0;
-    const int type = v.typeId();
-    if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int) {
-        const double d = v.toDouble();
-        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-    }
-    const QString text = v.toString().trimmed();
-    if (text.isEmpty()) return 0.0;
-    return parseDecimalText(text);
-}
+using working_values::numberOrZero;
+using working_values::workingNumber;
 
 std::optional<int> workingWhole(const QVariant& v) {
     const std::optional<double> d = workingNumber(v);
@@ -344,7 +332,8 @@ std::vector<FixedWorkingRow> FeeBatch::readFixedWorkingRows(Outcome* refusal) co
 
 Outcome FeeBatch::recompute() {
     if (!hasWorkingRows()) return Outcome::stop();
-    if (kind() != BatchKind::Fixed) return Outcome::stop();  // the metered and shared-meter saves plug in here
+    if (kind() == BatchKind::Metered) return recomputeMetered();
+    if (kind() == BatchKind::Shared) return recomputeMeters();
     Outcome refusal;
     const std::vector<FixedWorkingRow> rows = readFixedWorkingRows(&refusal);
     if (!refusal.ok) return refusal;
@@ -387,7 +376,7 @@ Outcome FeeBatch::checkLedgerName(const QString& name) const {
 
 Outcome FeeBatch::save(const QString& ledgerName, const QString& remarks) {
     if (!hasWorkingRows()) return Outcome::stop();
-    if (kind() != BatchKind::Fixed) return Outcome::stop();  // the metered and shared-meter saves plug in here
+    if (kind() != BatchKind::Fixed) return saveMeteredKinds(ledgerName, remarks);
     Outcome refusal;
     const std::vector<FixedWorkingRow> rows = readFixedWorkingRows(&refusal);
     if (!refusal.ok) return refusal;
@@ -397,42 +386,13 @@ Outcome FeeBatch::save(const QString& ledgerName, const QString& remarks) {
         const Outcome check = checkLedgerName(name);
         if (!check.ok) return check;
     }
+    std::vector<FeeRowValues> feeRows;
+    for (const FixedWorkingRow& r : rows)
+        feeRows.push_back({r.estate, r.building, r.house, r.owner, QString(""), r.units, r.months, r.price, 1.0, 1.0,
+                           r.units, r.amount, r.dates});
     {
         Transaction t(conn());
-        if (newLedger_) {
-            runSql(conn(), kInsertLedger,
-                   {{"damc", name}, {"jdrq", todayText()}, {"jdr", currentOperator()}, {"fxmc", item_},
-                    {"fxlb", ledgerCategoryWord()}, {"bz", remarks.trimmed()}});
-        } else {
-            runSql(conn(), QStringLiteral("delete from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"),
-                   {{"damc", name}});
-        }
-        Statement insert(conn(), kInsertFeeRow);
-        for (const FixedWorkingRow& r : rows) {
-            insert.reset();
-            insert.bind(QStringLiteral("ssxq"), r.estate);
-            insert.bind(QStringLiteral("ssly"), r.building);
-            insert.bind(QStringLiteral("mph"), r.house);
-            insert.bind(QStringLiteral("yzxm"), r.owner);
-            insert.bind(QStringLiteral("fxmc"), item_);
-            insert.bind(QStringLiteral("bbh"), QString(""));
-            insert.bind(QStringLiteral("jfdw"), r.units);
-            insert.bind(QStringLiteral("fxzq"), r.months);
-            insert.bind(QStringLiteral("dwjg"), r.price);
-            insert.bind(QStringLiteral("scds"), 1.0);
-            insert.bind(QStringLiteral("bcds"), 1.0);
-            insert.bind(QStringLiteral("bcyl"), r.units);
-            insert.bind(QStringLiteral("yjfy"), r.amount);
-            insert.bind(QStringLiteral("scrq"), r.dates.start);
-            insert.bind(QStringLiteral("bcrq"), r.dates.end);
-            insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
-            insert.bind(QStringLiteral("damc"), name);
-            insert.bind(QStringLiteral("jlr"), currentOperator());
-            insert.bind(QStringLiteral("sfyj"), false);
-            insert.bind(QStringLiteral("jfrq"), QVariant());
-            insert.bind(QStringLiteral("djbh"), QString(""));
-            insert.exec();
-        }
+        writeLedgerAndRows(name, remarks, feeRows);
         runSql(conn(), QStringLiteral("delete from [临时物业费无表]"));
         t.commit();
     }
@@ -440,6 +400,42 @@ Outcome FeeBatch::save(const QString& ledgerName, const QString& remarks) {
     dm_.ADODS_tmpwyfwb->close();
     dm_.ADODS_tmpwyfwb->open();
     return Outcome::success();
+}
+
+void FeeBatch::writeLedgerAndRows(const QString& name, const QString& remarks, const std::vector<FeeRowValues>& rows) {
+    if (newLedger_) {
+        runSql(conn(), kInsertLedger,
+               {{"damc", name}, {"jdrq", todayText()}, {"jdr", currentOperator()}, {"fxmc", item_},
+                {"fxlb", ledgerCategoryWord()}, {"bz", remarks.trimmed()}});
+    } else {
+        runSql(conn(), QStringLiteral("delete from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"), {{"damc", name}});
+    }
+    Statement insert(conn(), kInsertFeeRow);
+    for (const FeeRowValues& r : rows) {
+        insert.reset();
+        insert.bind(QStringLiteral("ssxq"), r.estate);
+        insert.bind(QStringLiteral("ssly"), r.building);
+        insert.bind(QStringLiteral("mph"), r.house);
+        insert.bind(QStringLiteral("yzxm"), r.owner);
+        insert.bind(QStringLiteral("fxmc"), item_);
+        insert.bind(QStringLiteral("bbh"), r.meter);
+        insert.bind(QStringLiteral("jfdw"), r.units);
+        insert.bind(QStringLiteral("fxzq"), r.months);
+        insert.bind(QStringLiteral("dwjg"), r.price);
+        insert.bind(QStringLiteral("scds"), r.previous);
+        insert.bind(QStringLiteral("bcds"), r.current);
+        insert.bind(QStringLiteral("bcyl"), r.usage);
+        insert.bind(QStringLiteral("yjfy"), r.amount);
+        insert.bind(QStringLiteral("scrq"), r.dates.start);
+        insert.bind(QStringLiteral("bcrq"), r.dates.end);
+        insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
+        insert.bind(QStringLiteral("damc"), name);
+        insert.bind(QStringLiteral("jlr"), currentOperator());
+        insert.bind(QStringLiteral("sfyj"), false);
+        insert.bind(QStringLiteral("jfrq"), QVariant());
+        insert.bind(QStringLiteral("djbh"), QString(""));
+        insert.exec();
+    }
 }
 
 namespace {

@@ -8,6 +8,7 @@
 // transaction: a failure leaves neither the ledger nor any of its rows, and the working rows
 // stay as they were.
 #include "billing/fee_period.h"
+#include "common/money.h"
 #include "common/outcome.h"
 
 #include <QString>
@@ -43,6 +44,10 @@ inline const QString kCopying = QStringLiteral("正在复制上次数据，请�
 inline const QString kUnitsNotNumber = QStringLiteral("计费单位必须是数字！");
 inline const QString kPriceNotNumber = QStringLiteral("单价必须是数字！");
 inline const QString kMonthsNotWhole = QStringLiteral("费项周期必须是整数！");
+inline const QString kPreviousNotNumber = QStringLiteral("上次读数必须是数字！");
+inline const QString kReadingNotNumber = QStringLiteral("本次读数必须是数字！");
+inline const QString kChooseEstateName = QStringLiteral("请选择小区名称！");
+inline const QString kChooseBuildingName = QStringLiteral("请选择楼宇名称！");
 
 inline const QString kMeteredNote =
     QStringLiteral("注：生成费用单后，将光标定位到“本次读数”栏输入抄表数；或者右键点击数据采用窗口模式抄表！");
@@ -53,6 +58,8 @@ inline const QString kSharedNote = QStringLiteral("注：生成费用单后，�
 namespace scwyf_controls {
 inline const QString kWorkGrid = QStringLiteral("DBGrid1");
 inline const QString kLedgerName = QStringLiteral("Edit_damc");
+inline const QString kEstateBox = QStringLiteral("ComboBox2");
+inline const QString kBuildingBox = QStringLiteral("ComboBox1");
 }  // namespace scwyf_controls
 
 // Units and amount of one fixed-fee working row.
@@ -79,6 +86,28 @@ struct FixedWorkingRow {
     FeePeriod dates;
     qlonglong id = 0;
 };
+
+// Usage and amount of one metered row: usage = this reading − previous reading (negative when
+// the new reading is lower), amount = usage × price, both rounded half away from zero.
+struct MeteredCharge {
+    double usage = 0;   // rounded to 2 decimals
+    double amount = 0;  // rounded to the fen
+};
+MeteredCharge meteredCharge(double previous, double current, double price);
+
+// One row of the metered working table, with its values as numbers.
+struct MeteredWorkingRow {
+    QString estate, building, house, owner, meter;
+    double previous = 0, current = 0, usage = 0, price = 0, amount = 0;
+    FeePeriod dates;
+    qlonglong id = 0;
+};
+
+// A common meter's cost split equally over its households, to the fen: every share gets
+// cost ÷ households truncated to the fen, and the fen left over go one each to the first
+// shares in order. When every household receives a share the shares add up to the cost exactly.
+// shares: how many households actually receive a share (at most households).
+std::vector<Money> splitEvenly(Money cost, int households, int shares);
 
 class FeeBatch {
 public:
@@ -128,6 +157,28 @@ public:
     // The working rows that generation makes, without writing anything.
     std::vector<FixedWorkingRow> fixedRows(const FeePeriod& period, bool copyLast) const;
 
+    // Metered batches: the buildings of an estate for "楼宇：" ("请选择楼宇" first), the checks
+    // of the chosen entries (index 0 is "nothing chosen"), and the working rows of one building:
+    // every occupied house the item is billed to, starting from its current reading. Copying
+    // takes each house's price from its last fee row of the item.
+    QStringList buildingNames(const QString& estateName) const;
+    Outcome checkBuildingChosen(int estateIndex, int buildingIndex) const;
+    std::vector<MeteredWorkingRow> meteredRows(const FeePeriod& period, const QString& estate,
+                                               const QString& building, bool copyLast) const;
+    void generateMetered(const FeePeriod& period, const QString& estate, const QString& building, bool copyLast);
+
+    // Shared-meter batches: one meter row per common meter of the item with its last reading,
+    // one share row per named household of each meter.
+    void generateShared(const FeePeriod& period);
+    // "分摊费用": each meter's usage and cost, then every share of the meter's cost and usage.
+    // Stops silently when there are no meter rows or the mode is not the shared-meter one.
+    Outcome apportion();
+    // The share dialog: the current share's values and writing a corrected share.
+    bool hasShareRows() const;
+    void setCurrentShare(double quantity, Money amount);
+    // The share grid shows the users of one meter (empty: every share).
+    void filterShares(const QString& meter);
+
     // "保存": recomputes the working rows (stop silently when there are none; a row that
     // cannot be read as numbers is refused and nothing is written).
     Outcome recompute();
@@ -155,6 +206,21 @@ private:
     void emptyWorkTables(BatchKind kind);
     void fillFixed(const FeePeriod& period, bool copyLast);
     std::vector<FixedWorkingRow> readFixedWorkingRows(Outcome* refusal) const;
+    std::vector<MeteredWorkingRow> readMeteredWorkingRows(Outcome* refusal) const;
+    Outcome recomputeMetered();
+    Outcome recomputeMeters();
+    // One fee row as it goes into the fee-row table.
+    struct FeeRowValues {
+        QString estate, building, house, owner, meter;
+        double units = 1;
+        int months = 1;
+        double price = 0, previous = 1, current = 1, usage = 0, amount = 0;
+        FeePeriod dates;
+    };
+    // Inside the save's transaction: the new ledger, or in edit mode the removal of the
+    // ledger's unpaid fee rows; then the fee rows under the ledger's name.
+    void writeLedgerAndRows(const QString& name, const QString& remarks, const std::vector<FeeRowValues>& rows);
+    Outcome saveMeteredKinds(const QString& ledgerName, const QString& remarks);
     Connection& conn() const;
 
     TzavuriDMForm& dm_;
