@@ -1,0 +1,296 @@
+#include "billing/ledger_archive.h"
+
+#include "billing/fee_batch.h"
+#include "common/dates.h"
+#include "common/money.h"
+#include "register/decimal_text.h"
+#include "register/fee_setup.h"
+#include "register/register_sql.h"
+#include "storage/dataset.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+namespace {
+
+const QString kNoItem = scwyf_text::kChooseItem;
+
+double number(const QVariant& v) { return parseDecimalText(v.toString()).value_or(0); }
+
+}  // namespace
+
+LedgerArchive::LedgerArchive(FeeBatch& batch) : batch_(batch) {}
+
+TzavuriDMForm& LedgerArchive::dm() const { return batch_.dm(); }
+
+QString LedgerArchive::categoryWord(const QString& category) {
+    return category == scwyf_text::kSharedRoot ? scwyf_text::kCategoryShared : scwyf_text::kCategoryFee;
+}
+
+Dataset* LedgerArchive::ledgers() const { return dm().ADOQ_wyfda; }
+
+Dataset* LedgerArchive::detail() const {
+    return listWord_ == scwyf_text::kCategoryShared ? dm().ADOQ_wygtfdamc1 : dm().ADOQ_wyfmxdamc;
+}
+
+void LedgerArchive::openLedgerList(Dataset* ds, const QDate& from, const QDate& to, const QString& word,
+                                   const QString& item) {
+    ds->close();
+    ds->clearFilter();
+    // The creation date is a date; the end bound takes in the whole last day either way.
+    ds->setParam(QStringLiteral("time1"), dateText(from));
+    ds->setParam(QStringLiteral("time2"), dayEnd(to));
+    ds->open();
+    const int wordCol = ds->fieldIndex(QStringLiteral("费项类别"));
+    const int itemCol = ds->fieldIndex(QStringLiteral("费项名称"));
+    ds->setFilter([wordCol, itemCol, word, item](const Dataset&, const Dataset::Row& row) {
+        return row.at(wordCol).toString() == word && row.at(itemCol).toString() == item;
+    });
+    ds->first();
+}
+
+void LedgerArchive::showDetailOf(const QString& ledgerName) {
+    // Both detail datasets are closed so the page never shows the other kind's rows.
+    dm().ADOQ_wygtfdamc1->close();
+    dm().ADOQ_wyfmxdamc->close();
+    Dataset* ds = detail();
+    ds->setParam(QStringLiteral("damc"), ledgerName.isEmpty() ? kEmptyKey : ledgerName);
+    ds->open();
+}
+
+QString LedgerArchive::currentLedgerName() const {
+    const Dataset* ds = ledgers();
+    if (!ds->isOpen() || ds->recordCount() == 0) return {};
+    return ds->field(QStringLiteral("档案名称")).toString();
+}
+
+Outcome LedgerArchive::query(const QDate& from, const QDate& to) {
+    if (batch_.item().isEmpty()) return Outcome::warning(kNoItem);
+    listWord_ = categoryWord(batch_.category());
+    openLedgerList(ledgers(), from, to, listWord_, batch_.item());
+    showDetailOf(currentLedgerName());
+    return Outcome::success();
+}
+
+void LedgerArchive::clearList() {
+    listWord_ = categoryWord(batch_.category());
+    Dataset* ds = ledgers();
+    ds->close();
+    ds->clearFilter();
+    ds->setParam(QStringLiteral("time1"), kEmptyKey);
+    ds->setParam(QStringLiteral("time2"), QString());  // no date lies in this range
+    ds->open();
+    showDetailOf({});
+}
+
+void LedgerArchive::selectLedger(int visibleRow) {
+    Dataset* ds = ledgers();
+    if (!ds->isOpen() || ds->recordCount() == 0) return;
+    ds->moveTo(visibleRow);
+    showDetailOf(currentLedgerName());
+}
+
+bool LedgerArchive::canDelete() const { return !currentLedgerName().isEmpty(); }
+
+Outcome LedgerArchive::deleteCurrent() {
+    Dataset* ds = ledgers();
+    if (!canDelete()) return Outcome::stop();
+    const QString name = currentLedgerName();
+    const QVariant id = ds->field(QStringLiteral("编号"));
+    const int at = ds->currentIndex();
+    Connection& conn = dm().mainADOC;
+    {
+        Transaction tx(conn);
+        // Paid fee rows record money taken: they stay, whatever the kind of ledger.
+        runSql(conn, QStringLiteral("delete from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"),
+               {{"damc", name}});
+        if (listWord_ == scwyf_text::kCategoryShared)
+            runSql(conn, QStringLiteral("delete from [物业公摊费] where [档案名称]=:damc"), {{"damc", name}});
+        runSql(conn, QStringLiteral("delete from [物业费档案] where [编号]=:bh"), {{"bh", id}});
+        tx.commit();
+    }
+    ds->reopen();
+    if (ds->recordCount() > 0) ds->moveTo(at);
+    showDetailOf(currentLedgerName());
+    return Outcome::success();
+}
+
+// ------------------------------------------------------------------- the ledger picker
+
+Dataset* LedgerArchive::pickerList() const { return dm().ADOQ_wyfdacx; }
+
+Outcome LedgerArchive::preparePicker() {
+    if (batch_.item().isEmpty()) return Outcome::warning(kNoItem);
+    pickerItem_ = batch_.item();
+    pickerWord_ = categoryWord(batch_.category());
+    pickerMethod_ = batch_.method();
+    pickerQuery(today(), today());
+    return Outcome::success();
+}
+
+QString LedgerArchive::pickerCaption() const { return pickerItem_ + wyfdacx_text::kPickerSuffix; }
+
+QString LedgerArchive::pickerGroupCaption() const {
+    return pickerWord_ == scwyf_text::kCategoryShared ? wyfdacx_text::kMeterLedgers : wyfdacx_text::kFeeLedgers;
+}
+
+void LedgerArchive::pickerQuery(const QDate& from, const QDate& to) {
+    openLedgerList(pickerList(), from, to, pickerWord_, pickerItem_);
+}
+
+bool LedgerArchive::openPicked() {
+    Dataset* list = pickerList();
+    if (!list->isOpen() || list->recordCount() == 0) return false;
+    const QString name = list->field(QStringLiteral("档案名称")).toString();
+    {
+        Transaction tx(dm().mainADOC);
+        if (pickerWord_ == scwyf_text::kCategoryShared)
+            openSharedLedger(name);
+        else
+            openFeeLedger(name);
+        tx.commit();
+    }
+    for (Dataset* ds : {dm().ADODS_tmpwyfwb, dm().ADODS_tmpwyfyb, dm().ADODS_tmpgtf, dm().ADODS_tmpgtfmx})
+        if (ds->isOpen()) ds->reopen();
+    Dataset* working = batch_.workingDataset();
+    if (!working->isOpen()) working->open();
+    if (pickerWord_ == scwyf_text::kCategoryShared) {
+        if (!dm().ADODS_tmpgtfmx->isOpen()) dm().ADODS_tmpgtfmx->open();
+        reopened_.clear();
+    } else {
+        reopened_ = name;
+    }
+    batch_.setEditLedger(name);
+    return true;
+}
+
+void LedgerArchive::openSharedLedger(const QString& name) {
+    Connection& conn = dm().mainADOC;
+    runSql(conn, QStringLiteral("delete from [临时公摊费]"));
+    runSql(conn, QStringLiteral("delete from [临时公摊费明细]"));
+    Dataset* meters = dm().ADOQ_wygtfdamc1;
+    meters->close();
+    meters->setParam(QStringLiteral("damc"), name);
+    meters->open();
+    for (int i = 0; i < meters->recordCount(); ++i) {
+        auto v = [&](const char* f) { return meters->value(i, QString::fromUtf8(f)); };
+        runSql(conn,
+               QStringLiteral("insert into [临时公摊费] ([公表名称],[分摊户数],[上次读数],[本次读数],[本次用量],[应交费用],"
+                              "[上次日期],[本次日期],[交费限期]) values(:gbmc,:fths,:scds,:bcds,:bcyl,:yjfy,:scrq,:bcrq,:jfxq)"),
+               {{"gbmc", v("公表名称")}, {"fths", v("分摊户数")}, {"scds", roundMoney(number(v("上次读数")))},
+                {"bcds", roundMoney(number(v("本次读数")))}, {"bcyl", roundMoney(number(v("本次用量")))},
+                {"yjfy", roundMoney(number(v("应交费用")))}, {"scrq", v("上次日期")}, {"bcrq", v("本次日期")},
+                {"jfxq", v("交费限期")}});
+    }
+    meters->close();
+    Dataset* fees = dm().ADOQ_wyfmxdamc1;
+    fees->close();
+    fees->setParam(QStringLiteral("damc"), name);
+    fees->open();
+    for (int i = 0; i < fees->recordCount(); ++i) {
+        auto v = [&](const char* f) { return fees->value(i, QString::fromUtf8(f)); };
+        runSql(conn,
+               QStringLiteral("insert into [临时公摊费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[表编号],[分摊金额],"
+                              "[本次分摊量],[本次日期],[交费限期]) values(:ssxq,:ssly,:mph,:yzxm,:bbh,:ftje,:bcftl,:bcrq,:jfxq)"),
+               {{"ssxq", v("所属小区")}, {"ssly", v("所属楼宇")}, {"mph", v("门牌号")}, {"yzxm", v("业主姓名")},
+                {"bbh", v("表编号")}, {"ftje", roundMoney(number(v("应交费用")))},
+                {"bcftl", roundMoney(number(v("本次用量")))}, {"bcrq", v("本次日期")}, {"jfxq", v("交费限期")}});
+    }
+    fees->close();
+}
+
+void LedgerArchive::openFeeLedger(const QString& name) {
+    Connection& conn = dm().mainADOC;
+    const bool metered = pickerMethod_ == fee_items::kByUsage;
+    runSql(conn, metered ? QStringLiteral("delete from [临时物业费有表]") : QStringLiteral("delete from [临时物业费无表]"));
+    Dataset* fees = dm().ADOQ_wyfmxdamc1;
+    fees->close();
+    fees->setParam(QStringLiteral("damc"), name);
+    fees->open();
+    for (int i = 0; i < fees->recordCount(); ++i) {
+        auto v = [&](const char* f) { return fees->value(i, QString::fromUtf8(f)); };
+        if (metered) {
+            runSql(conn,
+                   QStringLiteral("insert into [临时物业费有表] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[表编号],[上次读数],"
+                                  "[本次读数],[本次用量],[单价],[应交费用],[上次日期],[本次日期],[交费限期],[编号])"
+                                  " values(:ssxq,:ssly,:mph,:yzxm,:bbh,:scds,:bcds,:bcyl,:dj,:yjfy,:scrq,:bcrq,:jfxq,:bh)"),
+                   {{"ssxq", v("所属小区")}, {"ssly", v("所属楼宇")}, {"mph", v("门牌号")}, {"yzxm", v("业主姓名")},
+                    {"bbh", v("表编号")}, {"scds", roundMoney(number(v("上次读数")))},
+                    {"bcds", roundMoney(number(v("本次读数")))}, {"bcyl", roundMoney(number(v("本次用量")))},
+                    {"dj", roundPrice(number(v("单位价格")))}, {"yjfy", roundMoney(number(v("应交费用")))},
+                    {"scrq", v("上次日期")}, {"bcrq", v("本次日期")}, {"jfxq", v("交费限期")}, {"bh", v("编号")}});
+        } else {
+            runSql(conn,
+                   QStringLiteral("insert into [临时物业费无表] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[计费单位],[费项周期],"
+                                  "[单价],[应交费用],[起收日期],[到期日期],[交费限期],[编号])"
+                                  " values(:ssxq,:ssly,:mph,:yzxm,:jfdw,:fxzq,:dj,:yjfy,:qsrq,:dqrq,:jfxq,:bh)"),
+                   {{"ssxq", v("所属小区")}, {"ssly", v("所属楼宇")}, {"mph", v("门牌号")}, {"yzxm", v("业主姓名")},
+                    {"jfdw", roundMoney(number(v("计费单位")))}, {"fxzq", qlonglong(roundTo(number(v("费项周期")), 0))},
+                    {"dj", roundPrice(number(v("单位价格")))}, {"yjfy", roundMoney(number(v("应交费用")))},
+                    {"qsrq", v("上次日期")}, {"dqrq", v("本次日期")}, {"jfxq", v("交费限期")}, {"bh", v("编号")}});
+        }
+    }
+    fees->close();
+}
+
+bool LedgerArchive::rowSaveEnabled() const {
+    return !reopened_.isEmpty() && !batch_.newLedger() && batch_.ledgerName() == reopened_ &&
+           batch_.kind() != BatchKind::Shared;
+}
+
+Outcome LedgerArchive::saveCurrentRow() {
+    if (!rowSaveEnabled()) return Outcome::stop();
+    Dataset* ds = batch_.workingDataset();
+    if (!ds || !ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    if (ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert) ds->post();
+    Connection& conn = dm().mainADOC;
+    auto text = [&](const char* f) { return ds->field(QString::fromUtf8(f)).toString(); };
+    const QVariant id = ds->field(QStringLiteral("编号"));
+    const std::optional<double> price = parseDecimalText(text("单价"));
+    if (!price) return Outcome::warning(scwyf_text::kPriceNotNumber, scwyf_controls::kWorkGrid);
+
+    if (batch_.kind() == BatchKind::Fixed) {
+        const std::optional<double> units = parseDecimalText(text("计费单位"));
+        if (!units) return Outcome::warning(scwyf_text::kUnitsNotNumber, scwyf_controls::kWorkGrid);
+        bool whole = false;
+        const int months = text("费项周期").trimmed().toInt(&whole);
+        if (!whole) return Outcome::warning(scwyf_text::kMonthsNotWhole, scwyf_controls::kWorkGrid);
+        const double amount = fixedAmount(*units, months, *price);
+        Transaction tx(conn);
+        runSql(conn,
+               QStringLiteral("update [物业费明细] set [本次用量]=:bcyl,[计费单位]=:jfdw,[费项周期]=:fxzq,[单位价格]=:dwjg,"
+                              "[应交费用]=:yjfy,[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh"),
+               {{"bcyl", *units}, {"jfdw", *units}, {"fxzq", months}, {"dwjg", *price}, {"yjfy", amount},
+                {"scrq", ds->field(QStringLiteral("起收日期"))}, {"bcrq", ds->field(QStringLiteral("到期日期"))},
+                {"jfxq", ds->field(QStringLiteral("交费限期"))}, {"bh", id}});
+        ds->edit();
+        ds->setField(QStringLiteral("应交费用"), amount);
+        ds->post();
+        tx.commit();
+    } else {
+        const std::optional<double> previous = parseDecimalText(text("上次读数"));
+        const std::optional<double> reading = parseDecimalText(text("本次读数"));
+        if (!previous || !reading) return Outcome::warning(QStringLiteral("本次读数必须是数字！"), scwyf_controls::kWorkGrid);
+        const double usage = roundMoney(*reading - *previous);
+        const double amount = roundMoney(usage * *price);
+        const QString house = text("门牌号");
+        Transaction tx(conn);
+        runSql(conn,
+               QStringLiteral("update [物业费明细] set [本次读数]=:bcds,[本次用量]=:bcyl,[单位价格]=:dwjg,[应交费用]=:yjfy,"
+                              "[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh"),
+               {{"bcds", *reading}, {"bcyl", usage}, {"dwjg", *price}, {"yjfy", amount},
+                {"scrq", ds->field(QStringLiteral("上次日期"))}, {"bcrq", ds->field(QStringLiteral("本次日期"))},
+                {"jfxq", ds->field(QStringLiteral("交费限期"))}, {"bh", id}});
+        const std::initializer_list<SqlParam> key{{"mph", house}, {"fxbh", batch_.itemCode()}, {"dqds", *reading}};
+        if (hasRow(conn, QStringLiteral("select * from [费项当前读数] where [门牌号]=:mph and [费项编号]=:fxbh"),
+                   {{"mph", house}, {"fxbh", batch_.itemCode()}}))
+            runSql(conn, QStringLiteral("update [费项当前读数] set [当前表读数]=:dqds where [门牌号]=:mph and [费项编号]=:fxbh"), key);
+        else
+            runSql(conn, QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:mph,:fxbh,:dqds)"), key);
+        ds->edit();
+        ds->setField(QStringLiteral("本次用量"), usage);
+        ds->setField(QStringLiteral("应交费用"), amount);
+        ds->post();
+        tx.commit();
+    }
+    return Outcome::success(wyfdacx_text::kRowSaved);
+}

@@ -1,0 +1,200 @@
+// Saved ledgers: the list by creation date, deleting a ledger (paid rows never go, a failure
+// leaves everything), reopening a ledger's unpaid rows and saving one corrected row.
+#include "billing/fee_batch.h"
+#include "billing/ledger_archive.h"
+#include "billing_fixture.h"
+#include "storage/dataset.h"
+
+#include "ui/dataset_model.h"
+
+#include <QAbstractItemModelTester>
+
+namespace {
+
+class LedgerTest : public BillingTest {
+protected:
+    void SetUp() override {
+        BillingTest::SetUp();
+        addItem("01", "物业管理费", "按房屋面积", 1.5, 1);
+        addItem("02", "水费", "按使用量", 2.8, 1);
+        batch.prepare();
+    }
+    void addLedger(const char* name, const char* date, const char* item, const char* word) {
+        exec("insert into [物业费档案] ([档案名称],[建档日期],[建档人],[费项名称],[费项类别],[备注])"
+             " values(:a,:b,'王会计',:c,:d,'')",
+             {{"a", QString::fromUtf8(name)}, {"b", QString::fromUtf8(date)}, {"c", QString::fromUtf8(item)},
+              {"d", QString::fromUtf8(word)}});
+    }
+    void addFeeRow(const char* ledger, const char* house, const char* item, bool paid, double amount = 10) {
+        exec("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],"
+             "[单位价格],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],"
+             "[是否已缴]) values('东苑','1号楼',:mph,'张三',:fx,:bbh,10,1,1.5,100,110,10,:je,'2024-03-01','2024-03-31',"
+             "'2024-04-10',:da,'王会计',:yj)",
+             {{"mph", QString::fromUtf8(house)}, {"fx", QString::fromUtf8(item)},
+              {"bbh", QString::fromUtf8(house) + "_02"}, {"je", amount}, {"da", QString::fromUtf8(ledger)},
+              {"yj", paid ? 1 : 0}});
+    }
+    void addMeterRow(const char* ledger) {
+        exec("insert into [物业公摊费] ([档案名称],[公表名称],[分摊户数],[上次读数],[本次读数],[本次用量],[应交费用],"
+             "[上次日期],[本次日期],[交费限期]) values(:da,'总水表',2,1,11,10,28,'2024-02-01','2024-03-01','2024-03-10')",
+             {{"da", QString::fromUtf8(ledger)}});
+    }
+    QStringList names(Dataset* ds) {
+        QStringList out;
+        for (int i = 0; i < ds->recordCount(); ++i) out << ds->value(i, QStringLiteral("档案名称")).toString();
+        return out;
+    }
+    qlonglong rowsOf(const char* ledger, const char* paidCondition = "1=1") {
+        return scalar(QStringLiteral("select count(*) from [物业费明细] where [档案名称]=:da and %1")
+                          .arg(QString::fromUtf8(paidCondition))
+                          .toUtf8()
+                          .constData(),
+                      {{"da", QString::fromUtf8(ledger)}})
+            .toLongLong();
+    }
+
+    FeeBatch batch{dm()};
+    LedgerArchive archive{batch};
+};
+
+TEST_F(LedgerTest, ListTakesInBothEndDaysOfTheCurrentItemAndCategory) {
+    addLedger("A0229", "2024-02-29", "物业管理费", "物业费");
+    addLedger("A0301", "2024-03-01", "物业管理费", "物业费");
+    addLedger("A0303", "2024-03-03", "物业管理费", "物业费");
+    addLedger("A0305", "2024-03-05", "物业管理费", "物业费");
+    addLedger("A0306", "2024-03-06", "物业管理费", "物业费");
+    addLedger("W0303", "2024-03-03", "水费", "物业费");
+    addLedger("G0303", "2024-03-03", "物业管理费", "公摊费");
+    addFeeRow("A0305", "01-101", "物业管理费", false);
+    addFeeRow("A0305", "01-103", "物业管理费", true);
+
+    EXPECT_EQ(archive.query(QDate(2024, 3, 1), QDate(2024, 3, 5)).message, "请选择物业费项！");
+    batch.selectItem(scwyf_text::kFeeRoot, "物业管理费");
+    ASSERT_TRUE(archive.query(QDate(2024, 3, 1), QDate(2024, 3, 5)).ok);
+    EXPECT_EQ(names(archive.ledgers()), QStringList({"A0305", "A0303", "A0301"}));
+    ui::DatasetModel model;
+    model.setDataset(archive.ledgers());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    // The first ledger's detail: all its fee rows, paid or not.
+    EXPECT_EQ(archive.detail()->recordCount(), 2);
+    archive.selectLedger(1);
+    EXPECT_EQ(archive.detail()->recordCount(), 0);
+
+    ASSERT_TRUE(archive.query(QDate(2024, 3, 5), QDate(2024, 3, 5)).ok);
+    EXPECT_EQ(names(archive.ledgers()), QStringList({"A0305"}));
+    archive.clearList();
+    EXPECT_EQ(archive.ledgers()->recordCount(), 0);
+    EXPECT_FALSE(archive.canDelete());
+    EXPECT_FALSE(archive.deleteCurrent().ok);
+}
+
+TEST_F(LedgerTest, DeletingNeverRemovesPaidRows) {
+    addLedger("A1", "2024-03-05", "物业管理费", "物业费");
+    addLedger("A2", "2024-03-04", "物业管理费", "物业费");
+    for (int i = 0; i < 10; ++i) addFeeRow("A1", "01-101", "物业管理费", i < 3);
+    addFeeRow("A2", "01-101", "物业管理费", false);
+    batch.selectItem(scwyf_text::kFeeRoot, "物业管理费");
+    archive.query(QDate(2024, 3, 1), QDate(2024, 3, 5));
+    ASSERT_EQ(archive.ledgers()->field(QStringLiteral("档案名称")).toString(), "A1");
+    ASSERT_TRUE(archive.deleteCurrent().ok);
+    EXPECT_EQ(rowsOf("A1"), 3);
+    EXPECT_EQ(rowsOf("A1", "[是否已缴]<>0"), 3);
+    EXPECT_EQ(names(archive.ledgers()), QStringList({"A2"}));
+    EXPECT_EQ(archive.detail()->recordCount(), 1);  // the detail follows the now-current ledger
+    EXPECT_EQ(rowsOf("A2"), 1);
+
+    // A shared-meter ledger: its meter rows and unpaid shares go, the paid share stays.
+    addLedger("G1", "2024-03-05", "水费", "公摊费");
+    addMeterRow("G1");
+    addFeeRow("G1", "01-101", "水费", true);
+    addFeeRow("G1", "01-103", "水费", false);
+    batch.selectItem(scwyf_text::kSharedRoot, "水费");
+    archive.query(QDate(2024, 3, 5), QDate(2024, 3, 5));
+    EXPECT_EQ(archive.detail()->recordCount(), 1);  // its meter rows
+    ASSERT_TRUE(archive.deleteCurrent().ok);
+    EXPECT_EQ(rowsOf("G1"), 1);
+    EXPECT_EQ(rowsOf("G1", "[是否已缴]<>0"), 1);
+    EXPECT_EQ(scalar("select count(*) from [物业公摊费]").toLongLong(), 0);
+    EXPECT_EQ(scalar("select count(*) from [物业费档案] where [档案名称]='G1'").toLongLong(), 0);
+    EXPECT_EQ(archive.ledgers()->recordCount(), 0);
+}
+
+TEST_F(LedgerTest, FailingDeleteLeavesEverything) {
+    addLedger("G1", "2024-03-05", "水费", "公摊费");
+    addMeterRow("G1");
+    addFeeRow("G1", "01-101", "水费", false);
+    addFeeRow("G1", "01-103", "水费", false);
+    exec("create trigger [stop_delete] before delete on [物业费档案] begin select raise(abort, 'refused'); end");
+    batch.selectItem(scwyf_text::kSharedRoot, "水费");
+    archive.query(QDate(2024, 3, 5), QDate(2024, 3, 5));
+    EXPECT_ANY_THROW(archive.deleteCurrent());
+    EXPECT_EQ(rowsOf("G1"), 2);
+    EXPECT_EQ(scalar("select count(*) from [物业公摊费]").toLongLong(), 1);
+    EXPECT_EQ(scalar("select count(*) from [物业费档案]").toLongLong(), 1);
+    EXPECT_EQ(archive.ledgers()->recordCount(), 1);
+}
+
+TEST_F(LedgerTest, PickerOpensTodaysLedgersAndReopensOnlyUnpaidRows) {
+    addLedger("A1", "2024-03-05", "物业管理费", "物业费");
+    addLedger("A0", "2024-02-05", "物业管理费", "物业费");
+    for (int i = 0; i < 10; ++i) addFeeRow("A1", i < 5 ? "01-101" : "01-103", "物业管理费", i % 3 == 0);  // 4 paid
+    EXPECT_FALSE(archive.preparePicker().ok);
+    batch.selectItem(scwyf_text::kFeeRoot, "物业管理费");
+    ASSERT_TRUE(archive.preparePicker().ok);
+    EXPECT_EQ(archive.pickerCaption(), "物业管理费明细帐档案");
+    EXPECT_EQ(archive.pickerGroupCaption(), "物业费档案");
+    EXPECT_EQ(names(archive.pickerList()), QStringList({"A1"}));
+    archive.pickerQuery(QDate(2024, 2, 1), QDate(2024, 3, 5));
+    EXPECT_EQ(names(archive.pickerList()), QStringList({"A1", "A0"}));
+    EXPECT_FALSE(archive.rowSaveEnabled());
+
+    ASSERT_TRUE(archive.openPicked());
+    Dataset* work = dm().ADODS_tmpwyfwb;
+    ASSERT_EQ(work->recordCount(), 6);
+    EXPECT_FALSE(batch.newLedger());
+    EXPECT_EQ(batch.ledgerName(), "A1");
+    EXPECT_TRUE(archive.rowSaveEnabled());
+    EXPECT_EQ(work->value(0, QStringLiteral("起收日期")).toString().left(10), "2024-03-01");
+    EXPECT_DOUBLE_EQ(work->value(0, QStringLiteral("单价")).toDouble(), 1.5);
+
+    // One corrected row: 12.5 units × 1 × 1.5 = 18.75, written to that fee row only.
+    work->moveTo(2);
+    const qlonglong id = work->field(QStringLiteral("编号")).toLongLong();
+    work->edit();
+    work->setField(QStringLiteral("计费单位"), 12.5);
+    work->post();
+    const Outcome saved = archive.saveCurrentRow();
+    EXPECT_TRUE(saved.ok);
+    EXPECT_EQ(saved.message, "修改保存成功！");
+    EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细] where [编号]=:bh", {{"bh", id}}).toDouble(), 18.75);
+    EXPECT_DOUBLE_EQ(scalar("select [本次用量] from [物业费明细] where [编号]=:bh", {{"bh", id}}).toDouble(), 12.5);
+    EXPECT_EQ(scalar("select count(*) from [物业费明细] where [应交费用]=10").toLongLong(), 9);
+    EXPECT_DOUBLE_EQ(work->field(QStringLiteral("应交费用")).toDouble(), 18.75);
+    EXPECT_EQ(work->recordCount(), 6);
+}
+
+TEST_F(LedgerTest, MeteredRowSaveMovesTheCurrentReading) {
+    addLedger("W1", "2024-03-05", "水费", "物业费");
+    addFeeRow("W1", "01-101", "水费", false);
+    addFeeRow("W1", "01-103", "水费", false);
+    exec("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values('01-101','02',110)");
+    batch.selectItem(scwyf_text::kFeeRoot, "水费");
+    ASSERT_TRUE(archive.preparePicker().ok);
+    ASSERT_TRUE(archive.openPicked());
+    Dataset* work = dm().ADODS_tmpwyfyb;
+    ASSERT_EQ(work->recordCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        work->moveTo(row);
+        work->edit();
+        work->setField(QStringLiteral("本次读数"), 120.5);  // the rows were saved at 1.500 a unit
+        work->post();
+        EXPECT_TRUE(archive.saveCurrentRow().ok);
+    }
+    // usage 20.50 × 1.500 = 30.75
+    EXPECT_EQ(scalar("select count(*) from [物业费明细] where [本次用量]=20.5 and [应交费用]=30.75").toLongLong(), 2);
+    EXPECT_DOUBLE_EQ(scalar("select [当前表读数] from [费项当前读数] where [门牌号]='01-101'").toDouble(), 120.5);
+    EXPECT_DOUBLE_EQ(scalar("select [当前表读数] from [费项当前读数] where [门牌号]='01-103'").toDouble(), 120.5);
+    EXPECT_EQ(scalar("select count(*) from [费项当前读数]").toLongLong(), 2);
+}
+
+}  // namespace
