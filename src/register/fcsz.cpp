@@ -1,6 +1,8 @@
 #include "register/fcsz.h"
 
 #include "register/cssz.h"
+#include "register/drfwxx.h"
+#include "register/dryzxx.h"
 #include "register/form_support.h"
 #include "register/fwxx.h"
 #include "register/list_export.h"
@@ -76,6 +78,8 @@ TfcszForm::TfcszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     xqxx_ = new TxqxxForm(logic_, this);
     lyxx_ = new TlyxxForm(logic_, this);
     fwxx_ = new TfwxxForm(logic_, this);
+    drfwxx_ = new TdrfwxxForm(dm, this);
+    dryzxx_ = new TdryzxxForm(dm, this);
 
     auto wire = [this](int tab, const QString& caption, void (TfcszForm::*slot)()) {
         connect(button(tab, caption), &QPushButton::clicked, this, slot);
@@ -96,9 +100,8 @@ TfcszForm::TfcszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     wire(3, QStringLiteral("删除"), &TfcszForm::deleteHouse);
     wire(3, QStringLiteral("查询"), &TfcszForm::searchHouses);
     wire(3, QStringLiteral("导出"), &TfcszForm::exportHouses);
-    // The imports of house and owner lists come with their own windows.
-    button(3, QStringLiteral("导入"))->setEnabled(false);
-    button(3, QStringLiteral("导入业主"))->setEnabled(false);
+    wire(3, QStringLiteral("导入"), &TfcszForm::importHouses);
+    wire(3, QStringLiteral("导入业主"), &TfcszForm::importOwners);
 
     connect(lookupGrid_, &ui::StripedGrid::rowDoubleClicked, this, &TfcszForm::editLookupItem);
     connect(estateGrid_, &ui::StripedGrid::rowDoubleClicked, this, &TfcszForm::editEstate);
@@ -296,3 +299,14 @@ void TfcszForm::searchHouses() {
 }
 
 void TfcszForm::exportHouses() { exportGridRows(this, *houseGrid_, QStringLiteral("房屋信息")); }
+
+void TfcszForm::importHouses() {
+    drfwxx_->prepare();
+    ui::execModal(*drfwxx_);
+}
+
+void TfcszForm::importOwners() {
+    if (!ui::askOkCancel(this, import_messages::kOwnerQuestion)) return;
+    dryzxx_->prepare();
+    ui::execModal(*dryzxx_);
+}

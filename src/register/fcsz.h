@@ -10,6 +10,8 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 class TcsszForm;
+class TdrfwxxForm;
+class TdryzxxForm;
 class TfwxxForm;
 class TlyxxForm;
 class TxqxxForm;
@@ -46,6 +48,8 @@ public:
     TxqxxForm* estateDialog() const { return xqxx_; }
     TlyxxForm* buildingDialog() const { return lyxx_; }
     TfwxxForm* houseDialog() const { return fwxx_; }
+    TdrfwxxForm* houseImportDialog() const { return drfwxx_; }
+    TdryzxxForm* ownerImportDialog() const { return dryzxx_; }
 
     // The buttons' operations.
     void showLookupList(int kind);
@@ -65,6 +69,8 @@ public:
     void deleteHouse();
     void searchHouses();
     void exportHouses();
+    void importHouses();  // "导入"
+    void importOwners();  // "导入业主", after its question
 
     void done(int result) override;
 
@@ -84,4 +90,6 @@ private:
     TxqxxForm* xqxx_;
     TlyxxForm* lyxx_;
     TfwxxForm* fwxx_;
+    TdrfwxxForm* drfwxx_;
+    TdryzxxForm* dryzxx_;
 };

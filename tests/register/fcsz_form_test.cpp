@@ -72,8 +72,8 @@ TEST_F(FcszFormTest, OpensOnTheFirstLookupListWithTheGridsLaidOut) {
     EXPECT_EQ(form.buildingGrid()->columnWidthByName("备注信息"), 200);
     EXPECT_EQ(form.houseGrid()->columnWidthByName("所属楼栋"), 100);
     EXPECT_EQ(form.estateGrid()->columnWidthByName("地址"), 120);
-    EXPECT_FALSE(form.button(3, "导入")->isEnabled());
-    EXPECT_FALSE(form.button(3, "导入业主")->isEnabled());
+    EXPECT_TRUE(form.button(3, "导入")->isEnabled());
+    EXPECT_TRUE(form.button(3, "导入业主")->isEnabled());
 
     for (ui::StripedGrid* grid : {form.lookupGrid(), form.estateGrid(), form.buildingGrid(), form.houseGrid()}) {
         QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);

@@ -1,0 +1,44 @@
+#include "register/dryzxx.h"
+
+#include "register/ysgc.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TdryzxxForm::TdryzxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {
+    setObjectName(QStringLiteral("TdryzxxForm"));
+    setWindowTitle(QStringLiteral("导入业主信息"));
+
+    const ImportFileControls controls = makeImportFileControls(this);
+    file_ = controls.file;
+    choose_ = controls.choose;
+    start_ = controls.start;
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("导入文件："), this));
+    row->addWidget(file_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(choose_);
+    buttons->addStretch();
+    buttons->addWidget(start_);
+    buttons->addWidget(controls.cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addLayout(buttons);
+
+    progress_ = new TysgcForm(this);
+
+    connect(start_, &QPushButton::clicked, this, &TdryzxxForm::startImport);
+}
+
+void TdryzxxForm::prepare() { file_->clear(); }
+
+void TdryzxxForm::chooseFile() { chooseXlsFile(this, file_); }
+
+void TdryzxxForm::startImport() {
+    const QString path = file_->text().trimmed();
+    runImport(this, *progress_, ListImport::checkOwnerInputs(path), [&] { return logic_.importOwners(path); });
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The imports of house and owner lists from .xls workbooks: the house import creates houses of
+// one chosen building, the owner import writes owner and contract data onto existing houses.
+// Row 1 of the first worksheet is a header; every following row is one record.
+//
+// Each import checks every row first and writes the accepted rows in one transaction: an error
+// while writing leaves the register as it was. Rows it refuses are listed in the outcome.
+#include "common/outcome.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TzavuriDMForm;
+struct XlsSheet;
+
+namespace import_controls {
+inline const QString kEstate = QStringLiteral("ComboBox_xqmc");
+inline const QString kBuilding = QStringLiteral("ComboBox_lymc");
+inline const QString kFile = QStringLiteral("Edit_file");
+}  // namespace import_controls
+
+namespace import_messages {
+inline const QString kChooseEstate = QStringLiteral("请选择小区名称！");
+inline const QString kChooseBuilding = QStringLiteral("请选择楼宇名称！");
+inline const QString kChooseFile = QStringLiteral("请选择需要导入数据的Execl文件！");
+inline const QString kDone = QStringLiteral("数据导入成功！");
+inline const QString kOwnerQuestion = QStringLiteral("是否导入业主信息，不需要销售入住流程了？");
+inline const QString kDuplicate = QStringLiteral("此门牌号已存在，请重新编号！");
+inline const QString kNoHouseNumber = QStringLiteral("门牌号不能为空！");
+}  // namespace import_messages
+
+// A data row that was not imported: its row number in the workbook and why.
+struct ImportProblem {
+    int row = 0;
+    QString houseNumber;
+    QString reason;
+};
+
+class ListImport {
+public:
+    explicit ListImport(TzavuriDMForm& dm);
+
+    // The folder the file dialog starts in: "导入文件" beside the executable.
+    static QString importFolder();
+
+    QStringList estateNames() const;
+    // The buildings of the estate of that name (by its code; none when the name is unknown).
+    QStringList buildingNamesOf(const QString& estateName) const;
+
+    // The checks before anything is read: an empty estate or building name means the
+    // drop-down is on its first entry.
+    static Outcome checkHouseInputs(const QString& estateName, const QString& buildingName, const QString& path);
+    static Outcome checkOwnerInputs(const QString& path);
+
+    // Reads the workbook and imports its house rows into the chosen building. Closes the house
+    // grid while writing and reopens it afterwards.
+    Outcome importHouses(const QString& estateName, const QString& buildingName, const QString& path);
+    Outcome importHouses(const QString& estateName, const QString& buildingName, const XlsSheet& sheet);
+    // Reads the workbook and writes its owner rows onto the houses they name; a row whose house
+    // does not exist changes nothing.
+    Outcome importOwners(const QString& path);
+    Outcome importOwners(const XlsSheet& sheet);
+
+    // What the last import did.
+    int importedCount() const { return imported_; }
+    int unknownHouseCount() const { return unknownHouses_; }  // owner rows naming no house
+    const QList<ImportProblem>& problems() const { return problems_; }
+
+private:
+    Outcome finish() const;
+    void reset();
+
+    TzavuriDMForm& dm_;
+    int imported_ = 0;
+    int unknownHouses_ = 0;
+    QList<ImportProblem> problems_;
+};

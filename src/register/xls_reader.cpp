@@ -1,0 +1,125 @@
+#include "register/xls_reader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <freexl.h>
+
+#include <cmath>
+
+namespace {
+
+// Closes the workbook handle however the reading ends.
+class XlsHandle {
+public:
+    XlsHandle() = default;
+    ~XlsHandle() {
+        if (handle_) freexl_close(handle_);
+    }
+    XlsHandle(const XlsHandle&) = delete;
+    XlsHandle& operator=(const XlsHandle&) = delete;
+    const void** out() { return &handle_; }
+    const void* get() const { return handle_; }
+
+private:
+    const void* handle_ = nullptr;
+};
+
+XlsReadResult failure(const QString& message) {
+    XlsReadResult r;
+    r.error = message;
+    return r;
+}
+
+XlsCell toCell(const FreeXL_CellValue& v) {
+    XlsCell c;
+    auto text = [&](XlsCell::Kind kind) {
+        c.kind = kind;
+        c.value = v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
+    };
+    switch (v.type) {
+    case FREEXL_CELL_INT:
+        c.kind = XlsCell::Kind::Integer;
+        c.value = static_cast<qlonglong>(v.value.int_value);
+        break;
+    case FREEXL_CELL_DOUBLE:
+        c.kind = XlsCell::Kind::Number;
+        c.value = v.value.double_value;
+        break;
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT: text(XlsCell::Kind::Text); break;
+    case FREEXL_CELL_DATE: text(XlsCell::Kind::Date); break;
+    case FREEXL_CELL_DATETIME: text(XlsCell::Kind::DateTime); break;
+    case FREEXL_CELL_TIME: text(XlsCell::Kind::Time); break;
+    default: break;
+    }
+    return c;
+}
+
+}  // namespace
+
+QString XlsCell::text() const {
+    switch (kind) {
+    case Kind::Empty: return {};
+    case Kind::Integer: return QString::number(value.toLongLong());
+    case Kind::Number: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
+            return QString::number(static_cast<qlonglong>(d));
+        return QString::number(d, 'g', 15);
+    }
+    default: return value.toString().trimmed();
+    }
+}
+
+XlsCell XlsSheet::cell(int row, int column) const {
+    if (row < 1 || row > rows.size()) return {};
+    const QList<XlsCell>& r = rows.at(row - 1);
+    if (column < 1 || column > r.size()) return {};
+    return r.at(column - 1);
+}
+
+XlsReadResult readFirstXlsSheet(const QString& path) {
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || !info.isFile() || !info.isReadable())
+        return failure(QStringLiteral("找不到要导入的Excel文件：%1").arg(path));
+    const QString notReadable =
+        QStringLiteral("无法读取此Excel文件，请确认它是Excel 97-2003工作簿(.xls)：%1").arg(path);
+
+    XlsHandle xls;
+    const QByteArray nativePath = QFile::encodeName(info.absoluteFilePath());
+    if (freexl_open(nativePath.constData(), xls.out()) != FREEXL_OK || !xls.get()) return failure(notReadable);
+
+    unsigned int protection = 0;
+    if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &protection) == FREEXL_OK &&
+        protection == FREEXL_BIFF_OBFUSCATED)
+        return failure(QStringLiteral("此Excel文件设有密码保护，无法读取：%1").arg(path));
+
+    unsigned int sheets = 0;
+    if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK) return failure(notReadable);
+    if (sheets == 0) return failure(QStringLiteral("此Excel文件中没有工作表：%1").arg(path));
+    if (freexl_select_active_worksheet(xls.get(), 0) != FREEXL_OK) return failure(notReadable);
+
+    XlsReadResult result;
+    const char* name = nullptr;
+    if (freexl_get_worksheet_name(xls.get(), 0, &name) == FREEXL_OK && name)
+        result.sheet.name = QString::fromUtf8(name);
+
+    unsigned int rowCount = 0;
+    unsigned short columnCount = 0;
+    if (freexl_worksheet_dimensions(xls.get(), &rowCount, &columnCount) != FREEXL_OK) return failure(notReadable);
+
+    result.sheet.rows.reserve(static_cast<qsizetype>(rowCount));
+    for (unsigned int r = 0; r < rowCount; ++r) {
+        QList<XlsCell> row;
+        row.reserve(columnCount);
+        for (unsigned short c = 0; c < columnCount; ++c) {
+            FreeXL_CellValue value{};
+            if (freexl_get_cell_value(xls.get(), r, c, &value) != FREEXL_OK) return failure(notReadable);
+            row << toCell(value);
+        }
+        result.sheet.rows << row;
+    }
+    result.ok = true;
+    return result;
+}
