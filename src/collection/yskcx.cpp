@@ -1,0 +1,179 @@
+#include "collection/yskcx.h"
+
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "register/form_support.h"
+#include "register/list_export.h"
+#include "reports/report_form.h"
+#include "storage/dataset.h"
+#include "storage/zavuriDM.h"
+#include "ui/date_edit.h"
+#include "ui/message_box.h"
+#include "ui/striped_grid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kLinesCaption = QStringLiteral("单据明细");
+
+ui::StripedGrid* makeGrid(QWidget* parent, const QString& name) {
+    auto* grid = new ui::StripedGrid(parent);
+    grid->setObjectName(name);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    return grid;
+}
+
+}  // namespace
+
+TyskcxForm::TyskcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {
+    setObjectName(QStringLiteral("TyskcxForm"));
+    setWindowTitle(QStringLiteral("已收款汇总查询"));
+    from_ = new ui::DateEdit(this);
+    from_->setObjectName(QStringLiteral("DateEdit1"));
+    to_ = new ui::DateEdit(this);
+    to_->setObjectName(QStringLiteral("DateEdit2"));
+    operators_ = new QComboBox(this);
+    operators_->setObjectName(QStringLiteral("ComboBox1"));
+    methods_ = new QComboBox(this);
+    methods_->setObjectName(QStringLiteral("ComboBox2"));
+    house_ = new QLineEdit(this);
+    house_->setObjectName(QStringLiteral("Edit1"));
+    house_->setFixedWidth(80);
+    auto* top = new QHBoxLayout;
+    for (const auto& [caption, w] : std::initializer_list<std::pair<QString, QWidget*>>{
+             {QStringLiteral("起始时间："), from_},
+             {QStringLiteral("终止时间："), to_},
+             {QStringLiteral("收款人："), operators_},
+             {QStringLiteral("收款方式："), methods_},
+             {QStringLiteral("门牌号："), house_}}) {
+        top->addWidget(new QLabel(caption, this));
+        top->addWidget(w);
+    }
+    top->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto button = [this, buttons](const QString& caption, void (TyskcxForm::*slot)()) {
+        auto* b = new QPushButton(caption, this);
+        buttons->addWidget(b);
+        connect(b, &QPushButton::clicked, this, slot);
+    };
+    button(QStringLiteral("查询"), &TyskcxForm::query);
+    button(QStringLiteral("反结账"), &TyskcxForm::reverse);
+    button(QStringLiteral("导出"), &TyskcxForm::exportList);
+    button(QStringLiteral("打印"), &TyskcxForm::printReport);
+    button(QStringLiteral("补打帐单"), &TyskcxForm::reprint);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    auto* receiptGroup = new QGroupBox(QStringLiteral("收款单据"), splitter);
+    receipts_ = makeGrid(receiptGroup, QStringLiteral("DBGrid1"));
+    receipts_->setDataset(logic_.receipts());
+    receipts_->setColumnLayout({QStringLiteral("编号")}, {67, 80, 70, 70, 70, 70, 70, 70, 70, 156});
+    receipts_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* popup = new QAction(QStringLiteral("反结账"), receipts_);
+    receipts_->addAction(popup);
+    connect(popup, &QAction::triggered, this, &TyskcxForm::reverse);
+    (new QVBoxLayout(receiptGroup))->addWidget(receipts_);
+    lineGroup_ = new QGroupBox(kLinesCaption, splitter);
+    lines_ = makeGrid(lineGroup_, QStringLiteral("DBGrid2"));
+    (new QVBoxLayout(lineGroup_))->addWidget(lines_);
+    splitter->addWidget(receiptGroup);
+    splitter->addWidget(lineGroup_);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->addWidget(splitter, 1);
+    setFixedSize(852, 566);
+    connect(receipts_, &QAbstractItemView::clicked, this, &TyskcxForm::receiptClicked);
+}
+
+void TyskcxForm::showLines() {
+    lines_->setDataset(logic_.lines());
+    if (logic_.linesKind() == ReceiptLines::OtherCharge)
+        lines_->setColumnLayout({QStringLiteral("编号"), QStringLiteral("门牌号"), QStringLiteral("姓名"),
+                                 QStringLiteral("收款日期"), QStringLiteral("凭证号")},
+                                {120, 120, 150, 100, 100, 207});
+    else
+        lines_->setColumnLayout({}, {100, 100, 125, 90, 90, 90, 100, 100});
+}
+
+void TyskcxForm::prepare() {
+    runGuarded(this, [this] {
+        {
+            const QSignalBlocker a(operators_), b(methods_);
+            operators_->clear();
+            operators_->addItems(logic_.operatorChoices());
+            operators_->setCurrentIndex(0);
+            methods_->clear();
+            methods_->addItems(logic_.methodChoices());
+            methods_->setCurrentIndex(0);
+        }
+        house_->clear();
+        from_->setDate(firstOfMonth(today()));
+        to_->setDate(today());
+        logic_.openWindow(from_->date(), to_->date());
+        lineGroup_->setTitle(kLinesCaption);
+        showLines();
+    });
+}
+
+void TyskcxForm::query() {
+    runGuarded(this, [this] {
+        logic_.query(from_->date(), to_->date(), operators_->currentText(), methods_->currentText(), house_->text());
+        showLines();
+    });
+}
+
+void TyskcxForm::receiptClicked() {
+    runGuarded(this, [this] {
+        const QString caption = logic_.showCurrentLines();
+        if (caption.isEmpty()) return;
+        lineGroup_->setTitle(caption);
+        showLines();
+    });
+}
+
+void TyskcxForm::reverse() {
+    const Outcome question = logic_.reversalQuestion();
+    if (!question.ok) return;
+    if (!ui::askOkCancel(this, question.message)) return;
+    runGuarded(this, [this] {
+        logic_.reverseCurrent();
+        showLines();
+    });
+}
+
+void TyskcxForm::reprint() {
+    runGuarded(this, [this] {
+        auto bill = logic_.reprintCurrent(company_ ? company_() : QString());
+        if (bill) bill->preview(this);
+    });
+}
+
+void TyskcxForm::exportList() { exportGridRows(this, *receipts_, QStringLiteral("已收款汇总查询")); }
+
+void TyskcxForm::printReport() {
+    runGuarded(this, [this] {
+        TsfrbbreportForm report;
+        logic_.fillReport(report, from_->dateText(), to_->dateText(), currentOperator(), today());
+        report.preview(this);
+    });
+}
+
+void TyskcxForm::done(int result) {
+    runGuarded(this, [this] { logic_.closeWindow(); });
+    QDialog::done(result);
+}

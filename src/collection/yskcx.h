@@ -1,0 +1,58 @@
+#pragma once
+// TyskcxForm "已收款汇总查询": the receipts of a period with the lines of the chosen one, the
+// collection report, reprint and reversal.
+#include "collection/collected_queries.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class TzavuriDMForm;
+
+namespace ui {
+class DateEdit;
+class StripedGrid;
+}  // namespace ui
+
+class TyskcxForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TyskcxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+
+    void setCompanyName(std::function<QString()> provider) { company_ = std::move(provider); }
+    // The lists on their first entry, the first of this month to today, the house box empty.
+    void prepare();
+
+    ReceiptQuery& logic() { return logic_; }
+    ui::DateEdit* fromBox() const { return from_; }
+    ui::DateEdit* toBox() const { return to_; }
+    QComboBox* operatorList() const { return operators_; }
+    QComboBox* methodList() const { return methods_; }
+    QLineEdit* houseBox() const { return house_; }
+    ui::StripedGrid* receiptGrid() const { return receipts_; }
+    ui::StripedGrid* lineGrid() const { return lines_; }
+    QGroupBox* lineGroup() const { return lineGroup_; }
+
+    void query();
+    void receiptClicked();
+    void reverse();
+    void reprint();
+    void exportList();
+    void printReport();
+    void done(int result) override;
+
+private:
+    void showLines();
+
+    ReceiptQuery logic_;
+    std::function<QString()> company_;
+    ui::DateEdit *from_, *to_;
+    QComboBox *operators_, *methods_;
+    QLineEdit* house_;
+    ui::StripedGrid *receipts_, *lines_;
+    QGroupBox* lineGroup_;
+};

@@ -1,0 +1,112 @@
+// The other-charge window and the receipt query, driven through their controls.
+#include "prepayment_fixture.h"
+
+#include "collection/lssf.h"
+#include "collection/yskcx.h"
+#include "reports/pavo_preview.h"
+#include "ui/message_box.h"
+#include "ui/modal.h"
+#include "ui/money_edit.h"
+#include "ui/striped_grid.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+class LssfFormTest : public PrepaymentTest {
+protected:
+    void SetUp() override {
+        PrepaymentTest::SetUp();
+        exec(QStringLiteral("insert into [其它费项名称] ([费项名称],[费用金额]) values('装修押金',500),('门禁卡',25.5)"));
+        ui::setMessageHandler([this](MessageIcon, const QString& text, bool question) {
+            shown << text;
+            return question;
+        });
+        ui::setModalHandler([this](QDialog& dialog) {
+            if (dynamic_cast<TPavoPreview*>(&dialog)) ++previews;
+            return int(QDialog::Accepted);
+        });
+        form.setCompanyName([] { return QStringLiteral("青禾物业"); });
+    }
+    void TearDown() override {
+        ui::setMessageHandler({});
+        ui::setModalHandler({});
+        PrepaymentTest::TearDown();
+    }
+
+    qlonglong count(const char* table) {
+        Statement st(conn(), QStringLiteral("select count(*) from [%1]").arg(QString::fromUtf8(table)));
+        return st.scalar().toLongLong();
+    }
+
+    QStringList shown;
+    int previews = 0;
+    TlssfForm form{dm()};
+};
+
+TEST_F(LssfFormTest, ChargeFromTheDashboardIsLockedAndClearedAfterSaving) {
+    form.prepareForOwner("01-101", "张三");
+    EXPECT_FALSE(form.houseBox()->isEnabled());
+    EXPECT_FALSE(form.payerBox()->isEnabled());
+    EXPECT_EQ(form.itemList()->currentIndex(), -1);
+    EXPECT_EQ(form.changeLabel()->text(), "0.00");
+    EXPECT_TRUE(form.printBox()->isChecked());
+
+    form.itemList()->setCurrentText("门禁卡");
+    EXPECT_EQ(form.dueBox()->moneyOrZero(), yuan("25.50"));
+    form.paidBox()->setMoney(yuan("30"));
+    EXPECT_EQ(form.changeLabel()->text(), "4.50");
+    form.save();
+    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(count("收款单"), 1);
+    EXPECT_TRUE(form.houseBox()->text().isEmpty());
+    EXPECT_TRUE(form.payerBox()->text().isEmpty());
+    EXPECT_EQ(form.itemList()->currentText(), "门禁卡");
+
+    form.save();  // the payer was cleared and cannot be typed in
+    EXPECT_EQ(shown, QStringList{"交费人不能为空！"});
+    EXPECT_EQ(count("收款单"), 1);
+}
+
+TEST_F(LssfFormTest, HouseLookupFillsThePayer) {
+    form.prepare();
+    EXPECT_TRUE(form.houseBox()->isEnabled());
+    form.houseBox()->setText(" 02-101 ");
+    form.houseLeft();
+    EXPECT_EQ(form.payerBox()->text(), "李四");
+    form.houseBox()->setText("99-999");
+    form.houseLeft();
+    EXPECT_EQ(form.payerBox()->text(), "李四");
+}
+
+TEST_F(LssfFormTest, ReceiptQueryShowsTheChargeAndReversesIt) {
+    form.prepare();
+    form.printBox()->setChecked(false);
+    form.payerBox()->setText("过路人");
+    form.itemList()->setCurrentText("装修押金");
+    form.save();
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+
+    TyskcxForm query(dm());
+    query.prepare();
+    QAbstractItemModelTester receipts(query.receiptGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    ASSERT_EQ(query.receiptGrid()->model()->rowCount(), 1);
+    query.receiptClicked();
+    EXPECT_EQ(query.lineGroup()->title(), "无 单据明细");
+    QAbstractItemModelTester lines(query.lineGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(query.lineGrid()->model()->rowCount(), 1);
+    EXPECT_TRUE(query.lineGrid()->isColumnHiddenByName("凭证号"));
+    query.reverse();
+    EXPECT_EQ(shown, QStringList{"确定要恢复该笔费用？"});
+    EXPECT_EQ(query.receiptGrid()->model()->rowCount(), 0);
+    EXPECT_EQ(count("收款单") + count("其它收费单"), 0);
+}
+
+}  // namespace
