@@ -9,6 +9,9 @@
 #include "collection/sqwyf.h"
 #include "storage/dataset.h"
 #include "collection/yskgl.h"
+#include "collection/lssf.h"
+#include "collection/yskcx.h"
+#include "collection/yskmxcx.h"
 #include "collection/fyhztj.h"
 #include "collection/grfymx.h"
 #include "collection/lsjfxx.h"
@@ -153,6 +156,33 @@ void createWindows(AppContext& ctx) {
     ctx.commands.setHandler(QStringLiteral("预收款管理"), [yskgl] {
         yskgl->prepare();
         ui::execModal(*yskgl);
+    });
+    // 其它收费 from the menu and the dashboard (for the shown owner, locked), 已收款汇总查询 and
+    // 已收款明细查询; a charge of the shown house refreshes its paid grid.
+    auto* lssf = new TlssfForm(ctx.dm, &main);
+    lssf->setCompanyName([&main] { return main.companyName(); });
+    QObject::connect(lssf, &TlssfForm::charged, &ctx.dashboard, [&dash = ctx.dashboard](const SavedCharge& c) {
+        if (c.houseNumber == dash.logic().card().houseNumber) dash.refreshGrid(DashboardGrid::Paid);
+    });
+    ctx.commands.setHandler(QStringLiteral("其它收费"), [lssf] {
+        lssf->prepare();
+        ui::execModal(*lssf);
+    });
+    ctx.dashboard.setActionHandler(DashboardAction::OtherCharge, [&dash = ctx.dashboard, lssf] {
+        const HouseCard& c = dash.logic().card();
+        lssf->prepareForOwner(c.houseNumber, c.ownerName);
+        ui::execModal(*lssf);
+    });
+    auto* yskcx = new TyskcxForm(ctx.dm, &main);
+    yskcx->setCompanyName([&main] { return main.companyName(); });
+    ctx.commands.setHandler(QStringLiteral("已收款汇总查询"), [yskcx] {
+        yskcx->prepare();
+        ui::execModal(*yskcx);
+    });
+    auto* yskmxcx = new TyskmxcxForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("已收款明细查询"), [yskmxcx] {
+        yskmxcx->prepare();
+        ui::execModal(*yskmxcx);
     });
     // 个人费用明细 and 费用汇总表; the dashboard's payment history and unpaid-list print.
     auto* grfymx = new TgrfymxForm(ctx.dm, &main);
