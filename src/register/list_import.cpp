@@ -33,6 +33,9 @@ const QString kOwnerUpdate = QStringLiteral(
     "[身份证号]=:sfzh,[进户日期]=:jhrq,[合同编号]=:htbh,[合同金额]=:htje,[合同日期]=:htrq,[付款方式]=:fkfs,"
     "[银行帐号]=:yhzh,[帐号姓名]=:zhxm where [门牌号]=:mph");
 
+constexpr int kHouseColumns = 7;
+constexpr int kOwnerColumns = 12;
+
 const QString kHouseExists = QStringLiteral("select [门牌号] from [房屋信息] where [门牌号]=:mph");
 
 bool blankRow(const XlsSheet& sheet, int row, int columns) {
@@ -132,7 +135,7 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
     reset();
     const Outcome inputs = checkHouseInputs(estateName, buildingName, path);
     if (!inputs.ok) return inputs;
-    const XlsReadResult read = readFirstXlsSheet(path.trimmed());
+    const XlsReadResult read = readFirstXlsSheet(path.trimmed(), kHouseColumns);
     if (!read.ok) return readFailure(read);
     return importHouses(estateName, buildingName, read.sheet);
 }
@@ -160,7 +163,7 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
     QList<HouseRow> accepted;
     QSet<QString> seen;
     for (int row = 2; row <= sheet.rowCount(); ++row) {
-        if (blankRow(sheet, row, 7)) continue;
+        if (blankRow(sheet, row, kHouseColumns)) continue;
         HouseRow h{sheet.cell(row, 1).text(), sheet.cell(row, 2).text(), sheet.cell(row, 3).text(),
                    sheet.cell(row, 4).text(), sheet.cell(row, 5).text()};
         auto refuse = [&](const QString& reason) { problems_ << ImportProblem{row, h.mph, reason}; };
@@ -220,7 +223,7 @@ Outcome ListImport::importOwners(const QString& path) {
     reset();
     const Outcome inputs = checkOwnerInputs(path);
     if (!inputs.ok) return inputs;
-    const XlsReadResult read = readFirstXlsSheet(path.trimmed());
+    const XlsReadResult read = readFirstXlsSheet(path.trimmed(), kOwnerColumns);
     if (!read.ok) return readFailure(read);
     return importOwners(read.sheet);
 }
@@ -233,7 +236,7 @@ Outcome ListImport::importOwners(const XlsSheet& sheet) {
     };
     QList<OwnerRow> accepted;
     for (int row = 2; row <= sheet.rowCount(); ++row) {
-        if (blankRow(sheet, row, 12)) continue;
+        if (blankRow(sheet, row, kOwnerColumns)) continue;
         OwnerRow o;
         o.mph = sheet.cell(row, 1).text();
         auto refuse = [&](const QString& reason) { problems_ << ImportProblem{row, o.mph, reason}; };

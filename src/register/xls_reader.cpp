@@ -79,7 +79,7 @@ XlsCell XlsSheet::cell(int row, int column) const {
     return r.at(column - 1);
 }
 
-XlsReadResult readFirstXlsSheet(const QString& path) {
+XlsReadResult readFirstXlsSheet(const QString& path, int maxColumns) {
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.isFile() || !info.isReadable())
         return failure(QStringLiteral("找不到要导入的Excel文件：%1").arg(path));
@@ -109,6 +109,7 @@ XlsReadResult readFirstXlsSheet(const QString& path) {
     unsigned short columnCount = 0;
     if (freexl_worksheet_dimensions(xls.get(), &rowCount, &columnCount) != FREEXL_OK) return failure(notReadable);
 
+    if (maxColumns > 0 && columnCount > maxColumns) columnCount = static_cast<unsigned short>(maxColumns);
     result.sheet.rows.reserve(static_cast<qsizetype>(rowCount));
     for (unsigned int r = 0; r < rowCount; ++r) {
         QList<XlsCell> row;

@@ -32,5 +32,6 @@ struct XlsReadResult {
     XlsSheet sheet;
 };
 
-// Opens the workbook, reads its first worksheet and releases the file again.
-XlsReadResult readFirstXlsSheet(const QString& path);
+// Opens the workbook, reads its first worksheet and releases the file again. With maxColumns > 0
+// only the first maxColumns columns of each row are read (the others would be ignored anyway).
+XlsReadResult readFirstXlsSheet(const QString& path, int maxColumns = 0);

@@ -127,6 +127,11 @@ TEST_F(ListImportTest, ReaderGivesTypedCellsOfTheFirstSheet) {
     EXPECT_EQ(read.sheet.cell(2, 5).kind, XlsCell::Kind::Date);
     EXPECT_EQ(read.sheet.cell(2, 5).text(), "2024-03-01");
     EXPECT_TRUE(read.sheet.cell(9, 9).isEmpty());  // outside the used range
+
+    const XlsReadResult narrow = readFirstXlsSheet(path, 2);
+    ASSERT_TRUE(narrow.ok);
+    EXPECT_EQ(narrow.sheet.cell(2, 2).text(), "101");
+    EXPECT_TRUE(narrow.sheet.cell(2, 3).isEmpty());
 }
 
 TEST_F(ListImportTest, HousesGoIntoTheChosenBuildingAndRefusedRowsAreListed) {
