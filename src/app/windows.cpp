@@ -47,6 +47,10 @@
 #include "maintenance/datarestore.h"
 #include "maintenance/sjql.h"
 #include "maintenance/sjys.h"
+#include "maintenance/bqxx.h"
+#include "maintenance/fsdx.h"
+#include "maintenance/srf.h"
+#include "maintenance/xtjs.h"
 #include <QTimer>
 #include "ui/modal.h"
 
@@ -326,6 +330,19 @@ void createWindows(AppContext& ctx) {
         hbdl->prepare();
         ui::execModal(*hbdl);
     });
+
+    // 短信群发 (the gateway login it keeps lasts for the run), 设置输入法, 版权信息, 系统介绍.
+    auto* fsdx = new TfsdxForm(ctx.dm, iniPath(), ctx.settings.url, ctx.settings.sign, &main);
+    ctx.commands.setHandler(QStringLiteral("短信群发"), [fsdx] {
+        fsdx->prepare();
+        ui::execModal(*fsdx);
+    });
+    auto* srf = new TsrfForm(iniPath(), &main);
+    ctx.commands.setHandler(QStringLiteral("设置输入法"), [srf] { ui::execModal(*srf); });
+    auto* bqxx = new TbqxxForm(&main);
+    ctx.commands.setHandler(QStringLiteral("版权信息"), [bqxx] { ui::execModal(*bqxx); });
+    auto* xtjs = new TxtjsForm(&main);
+    ctx.commands.setHandler(QStringLiteral("系统介绍"), [xtjs] { ui::execModal(*xtjs); });
 
     // Backup, restore, compaction and clearing of the database file; after a reconnection or a
     // clearing the dashboard is reset, because its grids may show rows that are gone.
