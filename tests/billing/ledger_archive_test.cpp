@@ -3,7 +3,9 @@
 #include "billing/fee_batch.h"
 #include "billing/ledger_archive.h"
 #include "billing_fixture.h"
+#include "reports/report_form.h"
 #include "storage/dataset.h"
+
 
 #include "ui/dataset_model.h"
 
@@ -195,6 +197,44 @@ TEST_F(LedgerTest, MeteredRowSaveMovesTheCurrentReading) {
     EXPECT_DOUBLE_EQ(scalar("select [当前表读数] from [费项当前读数] where [门牌号]='01-101'").toDouble(), 120.5);
     EXPECT_DOUBLE_EQ(scalar("select [当前表读数] from [费项当前读数] where [门牌号]='01-103'").toDouble(), 120.5);
     EXPECT_EQ(scalar("select count(*) from [费项当前读数]").toLongLong(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The three fee sheets print even for an empty working table: title, operator, column headers
+// and the row count 0.
+TEST_F(LedgerTest, FeeSheetsOfEmptyWorkingTablesPrintHeadersOnly) {
+    const struct {
+        const char* form;
+        Dataset* rows;
+        const char* title;
+        const char* lastColumn;
+    } sheets[] = {
+        {"TwyfwbreportForm", dm().ADODS_tmpwyfwb, "基本物业费单据", "应交费用"},
+        {"TwyfybreportForm", dm().ADODS_tmpwyfyb, "仪表物业费单据", "表编号"},
+        {"TwyfgtfreportForm", dm().ADODS_tmpgtf, "公表抄表单据", "公表名称"},
+    };
+    for (const auto& s : sheets) {
+        s.rows->open();
+        std::unique_ptr<report::ReportForm> form = report::makeReportForm(QString::fromUtf8(s.form));
+        ASSERT_TRUE(form) << s.form;
+        form->setDataset(s.rows);
+        form->setCaptionValue(QStringLiteral("打印日期："), "2024-03-05");
+        form->setCaptionValue(QStringLiteral("操作员："), "王会计");
+        form->setCaptionValue(report::kRecordCountKey, QString::number(s.rows->recordCount()));
+        const report::RenderedReport r = form->render();
+        ASSERT_EQ(r.pageCount(), 1);
+        QStringList texts;
+        for (const report::DrawItem& item : r.pages.front())
+            if (item.kind == report::DrawItem::Kind::Text) texts << item.text;
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(s.title))) << s.form;
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(s.lastColumn))) << s.form;
+        EXPECT_TRUE(texts.contains("记录数：0")) << texts.join('|').toStdString();
+        EXPECT_TRUE(texts.contains("操作员：王会计")) << s.form;
+        EXPECT_EQ(r.rowCount, 0);
+    }
 }
 
 }  // namespace
