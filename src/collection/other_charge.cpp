@@ -246,7 +246,13 @@ void OtherChargeQuery::deleteCurrent() {
     Dataset* ds = list();
     if (!ds->isOpen() || ds->recordCount() == 0) return;
     const int row = ds->currentIndex();
-    deleteOtherCharge(dm_, ds->field(kNumberField).toString());
+    const QString number = ds->field(kNumberField).toString();
+    // A row without a number links to nothing else: only the row itself goes (an empty number
+    // must not reach the deletes, it would match every fee row a reversal left without one).
+    if (number.isEmpty())
+        ds->remove();
+    else
+        deleteOtherCharge(dm_, number);
     ds->reopen();
     ds->moveTo(std::min(row, ds->recordCount() - 1));
 }

@@ -110,3 +110,31 @@ TEST_F(LssfFormTest, ReceiptQueryShowsTheChargeAndReversesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LssfFormTest, ItemDialogAddsAndDeletesItems) {
+    form.prepare();
+    TfxmcForm* items = form.itemDialog();
+    items->prepare();
+    QAbstractItemModelTester tester(items->grid()->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(items->grid()->model()->rowCount(), 2);
+    items->nameBox()->setText("   ");
+    items->addItem();
+    EXPECT_EQ(shown, QStringList{"请填写费项名称！"});
+    items->nameBox()->setText(" 停车卡 ");
+    items->amountBox()->setMoney(yuan("12.30"));
+    items->addItem();
+    EXPECT_EQ(items->grid()->model()->rowCount(), 3);
+    EXPECT_TRUE(items->nameBox()->text().isEmpty());
+    EXPECT_EQ(otherItemAmount(conn(), "停车卡"), yuan("12.30"));
+    items->grid()->dataset()->moveTo(0);
+    items->deleteItem();
+    EXPECT_EQ(shown.last(), "真的要删除吗？");
+    EXPECT_EQ(otherItemNames(conn()), (QStringList{"门禁卡", "停车卡"}));
+    form.openItems();  // closing the dialog refills the list with no item chosen
+    EXPECT_EQ(form.itemList()->count(), 2);
+    EXPECT_EQ(form.itemList()->currentIndex(), -1);
+}
+
+}  // namespace

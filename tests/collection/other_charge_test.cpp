@@ -182,6 +182,16 @@ TEST_F(OtherChargeTest, ChargeQueryCoversWholeDaysFiltersAndDeletesEverything) {
     }
     EXPECT_EQ(q.list()->recordCount(), 0);
 
+    // A row without a number goes alone; the arrear a reversal left (number empty) stays.
+    exec(QStringLiteral("insert into [其它收费单] ([姓名],[费项名称],[收款日期],[凭证号],[金额]) "
+                        "values('赵六','门禁卡','2024-05-06 08:00:00','',3)"));
+    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[应交费用],[是否已缴],[单据编号]) values('01-102',9,0,'')"));
+    q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), OtherChargeQuery::allItems(), "赵六");
+    ASSERT_EQ(q.list()->recordCount(), 1);
+    q.deleteCurrent();
+    EXPECT_EQ(count("其它收费单"), 1);
+    EXPECT_EQ(count("物业费明细"), 2);
+
     TqtsfcxreportForm report;
     q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), OtherChargeQuery::allItems(), {});
     q.fillReport(report, "2024-05-06", "2024-05-06", "王会计");
