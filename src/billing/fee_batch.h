@@ -174,8 +174,24 @@ public:
     // Stops silently when there are no meter rows or the mode is not the shared-meter one.
     Outcome apportion();
     // The share dialog: the current share's values and writing a corrected share.
+    struct ShareView {
+        QString building, house, owner;
+        double quantity = 0;
+        Money amount;
+    };
     bool hasShareRows() const;
+    std::optional<ShareView> currentShare() const;  // nullopt: no share rows
     void setCurrentShare(double quantity, Money amount);
+
+    // The reading window: the current metered working row, and writing the window's dates and
+    // readings into it (an empty reading counts 0) before moving step rows on (clamped to the
+    // table), so the window then shows the row now current.
+    struct ReadingView {
+        QString meter, building, owner, house, previousDate, thisDate, deadline, previous, current;
+    };
+    std::optional<ReadingView> currentReading() const;  // nullopt: not metered or no rows
+    void writeReading(const QString& thisDate, const QString& deadline, const QString& previous,
+                      const QString& current, int step);
     // The share grid shows the users of one meter (empty: every share).
     void filterShares(const QString& meter);
 

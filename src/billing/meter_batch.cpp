@@ -387,6 +387,42 @@ void FeeBatch::setCurrentShare(double quantity, Money amount) {
     ds->post();
 }
 
+std::optional<FeeBatch::ShareView> FeeBatch::currentShare() const {
+    if (!hasShareRows()) return std::nullopt;
+    const Dataset* ds = dm_.ADODS_tmpgtfmx;
+    return ShareView{ds->field(QStringLiteral("所属楼宇")).toString(), ds->field(QStringLiteral("门牌号")).toString(),
+                     ds->field(QStringLiteral("业主姓名")).toString(),
+                     numberOrZero(ds->field(QStringLiteral("本次分摊量"))),
+                     Money::fromDouble(numberOrZero(ds->field(QStringLiteral("分摊金额"))))};
+}
+
+std::optional<FeeBatch::ReadingView> FeeBatch::currentReading() const {
+    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    if (kind() != BatchKind::Metered || !ds->isOpen() || ds->recordCount() == 0) return std::nullopt;
+    auto text = [&](const char* f) { return ds->field(QString::fromUtf8(f)).toString(); };
+    auto number = [&](const char* f) {
+        const QVariant v = ds->field(QString::fromUtf8(f));
+        const std::optional<double> d = workingNumber(v);
+        return d ? reading(*d) : v.toString();
+    };
+    return ReadingView{text("表编号"), text("所属楼宇"), text("业主姓名"), text("门牌号"), text("上次日期").left(10),
+                       text("本次日期").left(10), text("交费限期").left(10), number("上次读数"), number("本次读数")};
+}
+
+void FeeBatch::writeReading(const QString& thisDate, const QString& deadline, const QString& previous,
+                            const QString& current, int step) {
+    Dataset* ds = dm_.ADODS_tmpwyfyb;
+    if (!ds->isOpen() || ds->recordCount() == 0) return;
+    auto orZero = [](const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("0") : t.trimmed(); };
+    ds->edit();
+    ds->setField(QStringLiteral("本次日期"), thisDate);
+    ds->setField(QStringLiteral("交费限期"), deadline);
+    ds->setField(QStringLiteral("上次读数"), orZero(previous));
+    ds->setField(QStringLiteral("本次读数"), orZero(current));
+    ds->post();
+    ds->moveTo(ds->currentIndex() + step);
+}
+
 void FeeBatch::filterShares(const QString& meter) {
     Dataset* ds = dm_.ADODS_tmpgtfmx;
     if (!ds->isOpen()) return;

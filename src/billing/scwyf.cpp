@@ -1,6 +1,8 @@
 #include "billing/scwyf.h"
 
+#include "billing/cbxx.h"
 #include "billing/editcbrq.h"
+#include "billing/xggtl.h"
 #include "billing/scwyftz.h"
 #include "billing/wait_note.h"
 #include "billing/wyftzda.h"
@@ -74,6 +76,8 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     periodDialog_ = new TscwyftzForm(this);
     ledgerDialog_ = new TwyftzdaForm(logic_, this);
     datesDialog_ = new TeditcbrqForm(logic_, this);
+    readingDialog_ = new TcbxxForm(logic_, this);
+    shareDialog_ = new TxggtlForm(logic_, this);
 
     // Left: the fee-item tree.
     auto* left = new QVBoxLayout;
@@ -133,10 +137,10 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     print_ = makeButton(QStringLiteral("打印"), "BitBtn7");
     buttons->addStretch();
     pageLayout->addLayout(buttons);
-    // Reopening saved ledgers and the apportionment come with the ledger archive and the
-    // shared-meter batch; until then their buttons cannot be pressed.
+    // Reopening saved ledgers comes with the ledger archive; until then its button cannot be pressed.
     reopen_->setEnabled(false);
-    share_->setEnabled(false);
+    connect(share_, &QPushButton::clicked, this, [this] { apportion(); });
+    connect(estates_, &QComboBox::currentIndexChanged, this, [this] { estateChosen(); });
     connect(generate_, &QPushButton::clicked, this, [this] { generate(); });
     connect(copy_, &QPushButton::clicked, this, [this] { copyLast(); });
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
@@ -160,7 +164,11 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     });
     gridDelegate_->setCellStyle([this](QStyleOptionViewItem& opt, const QModelIndex& idx) {
         const Dataset* ds = grid_->dataset();
-        if (ds && idx.column() < ds->fieldCount() && columnColour(ds->column(idx.column()).name)) opt.font.setBold(true);
+        if (!ds || idx.column() >= ds->fieldCount()) return;
+        const QString& name = ds->column(idx.column()).name;
+        if (!columnColour(name)) return;
+        opt.font.setBold(true);
+        if (logic_.kind() != BatchKind::Fixed && editableColumns(logic_.kind()).contains(name)) opt.font.setPointSize(10);
     });
     (new QVBoxLayout(upper_))->addWidget(grid_);
     lower_ = new QGroupBox(scwyf_text::kShareGroup, splitter);
@@ -168,12 +176,31 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     shareGrid_->setObjectName(QStringLiteral("DBGrid4"));
     shareGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     shareGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    shareDelegate_ = new TintedStripedDelegate(shareGrid_);
+    shareGrid_->setItemDelegate(shareDelegate_);
+    auto shareColour = [this](const QModelIndex& idx) -> std::optional<QColor> {
+        const Dataset* ds = shareGrid_->dataset();
+        if (!ds || idx.column() >= ds->fieldCount()) return std::nullopt;
+        const QString& name = ds->column(idx.column()).name;
+        if (name == QStringLiteral("分摊金额")) return kBlue;
+        if (name == QStringLiteral("本次分摊量")) return kRed;
+        return std::nullopt;
+    };
+    shareDelegate_->setTextColour(shareColour);
+    shareDelegate_->setCellStyle([shareColour](QStyleOptionViewItem& opt, const QModelIndex& idx) {
+        if (shareColour(idx)) {
+            opt.font.setBold(true);
+            opt.font.setPointSize(10);
+        }
+    });
+    connect(shareGrid_, &QAbstractItemView::doubleClicked, this, [this] { editShare(); });
+    connect(grid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& idx) { meterClicked(idx.row()); });
     (new QVBoxLayout(lower_))->addWidget(shareGrid_);
     pageLayout->addWidget(splitter, 1);
 
     auto* menu = new QMenu(grid_);
     readingWindow_ = menu->addAction(QStringLiteral("采用窗口模式抄表"));
-    readingWindow_->setEnabled(false);  // the reading window comes with the metered batch
+    connect(readingWindow_, &QAction::triggered, this, [this] { readMeters(); });
     dates_ = menu->addAction(QStringLiteral("修改本次抄表日期"));
     rowSave_ = menu->addAction(QStringLiteral("保存本条记录修改"));
     rowSave_->setEnabled(false);
@@ -199,9 +226,9 @@ QPushButton* TscwyfForm::button(const QString& caption) const {
 }
 
 std::optional<QColor> TscwyfForm::columnColour(const QString& field) const {
-    if (logic_.kind() != BatchKind::Fixed) return std::nullopt;  // the metered kinds colour their own columns
     if (field == QStringLiteral("应交费用")) return kRed;
-    if (editableColumns(BatchKind::Fixed).contains(field)) return kBlue;
+    if (logic_.kind() != BatchKind::Fixed && field == QStringLiteral("本次用量")) return kRed;
+    if (editableColumns(logic_.kind()).contains(field)) return kBlue;
     return std::nullopt;
 }
 
@@ -315,11 +342,12 @@ void TscwyfForm::treeClicked(QTreeWidgetItem* node) {
     paintTree();
 }
 
-bool TscwyfForm::askPeriod(FeePeriod* period) {
+bool TscwyfForm::askPeriod(FeePeriod* period, const QString& building) {
     bool ok = false;
     runGuarded(this, [&] {
-        periodDialog_->setup(logic_.kind(), scwyf_text::kAllBuildings, logic_.item(), logic_.months(),
-                             logic_.defaultPeriod());
+        const bool metered = logic_.kind() == BatchKind::Metered;
+        periodDialog_->setup(logic_.kind(), metered ? building : scwyf_text::kAllBuildings, logic_.item(),
+                             logic_.months(), logic_.defaultPeriod(metered ? building : QString()));
         ok = true;
     });
     if (!ok) return false;
@@ -335,10 +363,29 @@ void TscwyfForm::generate() {
         ui::showOutcome(this, chosen);
         return;
     }
-    if (logic_.kind() != BatchKind::Fixed) return;  // metered and shared-meter generation plug in here
+    if (logic_.kind() == BatchKind::Metered) {
+        if (generateMetered(false)) showBatchControls();
+        return;
+    }
     FeePeriod period;
-    if (!askPeriod(&period)) return;
-    if (runGuarded(this, [&] { logic_.generateFixed(period); })) showBatchControls();
+    if (!askPeriod(&period, {})) return;
+    const bool shared = logic_.kind() == BatchKind::Shared;
+    if (runGuarded(this, [&] { shared ? logic_.generateShared(period) : logic_.generateFixed(period); }))
+        showBatchControls();
+}
+
+bool TscwyfForm::generateMetered(bool copyLast) {
+    const Outcome chosen = logic_.checkBuildingChosen(estates_->currentIndex(), buildings_->currentIndex());
+    if (!chosen.ok) {
+        ui::showOutcome(this, chosen);
+        return false;
+    }
+    if (copyLast && logic_.hasWorkingRows() && ui::askOkCancel(this, scwyf_text::kUnsavedOnCopy) && !save())
+        return false;
+    const QString building = buildings_->currentText().trimmed();
+    FeePeriod period;
+    if (!askPeriod(&period, building)) return false;
+    return runGuarded(this, [&] { logic_.generateMetered(period, estates_->currentText(), building, copyLast); });
 }
 
 void TscwyfForm::copyLast() {
@@ -347,10 +394,14 @@ void TscwyfForm::copyLast() {
         ui::showOutcome(this, chosen);
         return;
     }
-    if (logic_.kind() != BatchKind::Fixed) return;  // the metered copy plugs in here
+    if (logic_.kind() == BatchKind::Shared) return;  // shared-meter batches are not copied
+    if (logic_.kind() == BatchKind::Metered) {
+        if (generateMetered(true)) showBatchControls();
+        return;
+    }
     if (logic_.hasWorkingRows() && ui::askOkCancel(this, scwyf_text::kUnsavedOnCopy) && !save()) return;
     FeePeriod period;
-    if (!askPeriod(&period)) return;
+    if (!askPeriod(&period, {})) return;
     bool copied = false;
     {
         WaitNote wait(this, scwyf_text::kCopying);
@@ -399,6 +450,43 @@ void TscwyfForm::changeDates() {
     bool ready = false;
     runGuarded(this, [&] { ready = datesDialog_->setup(); });
     if (ready) ui::execModal(*datesDialog_);
+}
+
+void TscwyfForm::estateChosen() {
+    runGuarded(this, [this] {
+        const QStringList names = logic_.buildingNames(estates_->currentText().trimmed());
+        buildings_->clear();
+        buildings_->addItems(names);
+        buildings_->setCurrentIndex(0);
+    });
+}
+
+void TscwyfForm::apportion() {
+    runGuarded(this, [this] {
+        const Outcome o = logic_.apportion();
+        if (!o.message.isEmpty()) ui::showOutcome(this, o);
+    });
+    grid_->viewport()->update();
+    shareGrid_->viewport()->update();
+}
+
+void TscwyfForm::meterClicked(int row) {
+    if (logic_.kind() != BatchKind::Shared) return;
+    const Dataset* ds = logic_.workingDataset();
+    if (!ds->isOpen() || row < 0 || row >= ds->recordCount()) return;
+    runGuarded(this, [&] { logic_.filterShares(ds->value(row, QStringLiteral("公表名称")).toString()); });
+}
+
+void TscwyfForm::editShare() {
+    bool ready = false;
+    runGuarded(this, [&] { ready = shareDialog_->setup(); });
+    if (ready) ui::execModal(*shareDialog_);
+}
+
+void TscwyfForm::readMeters() {
+    bool ready = false;
+    runGuarded(this, [&] { ready = readingDialog_->setup(); });
+    if (ready) ui::execModal(*readingDialog_);
 }
 
 void TscwyfForm::done(int result) {

@@ -16,6 +16,8 @@ class QTreeWidgetItem;
 class TeditcbrqForm;
 class TintedStripedDelegate;
 class TscwyftzForm;
+class TcbxxForm;
+class TxggtlForm;
 class TwyftzdaForm;
 
 namespace ui {
@@ -35,6 +37,8 @@ public:
     TscwyftzForm* periodDialog() const { return periodDialog_; }
     TwyftzdaForm* ledgerDialog() const { return ledgerDialog_; }
     TeditcbrqForm* datesDialog() const { return datesDialog_; }
+    TcbxxForm* readingDialog() const { return readingDialog_; }
+    TxggtlForm* shareDialog() const { return shareDialog_; }
     QTreeWidget* tree() const { return tree_; }
     QLabel* captionStrip() const { return caption_; }
     QLabel* noteLine() const { return note_; }
@@ -47,6 +51,7 @@ public:
     ui::StripedGrid* shareGrid() const { return shareGrid_; }
     QPushButton* button(const QString& caption) const;  // by its caption
     QAction* rowSaveAction() const { return rowSave_; }
+    QAction* readingAction() const { return readingWindow_; }
     // The text colour of a working-grid column (nullopt: black).
     std::optional<QColor> columnColour(const QString& field) const;
 
@@ -58,6 +63,15 @@ public:
     bool save();
     void print();
     void changeDates();
+    // Metered batches: the estate picked in "小区：" refills "楼宇：".
+    void estateChosen();
+    // Shared-meter batches: "分摊费用", a click on a meter row (the share grid shows its users),
+    // and the share dialog for the current share row.
+    void apportion();
+    void meterClicked(int row);
+    void editShare();
+    // The reading window for the current metered working row.
+    void readMeters();
 
     void done(int result) override;
 
@@ -67,12 +81,15 @@ private:
     void applyModeLayout();
     void bindWorkingGrid();
     void showBatchControls();
-    bool askPeriod(FeePeriod* period);
+    bool askPeriod(FeePeriod* period, const QString& building);
+    bool generateMetered(bool copyLast);
 
     FeeBatch logic_;
     TscwyftzForm* periodDialog_;
     TwyftzdaForm* ledgerDialog_;
     TeditcbrqForm* datesDialog_;
+    TcbxxForm* readingDialog_;
+    TxggtlForm* shareDialog_;
     QTreeWidget* tree_;
     QTreeWidgetItem* shownNode_ = nullptr;  // the node whose batch the window shows
     QLabel *caption_, *note_, *estateCaption_, *buildingCaption_;
@@ -80,7 +97,7 @@ private:
     QTabWidget* tabs_;
     QGroupBox *upper_, *lower_;
     ui::StripedGrid *grid_, *shareGrid_;
-    TintedStripedDelegate* gridDelegate_;
+    TintedStripedDelegate *gridDelegate_, *shareDelegate_;
     QPushButton *generate_, *reopen_, *copy_, *share_, *save_, *print_;
     QAction *readingWindow_, *dates_, *rowSave_;
 };
