@@ -3,6 +3,7 @@
 #include "collection/fee_statements.h"
 #include "collection/fyhztj.h"
 #include "collection/grfymx.h"
+#include "collection/lsjfxx.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "register/register_sql.h"
@@ -11,6 +12,7 @@
 #include "storage/zavuriDM.h"
 #include "support/test_db.h"
 #include "ui/dataset_model.h"
+#include "ui/date_edit.h"
 #include "ui/striped_grid.h"
 
 #include <QAbstractItemModelTester>
@@ -229,6 +231,26 @@ TEST_F(FeeStatementsTest, HistoryListsPaidRowsOfTheHouseUpToTheLastSecondOfTheEn
     EXPECT_EQ(report.captionText(report::kRecordCountKey), u("记录数：3"));
     const QString all = renderedTexts(report).join('|');
     EXPECT_TRUE(all.contains(u("金额合计：70.03"))) << all.toStdString();
+}
+
+TEST_F(FeeStatementsTest, HistoryWindowOpensForTheDashboardHouseOverThisMonth) {
+    addFee({"01-101", "物业费", 1, 1, "2024-04-01", "2024-04-30", "2024-04-30 23:59:59"});
+    addFee({"01-101", "物业费", 1, 2, "2024-04-01", "2024-04-30", "2024-05-01 00:00:00"});
+    addFee({"01-101", "装修押金", 0, 4, "2024-05-03", "2024-05-03", "2024-05-20 12:00:00"});
+    TlsjfxxForm form(dm());
+    form.prepareForHouse(u("01-101"), u("张三"));
+    EXPECT_EQ(form.fromBox()->dateText(), u("2024-05-01"));
+    EXPECT_EQ(form.toBox()->dateText(), u("2024-05-20"));
+    EXPECT_EQ(form.itemList()->currentText(), u("所有费项"));
+    EXPECT_EQ(form.itemList()->count(), 4);
+    EXPECT_EQ(column(*form.historyGrid()->dataset(), "费用金额"), (QStringList{"2", "4"}));
+    form.itemList()->setCurrentText(u("装修押金"));
+    EXPECT_EQ(column(*form.historyGrid()->dataset(), "费用金额"), (QStringList{"4"}));
+    ui::DatasetModel model;
+    model.setDataset(form.historyGrid()->dataset());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    form.done(0);
+    EXPECT_FALSE(dm().ADOQ_lsjfxx->isOpen());
 }
 
 // ------------------------------------------------------------------------------ fee summary
