@@ -338,7 +338,10 @@ void createWindows(AppContext& ctx) {
         ui::execModal(*fsdx);
     });
     auto* srf = new TsrfForm(iniPath(), &main);
-    ctx.commands.setHandler(QStringLiteral("设置输入法"), [srf] { ui::execModal(*srf); });
+    ctx.commands.setHandler(QStringLiteral("设置输入法"), [srf] {
+        srf->prepare();
+        ui::execModal(*srf);
+    });
     auto* bqxx = new TbqxxForm(&main);
     ctx.commands.setHandler(QStringLiteral("版权信息"), [bqxx] { ui::execModal(*bqxx); });
     auto* xtjs = new TxtjsForm(&main);

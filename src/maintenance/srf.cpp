@@ -19,8 +19,7 @@ TsrfForm::TsrfForm(const QString& iniPath, QWidget* parent) : QDialog(parent), i
     list_->setObjectName(QStringLiteral("ComboBox_srf"));
     list_->setEditable(false);
     list_->setMinimumWidth(260);
-    list_->addItems(ui::inputMethods().installed());
-    list_->setCurrentIndex(-1);
+    prepare();
 
     auto* note = new QLabel(QStringLiteral("注：软件重启后输入法设置生效！"), this);
     note->setStyleSheet(QStringLiteral("color: red;"));
@@ -46,6 +45,12 @@ TsrfForm::TsrfForm(const QString& iniPath, QWidget* parent) : QDialog(parent), i
 
     connect(ok, &QPushButton::clicked, this, &TsrfForm::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);  // Esc rejects as well
+}
+
+void TsrfForm::prepare() {
+    list_->clear();
+    list_->addItems(ui::inputMethods().installed());
+    list_->setCurrentIndex(-1);
 }
 
 void TsrfForm::confirm() {

@@ -12,6 +12,10 @@ public:
     // The list is filled from the input-method backend in use, in its order, nothing chosen.
     TsrfForm(const QString& iniPath, QWidget* parent = nullptr);
 
+    // Fills the list again before the window is shown: the backend is chosen at start-up after
+    // the windows are created.
+    void prepare();
+
     QComboBox* methodList() const { return list_; }
 
     void confirm();  // "确定"

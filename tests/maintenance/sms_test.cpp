@@ -396,6 +396,10 @@ TEST(InputMethodWindow, WritesTheChoiceAndCancelWritesNothing) {
         form.methodList()->setCurrentIndex(1);
         form.findChild<QPushButton*>(QStringLiteral("Button_qd"))->click();
         EXPECT_EQ(form.result(), QDialog::Accepted);
+        // Reopening lists the methods again with nothing chosen.
+        form.prepare();
+        EXPECT_EQ(form.methodList()->count(), 2);
+        EXPECT_EQ(form.methodList()->currentIndex(), -1);
     }
     EXPECT_EQ(loadAppSettings(ini).input, QStringLiteral("wubi"));
     EXPECT_EQ(loadAppSettings(ini).sign, QStringLiteral("青禾软件"));
