@@ -7,6 +7,7 @@
 #include "billing/xggtl.h"
 
 #include "billing_fixture.h"
+#include "reports/pavo_preview.h"
 #include "storage/dataset.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -67,6 +68,16 @@ protected:
                 }
         }
     }
+    // The rows of the report "打印" previews.
+    int printedRows() {
+        int rows = -1;
+        onDialog = [&](QDialog& d) {
+            if (auto* p = dynamic_cast<TPavoPreview*>(&d)) rows = p->rendered().rowCount;
+        };
+        form.print();
+        onDialog = {};
+        return rows;
+    }
     double value(Dataset* ds, int row, const char* field) { return ds->value(row, QString::fromUtf8(field)).toDouble(); }
 
     QStringList shown, dialogs;
@@ -117,6 +128,7 @@ TEST_F(MeterFormTest, MeteredBatchThroughTheReadingWindow) {
     EXPECT_DOUBLE_EQ(value(work, 1, "本次读数"), 35);
     EXPECT_DOUBLE_EQ(value(work, 0, "上次读数"), 120.5);
 
+    EXPECT_EQ(printedRows(), 2);
     EXPECT_TRUE(form.save());
     EXPECT_EQ(proposedName, QStringLiteral("1号楼水费yb240305"));
     EXPECT_DOUBLE_EQ(scalar("select [当前表读数] from [费项当前读数] where [门牌号]='01-103'").toDouble(), 35);
@@ -160,6 +172,7 @@ TEST_F(MeterFormTest, SharedBatchApportionAndShareDialog) {
     form.editShare();
     EXPECT_DOUBLE_EQ(value(s, 1, "分摊金额"), 50);
     EXPECT_DOUBLE_EQ(value(s, 1, "本次分摊量"), 0);
+    EXPECT_EQ(printedRows(), 2);  // the meters, not the shares
     EXPECT_TRUE(form.save());
     EXPECT_EQ(proposedName, QStringLiteral("水费gb240305"));
     EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细] where [门牌号]='01-103'").toDouble(), 50);
