@@ -3,7 +3,9 @@
 
 #include "collection/lssf.h"
 #include "collection/yskcx.h"
+#include "collection/yskmxcx.h"
 #include "reports/pavo_preview.h"
+#include "ui/date_edit.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/money_edit.h"
@@ -109,9 +111,7 @@ TEST_F(LssfFormTest, ReceiptQueryShowsTheChargeAndReversesIt) {
     EXPECT_EQ(count("收款单") + count("其它收费单"), 0);
 }
 
-}  // namespace
 
-namespace {
 
 TEST_F(LssfFormTest, ItemDialogAddsAndDeletesItems) {
     form.prepare();
@@ -135,6 +135,42 @@ TEST_F(LssfFormTest, ItemDialogAddsAndDeletesItems) {
     form.openItems();  // closing the dialog refills the list with no item chosen
     EXPECT_EQ(form.itemList()->count(), 2);
     EXPECT_EQ(form.itemList()->currentIndex(), -1);
+}
+
+
+
+TEST_F(LssfFormTest, QueriesOpenOnTodayAndFilter) {
+    form.prepare();
+    form.printBox()->setChecked(false);
+    for (const char* house : {"01-101", "02-101"}) {
+        form.houseBox()->setText(house);
+        form.houseLeft();
+        form.itemList()->setCurrentText("门禁卡");
+        form.save();
+    }
+    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+
+    TqtsfcxForm* charges = form.queryWindow();
+    charges->prepare();
+    QAbstractItemModelTester t1(charges->grid()->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(charges->itemList()->currentText(), "所有类型");
+    EXPECT_EQ(charges->grid()->model()->rowCount(), 2);
+    EXPECT_TRUE(charges->grid()->isColumnHiddenByName("费用起收日"));
+    charges->nameBox()->setText("李");
+    charges->query();
+    EXPECT_EQ(charges->grid()->model()->rowCount(), 1);
+    charges->itemList()->setCurrentText("装修押金");
+    EXPECT_EQ(charges->grid()->model()->rowCount(), 0);
+
+    TyskmxcxForm paid(dm());
+    paid.prepare();
+    QAbstractItemModelTester t2(paid.grid()->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(paid.fromBox()->dateText(), "2024-05-06");
+    EXPECT_EQ(paid.grid()->model()->rowCount(), 2);
+    paid.houseBox()->setText("02");
+    paid.query();
+    EXPECT_EQ(paid.grid()->model()->rowCount(), 1);
+    EXPECT_EQ(paid.logic().total(), yuan("25.50"));
 }
 
 }  // namespace
