@@ -10,11 +10,25 @@
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
 
+#include <functional>
+
 namespace {
 
 const QString kNoItem = scwyf_text::kChooseItem;
 
 double number(const QVariant& v) { return parseDecimalText(v.toString()).value_or(0); }
+
+using RowValue = std::function<QVariant(const char*)>;
+
+// Runs `each` over every row the dataset lists for the ledger, then closes the dataset.
+void forEachLedgerRow(Dataset* ds, const QString& ledgerName, const std::function<void(const RowValue&)>& each) {
+    ds->close();
+    ds->setParam(QStringLiteral("damc"), ledgerName);
+    ds->open();
+    for (int i = 0; i < ds->recordCount(); ++i)
+        each([ds, i](const char* field) { return ds->value(i, QString::fromUtf8(field)); });
+    ds->close();
+}
 
 }  // namespace
 
@@ -167,12 +181,7 @@ void LedgerArchive::openSharedLedger(const QString& name) {
     Connection& conn = dm().mainADOC;
     runSql(conn, QStringLiteral("delete from [临时公摊费]"));
     runSql(conn, QStringLiteral("delete from [临时公摊费明细]"));
-    Dataset* meters = dm().ADOQ_wygtfdamc1;
-    meters->close();
-    meters->setParam(QStringLiteral("damc"), name);
-    meters->open();
-    for (int i = 0; i < meters->recordCount(); ++i) {
-        auto v = [&](const char* f) { return meters->value(i, QString::fromUtf8(f)); };
+    forEachLedgerRow(dm().ADOQ_wygtfdamc1, name, [&](const RowValue& v) {
         runSql(conn,
                QStringLiteral("insert into [临时公摊费] ([公表名称],[分摊户数],[上次读数],[本次读数],[本次用量],[应交费用],"
                               "[上次日期],[本次日期],[交费限期]) values(:gbmc,:fths,:scds,:bcds,:bcyl,:yjfy,:scrq,:bcrq,:jfxq)"),
@@ -180,34 +189,22 @@ void LedgerArchive::openSharedLedger(const QString& name) {
                 {"bcds", roundMoney(number(v("本次读数")))}, {"bcyl", roundMoney(number(v("本次用量")))},
                 {"yjfy", roundMoney(number(v("应交费用")))}, {"scrq", v("上次日期")}, {"bcrq", v("本次日期")},
                 {"jfxq", v("交费限期")}});
-    }
-    meters->close();
-    Dataset* fees = dm().ADOQ_wyfmxdamc1;
-    fees->close();
-    fees->setParam(QStringLiteral("damc"), name);
-    fees->open();
-    for (int i = 0; i < fees->recordCount(); ++i) {
-        auto v = [&](const char* f) { return fees->value(i, QString::fromUtf8(f)); };
+    });
+    forEachLedgerRow(dm().ADOQ_wyfmxdamc1, name, [&](const RowValue& v) {
         runSql(conn,
                QStringLiteral("insert into [临时公摊费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[表编号],[分摊金额],"
                               "[本次分摊量],[本次日期],[交费限期]) values(:ssxq,:ssly,:mph,:yzxm,:bbh,:ftje,:bcftl,:bcrq,:jfxq)"),
                {{"ssxq", v("所属小区")}, {"ssly", v("所属楼宇")}, {"mph", v("门牌号")}, {"yzxm", v("业主姓名")},
                 {"bbh", v("表编号")}, {"ftje", roundMoney(number(v("应交费用")))},
                 {"bcftl", roundMoney(number(v("本次用量")))}, {"bcrq", v("本次日期")}, {"jfxq", v("交费限期")}});
-    }
-    fees->close();
+    });
 }
 
 void LedgerArchive::openFeeLedger(const QString& name) {
     Connection& conn = dm().mainADOC;
     const bool metered = pickerMethod_ == fee_items::kByUsage;
     runSql(conn, metered ? QStringLiteral("delete from [临时物业费有表]") : QStringLiteral("delete from [临时物业费无表]"));
-    Dataset* fees = dm().ADOQ_wyfmxdamc1;
-    fees->close();
-    fees->setParam(QStringLiteral("damc"), name);
-    fees->open();
-    for (int i = 0; i < fees->recordCount(); ++i) {
-        auto v = [&](const char* f) { return fees->value(i, QString::fromUtf8(f)); };
+    forEachLedgerRow(dm().ADOQ_wyfmxdamc1, name, [&](const RowValue& v) {
         if (metered) {
             runSql(conn,
                    QStringLiteral("insert into [临时物业费有表] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[表编号],[上次读数],"
@@ -228,8 +225,7 @@ void LedgerArchive::openFeeLedger(const QString& name) {
                     {"dj", roundPrice(number(v("单位价格")))}, {"yjfy", roundMoney(number(v("应交费用")))},
                     {"qsrq", v("上次日期")}, {"dqrq", v("本次日期")}, {"jfxq", v("交费限期")}, {"bh", v("编号")}});
         }
-    }
-    fees->close();
+    });
 }
 
 bool LedgerArchive::rowSaveEnabled() const {

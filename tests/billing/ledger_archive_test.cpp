@@ -175,6 +175,26 @@ TEST_F(LedgerTest, PickerOpensTodaysLedgersAndReopensOnlyUnpaidRows) {
     EXPECT_EQ(work->recordCount(), 6);
 }
 
+TEST_F(LedgerTest, ReopeningASharedLedgerLoadsItsMetersAndUnpaidShares) {
+    addLedger("G1", "2024-03-05", "水费", "公摊费");
+    addMeterRow("G1");
+    addFeeRow("G1", "01-101", "水费", true);
+    addFeeRow("G1", "01-103", "水费", false, 14.005);
+    batch.selectItem(scwyf_text::kSharedRoot, "水费");
+    ASSERT_TRUE(archive.preparePicker().ok);
+    EXPECT_EQ(archive.pickerGroupCaption(), "公表抄表档案");
+    ASSERT_TRUE(archive.openPicked());
+    ASSERT_EQ(dm().ADODS_tmpgtf->recordCount(), 1);
+    EXPECT_EQ(dm().ADODS_tmpgtf->value(0, QStringLiteral("公表名称")).toString(), "总水表");
+    EXPECT_DOUBLE_EQ(dm().ADODS_tmpgtf->value(0, QStringLiteral("应交费用")).toDouble(), 28);
+    ASSERT_EQ(dm().ADODS_tmpgtfmx->recordCount(), 1);
+    EXPECT_EQ(dm().ADODS_tmpgtfmx->value(0, QStringLiteral("门牌号")).toString(), "01-103");
+    EXPECT_DOUBLE_EQ(dm().ADODS_tmpgtfmx->value(0, QStringLiteral("分摊金额")).toDouble(), 14.01);
+    EXPECT_EQ(batch.ledgerName(), "G1");
+    EXPECT_FALSE(archive.rowSaveEnabled());
+    EXPECT_FALSE(archive.saveCurrentRow().ok);
+}
+
 TEST_F(LedgerTest, MeteredRowSaveMovesTheCurrentReading) {
     addLedger("W1", "2024-03-05", "水费", "物业费");
     addFeeRow("W1", "01-101", "水费", false);
