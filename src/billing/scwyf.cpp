@@ -137,8 +137,7 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     print_ = makeButton(QStringLiteral("打印"), "BitBtn7");
     buttons->addStretch();
     pageLayout->addLayout(buttons);
-    // Reopening saved ledgers comes with the ledger archive; until then its button cannot be pressed.
-    reopen_->setEnabled(false);
+    connect(reopen_, &QPushButton::clicked, this, [this] { reopenLedger(); });
     connect(share_, &QPushButton::clicked, this, [this] { apportion(); });
     connect(estates_, &QComboBox::currentIndexChanged, this, [this] { estateChosen(); });
     connect(generate_, &QPushButton::clicked, this, [this] { generate(); });
@@ -210,8 +209,11 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
             [this, menu](const QPoint& pos) { menu->popup(grid_->viewport()->mapToGlobal(pos)); });
 
     tabs_->addTab(page, QStringLiteral("生成新明细帐"));
-    // The saved-ledger query page is filled by the ledger archive.
-    tabs_->addTab(new QWidget(tabs_), QStringLiteral("查询历史明细帐"));
+    history_ = new LedgerHistoryPage(logic_, tabs_);
+    tabs_->addTab(history_, QStringLiteral("查询历史明细帐"));
+    picker_ = new TwyfdacxForm(history_->logic(), this);
+    connect(rowSave_, &QAction::triggered, this,
+            [this] { runGuarded(this, [this] { ui::showOutcome(this, history_->logic().saveCurrentRow()); }); });
     right->addWidget(tabs_, 1);
 
     auto* layout = new QHBoxLayout(this);
@@ -277,8 +279,28 @@ void TscwyfForm::prepare() {
         share_->hide();
         print_->hide();
         rowSave_->setEnabled(false);
+        history_->reset();
         tabs_->setCurrentIndex(0);
     });
+}
+
+void TscwyfForm::reopenLedger() {
+    const Outcome chosen = logic_.checkItemChosen();
+    if (!chosen.ok) {
+        ui::showOutcome(this, chosen);
+        return;
+    }
+    if (logic_.hasWorkingRows() && ui::askOkCancel(this, scwyf_text::kUnsavedOnCopy) && !save()) return;
+    Outcome ready = Outcome::stop();
+    runGuarded(this, [&] { ready = picker_->setup(); });
+    if (!ready.ok) {
+        ui::showOutcome(this, ready);
+        return;
+    }
+    ui::execModal(*picker_);
+    if (!picker_->opened()) return;
+    showBatchControls();
+    rowSave_->setEnabled(history_->logic().rowSaveEnabled());
 }
 
 void TscwyfForm::applyModeLayout() {
@@ -333,6 +355,7 @@ void TscwyfForm::treeClicked(QTreeWidgetItem* node) {
             logic_.selectRoot(node->text(0));
     });
     shownNode_ = node;
+    history_->treeClicked(parentNode == nullptr);
     caption_->setText(logic_.captionText());
     applyModeLayout();
     save_->hide();

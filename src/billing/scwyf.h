@@ -1,6 +1,7 @@
 #pragma once
 // TscwyfForm "生成物业费": the fee-item tree, generation of a batch for the chosen item, the
 // working grid, the period, ledger and date dialogs, saving and printing the batch.
+#include "billing/wyfdacx.h"
 #include "billing/fee_batch.h"
 
 #include <QDialog>
@@ -58,6 +59,8 @@ public:
     // Slots of the controls, callable from tests.
     void treeClicked(QTreeWidgetItem* node);
     void generate();
+    // "修改历史明细帐": a saved ledger of the current item reopened for correction.
+    void reopenLedger();
     void copyLast();
     // Returns true when the batch was written (false: nothing to save, refused or cancelled).
     bool save();
@@ -99,5 +102,7 @@ private:
     ui::StripedGrid *grid_, *shareGrid_;
     TintedStripedDelegate *gridDelegate_, *shareDelegate_;
     QPushButton *generate_, *reopen_, *copy_, *share_, *save_, *print_;
+    LedgerHistoryPage* history_ = nullptr;  // the page "查询历史明细帐"
+    TwyfdacxForm* picker_ = nullptr;         // reopening a saved ledger
     QAction *readingWindow_, *dates_, *rowSave_;
 };

@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include "billing/wyfdacx.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -47,6 +49,9 @@ protected:
                 l->nameBox()->setText(ledgerName);
                 l->okButton()->click();
                 if (!l->confirmed()) return int(QDialog::Rejected);
+            } else if (auto* picker = qobject_cast<TwyfdacxForm*>(&d)) {
+                picker->openLedger();
+                return int(picker->opened() ? QDialog::Accepted : QDialog::Rejected);
             } else if (auto* e = qobject_cast<TeditcbrqForm*>(&d)) {
                 e->allOwnersBox()->setChecked(false);
                 e->endBox()->setDateText(QStringLiteral("2024-04-30"));
@@ -168,6 +173,26 @@ TEST_F(ScwyfFormTest, GenerateEditSaveThroughTheDialogs) {
     EXPECT_EQ(shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(count("物业费档案"), 1);
     EXPECT_EQ(model->rowCount(), 1);
+}
+
+TEST_F(ScwyfFormTest, ASavedLedgerReopensForCorrection) {
+    // Without an item the button refuses.
+    form.button(QStringLiteral("修改历史明细帐"))->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("请选择物业费项！"));
+
+    click(node(scwyf_text::kFeeRoot, QStringLiteral("物业管理费")));
+    form.generate();
+    ledgerName = QStringLiteral("物业管理费wb240305");
+    ASSERT_TRUE(form.save());
+    ASSERT_EQ(form.workGrid()->model()->rowCount(), 0);
+
+    form.button(QStringLiteral("修改历史明细帐"))->click();
+    EXPECT_TRUE(dialogs.contains(QStringLiteral("TwyfdacxForm"))) << dialogs.join(' ').toStdString();
+    EXPECT_EQ(form.workGrid()->model()->rowCount(), 1);  // the ledger's unpaid row, back for correction
+    EXPECT_EQ(form.logic().ledgerName(), QStringLiteral("物业管理费wb240305"));
+    EXPECT_FALSE(form.button(QStringLiteral("保存"))->isHidden());
+    EXPECT_TRUE(form.rowSaveAction()->isEnabled());
 }
 
 TEST_F(ScwyfFormTest, TreeClickWithUnsavedRowsAsksFirst) {
