@@ -1,5 +1,7 @@
 #include "collection/fee_collection.h"
 
+#include "collection/receipt_rows.h"
+
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
@@ -343,20 +345,8 @@ PaymentResult FeeCollection::pay(const QString& company) {
     result.receiptNumber = number;
     runSql(conn, QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values(:sfrq,:djbh)"),
            {{"sfrq", todayText()}, {"djbh", number}});
-    runSql(conn,
-           QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
-                          "[优惠金额],[收款方式],[收款人],[备注]) "
-                          "values(:sfrq,:djbh,:mph,:yzxm,:fyje,:ssje,:yhje,:skfs,:skr,:bz)"),
-           {{"sfrq", now},
-            {"djbh", number},
-            {"mph", f_.houseNumber},
-            {"yzxm", f_.ownerName},
-            {"fyje", f_.selectedTotal.toDouble()},
-            {"ssje", f_.due.toDouble()},
-            {"yhje", f_.discount.toDouble()},
-            {"skfs", method},
-            {"skr", currentOperator()},
-            {"bz", remark}});
+    insertReceipt(conn, {now, number, f_.houseNumber, f_.ownerName, f_.selectedTotal, f_.due, f_.discount,
+                         method, currentOperator(), remark});
     runSql(conn, QStringLiteral("delete from [临时交费单明细]"));
     Statement line(conn, QStringLiteral("insert into [临时交费单明细] ([费项名称],[计费单价],[费项周期],[本次用量],[费用金额]) "
                                         "values(:fxmc,:jfdj,:fxzq,:bcyl,:fyje)"));

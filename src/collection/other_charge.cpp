@@ -1,5 +1,7 @@
 #include "collection/other_charge.h"
 
+#include "collection/receipt_rows.h"
+
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
@@ -90,20 +92,8 @@ Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedC
     c.number = nextOtherChargeNumber(conn);
     runSql(conn, QStringLiteral("insert into [收款其它单号] ([收费日期],[单据编号]) values(:sfrq,:djbh)"),
            {{"sfrq", day}, {"djbh", c.number}});
-    runSql(conn,
-           QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
-                          "[优惠金额],[收款方式],[收款人],[备注]) "
-                          "values(:sfrq,:djbh,:mph,:yzxm,:fyje,:ssje,:yhje,:skfs,:skr,:bz)"),
-           {{"sfrq", c.time},
-            {"djbh", c.number},
-            {"mph", c.houseNumber},
-            {"yzxm", c.payer},
-            {"fyje", amount},
-            {"ssje", amount},
-            {"yhje", 0.0},
-            {"skfs", c.method},
-            {"skr", c.collector},
-            {"bz", c.remark}});
+    insertReceipt(conn, {c.time, c.number, c.houseNumber, c.payer, c.due, c.due, Money(), c.method,
+                         c.collector, c.remark});
     runSql(conn,
            QStringLiteral("insert into [其它收费单] ([费用起收日],[缴费限期],[门牌号],[姓名],[费项名称],[收款日期],"
                           "[凭证号],[金额],[经手人],[备注]) "

@@ -1,0 +1,23 @@
+#pragma once
+// The 收款单 row that every way of taking money writes: property-fee payments and other charges.
+#include "common/money.h"
+
+#include <QString>
+
+class Connection;
+
+struct ReceiptRow {
+    QString time;         // 收费日期, "yyyy-MM-dd HH:mm:ss"
+    QString number;       // 单据编号 ("SF…" or "LS…")
+    QString houseNumber;  // 门牌号
+    QString payer;        // 业主姓名
+    Money total;          // 费用金额
+    Money collected;      // 实收金额 = total - discount
+    Money discount;       // 优惠金额
+    QString method;       // 收款方式
+    QString collector;    // 收款人
+    QString remark;       // 备注
+};
+
+// Inserts the row; the caller holds the transaction.
+void insertReceipt(Connection& conn, const ReceiptRow& row);
