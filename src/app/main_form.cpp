@@ -246,11 +246,15 @@ void TmainForm::showPage(int page) {
 }
 
 void TmainForm::afterLogin(const QString& companyName, bool dueFees) {
+    setCompanyName(companyName);
+    stopAlertBlink();
+    if (dueFees) startAlertBlink();
+}
+
+void TmainForm::setCompanyName(const QString& companyName) {
     company_ = companyName;
     setWindowTitle(QStringLiteral("青禾物业管理系统7.5版     用户名称：") + companyName);
     panels_[2]->setText(QStringLiteral(" 本软件使用单位：") + companyName);
-    stopAlertBlink();
-    if (dueFees) startAlertBlink();
 }
 
 void TmainForm::setOperatorPanel(const QString& operatorName) {

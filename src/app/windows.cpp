@@ -307,7 +307,7 @@ void createWindows(AppContext& ctx) {
     auto* yhxx = new TyhxxForm(ctx.dm, &main);
     QObject::connect(yhxx, &TyhxxForm::companyChanged, &main, [&main](const QString& name) {
         // Caption and status bar follow the new name; the due-fee alert stays as it was.
-        main.afterLogin(name, main.blinkTimer()->isActive());
+        main.setCompanyName(name);
     });
     ctx.commands.setHandler(QStringLiteral("系统信息"), [yhxx, &main] {
         yhxx->logic().setCurrentName(main.companyName());
