@@ -113,5 +113,5 @@ void PaymentNotices::fillReport(report::ReportForm& form, const QDateTime& print
     form.setDataset(ds);
     form.setCaptionValue(QStringLiteral("楼宇名称："), lastNode_);
     form.setCaptionValue(QStringLiteral("打印时间："), printedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    form.setCaptionValue(report::kRecordCountKey, QString::number(ds->isOpen() ? ds->recordCount() : 0));
+    form.setRecordCount(ds->isOpen() ? ds->recordCount() : 0);
 }

@@ -464,7 +464,7 @@ void TscwyfForm::print() {
         form->setDataset(ds);
         form->setCaptionValue(QStringLiteral("打印日期："), todayText());
         form->setCaptionValue(QStringLiteral("操作员："), currentOperator());
-        form->setCaptionValue(report::kRecordCountKey, QString::number(ds->recordCount()));
+        form->setRecordCount(ds->recordCount());
         form->preview(this);
     });
 }

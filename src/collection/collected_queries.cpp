@@ -166,7 +166,7 @@ void ReceiptQuery::fillReport(report::ReportForm& form, const QString& fromText,
     form.setCaptionValue(QStringLiteral("终止日期："), toText);
     form.setCaptionValue(QStringLiteral("填报人："), operatorName);
     form.setCaptionValue(QStringLiteral("打印日期："), dateText(printed));
-    form.setCaptionValue(report::kRecordCountKey, QString::number(receipts()->recordCount()));
+    form.setRecordCount(receipts()->recordCount());
 }
 
 // ------------------------------------------------------------------------ paid rows
@@ -213,5 +213,5 @@ void PaidRowQuery::fillReport(report::ReportForm& form, const QString& fromText,
     form.setDataset(list());
     form.setCaptionValue(QStringLiteral("查询日期："), fromText + QStringLiteral(" 至 ") + toText);
     form.setCaptionValue(QStringLiteral("打印日期："), printed);
-    form.setCaptionValue(report::kRecordCountKey, QString::number(list()->recordCount()));
+    form.setRecordCount(list()->recordCount());
 }

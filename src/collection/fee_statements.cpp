@@ -33,7 +33,6 @@ void filterOn(Dataset* ds, const QString& field, const QString& text) {
     });
 }
 
-QString rowCountText(const Dataset& ds) { return QString::number(ds.recordCount()); }
 
 }  // namespace
 
@@ -131,7 +130,7 @@ bool PersonalStatement::fillReport(report::ReportForm& form, const QString& from
     form.setCaptionValue(QStringLiteral("终止日期："), toText);
     form.setCaptionValue(QStringLiteral("费用名称："), item);
     form.setCaptionValue(QStringLiteral("收取状态："), status);
-    form.setCaptionValue(report::kRecordCountKey, rowCountText(*ds));
+    form.setRecordCount(ds->recordCount());
     return true;
 }
 
@@ -175,7 +174,7 @@ bool PaymentHistory::fillReport(report::ReportForm& form, const QString& fromTex
     form.setCaptionValue(QStringLiteral("起始日期："), fromText);
     form.setCaptionValue(QStringLiteral("终止日期："), toText);
     form.setCaptionValue(QStringLiteral("业主姓名："), house_ + QStringLiteral("  ") + owner_);
-    form.setCaptionValue(report::kRecordCountKey, rowCountText(*ds));
+    form.setRecordCount(ds->recordCount());
     return true;
 }
 
@@ -305,7 +304,7 @@ bool FeeSummary::fillReport(report::ReportForm& form, const QString& fromText, c
     form.setTitle(statusText(status_) + QStringLiteral("费用汇总报表（") + methodText(method_) + QStringLiteral("）"));
     form.setCaptionValue(QStringLiteral("统计日期："), fromText + QStringLiteral(" 至 ") + toText);
     form.setCaptionValue(QStringLiteral("打印日期："), todayText());
-    form.setCaptionValue(report::kRecordCountKey, rowCountText(*shown_));
+    form.setRecordCount(shown_->recordCount());
     if (method_ != Method::Rows) {
         const QString first = shown_->column(0).name;
         const QString second = shown_->column(1).name;
@@ -323,6 +322,6 @@ bool fillUnpaidReport(report::ReportForm& form, const Dataset& unpaid, const QSt
     form.setDataset(&unpaid);
     form.setCaptionValue(QStringLiteral("业主姓名："), houseNumber + QStringLiteral("  ") + ownerName);
     form.setCaptionValue(QStringLiteral("打印日期："), todayText());
-    form.setCaptionValue(report::kRecordCountKey, rowCountText(unpaid));
+    form.setRecordCount(unpaid.recordCount());
     return true;
 }

@@ -252,7 +252,7 @@ void OtherChargeQuery::fillReport(report::ReportForm& form, const QString& fromT
     form.setDataset(list());
     form.setCaptionValue(QStringLiteral("查询日期："), fromText + QStringLiteral(" 至 ") + toText);
     form.setCaptionValue(QStringLiteral("填报人："), operatorName);
-    form.setCaptionValue(report::kRecordCountKey, QString::number(list()->recordCount()));
+    form.setRecordCount(list()->recordCount());
 }
 
 Money OtherChargeQuery::total() const {

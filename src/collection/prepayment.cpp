@@ -130,7 +130,7 @@ void fillVoucherList(report::ReportForm& form, const Dataset& vouchers, const QS
     form.setDataset(&vouchers);
     form.setCaptionValue(QStringLiteral("打印时间："), printed.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     form.setCaptionValue(QStringLiteral("操作员："), operatorName);
-    form.setCaptionValue(report::kRecordCountKey, QString::number(vouchers.recordCount()));
+    form.setRecordCount(vouchers.recordCount());
 }
 
 // ------------------------------------------------------------------------ the window's logic

@@ -102,7 +102,7 @@ void PropertyQuery::fillReport(report::ReportForm& form) const {
     form.setDataset(ds);
     form.setCaptionValue(QStringLiteral("报表日期："), todayText());
     form.setCaptionValue(QStringLiteral("操作员："), currentOperator());
-    form.setCaptionValue(report::kRecordCountKey, QString::number(ds->recordCount()));
+    form.setRecordCount(ds->recordCount());
 }
 
 // ---------------------------------------------------------------- 业主信息查询

@@ -148,7 +148,7 @@ Outcome saveContract(TzavuriDMForm& dm, const ContractValues& v) {
 void fillOwnerListReport(report::ReportForm& form, const Dataset& list) {
     form.setDataset(&list);
     form.setCaptionValue(QStringLiteral("打印时间："), nowText() + QStringLiteral("    "));
-    form.setCaptionValue(report::kRecordCountKey, QString::number(list.recordCount()));
+    form.setRecordCount(list.recordCount());
 }
 
 // ---------------------------------------------------------------- the move-in window

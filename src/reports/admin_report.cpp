@@ -126,7 +126,7 @@ int runAdminReport(TzavuriDMForm& dm, const QStringList& args, QTextStream& out,
         else ds->open();
         form.setDataset(ds);
         def->fill(form);
-        form.setCaptionValue(report::kRecordCountKey, QString::number(ds->recordCount()));
+        form.setRecordCount(ds->recordCount());
         const report::RenderedReport rendered = form.render();
         const QString path = QFileInfo(pdf).absoluteFilePath();
         const QString error = report::writePdf(rendered, path);

@@ -27,6 +27,8 @@ void ReportForm::setCaption(const QString& key, const QString& text) {
     captions_[key] = text;
 }
 
+void ReportForm::setRecordCount(int count) { setCaptionValue(kRecordCountKey, QString::number(count)); }
+
 void ReportForm::setCaptionValue(const QString& key, const QString& value) {
     const Element* e = tpl_.caption(key);
     if (!e) throw AppError(QStringLiteral("报表“%1”没有标签“%2”！").arg(tpl_.windowCaption, key));

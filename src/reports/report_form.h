@@ -37,6 +37,8 @@ public:
     // Sets the caption to its template text (its fixed prefix, e.g. "打印日期：") + value.
     void setCaptionValue(const QString& key, const QString& value);
     QString captionText(const QString& key) const;
+    // "记录数：" followed by the number of rows listed.
+    void setRecordCount(int count);
     // The printed title of a list report.
     void setTitle(const QString& title) { setCaption(kTitleKey, title); }
     // Retitles and rebinds one column (0-based) of a list report.

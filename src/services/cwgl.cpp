@@ -32,7 +32,7 @@ void fillParkingReport(TcwglreportForm& report, const Dataset& rows, const QStri
     report.setDataset(&rows);
     report.setCaptionValue(QStringLiteral("车位状态："), state);
     report.setCaptionValue(QStringLiteral("打印日期："), todayText());
-    report.setCaptionValue(report::kRecordCountKey, QString::number(rows.recordCount()));
+    report.setRecordCount(rows.recordCount());
 }
 
 TcwglForm::TcwglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {

@@ -88,7 +88,7 @@ void TdqyzForm::printList() {
         report.setCaptionValue(QStringLiteral("交费限期已过或近"),
                                QString::number(reminder::dueDaysFromText(days_->text())) +
                                    QStringLiteral("天需要交费的业主"));
-        report.setCaptionValue(report::kRecordCountKey, QString::number(rows.recordCount()));
+        report.setRecordCount(rows.recordCount());
         report.preview(this);
     });
 }

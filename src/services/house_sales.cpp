@@ -119,5 +119,5 @@ void SalesList::fillReport(report::ReportForm& form) const {
     const Dataset* ds = list();
     form.setDataset(ds);
     form.setCaptionValue(QStringLiteral("打印时间："), nowText() + QStringLiteral("  "));
-    form.setCaptionValue(report::kRecordCountKey, QString::number(ds->recordCount()));
+    form.setRecordCount(ds->recordCount());
 }

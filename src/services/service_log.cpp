@@ -265,7 +265,7 @@ void fillServiceReport(report::ReportForm& form, ServiceLogKind kind, const Data
     form.setCaptionValue(QStringLiteral("终止日期："), captions.to);
     form.setCaptionValue(d.reportChoiceCaption, captions.choice);
     form.setCaptionValue(QStringLiteral("打印日期："), todayText());
-    form.setCaptionValue(report::kRecordCountKey, QString::number(rows.recordCount()));
+    form.setRecordCount(rows.recordCount());
 }
 
 ServiceReportCaptions dashboardServiceCaptions(ServiceLogKind) {

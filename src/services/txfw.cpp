@@ -25,7 +25,7 @@ void fillReminderReport(TsjtxreportForm& report, const Dataset& rows, const QStr
     report.setDataset(&rows);
     report.setCaptionValue(QStringLiteral("提醒类型："), kind);
     report.setCaptionValue(QStringLiteral("打印日期："), todayText());
-    report.setCaptionValue(report::kRecordCountKey, QString::number(rows.recordCount()));
+    report.setRecordCount(rows.recordCount());
 }
 
 TtxfwForm::TtxfwForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {
