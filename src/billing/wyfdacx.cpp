@@ -51,11 +51,11 @@ LedgerHistoryPage::LedgerHistoryPage(FeeBatch& batch, QWidget* parent) : QWidget
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     auto* upper = new QGroupBox(wyfdacx_text::kLedgerGroup, splitter);
-    ledgers_ = makeListGrid(upper, QStringLiteral("DBGrid2"), logic_.ledgers());
+    ledgers_ = ui::makeReadOnlyGrid(upper, QStringLiteral("DBGrid2"), logic_.ledgers());
     ledgers_->setHiddenColumns({QStringLiteral("编号"), QStringLiteral("费项类别")});
     (new QVBoxLayout(upper))->addWidget(ledgers_);
     auto* lower = new QGroupBox(wyfdacx_text::kDetailGroup, splitter);
-    detail_ = makeListGrid(lower, QStringLiteral("DBGrid3"), logic_.detail());
+    detail_ = ui::makeReadOnlyGrid(lower, QStringLiteral("DBGrid3"), logic_.detail());
     (new QVBoxLayout(lower))->addWidget(detail_);
 
     auto* layout = new QVBoxLayout(this);
@@ -131,7 +131,7 @@ TwyfdacxForm::TwyfdacxForm(LedgerArchive& archive, QWidget* parent) : QDialog(pa
     bar->addStretch();
 
     group_ = new QGroupBox(wyfdacx_text::kFeeLedgers, this);
-    grid_ = makeListGrid(group_, QStringLiteral("DBGrid1"), archive_.pickerList());
+    grid_ = ui::makeReadOnlyGrid(group_, QStringLiteral("DBGrid1"), archive_.pickerList());
     grid_->setHiddenColumns({QStringLiteral("费项类别")});
     (new QVBoxLayout(group_))->addWidget(grid_);
 

@@ -20,14 +20,6 @@
 
 namespace {
 
-ui::StripedGrid* makeGrid(QWidget* parent, const QString& name, Dataset* ds) {
-    auto* grid = new ui::StripedGrid(parent);
-    grid->setObjectName(name);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setDataset(ds);
-    return grid;
-}
 
 }  // namespace
 
@@ -47,7 +39,7 @@ TgrfymxForm::TgrfymxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     find->setObjectName(QStringLiteral("Button_search"));
     find->setToolTip(QStringLiteral("查询"));
     find->setFixedWidth(32);
-    houseGrid_ = makeGrid(picker, QStringLiteral("DBGrid_fwzh"), dm.ADODS_fwzh);
+    houseGrid_ = ui::makeReadOnlyGrid(picker, QStringLiteral("DBGrid_fwzh"), dm.ADODS_fwzh);
     houseGrid_->setVisibleColumnWidths({51, 60, 51, 51});
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(QStringLiteral("门牌/姓名："), picker));
@@ -89,7 +81,7 @@ TgrfymxForm::TgrfymxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     top->setColumnStretch(5, 1);
 
     group_ = new QGroupBox(QStringLiteral("费用明细"), this);
-    statementGrid_ = makeGrid(group_, QStringLiteral("DBGrid_grfymx"), dm.ADOQ_grfymx);
+    statementGrid_ = ui::makeReadOnlyGrid(group_, QStringLiteral("DBGrid_grfymx"), dm.ADOQ_grfymx);
     statementGrid_->setColumnLayout({QStringLiteral("是否已缴")}, {70, 82, 60, 60, 60, 60, 60, 60, 60});
     auto* groupLayout = new QVBoxLayout(group_);
     groupLayout->addWidget(statementGrid_);

@@ -30,14 +30,6 @@
 
 namespace {
 
-ui::StripedGrid* makeGrid(QWidget* parent, const QString& name, Dataset* ds) {
-    auto* grid = new ui::StripedGrid(parent);
-    grid->setObjectName(name);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setDataset(ds);
-    return grid;
-}
 
 QPushButton* addButton(QWidget* owner, QBoxLayout* row, const QString& caption) {
     auto* b = new QPushButton(caption, owner);
@@ -52,7 +44,7 @@ QPushButton* addButton(QWidget* owner, QBoxLayout* row, const QString& caption) 
 TfxmcForm::TfxmcForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TfxmcForm"));
     setWindowTitle(QStringLiteral("费项名称"));
-    grid_ = makeGrid(this, QStringLiteral("DBGrid1"), dm.ADODS_qtfxmc);
+    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid1"), dm.ADODS_qtfxmc);
     grid_->setColumnLayout({QStringLiteral("编号")}, {160, 116});
     name_ = new QLineEdit(this);
     name_->setObjectName(lssf_controls::kItemName);
@@ -131,7 +123,7 @@ TqtsfcxForm::TqtsfcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     connect(addButton(this, buttons, QStringLiteral("导出")), &QPushButton::clicked, this, &TqtsfcxForm::exportList);
     connect(addButton(this, buttons, QStringLiteral("打印")), &QPushButton::clicked, this, &TqtsfcxForm::printList);
     connect(addButton(this, buttons, QStringLiteral("退出")), &QPushButton::clicked, this, &QDialog::reject);
-    grid_ = makeGrid(this, QStringLiteral("DBGrid1"), logic_.list());
+    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid1"), logic_.list());
     grid_->setColumnLayout({QStringLiteral("编号"), QStringLiteral("费用起收日"), QStringLiteral("缴费限期")},
                            {70, 70, 80, 122, 96, 70, 70, 180});
     auto* layout = new QVBoxLayout(this);

@@ -26,13 +26,6 @@ namespace {
 
 const QString kLinesCaption = QStringLiteral("单据明细");
 
-ui::StripedGrid* makeGrid(QWidget* parent, const QString& name) {
-    auto* grid = new ui::StripedGrid(parent);
-    grid->setObjectName(name);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return grid;
-}
 
 }  // namespace
 
@@ -76,7 +69,7 @@ TyskcxForm::TyskcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
 
     auto* splitter = new QSplitter(Qt::Vertical, this);
     auto* receiptGroup = new QGroupBox(QStringLiteral("收款单据"), splitter);
-    receipts_ = makeGrid(receiptGroup, QStringLiteral("DBGrid1"));
+    receipts_ = ui::makeReadOnlyGrid(receiptGroup, QStringLiteral("DBGrid1"));
     receipts_->setDataset(logic_.receipts());
     receipts_->setColumnLayout({QStringLiteral("编号")}, {67, 80, 70, 70, 70, 70, 70, 70, 70, 156});
     receipts_->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -85,7 +78,7 @@ TyskcxForm::TyskcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     connect(popup, &QAction::triggered, this, &TyskcxForm::reverse);
     (new QVBoxLayout(receiptGroup))->addWidget(receipts_);
     lineGroup_ = new QGroupBox(kLinesCaption, splitter);
-    lines_ = makeGrid(lineGroup_, QStringLiteral("DBGrid2"));
+    lines_ = ui::makeReadOnlyGrid(lineGroup_, QStringLiteral("DBGrid2"));
     (new QVBoxLayout(lineGroup_))->addWidget(lines_);
     splitter->addWidget(receiptGroup);
     splitter->addWidget(lineGroup_);

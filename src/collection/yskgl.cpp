@@ -25,13 +25,6 @@
 
 namespace {
 
-ui::StripedGrid* makeGrid(QWidget* parent, const QString& name) {
-    auto* grid = new ui::StripedGrid(parent);
-    grid->setObjectName(name);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return grid;
-}
 
 }  // namespace
 
@@ -61,7 +54,7 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     find->setObjectName(QStringLiteral("Button_search"));
     find->setToolTip(QStringLiteral("查询"));
     find->setFixedWidth(32);
-    houseGrid_ = makeGrid(picker, QStringLiteral("DBGrid_fwzh"));
+    houseGrid_ = ui::makeReadOnlyGrid(picker, QStringLiteral("DBGrid_fwzh"));
     houseGrid_->setDataset(dm.ADODS_fwzh);
     houseGrid_->setVisibleColumnWidths({50, 58, 46, 50});
     auto* searchRow = new QHBoxLayout;
@@ -76,7 +69,7 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     picker->setFixedWidth(260);
 
     auto* account = new QGroupBox(QStringLiteral("预收款帐户明细"), manage);
-    voucherGrid_ = makeGrid(account, QStringLiteral("DBGrid_yskmx"));
+    voucherGrid_ = ui::makeReadOnlyGrid(account, QStringLiteral("DBGrid_yskmx"));
     voucherGrid_->setDataset(dm.ADOQ_yskmx);
     voucherGrid_->setColumnLayout({QStringLiteral("编号")}, {70, 80, 70, 60, 102, 70, 70, 70});
     auto* accountButtons = new QHBoxLayout;
@@ -116,7 +109,7 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     queryRow->addWidget(name_);
     addButtons(1, queryPage, queryRow, {QStringLiteral("查询"), QStringLiteral("导出"), QStringLiteral("打印")});
     queryRow->addStretch();
-    periodGrid_ = makeGrid(queryPage, QStringLiteral("DBGrid_yskhz"));
+    periodGrid_ = ui::makeReadOnlyGrid(queryPage, QStringLiteral("DBGrid_yskhz"));
     periodGrid_->setDataset(dm.ADOQ_yskhz);
     periodGrid_->setColumnLayout({QStringLiteral("编号")}, {90, 110, 90, 90, 196, 90, 90, 90});
     auto* queryLayout = new QVBoxLayout(queryPage);

@@ -24,13 +24,6 @@
 
 namespace {
 
-ui::StripedGrid* makeGrid(QWidget* parent, const QString& name) {
-    auto* grid = new ui::StripedGrid(parent);
-    grid->setObjectName(name);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    return grid;
-}
 
 // Runs a delete prepared by the logic: nothing for a stop, the notice for a refusal, and the
 // question before the delete itself.
@@ -49,10 +42,10 @@ TfcszForm::TfcszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     setWindowTitle(QStringLiteral("房产设置"));
     resize(960, 600);
 
-    lookupGrid_ = makeGrid(this, QStringLiteral("DBGrid_cssz"));
-    estateGrid_ = makeGrid(this, QStringLiteral("DBGrid_xqsz"));
-    buildingGrid_ = makeGrid(this, QStringLiteral("DBGrid_lysz"));
-    houseGrid_ = makeGrid(this, QStringLiteral("DBGrid_fwsz"));
+    lookupGrid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid_cssz"));
+    estateGrid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid_xqsz"));
+    buildingGrid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid_lysz"));
+    houseGrid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid_fwsz"));
 
     tabs_ = new QTabWidget(this);
     tabs_->addTab(makeLookupTab(), QStringLiteral("参数设置"));

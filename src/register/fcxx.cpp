@@ -47,7 +47,7 @@ TfcxxForm::TfcxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     addButtons(this, top, {QStringLiteral("查询"), QStringLiteral("打印"), QStringLiteral("导出")}, &buttons_);
     top->addStretch();
 
-    grid_ = makeListGrid(this, QStringLiteral("DBGrid_fcxx"), dm.ADODS_fcxx);
+    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid_fcxx"), dm.ADODS_fcxx);
     grid_->setColumnLayout({}, {70, 60, 70, 90, 60, 50, 60, 70, 70, 150});
 
     layOutTreeAndList(this, group, top, grid_);

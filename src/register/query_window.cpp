@@ -39,14 +39,6 @@ QPushButton* findButton(const QList<QPushButton*>& buttons, const QString& capti
     return nullptr;
 }
 
-ui::StripedGrid* makeListGrid(QWidget* parent, const QString& objectName, Dataset* ds) {
-    auto* grid = new ui::StripedGrid(parent);
-    grid->setObjectName(objectName);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setDataset(ds);
-    return grid;
-}
 
 void tintVacantRows(ui::StripedGrid* grid) {
     auto* delegate = new TintedStripedDelegate(grid);

@@ -27,9 +27,6 @@ void addButtons(QWidget* parent, QBoxLayout* layout, const QStringList& captions
 // The button of that caption, nullptr when there is none.
 QPushButton* findButton(const QList<QPushButton*>& buttons, const QString& caption);
 
-// A read-only grid over ds with whole-row selection.
-ui::StripedGrid* makeListGrid(QWidget* parent, const QString& objectName, Dataset* ds);
-
 // Rows whose 房屋状态 is "空闲" are written in blue.
 void tintVacantRows(ui::StripedGrid* grid);
 

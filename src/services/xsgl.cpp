@@ -59,7 +59,7 @@ TxsglForm::TxsglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
                &buttons_);
     top->addStretch();
 
-    grid_ = makeListGrid(this, QStringLiteral("DBGrid_xsxx"), dm.ADODS_xsxx);
+    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid_xsxx"), dm.ADODS_xsxx);
     grid_->setHiddenColumns({QStringLiteral("付款方式")});
     tintVacantRows(grid_);
 

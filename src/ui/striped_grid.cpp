@@ -185,4 +185,13 @@ bool StripedGrid::hasRows() const {
     return ds && ds->isOpen() && ds->recordCount() > 0;
 }
 
+StripedGrid* makeReadOnlyGrid(QWidget* parent, const QString& objectName, Dataset* dataset) {
+    auto* grid = new StripedGrid(parent);
+    grid->setObjectName(objectName);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    if (dataset) grid->setDataset(dataset);
+    return grid;
+}
+
 }  // namespace ui

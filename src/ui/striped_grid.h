@@ -79,4 +79,8 @@ private:
     bool syncing_ = false;
 };
 
+// A list grid that cannot be edited and selects whole rows, named for tests and focus, bound to
+// the dataset when one is given.
+StripedGrid* makeReadOnlyGrid(QWidget* parent, const QString& objectName, Dataset* dataset = nullptr);
+
 }  // namespace ui
