@@ -5,4 +5,4 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QINGHE_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh" -DQINGHE_TESTS=ON
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "${QINGHE_JOBS:-$(nproc)}"
