@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, run and test.
+# Installs every Debian package the project needs to build, run, test and package it.
+# On a stock Debian 12 a user without sudo runs this once as root:  su -c ./scripts/install-deps.sh
 set -euo pipefail
 
 packages=(
+  # Compiler, build system and the package scan that pkg-config does.
   build-essential cmake ninja-build pkg-config
+  # Qt 6 Widgets, PrintSupport, Network and Test, with moc/rcc; OpenGL headers that Qt's CMake files ask for.
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-  libsqlcipher-dev libsodium-dev libfreexl-dev libxlsxwriter-dev
+  # Qt's X11 platform plugin, so the program opens windows on a desktop.
+  qt6-qpa-plugins
+  # The encrypted database engine.
+  libsqlcipher-dev
+  # Argon2id password hashes and random keys.
+  libsodium-dev
+  # Reading .xls workbooks for the house and owner imports.
+  libfreexl-dev
+  # Writing .xlsx exports; its pkg-config file links zlib, whose headers and -lz it does not pull in.
+  libxlsxwriter-dev zlib1g-dev
+  # The Chinese font the program draws every window and report with.
   fonts-wqy-microhei
+  # Unit tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils python3-xlwt xvfb xauth
+  # Tests: PDF text extraction (pdftotext), .xls fixtures (xlwt under the system python3), a virtual X server.
+  poppler-utils python3 python3-xlwt xvfb xauth
+  # The Debian package: dpkg-shlibdeps (in dpkg-dev) lists the libraries it depends on; gzip packs the man page.
+  dpkg-dev gzip
 )
 
 missing=()
@@ -22,10 +39,17 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
 echo "安装所需软件包: ${missing[*]}"
-$SUDO apt-get update -q
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+SUDO=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    SUDO=(sudo)
+  else
+    echo "缺少以上软件包，安装需要 root 权限，而本机没有 sudo。" >&2
+    echo "请先以 root 身份执行一次：  su -c $0" >&2
+    echo "然后再以当前用户重新运行本命令。" >&2
+    exit 1
+  fi
+fi
+"${SUDO[@]}" apt-get update -q
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the program, creates the delivered database beside it when missing, and starts it.
+# Builds the program and starts it. The build tree keeps its data in build/data/: the delivered
+# database is created there when missing, and an existing one is never deleted or overwritten.
+# With QINGHE_DATA_DIR set the program uses that folder and creates the database there itself.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QINGHE_BUILD_DIR:-$root/build}"
 "$root/scripts/build.sh" -DQINGHE_TESTS=OFF
-if [ ! -f "$build/data/home.qhd" ]; then
+if [ -z "${QINGHE_DATA_DIR:-}" ] && [ ! -e "$build/data/home.qhd" ]; then
   "$build/qinghe-admin" init "$build/data/home.qhd"
 fi
 exec "$build/qinghe"

@@ -12,6 +12,7 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/db_key.h"
+#include "storage/database_file.h"
 #include "storage/errors.h"
 #include "storage/zavuriDM.h"
 #include "ui/app_style.h"
@@ -19,6 +20,9 @@
 #include "ui/message_box.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 QingheProgram::QingheProgram() = default;
 
@@ -38,8 +42,16 @@ bool QingheProgram::start(bool withSplash) {
     }
 
     dm_ = std::make_unique<TzavuriDMForm>();
+    QString created;
     try {
         const QString path = databasePath();
+        if (!dataBesideProgram() && !databasePathOverridden() && !QFileInfo::exists(path)) {
+            // An installed program (or a chosen data folder) starts its first run with the
+            // delivered database; a build tree gets its file from the set-up script instead.
+            makePrivateFolder(QFileInfo(path).absolutePath());
+            createDeliveredDatabase(path, resolveDatabaseKey(path));
+            created = path;
+        }
         dm_->closeDatabase();
         dm_->openDatabase(path, resolveDatabaseKey(path));
     } catch (const AppError& e) {
@@ -49,6 +61,9 @@ bool QingheProgram::start(bool withSplash) {
         dm_.reset();
         return false;
     }
+
+    if (!created.isEmpty())
+        ui::showWarning(splash_.get(), QStringLiteral("首次启动，已建立新的数据库文件：\n%1\n\n请以超级用户登录，并立即修改初始密码。").arg(created));
 
     try {
         settings_ = loadAppSettings(iniPath());
@@ -105,7 +120,29 @@ void QingheProgram::onLoginClosing() {
     QCoreApplication::quit();
 }
 
+namespace {
+// --db FILE names the database for this run (its folder then holds the key file and the INI).
+bool takeDatabaseOption(const QStringList& args) {
+    const int at = args.indexOf(QStringLiteral("--db"));
+    if (at < 0) return true;
+    if (at + 1 >= args.size()) return false;
+    setDatabasePathOverride(args[at + 1]);
+    return true;
+}
+}  // namespace
+
+void makePrivateFolder(const QString& dir) {
+    if (QFileInfo(dir).isDir()) return;
+    if (!QDir().mkpath(dir))
+        throw AppError(QStringLiteral("无法建立数据文件夹，请检查是否有写入权限：%1").arg(dir));
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 int runQinghe(QApplication& app) {
+    if (!takeDatabaseOption(app.arguments().mid(1))) {
+        ui::showError(nullptr, QStringLiteral("用法：qinghe [--db 数据库文件]"));
+        return 2;
+    }
     QApplication::setApplicationName(QStringLiteral("青禾物业管理系统"));
     app.setWindowIcon(pictures::applicationIcon());
     app.setQuitOnLastWindowClosed(false);

@@ -62,7 +62,7 @@ void createWindows(AppContext& ctx) {
 
     // The main window's own commands.
     ctx.commands.setHandler(QStringLiteral("软件帮助"),
-                            [&main] { ui::showOutcome(&main, openHelpFile(readmePath())); });
+                            [&main] { showHelp(&main, readmePath()); });
     ctx.commands.setHandler(QStringLiteral("退出系统"), [&main] { main.requestExit(); });
 
     // The windows of the subsystems, one block each, in menu order.

@@ -149,7 +149,7 @@ const QStringList kClearStatements = {
 
 }  // namespace
 
-QString defaultBackupFolder() { return QDir(executableDir()).filePath(QStringLiteral("backup")); }
+QString defaultBackupFolder() { return officeFolder(QStringLiteral("backup")); }
 
 QString backupFileIn(const QString& folder) { return QDir(folder).filePath(QStringLiteral("home.qhb")); }
 

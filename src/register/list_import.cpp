@@ -88,7 +88,7 @@ Outcome readFailure(const XlsReadResult& read) { return Outcome::error(read.erro
 
 ListImport::ListImport(TzavuriDMForm& dm) : dm_(dm) {}
 
-QString ListImport::importFolder() { return QDir(executableDir()).filePath(QStringLiteral("导入文件")); }
+QString ListImport::importFolder() { return officeFolder(QStringLiteral("导入文件")); }
 
 QStringList ListImport::estateNames() const {
     return readTexts(dm_.mainADOC, QStringLiteral("select [小区名称] from [小区信息]"));

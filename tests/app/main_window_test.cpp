@@ -3,11 +3,14 @@
 #include "app/commands.h"
 #include "app/dashboard.h"
 #include "app/help.h"
+#include "app/help_window.h"
 #include "app/main_form.h"
 #include "app/navigation_bar.h"
 #include "app_fixture.h"
 #include "common/current_operator.h"
 #include "storage/errors.h"
+#include "ui/message_box.h"
+#include "ui/modal.h"
 
 #include <QAction>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTimer>
 
@@ -149,32 +153,56 @@ TEST_F(MainWindowTest, ExitIsAskedOnceAndCancelChangesNothing) {
     EXPECT_EQ(confirmed, 1);
 }
 
-TEST(Help, OpensTheManualBesideTheProgramOrSaysItIsMissing) {
+TEST(Help, OpensTheManualInTheBrowserOrInItsOwnWindowAndNeverStaysSilent) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("readme.htm"));
+    QStringList messages;
+    ui::setMessageHandler([&](MessageIcon icon, const QString& text, bool) {
+        messages << text;
+        EXPECT_EQ(icon, MessageIcon::Error);
+        return true;
+    });
+    QStringList windows;
+    ui::setModalHandler([&](QDialog& d) {
+        auto* help = qobject_cast<THelpWindow*>(&d);
+        windows << (help ? help->browser()->toPlainText() : QStringLiteral("?"));
+        return int(QDialog::Rejected);
+    });
     QUrl opened;
+    bool browserAnswers = true;
     auto opener = [&](const QUrl& url) {
         opened = url;
-        return true;
+        return browserAnswers;
     };
-    Outcome o = openHelpFile(path, opener);
-    EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.message, QStringLiteral("操作手册不存在！"));
-    EXPECT_EQ(o.icon, MessageIcon::Error);
+
+    EXPECT_EQ(openHelpFile(path, opener), HelpShown::Missing);
+    showHelp(nullptr, path, opener);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("操作手册不存在！")});
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(windows.isEmpty());
 
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<html></html>");
+    f.write("<html><body><h1>\xe7\x94\xa8\xe6\x88\xb7\xe7\x99\xbb\xe5\xbd\x95</h1></body></html>");
     f.close();
-    o = openHelpFile(path, opener);
-    EXPECT_TRUE(o.ok);
+    showHelp(nullptr, path, opener);
     EXPECT_EQ(opened, QUrl::fromLocalFile(path));
+    EXPECT_TRUE(windows.isEmpty());  // the browser has it
+
+    browserAnswers = false;  // no browser, no xdg-open
+    EXPECT_EQ(openHelpFile(path, opener), HelpShown::NeedsOwnWindow);
+    showHelp(nullptr, path, opener);
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_TRUE(windows[0].contains(QStringLiteral("用户登录"))) << windows[0].toStdString();
+    EXPECT_EQ(messages.size(), 1);
+    ui::setModalHandler({});
+    ui::setMessageHandler({});
 }
 
 TEST(Help, TheDeliveredManualIsARealDocument) {
-    // The manual as delivered, found from this file's place in the source tree.
-    QFile f(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../resources/readme.htm")));
+    // The manual as delivered, in the source tree the test main names (a compiler cache may
+    // make __FILE__ relative, so it is not used).
+    QFile f(QDir(qEnvironmentVariable("QINGHE_TEST_SOURCE")).filePath(QStringLiteral("resources/readme.htm")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(f.readAll());
     for (const char* part : {"用户登录", "业主服务", "退出系统", "请首先选择业主", "超级用户"})

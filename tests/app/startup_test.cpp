@@ -83,6 +83,33 @@ TEST_F(StartupTest, AMissingDatabaseOrAWrongKeyEndsBeforeLogin) {
     }
 }
 
+TEST_F(StartupTest, TheFirstStartOfAnInstalledProgramCreatesItsDatabaseInThePerUserFolder) {
+    QTemporaryDir xdg;
+    ASSERT_TRUE(xdg.isValid());
+    const QByteArray savedXdg = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", xdg.path().toUtf8());
+    setExecutableDirForTesting(QStringLiteral("/usr/bin"));
+    const QString data = xdg.filePath(QStringLiteral("qinghe"));
+    {
+        QingheProgram program;
+        ASSERT_TRUE(program.start(false));
+        ASSERT_NE(program.login(), nullptr);
+    }
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(icons.back(), MessageIcon::Warning);
+    EXPECT_TRUE(messages[0].contains(data + QStringLiteral("/home.qhd"))) << messages[0].toStdString();
+    EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/home.qhd")));
+    EXPECT_EQ(QFileInfo(data).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
+              QFileDevice::Permissions{});
+    {
+        QingheProgram again;  // the second start opens what the first made, and says nothing
+        ASSERT_TRUE(again.start(false));
+    }
+    EXPECT_EQ(messages.size(), 1);
+    if (savedXdg.isEmpty()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", savedXdg);
+}
+
 TEST_F(StartupTest, LoginThenConfirmedExitMakesTheDaysBackup) {
     installDatabase();
     QingheProgram program;
