@@ -15,8 +15,8 @@ enum class HelpShown {
     NeedsOwnWindow  // no handler could take it: show it in the program's own window
 };
 
-// The default opener asks xdg-open (through QDesktopServices) and says false when there is no
-// xdg-open on the machine at all.
+// The default opener runs xdg-open and says false when there is none, or when it fails because
+// no browser can take the file.
 HelpShown openHelpFile(const QString& readmePath, const UrlOpener& open = {});
 
 class QWidget;

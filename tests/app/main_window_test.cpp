@@ -199,6 +199,40 @@ TEST(Help, OpensTheManualInTheBrowserOrInItsOwnWindowAndNeverStaysSilent) {
     ui::setMessageHandler({});
 }
 
+TEST(Help, TheSystemOpenerCountsAFailedXdgOpenAsNoBrowser) {
+    QTemporaryDir dir, bin;
+    const QString path = dir.filePath(QStringLiteral("readme.htm"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QByteArray savedPath = qgetenv("PATH");
+    struct Case {
+        const char* script;  // the body of a stand-in xdg-open; null: none on the machine
+        HelpShown expected;
+    };
+    const Case cases[] = {
+        {nullptr, HelpShown::NeedsOwnWindow},
+        {"exit 3", HelpShown::NeedsOwnWindow},  // no browser: "a required tool could not be found"
+        {"exit 4", HelpShown::NeedsOwnWindow},  // the action failed
+        {"exit 0", HelpShown::InBrowser},
+        {"exec /bin/sleep 8", HelpShown::InBrowser},  // still running: a browser has it
+    };
+    for (const Case& c : cases) {
+        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+        QFile::remove(opener);
+        if (c.script) {
+            QFile s(opener);
+            ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+            s.write(QByteArray("#!/bin/sh\n") + c.script + '\n');
+            s.close();
+            s.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", bin.path().toUtf8());
+        EXPECT_EQ(openHelpFile(path), c.expected) << (c.script ? c.script : "no xdg-open");
+    }
+    qputenv("PATH", savedPath);
+}
+
 TEST(Help, TheDeliveredManualIsARealDocument) {
     // The manual as delivered, in the source tree the test main names (a compiler cache may
     // make __FILE__ relative, so it is not used).
