@@ -25,6 +25,7 @@ protected:
     }
 
     void writeKey(const QByteArray& bytes, mode_t mode) {
+        QFile::remove(keyPath);  // an earlier round may have left it read-only (only root could rewrite it)
         QFile f(keyPath);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
