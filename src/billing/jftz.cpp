@@ -81,8 +81,8 @@ void TjftzForm::fillTree() {
     }
 }
 
-void TjftzForm::prepare() {
-    runGuarded(this, [this] {
+bool TjftzForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker block(items_);
             items_->clear();
