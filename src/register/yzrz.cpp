@@ -172,7 +172,8 @@ void TyzrzForm::vacate() {
     const Outcome o = logic_.prepareVacate();
     if (!o.ok) return;
     if (o.icon == MessageIcon::Question && !ui::askOkCancel(this, o.message)) return;
-    runGuarded(this, [this] { logic_.vacateCurrent(); });
+    Outcome done;
+    if (runGuarded(this, [&] { done = logic_.vacateCurrent(); })) ui::showOutcome(this, done);
 }
 
 void TyzrzForm::exportList() { exportGridRows(this, *grid_, QStringLiteral("业主入住")); }
