@@ -113,8 +113,8 @@ QPushButton* TgrfymxForm::button(const QString& caption) const {
     return nullptr;
 }
 
-void TgrfymxForm::prepare() {
-    runGuarded(this, [this] {
+bool TgrfymxForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker a(estates_), b(buildings_), c(items_), d(status_);
             estates_->clear();

@@ -64,13 +64,13 @@ TfxmcForm::TfxmcForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     ui::EnterMovesFocus::install(this);
 }
 
-void TfxmcForm::prepare() {
-    runGuarded(this, [this] {
+bool TfxmcForm::prepare() {
+    name_->clear();
+    amount_->clear();
+    return runGuarded(this, [this] {
         Dataset* ds = dm_.ADODS_qtfxmc;
         if (ds->isOpen()) ds->reopen(); else ds->open();
     });
-    name_->clear();
-    amount_->clear();
 }
 
 void TfxmcForm::addItem() {
@@ -136,8 +136,8 @@ TqtsfcxForm::TqtsfcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     });
 }
 
-void TqtsfcxForm::prepare() {
-    runGuarded(this, [this] {
+bool TqtsfcxForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker block(items_);
             items_->clear();
@@ -259,14 +259,14 @@ void TlssfForm::fillLists() {
     methods_->setCurrentIndex(0);
 }
 
-void TlssfForm::prepareForOwner(const QString& houseNumber, const QString& ownerName) {
-    reset(houseNumber, ownerName, true);
+bool TlssfForm::prepareForOwner(const QString& houseNumber, const QString& ownerName) {
+    return reset(houseNumber, ownerName, true);
 }
 
-void TlssfForm::prepare() { reset({}, {}, false); }
+bool TlssfForm::prepare() { return reset({}, {}, false); }
 
-void TlssfForm::reset(const QString& houseNumber, const QString& ownerName, bool locked) {
-    runGuarded(this, [this] { fillLists(); });
+bool TlssfForm::reset(const QString& houseNumber, const QString& ownerName, bool locked) {
+    if (!runGuarded(this, [this] { fillLists(); })) return false;
     house_->setText(houseNumber);
     payer_->setText(ownerName);
     remark_->clear();
@@ -275,6 +275,7 @@ void TlssfForm::reset(const QString& houseNumber, const QString& ownerName, bool
     change_->setText(QStringLiteral("0.00"));
     house_->setEnabled(!locked);
     payer_->setEnabled(!locked);
+    return true;
 }
 
 void TlssfForm::houseLeft() {
@@ -296,8 +297,7 @@ void TlssfForm::itemChanged() {
 void TlssfForm::amountsChanged() { change_->setText((paid_->moneyOrZero() - due_->moneyOrZero()).toString()); }
 
 void TlssfForm::openItems() {
-    fxmc_->prepare();
-    ui::execModal(*fxmc_);
+    if (fxmc_->prepare()) ui::execModal(*fxmc_);
     runGuarded(this, [this] {
         const QSignalBlocker block(items_);
         items_->clear();
@@ -307,8 +307,7 @@ void TlssfForm::openItems() {
 }
 
 void TlssfForm::openQuery() {
-    qtsfcx_->prepare();
-    ui::execModal(*qtsfcx_);
+    if (qtsfcx_->prepare()) ui::execModal(*qtsfcx_);
 }
 
 void TlssfForm::save() {

@@ -259,8 +259,8 @@ void TsqwyfForm::common() {
     showFigures();
 }
 
-void TsqwyfForm::prepare() {
-    runGuarded(this, [this] {
+bool TsqwyfForm::prepare() {
+    const bool prepared = runGuarded(this, [this] {
         common();
         tree_->clear();
         auto* rootItem = new QTreeWidgetItem(tree_, {QStringLiteral("所有小区")});
@@ -278,17 +278,20 @@ void TsqwyfForm::prepare() {
     });
     panel_->setVisible(true);
     setFixedHeight(680);
+    return prepared;
 }
 
-void TsqwyfForm::prepareForHouse(const QString& houseNumber) {
-    runGuarded(this, [this, &houseNumber] {
-        common();
-        logic_.loadHouse(houseNumber);
-    });
+bool TsqwyfForm::prepareForHouse(const QString& houseNumber) {
+    if (!runGuarded(this, [this, &houseNumber] {
+            common();
+            logic_.loadHouse(houseNumber);
+        }))
+        return false;
     amount_->setMoney(logic_.figures().amount);
     showFigures();
     panel_->setVisible(false);
     setFixedHeight(450);
+    return true;
 }
 
 void TsqwyfForm::showFigures() {

@@ -103,8 +103,8 @@ void TyskcxForm::showLines() {
         lines_->setColumnLayout({}, {100, 100, 125, 90, 90, 90, 100, 100});
 }
 
-void TyskcxForm::prepare() {
-    runGuarded(this, [this] {
+bool TyskcxForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker a(operators_), b(methods_);
             operators_->clear();

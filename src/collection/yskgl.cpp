@@ -149,8 +149,8 @@ QPushButton* TyskglForm::button(int page, const QString& caption) const {
     return nullptr;
 }
 
-void TyskglForm::prepare() {
-    runGuarded(this, [this] {
+bool TyskglForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker a(estates_), b(buildings_), c(operators_);
             estates_->clear();

@@ -69,8 +69,8 @@ TyskmxcxForm::TyskmxcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent)
     setFixedSize(900, 540);
 }
 
-void TyskmxcxForm::prepare() {
-    runGuarded(this, [this] {
+bool TyskmxcxForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker a(operators_), b(items_);
             operators_->clear();

@@ -90,8 +90,9 @@ TczyszForm::TczyszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     connect(delete_, &QPushButton::clicked, this, &TczyszForm::deleteOperator);
 }
 
-void TczyszForm::prepare() {
+bool TczyszForm::prepare() {
     active_ = runGuarded(this, [&] { logic_.open(); });
+    return active_;
 }
 
 void TczyszForm::permissionClicked(const QModelIndex& index) {

@@ -34,15 +34,16 @@ TyhxxForm::TyhxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     ui::EnterMovesFocus::install(this);
 }
 
-void TyhxxForm::prepare() {
+bool TyhxxForm::prepare() {
     CompanyValues v;
-    runGuarded(this, [&] { v = logic_.load(); });
+    if (!runGuarded(this, [&] { v = logic_.load(); })) return false;
     name_->setText(v.name);
     phone_->setText(v.phone);
     mail_->setText(v.mail);
     web_->setText(v.web);
     address_->setText(v.address);
     name_->setFocus();
+    return true;
 }
 
 void TyhxxForm::save() {
