@@ -10,6 +10,7 @@
 #include "storage/zavuriDM.h"
 #include "ui/message_box.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,6 +68,7 @@ TjftzForm::TjftzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     connect(button(QStringLiteral("查询")), &QPushButton::clicked, this, &TjftzForm::search);
     connect(button(QStringLiteral("导出")), &QPushButton::clicked, this, &TjftzForm::exportList);
     connect(button(QStringLiteral("打印")), &QPushButton::clicked, this, &TjftzForm::printList);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QPushButton* TjftzForm::button(const QString& caption) const { return findButton(buttons_, caption); }

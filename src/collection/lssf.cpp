@@ -14,6 +14,7 @@
 #include "ui/modal.h"
 #include "ui/money_edit.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,6 +63,7 @@ TfxmcForm::TfxmcForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     layout->addLayout(buttons);
     setFixedSize(330, 330);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 bool TfxmcForm::prepare() {
@@ -134,6 +136,7 @@ TqtsfcxForm::TqtsfcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     connect(items_, &QComboBox::currentIndexChanged, this, [this] {
         runGuarded(this, [this] { logic_.filterItem(items_->currentText()); });
     });
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 bool TqtsfcxForm::prepare() {
@@ -242,6 +245,7 @@ TlssfForm::TlssfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(query, &QPushButton::clicked, this, &TlssfForm::openQuery);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 bool TlssfForm::eventFilter(QObject* watched, QEvent* event) {

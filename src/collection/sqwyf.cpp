@@ -11,6 +11,7 @@
 #include "ui/modal.h"
 #include "ui/money_edit.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -236,6 +237,7 @@ TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm
     connect(houseGrid_, &QAbstractItemView::clicked, this, [this] { houseClicked(); });
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { treeClicked(it); });
     connect(filter, &QPushButton::clicked, this, [this] { filterHouses(); });
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TsqwyfForm::common() {

@@ -10,6 +10,7 @@
 #include "ui/date_edit.h"
 #include "ui/message_box.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -91,6 +92,7 @@ TyskcxForm::TyskcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     layout->addWidget(splitter, 1);
     setFixedSize(852, 566);
     connect(receipts_, &QAbstractItemView::clicked, this, &TyskcxForm::receiptClicked);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TyskcxForm::showLines() {

@@ -8,6 +8,7 @@
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@ TczyxxForm::TczyxxForm(OperatorAdmin& logic, QWidget* parent) : QDialog(parent),
     ok_ = addOkCancelRow(this, layout, [this] { save(); }).ok;
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TczyxxForm::prepare() {

@@ -5,6 +5,7 @@
 #include "register/form_support.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
+#include "ui/input_methods.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,6 +33,7 @@ TyhxxForm::TyhxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     ok_ = addOkCancelRow(this, layout, [this] { save(); }).ok;
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 bool TyhxxForm::prepare() {

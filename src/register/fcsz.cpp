@@ -13,6 +13,7 @@
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -102,6 +103,7 @@ TfcszForm::TfcszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     connect(houseGrid_, &ui::StripedGrid::rowDoubleClicked, this, &TfcszForm::editHouse);
     connect(buildingSearch_, &QLineEdit::returnPressed, this, &TfcszForm::searchBuildings);
     connect(houseSearch_, &QLineEdit::returnPressed, this, &TfcszForm::searchHouses);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QWidget* TfcszForm::makeLookupTab() {

@@ -12,6 +12,7 @@
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -110,6 +111,7 @@ TyzrzForm::TyzrzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     connect(grid_, &ui::StripedGrid::rowDoubleClicked, this, &TyzrzForm::moveIn);
     connect(number_, &QLineEdit::returnPressed, this, &TyzrzForm::search);
     connect(owner_, &QLineEdit::returnPressed, this, &TyzrzForm::search);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QPushButton* TyzrzForm::button(const QString& caption) const {
