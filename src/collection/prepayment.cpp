@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "common/doc_number.h"
 #include "common/money_words.h"
+#include "common/text_match.h"
 #include "register/register_sql.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -167,7 +168,7 @@ void PrepaymentWindow::query(const QString& fromText, const QString& toText, con
     }
     ds->setFilter([=](const Dataset& d, const Dataset::Row& row) {
         if (byOperator && row.value(d.fieldIndex(QStringLiteral("录入员"))).toString() != operatorName) return false;
-        if (!name.isEmpty() && !row.value(d.fieldIndex(QStringLiteral("姓名"))).toString().contains(name))
+        if (!name.isEmpty() && !containsTypedText(row.value(d.fieldIndex(QStringLiteral("姓名"))).toString(), name))
             return false;
         return true;
     });

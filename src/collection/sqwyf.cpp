@@ -1,17 +1,18 @@
 #include "collection/sqwyf.h"
 
 #include "common/dates.h"
+#include "common/text_match.h"
 #include "register/form_support.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 #include "ui/dataset_model.h"
+#include "ui/input_methods.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/money_edit.h"
 #include "ui/striped_grid.h"
-#include "ui/input_methods.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -420,7 +421,7 @@ void TsqwyfForm::filterHouses() {
     const int p = list->fieldIndex(QStringLiteral("手机"));
     list->setFilter([=](const Dataset&, const Dataset::Row& r) {
         auto has = [&r](int col, const QString& t) {
-            return t.isEmpty() || r.at(col).toString().contains(t, Qt::CaseInsensitive);
+            return t.isEmpty() || containsTypedText(r.at(col).toString(), t);
         };
         return has(h, house) && has(o, owner) && has(p, phone);
     });

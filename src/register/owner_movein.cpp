@@ -3,6 +3,7 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/money.h"
+#include "common/text_match.h"
 #include "register/house_balance.h"
 #include "register/register_sql.h"
 #include "reports/report_form.h"
@@ -228,9 +229,9 @@ void MoveInList::search(const QString& houseState, const QString& useState, cons
     ds->setFilter([=](const Dataset&, const Dataset::Row& row) {
         if (!state.isEmpty() && row.at(stateCol).toString() != state) return false;
         if (!use.isEmpty() && row.at(useCol).toString() != use) return false;
-        if (!number.isEmpty() && !row.at(numberCol).toString().contains(number, Qt::CaseInsensitive))
+        if (!number.isEmpty() && !containsTypedText(row.at(numberCol).toString(), number))
             return false;
-        if (!name.isEmpty() && !row.at(nameCol).toString().contains(name, Qt::CaseInsensitive)) return false;
+        if (!name.isEmpty() && !containsTypedText(row.at(nameCol).toString(), name)) return false;
         return true;
     });
 }
