@@ -1,9 +1,6 @@
 // The preferred input method reaches every free-text box of the windows that carry it, and no
 // box for numbers, dates or passwords.
-#include "app/commands.h"
-#include "app/dashboard.h"
-#include "app/main_form.h"
-#include "app/windows.h"
+#include "all_windows.h"
 #include "app_fixture.h"
 #include "ui/input_methods.h"
 
@@ -14,11 +11,8 @@
 namespace {
 
 TEST_F(AppTest, PreferredInputMethodReachesTheFreeTextBoxesOfEveryWindow) {
-    AppSettings settings;
-    CommandTable commands(*db.dm);
-    TmainForm main(*db.dm, commands, settings);
-    AppContext ctx{*db.dm, commands, main, *main.dashboard(), settings};
-    createWindows(ctx);
+    AllWindows windows(*db.dm);
+    const TmainForm& main = windows.main;
 
     // Windows are told apart by class, and the service-log windows (one class each for the
     // lists and the dialogs) by their caption as well.

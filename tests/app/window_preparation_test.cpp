@@ -1,9 +1,6 @@
 // A command whose window cannot be prepared shows the error and does not open the window: a
 // half-prepared window (empty lists, datasets left closed) is never shown.
-#include "app/commands.h"
-#include "app/dashboard.h"
-#include "app/main_form.h"
-#include "app/windows.h"
+#include "all_windows.h"
 #include "app_fixture.h"
 #include "common/current_operator.h"
 #include "storage/zavuriDM.h"
@@ -32,11 +29,7 @@ protected:
 };
 
 TEST_F(WindowPreparationTest, AFailedPreparationLeavesTheWindowClosed) {
-    AppSettings settings;
-    CommandTable commands(*db.dm);
-    TmainForm main(*db.dm, commands, settings);
-    AppContext ctx{*db.dm, commands, main, *main.dashboard(), settings};
-    createWindows(ctx);
+    AllWindows all(*db.dm);
 
     // With the database gone every preparation that reads it fails.
     db.dm->mainADOC.close();
@@ -47,7 +40,7 @@ TEST_F(WindowPreparationTest, AFailedPreparationLeavesTheWindowClosed) {
         SCOPED_TRACE(name);
         messages.clear();
         opened.clear();
-        commands.run(QString::fromUtf8(name), &main);
+        all.commands.run(QString::fromUtf8(name), &all.main);
         EXPECT_TRUE(opened.isEmpty()) << opened.join(',').toStdString();
         EXPECT_FALSE(messages.isEmpty());
     }

@@ -65,6 +65,15 @@ protected:
         ASSERT_TRUE(archive.openPicked());
         ASSERT_EQ(batch.ledgerName(), QString::fromUtf8(ledger));
     }
+    // A fresh "物业费" ledger L1 of the item with an unpaid row for each house, reopened.
+    void reopenFreshLedger(const char* item, std::initializer_list<const char*> houses) {
+        exec("delete from [物业费明细]");
+        exec("delete from [物业费档案]");
+        addLedger("L1", "2024-03-05", item, "物业费");
+        for (const char* house : houses) addFeeRow("L1", house, item, false);
+        batch.selectItem(scwyf_text::kFeeRoot, QString::fromUtf8(item));
+        reopen("L1");
+    }
     // Types `value` into `field` of the working row of the house (every row of it).
     void typeFor(const char* house, const char* field, const QString& value) {
         Dataset* work = batch.workingDataset();
@@ -256,13 +265,7 @@ TEST_F(LedgerTest, SingleRowSaveRoundsLikeTheBatchSave) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
-        exec("delete from [物业费明细]");
-        exec("delete from [物业费档案]");
-        addLedger("L1", "2024-03-05", c.item, "物业费");
-        addFeeRow("L1", "01-101", c.item, false);
-        batch.selectItem(scwyf_text::kFeeRoot, QString::fromUtf8(c.item));
-        ASSERT_TRUE(archive.preparePicker().ok);
-        ASSERT_TRUE(archive.openPicked());
+        reopenFreshLedger(c.item, {"01-101"});
         Dataset* work = batch.workingDataset();
         ASSERT_EQ(work->recordCount(), 1);
         work->edit();
@@ -352,14 +355,7 @@ TEST_F(LedgerTest, ImpossibleDatesAreRefusedByEverySave) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.item << " " << c.dateField << " " << c.typed);
-        exec("delete from [物业费明细]");
-        exec("delete from [物业费档案]");
-        addLedger("L1", "2024-03-05", c.item, "物业费");
-        addFeeRow("L1", "01-101", c.item, false);
-        addFeeRow("L1", "01-103", c.item, false);
-        batch.selectItem(scwyf_text::kFeeRoot, QString::fromUtf8(c.item));
-        ASSERT_TRUE(archive.preparePicker().ok);
-        ASSERT_TRUE(archive.openPicked());
+        reopenFreshLedger(c.item, {"01-101", "01-103"});
         Dataset* work = batch.workingDataset();
         ASSERT_EQ(work->recordCount(), 2);
         work->moveTo(1);
