@@ -133,8 +133,7 @@ void createWindows(AppContext& ctx) {
         dash.applyBalance(paid.balanceAfter.toString());
     });
     ctx.commands.setHandler(QStringLiteral("收取物业费"), [sqwyf] {
-        sqwyf->prepare();
-        ui::execModal(*sqwyf);
+        if (sqwyf->prepare()) ui::execModal(*sqwyf);
     });
     ctx.dashboard.setActionHandler(DashboardAction::Collect, [&dash = ctx.dashboard, &main, sqwyf] {
         const Dataset* unpaid = dash.logic().gridDataset(DashboardGrid::Unpaid);
@@ -142,24 +141,20 @@ void createWindows(AppContext& ctx) {
             ui::showWarning(&main, QStringLiteral("此业主没有欠费！"));
             return;
         }
-        sqwyf->prepareForHouse(dash.logic().card().houseNumber);
-        ui::execModal(*sqwyf);
+        if (sqwyf->prepareForHouse(dash.logic().card().houseNumber)) ui::execModal(*sqwyf);
     });
     auto* scwyf = new TscwyfForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("生成物业费"), [scwyf] {
-        scwyf->prepare();
-        ui::execModal(*scwyf);
+        if (scwyf->prepare()) ui::execModal(*scwyf);
     });
     // 缴费通知 from the menu, the toolbar and the report page.
     auto* jftz = new TjftzForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("缴费通知"), [jftz] {
-        jftz->prepare();
-        ui::execModal(*jftz);
+        if (jftz->prepare()) ui::execModal(*jftz);
     });
     auto* yskgl = new TyskglForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("预收款管理"), [yskgl] {
-        yskgl->prepare();
-        ui::execModal(*yskgl);
+        if (yskgl->prepare()) ui::execModal(*yskgl);
     });
     // 其它收费 from the menu and the dashboard (for the shown owner, locked), 已收款汇总查询 and
     // 已收款明细查询; a charge of the shown house refreshes its paid grid.
@@ -169,41 +164,34 @@ void createWindows(AppContext& ctx) {
         if (c.houseNumber == dash.logic().card().houseNumber) dash.refreshGrid(DashboardGrid::Paid);
     });
     ctx.commands.setHandler(QStringLiteral("其它收费"), [lssf] {
-        lssf->prepare();
-        ui::execModal(*lssf);
+        if (lssf->prepare()) ui::execModal(*lssf);
     });
     ctx.dashboard.setActionHandler(DashboardAction::OtherCharge, [&dash = ctx.dashboard, lssf] {
         const HouseCard& c = dash.logic().card();
-        lssf->prepareForOwner(c.houseNumber, c.ownerName);
-        ui::execModal(*lssf);
+        if (lssf->prepareForOwner(c.houseNumber, c.ownerName)) ui::execModal(*lssf);
     });
     auto* yskcx = new TyskcxForm(ctx.dm, &main);
     yskcx->setCompanyName([&main] { return main.companyName(); });
     ctx.commands.setHandler(QStringLiteral("已收款汇总查询"), [yskcx] {
-        yskcx->prepare();
-        ui::execModal(*yskcx);
+        if (yskcx->prepare()) ui::execModal(*yskcx);
     });
     auto* yskmxcx = new TyskmxcxForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("已收款明细查询"), [yskmxcx] {
-        yskmxcx->prepare();
-        ui::execModal(*yskmxcx);
+        if (yskmxcx->prepare()) ui::execModal(*yskmxcx);
     });
     // 个人费用明细 and 费用汇总表; the dashboard's payment history and unpaid-list print.
     auto* grfymx = new TgrfymxForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("个人费用明细"), [grfymx] {
-        grfymx->prepare();
-        ui::execModal(*grfymx);
+        if (grfymx->prepare()) ui::execModal(*grfymx);
     });
     auto* fyhztj = new TfyhztjForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("费用汇总表"), [fyhztj] {
-        fyhztj->prepare();
-        ui::execModal(*fyhztj);
+        if (fyhztj->prepare()) ui::execModal(*fyhztj);
     });
     auto* lsjfxx = new TlsjfxxForm(ctx.dm, &main);
     dash.setActionHandler(DashboardAction::PaymentHistory, [&dash, lsjfxx] {
         const HouseCard& c = dash.logic().card();
-        lsjfxx->prepareForHouse(c.houseNumber, c.ownerName);
-        ui::execModal(*lsjfxx);
+        if (lsjfxx->prepareForHouse(c.houseNumber, c.ownerName)) ui::execModal(*lsjfxx);
     });
     dash.setActionHandler(DashboardAction::PrintUnpaid, [&dash] {
         runGuarded(&dash, [&dash] {
@@ -311,13 +299,11 @@ void createWindows(AppContext& ctx) {
     });
     ctx.commands.setHandler(QStringLiteral("系统信息"), [yhxx, &main] {
         yhxx->logic().setCurrentName(main.companyName());
-        yhxx->prepare();
-        ui::execModal(*yhxx);
+        if (yhxx->prepare()) ui::execModal(*yhxx);
     });
     auto* czysz = new TczyszForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("操作权限"), [czysz] {
-        czysz->prepare();
-        ui::execModal(*czysz);
+        if (czysz->prepare()) ui::execModal(*czysz);
     });
     auto* ggmm = new TggmmForm(ctx.dm, &main);
     ctx.commands.setHandler(QStringLiteral("更改密码"), [ggmm] {
@@ -327,15 +313,13 @@ void createWindows(AppContext& ctx) {
     auto* hbdl = new ThbdlForm(ctx.dm, &main);
     QObject::connect(hbdl, &ThbdlForm::operatorChanged, &main, &TmainForm::setOperatorPanel);
     ctx.commands.setHandler(QStringLiteral("换班登录"), [hbdl] {
-        hbdl->prepare();
-        ui::execModal(*hbdl);
+        if (hbdl->prepare()) ui::execModal(*hbdl);
     });
 
     // 短信群发 (the gateway login it keeps lasts for the run), 设置输入法, 版权信息, 系统介绍.
     auto* fsdx = new TfsdxForm(ctx.dm, iniPath(), ctx.settings.url, ctx.settings.sign, &main);
     ctx.commands.setHandler(QStringLiteral("短信群发"), [fsdx] {
-        fsdx->prepare();
-        ui::execModal(*fsdx);
+        if (fsdx->prepare()) ui::execModal(*fsdx);
     });
     auto* srf = new TsrfForm(iniPath(), &main);
     ctx.commands.setHandler(QStringLiteral("设置输入法"), [srf] {

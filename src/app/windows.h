@@ -5,7 +5,9 @@
 // for the run), and register what its command does: the preparation the main window makes
 // before showing it, then its modal display through ui::execModal. The permission check runs
 // before the handler by itself (the command table knows each command's permission), and the
-// menu item, toolbar button and page button of the command are enabled by the registration:
+// menu item, toolbar button and page button of the command are enabled by the registration.
+// A preparation either throws (the command shows the error) or, when it shows its own error,
+// returns false: either way the window does not open half-prepared.
 //
 //     auto* fcsz = new TfcszForm(ctx.dm, &ctx.mainForm);
 //     ctx.commands.setHandler(QStringLiteral("房产设置"), [&ctx, fcsz] {

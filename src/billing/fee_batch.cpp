@@ -11,6 +11,8 @@
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <limits>
 
@@ -213,8 +215,12 @@ FeePeriod FeeBatch::defaultPeriod(const QString& buildingName) const {
 
 std::vector<FixedWorkingRow> FeeBatch::fixedRows(const FeePeriod& period, bool copyLast) const {
     std::vector<FixedWorkingRow> rows;
+    // An item assigned to a building and to one of its houses as well bills that house once.
+    QSet<QString> listed;
     auto add = [&](const QString& estate, const QString& building, const QString& house, const QString& owner,
                    double floorArea, double usableArea) {
+        if (listed.contains(house)) return;
+        listed.insert(house);
         const FixedCharge charge = fixedCharge(method_, floorArea, usableArea, price_, months_);
         FixedWorkingRow row{estate, building, house, owner, charge.units, months_, roundPrice(price_),
                             charge.amount, period, 0};
@@ -302,29 +308,37 @@ void FeeBatch::generateFixed(const FeePeriod& period) { fillFixed(period, false)
 
 void FeeBatch::copyLastFixed(const FeePeriod& period) { fillFixed(period, true); }
 
-std::vector<FixedWorkingRow> FeeBatch::readFixedWorkingRows(Outcome* refusal) const {
+std::optional<FixedWorkingRow> FeeBatch::fixedWorkingRow(int i, Outcome* refusal) const {
     Dataset* ds = dm_.ADODS_tmpwyfwb;
+    auto text = [&](const char* field) { return ds->value(i, QString::fromUtf8(field)).toString(); };
+    const std::optional<double> units = workingNumber(ds->value(i, QStringLiteral("计费单位")));
+    const std::optional<int> months = workingWhole(ds->value(i, QStringLiteral("费项周期")));
+    const std::optional<double> price = workingNumber(ds->value(i, QStringLiteral("单价")));
+    const FeePeriod dates{text("起收日期"), text("到期日期"), text("交费限期")};
+    const QString bad = !units                 ? scwyf_text::kUnitsNotNumber
+                        : !months              ? scwyf_text::kMonthsNotWhole
+                        : !price               ? scwyf_text::kPriceNotNumber
+                        : !isRealPeriod(dates) ? scwyf_text::kDateNotValid
+                                               : QString();
+    if (!bad.isEmpty()) {
+        ds->moveTo(i);
+        *refusal = Outcome::error(bad, scwyf_controls::kWorkGrid);
+        return std::nullopt;
+    }
+    FixedWorkingRow r{text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"),
+                      roundTo(*units, 2), *months, roundPrice(*price), 0, dates,
+                      ds->value(i, QStringLiteral("编号")).toLongLong()};
+    r.amount = fixedAmount(r.units, r.months, r.price);
+    *refusal = Outcome::success();
+    return r;
+}
+
+std::vector<FixedWorkingRow> FeeBatch::readFixedWorkingRows(Outcome* refusal) const {
     std::vector<FixedWorkingRow> rows;
-    for (int i = 0; i < ds->recordCount(); ++i) {
-        auto text = [&](const char* field) { return ds->value(i, QString::fromUtf8(field)).toString(); };
-        const std::optional<double> units = workingNumber(ds->value(i, QStringLiteral("计费单位")));
-        const std::optional<int> months = workingWhole(ds->value(i, QStringLiteral("费项周期")));
-        const std::optional<double> price = workingNumber(ds->value(i, QStringLiteral("单价")));
-        const QString bad = !units ? scwyf_text::kUnitsNotNumber
-                            : !months ? scwyf_text::kMonthsNotWhole
-                            : !price  ? scwyf_text::kPriceNotNumber
-                                      : QString();
-        if (!bad.isEmpty()) {
-            ds->moveTo(i);
-            *refusal = Outcome::error(bad, scwyf_controls::kWorkGrid);
-            return {};
-        }
-        FixedWorkingRow r{text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"),
-                          roundTo(*units, 2), *months, roundPrice(*price), 0,
-                          {text("起收日期"), text("到期日期"), text("交费限期")},
-                          ds->value(i, QStringLiteral("编号")).toLongLong()};
-        r.amount = fixedAmount(r.units, r.months, r.price);
-        rows.push_back(r);
+    for (int i = 0; i < dm_.ADODS_tmpwyfwb->recordCount(); ++i) {
+        std::optional<FixedWorkingRow> r = fixedWorkingRow(i, refusal);
+        if (!r) return {};
+        rows.push_back(std::move(*r));
     }
     *refusal = Outcome::success();
     return rows;

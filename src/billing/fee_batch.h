@@ -46,6 +46,7 @@ inline const QString kPriceNotNumber = QStringLiteral("单价必须是数字！"
 inline const QString kMonthsNotWhole = QStringLiteral("费项周期必须是整数！");
 inline const QString kPreviousNotNumber = QStringLiteral("上次读数必须是数字！");
 inline const QString kReadingNotNumber = QStringLiteral("本次读数必须是数字！");
+inline const QString kDateNotValid = QStringLiteral("请输入正确的日期！");
 inline const QString kChooseEstateName = QStringLiteral("请选择小区名称！");
 inline const QString kChooseBuildingName = QStringLiteral("请选择楼宇名称！");
 
@@ -57,6 +58,7 @@ inline const QString kSharedNote = QStringLiteral("注：生成费用单后，�
 // Object names of the controls an Outcome may ask to focus.
 namespace scwyf_controls {
 inline const QString kWorkGrid = QStringLiteral("DBGrid1");
+inline const QString kShareGrid = QStringLiteral("DBGrid4");
 inline const QString kLedgerName = QStringLiteral("Edit_damc");
 inline const QString kEstateBox = QStringLiteral("ComboBox2");
 inline const QString kBuildingBox = QStringLiteral("ComboBox1");
@@ -88,7 +90,8 @@ struct FixedWorkingRow {
 };
 
 // Usage and amount of one metered row: usage = this reading − previous reading (negative when
-// the new reading is lower), amount = usage × price, both rounded half away from zero.
+// the new reading is lower) rounded to 2 decimals, amount = that rounded usage × price rounded
+// to the fen, halves away from zero; so the stored amount is always the stored usage × price.
 struct MeteredCharge {
     double usage = 0;   // rounded to 2 decimals
     double amount = 0;  // rounded to the fen
@@ -103,11 +106,13 @@ struct MeteredWorkingRow {
     qlonglong id = 0;
 };
 
-// A common meter's cost split equally over its households, to the fen: every share gets
-// cost ÷ households truncated to the fen, and the fen left over go one each to the first
-// shares in order. When every household receives a share the shares add up to the cost exactly.
-// shares: how many households actually receive a share (at most households).
-std::vector<Money> splitEvenly(Money cost, int households, int shares);
+// A common meter's cost split equally over all its households, to the fen: every household's
+// share is cost ÷ households truncated to the fen, and the fen left over go one each to the
+// first households in the meter's user order, so the shares of all households add up to the
+// cost. Returns the shares of the households at `positions` (0-based, in that order): only
+// named households are billed, and each pays its own share and never another's. A position
+// outside the households gets the truncated share.
+std::vector<Money> splitEvenly(Money cost, int households, const std::vector<int>& positions);
 
 class FeeBatch {
 public:
@@ -194,6 +199,12 @@ public:
                       const QString& current, int step);
     // The share grid shows the users of one meter (empty: every share).
     void filterShares(const QString& meter);
+
+    // One working row of the fixed-fee or metered table as every save stores it: units and
+    // readings rounded to 2 decimals, the price to 3, the amount recomputed from those. A value
+    // that is not a number or a date that is not a real day is refused (the row becomes current).
+    std::optional<FixedWorkingRow> fixedWorkingRow(int row, Outcome* refusal) const;
+    std::optional<MeteredWorkingRow> meteredWorkingRow(int row, Outcome* refusal) const;
 
     // "保存": recomputes the working rows (stop silently when there are none; a row that
     // cannot be read as numbers is refused and nothing is written).

@@ -3,6 +3,22 @@
 #include "common/dates.h"
 #include "storage/statement.h"
 
+#include <QDateTime>
+
+namespace {
+
+bool isRealDay(const QString& text) {
+    if (!parseDateText(text.left(10))) return false;
+    return text.size() == 10 ||
+           QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid();
+}
+
+}  // namespace
+
+bool isRealPeriod(const FeePeriod& period) {
+    return isRealDay(period.start) && isRealDay(period.end) && isRealDay(period.deadline);
+}
+
 QDate addMonthsClamped(const QDate& date, int months) {
     // QDate::addMonths keeps the day and falls back to the month's last day when it is missing.
     return date.addMonths(months);

@@ -19,6 +19,10 @@ struct FeePeriod {
     QString deadline;
 };
 
+// Every date of the period names a real calendar day ("yyyy-MM-dd", or that followed by a
+// " HH:mm:ss" time): "2024-02-30" or an empty text is not one.
+bool isRealPeriod(const FeePeriod& period);
+
 // date plus months, calendar-wise: the same day n months later, or that month's last day when
 // the day does not exist there (31 January + 1 month = 28 or 29 February).
 QDate addMonthsClamped(const QDate& date, int months);

@@ -10,6 +10,7 @@
 #include "storage/zavuriDM.h"
 #include "ui/message_box.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,6 +68,7 @@ TjftzForm::TjftzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     connect(button(QStringLiteral("查询")), &QPushButton::clicked, this, &TjftzForm::search);
     connect(button(QStringLiteral("导出")), &QPushButton::clicked, this, &TjftzForm::exportList);
     connect(button(QStringLiteral("打印")), &QPushButton::clicked, this, &TjftzForm::printList);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QPushButton* TjftzForm::button(const QString& caption) const { return findButton(buttons_, caption); }
@@ -81,8 +83,8 @@ void TjftzForm::fillTree() {
     }
 }
 
-void TjftzForm::prepare() {
-    runGuarded(this, [this] {
+bool TjftzForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker block(items_);
             items_->clear();

@@ -23,7 +23,7 @@ public:
 
     // What the main window does before showing it: items ("所有费项" chosen), empty boxes, this
     // month unticked, the tree, the list open unfiltered.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
 
     PaymentNotices& logic() { return logic_; }
     QTreeWidget* tree() const { return tree_; }

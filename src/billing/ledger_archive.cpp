@@ -1,5 +1,6 @@
 #include "billing/ledger_archive.h"
 
+#include "billing/current_readings.h"
 #include "billing/fee_batch.h"
 #include "common/dates.h"
 #include "common/money.h"
@@ -239,52 +240,36 @@ Outcome LedgerArchive::saveCurrentRow() {
     if (!ds || !ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
     if (ds->state() == Dataset::State::Edit || ds->state() == Dataset::State::Insert) ds->post();
     Connection& conn = dm().mainADOC;
-    auto text = [&](const char* f) { return ds->field(QString::fromUtf8(f)).toString(); };
-    const QVariant id = ds->field(QStringLiteral("编号"));
-    const std::optional<double> price = parseDecimalText(text("单价"));
-    if (!price) return Outcome::warning(scwyf_text::kPriceNotNumber, scwyf_controls::kWorkGrid);
-
+    const int at = ds->currentIndex();
+    // The row is read exactly as "保存" reads it, so both saves store the same values.
+    Outcome refusal;
     if (batch_.kind() == BatchKind::Fixed) {
-        const std::optional<double> units = parseDecimalText(text("计费单位"));
-        if (!units) return Outcome::warning(scwyf_text::kUnitsNotNumber, scwyf_controls::kWorkGrid);
-        bool whole = false;
-        const int months = text("费项周期").trimmed().toInt(&whole);
-        if (!whole) return Outcome::warning(scwyf_text::kMonthsNotWhole, scwyf_controls::kWorkGrid);
-        const double amount = fixedAmount(*units, months, *price);
+        const std::optional<FixedWorkingRow> r = batch_.fixedWorkingRow(at, &refusal);
+        if (!r) return refusal;
         Transaction tx(conn);
         runSql(conn,
                QStringLiteral("update [物业费明细] set [本次用量]=:bcyl,[计费单位]=:jfdw,[费项周期]=:fxzq,[单位价格]=:dwjg,"
                               "[应交费用]=:yjfy,[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh"),
-               {{"bcyl", *units}, {"jfdw", *units}, {"fxzq", months}, {"dwjg", *price}, {"yjfy", amount},
-                {"scrq", ds->field(QStringLiteral("起收日期"))}, {"bcrq", ds->field(QStringLiteral("到期日期"))},
-                {"jfxq", ds->field(QStringLiteral("交费限期"))}, {"bh", id}});
+               {{"bcyl", r->units}, {"jfdw", r->units}, {"fxzq", r->months}, {"dwjg", r->price}, {"yjfy", r->amount},
+                {"scrq", r->dates.start}, {"bcrq", r->dates.end}, {"jfxq", r->dates.deadline}, {"bh", r->id}});
         ds->edit();
-        ds->setField(QStringLiteral("应交费用"), amount);
+        ds->setField(QStringLiteral("应交费用"), formatMoney(r->amount));
         ds->post();
         tx.commit();
     } else {
-        const std::optional<double> previous = parseDecimalText(text("上次读数"));
-        const std::optional<double> reading = parseDecimalText(text("本次读数"));
-        if (!previous || !reading) return Outcome::warning(QStringLiteral("本次读数必须是数字！"), scwyf_controls::kWorkGrid);
-        const double usage = roundMoney(*reading - *previous);
-        const double amount = roundMoney(usage * *price);
-        const QString house = text("门牌号");
+        const std::optional<MeteredWorkingRow> r = batch_.meteredWorkingRow(at, &refusal);
+        if (!r) return refusal;
         Transaction tx(conn);
         runSql(conn,
                QStringLiteral("update [物业费明细] set [本次读数]=:bcds,[本次用量]=:bcyl,[单位价格]=:dwjg,[应交费用]=:yjfy,"
                               "[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh"),
-               {{"bcds", *reading}, {"bcyl", usage}, {"dwjg", *price}, {"yjfy", amount},
-                {"scrq", ds->field(QStringLiteral("上次日期"))}, {"bcrq", ds->field(QStringLiteral("本次日期"))},
-                {"jfxq", ds->field(QStringLiteral("交费限期"))}, {"bh", id}});
-        const std::initializer_list<SqlParam> key{{"mph", house}, {"fxbh", batch_.itemCode()}, {"dqds", *reading}};
-        if (hasRow(conn, QStringLiteral("select * from [费项当前读数] where [门牌号]=:mph and [费项编号]=:fxbh"),
-                   {{"mph", house}, {"fxbh", batch_.itemCode()}}))
-            runSql(conn, QStringLiteral("update [费项当前读数] set [当前表读数]=:dqds where [门牌号]=:mph and [费项编号]=:fxbh"), key);
-        else
-            runSql(conn, QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:mph,:fxbh,:dqds)"), key);
+               {{"bcds", r->current}, {"bcyl", r->usage}, {"dwjg", r->price}, {"yjfy", r->amount},
+                {"scrq", r->dates.start}, {"bcrq", r->dates.end}, {"jfxq", r->dates.deadline}, {"bh", r->id}});
+        if (!current_readings::laterHouseReading(conn, batch_.ledgerName(), batch_.item(), r->house))
+            current_readings::writeHouseReading(conn, r->house, batch_.itemCode(), r->current);
         ds->edit();
-        ds->setField(QStringLiteral("本次用量"), usage);
-        ds->setField(QStringLiteral("应交费用"), amount);
+        ds->setField(QStringLiteral("本次用量"), formatFixed(r->usage, 2));
+        ds->setField(QStringLiteral("应交费用"), formatMoney(r->amount));
         ds->post();
         tx.commit();
     }

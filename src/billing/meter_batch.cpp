@@ -3,12 +3,15 @@
 // meter's cost among its households, and the saves that move the readings forward.
 #include "billing/fee_batch.h"
 
+#include "billing/current_readings.h"
 #include "billing/working_values.h"
 #include "register/register_sql.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
+
+#include <QSet>
 
 #include <cmath>
 #include <cstdlib>
@@ -63,9 +66,14 @@ std::vector<MeterRow> readMeterRows(const Dataset& ds, double price, Outcome* re
             return {};
         }
         auto text = [&](const char* f) { return ds.value(i, QString::fromUtf8(f)).toString(); };
-        rows.push_back({text("公表名称"), ds.value(i, QStringLiteral("分摊户数")).toLongLong(), *previous, *current,
-                        meteredCharge(*previous, *current, price),
-                        {text("上次日期"), text("本次日期"), text("交费限期")}});
+        const FeePeriod dates{text("上次日期"), text("本次日期"), text("交费限期")};
+        if (!isRealPeriod(dates)) {
+            *refusal = Outcome::error(scwyf_text::kDateNotValid, scwyf_controls::kWorkGrid);
+            return {};
+        }
+        const double from = roundTo(*previous, 2), to = roundTo(*current, 2);
+        rows.push_back({text("公表名称"), ds.value(i, QStringLiteral("分摊户数")).toLongLong(), from, to,
+                        meteredCharge(from, to, price), dates});
     }
     *refusal = Outcome::success();
     return rows;
@@ -74,23 +82,19 @@ std::vector<MeterRow> readMeterRows(const Dataset& ds, double price, Outcome* re
 }  // namespace
 
 MeteredCharge meteredCharge(double previous, double current, double price) {
-    const double usage = current - previous;
-    return {roundTo(usage, 2), roundMoney(usage * price)};
+    const double usage = roundTo(current - previous, 2);
+    return {usage, roundMoney(usage * price)};
 }
 
-std::vector<Money> splitEvenly(Money cost, int households, int shares) {
+std::vector<Money> splitEvenly(Money cost, int households, const std::vector<int>& positions) {
     std::vector<Money> out;
-    if (households <= 0 || shares <= 0) return out;
-    const qint64 base = cost.fen() / households;  // truncated toward zero
-    qint64 left = cost.fen() - base * households;  // same sign as the cost
+    if (households <= 0) return out;
+    const qint64 base = cost.fen() / households;        // truncated toward zero
+    const qint64 left = cost.fen() - base * households;  // same sign as the cost, |left| < households
     const qint64 step = left < 0 ? -1 : 1;
-    for (int i = 0; i < shares; ++i) {
-        qint64 fen = base;
-        if (left != 0) {
-            fen += step;
-            left -= step;
-        }
-        out.push_back(Money::fromFen(fen));
+    for (int at : positions) {
+        const bool takesAFen = at >= 0 && at < households && at < std::abs(left);
+        out.push_back(Money::fromFen(base + (takesAFen ? step : 0)));
     }
     return out;
 }
@@ -118,7 +122,11 @@ std::vector<MeteredWorkingRow> FeeBatch::meteredRows(const FeePeriod& period, co
     const QString buildingCode =
         firstValue(conn(), QStringLiteral("select [楼宇编号] from [楼宇信息] where [楼宇名称]=:lymc"), {{"lymc", building}})
             .toString();
+    // An item assigned to the building and to one of its houses as well lists that house once.
+    QSet<QString> listed;
     auto add = [&](const QString& house, const QString& owner) {
+        if (listed.contains(house)) return;
+        listed.insert(house);
         const double previous =
             numberOrZero(firstValue(conn(), QStringLiteral("select [当前表读数] from [费项当前读数]"
                                                            " where [门牌号]=:mph and [费项编号]=:fxbh"),
@@ -185,31 +193,39 @@ void FeeBatch::generateMetered(const FeePeriod& period, const QString& estate, c
     ledgerName_.clear();
 }
 
-std::vector<MeteredWorkingRow> FeeBatch::readMeteredWorkingRows(Outcome* refusal) const {
+std::optional<MeteredWorkingRow> FeeBatch::meteredWorkingRow(int i, Outcome* refusal) const {
     const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    auto text = [&](const char* f) { return ds->value(i, QString::fromUtf8(f)).toString(); };
+    const std::optional<double> previous = workingNumber(ds->value(i, QStringLiteral("上次读数")));
+    const std::optional<double> current = workingNumber(ds->value(i, QStringLiteral("本次读数")));
+    const std::optional<double> price = workingNumber(ds->value(i, QStringLiteral("单价")));
+    const FeePeriod dates{text("上次日期"), text("本次日期"), text("交费限期")};
+    const QString bad = !previous              ? scwyf_text::kPreviousNotNumber
+                        : !current             ? scwyf_text::kReadingNotNumber
+                        : !price               ? scwyf_text::kPriceNotNumber
+                        : !isRealPeriod(dates) ? scwyf_text::kDateNotValid
+                                               : QString();
+    if (!bad.isEmpty()) {
+        dm_.ADODS_tmpwyfyb->moveTo(i);
+        *refusal = Outcome::error(bad, scwyf_controls::kWorkGrid);
+        return std::nullopt;
+    }
+    MeteredWorkingRow r{text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"), text("表编号"),
+                        roundTo(*previous, 2), roundTo(*current, 2), 0, roundPrice(*price), 0, dates,
+                        ds->value(i, QStringLiteral("编号")).toLongLong()};
+    const MeteredCharge charge = meteredCharge(r.previous, r.current, r.price);
+    r.usage = charge.usage;
+    r.amount = charge.amount;
+    *refusal = Outcome::success();
+    return r;
+}
+
+std::vector<MeteredWorkingRow> FeeBatch::readMeteredWorkingRows(Outcome* refusal) const {
     std::vector<MeteredWorkingRow> rows;
-    for (int i = 0; i < ds->recordCount(); ++i) {
-        auto text = [&](const char* f) { return ds->value(i, QString::fromUtf8(f)).toString(); };
-        const std::optional<double> previous = workingNumber(ds->value(i, QStringLiteral("上次读数")));
-        const std::optional<double> current = workingNumber(ds->value(i, QStringLiteral("本次读数")));
-        const std::optional<double> price = workingNumber(ds->value(i, QStringLiteral("单价")));
-        const QString bad = !previous ? scwyf_text::kPreviousNotNumber
-                            : !current ? scwyf_text::kReadingNotNumber
-                            : !price   ? scwyf_text::kPriceNotNumber
-                                       : QString();
-        if (!bad.isEmpty()) {
-            dm_.ADODS_tmpwyfyb->moveTo(i);
-            *refusal = Outcome::error(bad, scwyf_controls::kWorkGrid);
-            return {};
-        }
-        MeteredWorkingRow r{text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"), text("表编号"),
-                            *previous, *current, 0, roundPrice(*price), 0,
-                            {text("上次日期"), text("本次日期"), text("交费限期")},
-                            ds->value(i, QStringLiteral("编号")).toLongLong()};
-        const MeteredCharge charge = meteredCharge(r.previous, r.current, r.price);
-        r.usage = charge.usage;
-        r.amount = charge.amount;
-        rows.push_back(r);
+    for (int i = 0; i < dm_.ADODS_tmpwyfyb->recordCount(); ++i) {
+        std::optional<MeteredWorkingRow> r = meteredWorkingRow(i, refusal);
+        if (!r) return {};
+        rows.push_back(std::move(*r));
     }
     *refusal = Outcome::success();
     return rows;
@@ -340,6 +356,7 @@ Outcome FeeBatch::apportion() {
     shares->clearFilter();
 
     const int meterCol = shares->fieldIndex(QStringLiteral("表编号"));
+    const int houseCol = shares->fieldIndex(QStringLiteral("门牌号"));
     const int amountCol = shares->fieldIndex(QStringLiteral("分摊金额"));
     const int quantityCol = shares->fieldIndex(QStringLiteral("本次分摊量"));
     try {
@@ -354,10 +371,22 @@ Outcome FeeBatch::apportion() {
             if (households == 0) continue;
             const double usage = numberOrZero(meters->value(m, QStringLiteral("本次用量")));
             const Money cost = Money::fromDouble(numberOrZero(meters->value(m, QStringLiteral("应交费用"))));
-            std::vector<int> mine;
-            for (int i = 0; i < shares->recordCount(); ++i)
-                if (shares->value(i, meterCol).toString() == meter) mine.push_back(i);
-            const std::vector<Money> amounts = splitEvenly(cost, households, int(mine.size()));
+            // Each share row is the household at its place among all the meter's users.
+            const QStringList users = readTexts(
+                conn(), QStringLiteral("select [门牌号] from [公表用户] where [表号]=:bh order by [门牌号]"), {{"bh", meter}});
+            std::vector<bool> placed(size_t(users.size()), false);
+            std::vector<int> mine, positions;
+            for (int i = 0; i < shares->recordCount(); ++i) {
+                if (shares->value(i, meterCol).toString() != meter) continue;
+                mine.push_back(i);
+                const QString house = shares->value(i, houseCol).toString();
+                int at = -1;  // a house listed twice takes its next place
+                for (int u = 0; u < int(users.size()) && at < 0; ++u)
+                    if (!placed[size_t(u)] && users[u] == house) at = u;
+                if (at >= 0) placed[size_t(at)] = true;
+                positions.push_back(at);
+            }
+            const std::vector<Money> amounts = splitEvenly(cost, households, positions);
             const QString quantity = reading(usage / households);
             for (size_t j = 0; j < mine.size(); ++j) {
                 shares->setValue(mine[j], amountCol, amounts[j].toString());
@@ -451,9 +480,13 @@ Outcome FeeBatch::saveMeteredKinds(const QString& ledgerName, const QString& rem
             const std::optional<double> quantity = workingNumber(shares->value(i, QStringLiteral("本次分摊量")));
             const std::optional<double> amount = workingNumber(shares->value(i, QStringLiteral("分摊金额")));
             const double q = quantity.value_or(0);
+            const FeePeriod dates{text("本次日期"), text("本次日期"), text("交费限期")};
+            if (!isRealPeriod(dates)) {
+                shares->moveTo(i);
+                return Outcome::error(scwyf_text::kDateNotValid, scwyf_controls::kShareGrid);
+            }
             feeRows.push_back({text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"), text("表编号"), 1, 1,
-                               roundPrice(price_), q, q, q, roundMoney(amount.value_or(0)),
-                               {text("本次日期"), text("本次日期"), text("交费限期")}});
+                               roundPrice(price_), q, q, q, roundMoney(amount.value_or(0)), dates});
         }
     } else {
         metered = readMeteredWorkingRows(&refusal);
@@ -479,21 +512,17 @@ Outcome FeeBatch::saveMeteredKinds(const QString& ledgerName, const QString& rem
                        {{"gbmc", m.meter}, {"fths", m.households}, {"scds", m.previous}, {"bcds", m.current},
                         {"bcyl", m.charge.usage}, {"yjfy", m.charge.amount}, {"scrq", m.dates.start},
                         {"bcrq", m.dates.end}, {"jfxq", m.dates.deadline}, {"damc", name}});
-                runSql(conn(), QStringLiteral("update [公表信息] set [公表读数]=:gbds where [公表编号]=:gbbh and [费用名称]=:fymc"),
-                       {{"gbds", m.current}, {"gbbh", m.meter}, {"fymc", item_}});
+                if (newLedger_ || !current_readings::laterMeterReading(conn(), name, m.meter))
+                    runSql(conn(),
+                           QStringLiteral("update [公表信息] set [公表读数]=:gbds where [公表编号]=:gbbh and [费用名称]=:fymc"),
+                           {{"gbds", m.current}, {"gbbh", m.meter}, {"fymc", item_}});
             }
             runSql(conn(), QStringLiteral("delete from [临时公摊费]"));
             runSql(conn(), QStringLiteral("delete from [临时公摊费明细]"));
         } else {
-            for (const MeteredWorkingRow& r : metered) {
-                const bool known =
-                    hasRow(conn(), QStringLiteral("select * from [费项当前读数] where [门牌号]=:mph and [费项编号]=:fxbh"),
-                           {{"mph", r.house}, {"fxbh", code_}});
-                runSql(conn(),
-                       known ? QStringLiteral("update [费项当前读数] set [当前表读数]=:dqds where [门牌号]=:mph and [费项编号]=:fxbh")
-                             : QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:mph,:fxbh,:dqds)"),
-                       {{"dqds", r.current}, {"mph", r.house}, {"fxbh", code_}});
-            }
+            for (const MeteredWorkingRow& r : metered)
+                if (newLedger_ || !current_readings::laterHouseReading(conn(), name, item_, r.house))
+                    current_readings::writeHouseReading(conn(), r.house, code_, r.current);
             runSql(conn(), QStringLiteral("delete from [临时物业费有表]"));
         }
         t.commit();

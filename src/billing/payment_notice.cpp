@@ -1,6 +1,7 @@
 #include "billing/payment_notice.h"
 
 #include "common/dates.h"
+#include "common/text_match.h"
 #include "register/house_queries.h"
 #include "register/register_sql.h"
 #include "reports/report_form.h"
@@ -101,8 +102,8 @@ Outcome PaymentNotices::search(const NoticeConditions& c) {
         }
         if (byItem && row.at(itemCol).toString() != item) return false;
         // Typed texts are literal substrings.
-        if (!house.isEmpty() && !row.at(houseCol).toString().contains(house, Qt::CaseInsensitive)) return false;
-        if (!owner.isEmpty() && !row.at(ownerCol).toString().contains(owner, Qt::CaseInsensitive)) return false;
+        if (!house.isEmpty() && !containsTypedText(row.at(houseCol).toString(), house)) return false;
+        if (!owner.isEmpty() && !containsTypedText(row.at(ownerCol).toString(), owner)) return false;
         return true;
     });
     return Outcome::success();

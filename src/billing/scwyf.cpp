@@ -172,7 +172,7 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     (new QVBoxLayout(upper_))->addWidget(grid_);
     lower_ = new QGroupBox(scwyf_text::kShareGroup, splitter);
     shareGrid_ = new ui::StripedGrid(lower_);
-    shareGrid_->setObjectName(QStringLiteral("DBGrid4"));
+    shareGrid_->setObjectName(scwyf_controls::kShareGrid);
     shareGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     shareGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     shareDelegate_ = new TintedStripedDelegate(shareGrid_);
@@ -261,8 +261,8 @@ void TscwyfForm::paintTree() {
     }
 }
 
-void TscwyfForm::prepare() {
-    runGuarded(this, [this] {
+bool TscwyfForm::prepare() {
+    return runGuarded(this, [this] {
         fillTree();
         estates_->clear();
         estates_->addItems(logic_.estateNames());

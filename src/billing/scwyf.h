@@ -32,7 +32,7 @@ public:
 
     // What the main window does before showing the window: the item tree and estate list, the
     // emptied work tables, the fixed-fee layout, no item chosen.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
 
     FeeBatch& logic() { return logic_; }
     TscwyftzForm* periodDialog() const { return periodDialog_; }

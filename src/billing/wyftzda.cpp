@@ -5,6 +5,7 @@
 #include "register/form_support.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
+#include "ui/input_methods.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -31,6 +32,7 @@ TwyftzdaForm::TwyftzdaForm(FeeBatch& logic, QWidget* parent) : QDialog(parent), 
     ok_ = addOkCancelRow(this, layout, [this] { confirm(); }).ok;
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TwyftzdaForm::setup(const QString& defaultName) {

@@ -8,6 +8,7 @@
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
 #include "ui/money_edit.h"
+#include "ui/input_methods.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -54,6 +55,7 @@ TaddyskForm::TaddyskForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     ok_ = addOkCancelRow(this, layout, [this] { save(); }).ok;
     ui::EnterMovesFocus::install(this);
     setFixedSize(sizeHint());
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TaddyskForm::setup(const VoucherDialogData& data) {

@@ -1,6 +1,7 @@
 #include "collection/collected_queries.h"
 
 #include "common/dates.h"
+#include "common/text_match.h"
 #include "register/register_sql.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -33,7 +34,7 @@ void filterRows(Dataset* ds, const QList<QPair<QString, QString>>& equal, const 
     ds->setFilter([conditions, house](const Dataset& d, const Dataset::Row& row) {
         for (const auto& c : conditions)
             if (row.value(d.fieldIndex(c.first)).toString() != c.second) return false;
-        if (!house.isEmpty() && !row.value(d.fieldIndex(QStringLiteral("门牌号"))).toString().contains(house))
+        if (!house.isEmpty() && !containsTypedText(row.value(d.fieldIndex(QStringLiteral("门牌号"))).toString(), house))
             return false;
         return true;
     });

@@ -202,9 +202,14 @@ const char* const kEstateSelect =
 const char* const kPaidWhere = " where [交费日期]>=:time1 and [交费日期]<=:time2 and [是否已缴]<>0";
 const char* const kUnpaidWhere = " where [上次日期]>=:day1 and [本次日期]<=:time2 and [是否已缴]=0";
 
-// Building names are unique; estate names are not, so a fee row is counted once, under the
-// first estate (by code) of its name.
-const char* const kBuildingJoin = " and [物业费明细].[所属楼宇]=[楼宇信息].[楼宇名称]";
+// Neither building nor estate names are unique, so a fee row is counted once: under the first
+// building (by code) of its name in an estate of its estate name, or failing that under the
+// first building of its name; and under the first estate (by code) of its estate name.
+const char* const kBuildingJoin =
+    " and [物业费明细].[所属楼宇]=[楼宇信息].[楼宇名称] and [楼宇信息].[楼宇编号]=coalesce("
+    "(select min(l.[楼宇编号]) from [楼宇信息] l,[小区信息] x where l.[楼宇名称]=[物业费明细].[所属楼宇]"
+    " and l.[小区编号]=x.[小区编号] and x.[小区名称]=[物业费明细].[所属小区]),"
+    "(select min(l.[楼宇编号]) from [楼宇信息] l where l.[楼宇名称]=[物业费明细].[所属楼宇]))";
 const char* const kEstateJoin =
     " and [物业费明细].[所属小区]=[小区信息].[小区名称] and [小区信息].[小区编号]="
     "(select min(z.[小区编号]) from [小区信息] z where z.[小区名称]=[物业费明细].[所属小区])";

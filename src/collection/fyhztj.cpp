@@ -79,8 +79,8 @@ void TfyhztjForm::showDataset(Dataset* ds, FeeSummary::Method method) {
         grid_->setColumnLayout({}, {110, 110, 132, 90, 70, 70, 110});
 }
 
-void TfyhztjForm::prepare() {
-    runGuarded(this, [this] {
+bool TfyhztjForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker a(items_), b(methods_), c(status_);
             items_->clear();

@@ -21,7 +21,7 @@ public:
 
     // What the main window does before showing it: item 0 in every list (所有费项, 每户明细,
     // 已收), the range from the first of this month to today, the row list open and empty.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
 
     FeeSummary& logic() { return logic_; }
     QComboBox* itemList() const { return items_; }

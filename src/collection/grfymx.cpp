@@ -8,6 +8,7 @@
 #include "storage/zavuriDM.h"
 #include "ui/date_edit.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -105,6 +106,7 @@ TgrfymxForm::TgrfymxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     connect(button(QStringLiteral("查询")), &QPushButton::clicked, this, &TgrfymxForm::query);
     connect(button(QStringLiteral("导出")), &QPushButton::clicked, this, &TgrfymxForm::exportRows);
     connect(button(QStringLiteral("打印")), &QPushButton::clicked, this, &TgrfymxForm::print);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QPushButton* TgrfymxForm::button(const QString& caption) const {
@@ -113,8 +115,8 @@ QPushButton* TgrfymxForm::button(const QString& caption) const {
     return nullptr;
 }
 
-void TgrfymxForm::prepare() {
-    runGuarded(this, [this] {
+bool TgrfymxForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker a(estates_), b(buildings_), c(items_), d(status_);
             estates_->clear();

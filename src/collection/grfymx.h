@@ -24,7 +24,7 @@ public:
     // What the main window does before showing it: the four lists filled with item 0 chosen,
     // the range from the first of this month to today, the search box empty, the house list
     // open and the statement open empty.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
 
     PersonalStatement& logic() { return logic_; }
     QComboBox* estateList() const { return estates_; }

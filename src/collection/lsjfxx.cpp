@@ -70,8 +70,8 @@ QPushButton* TlsjfxxForm::button(const QString& caption) const {
     return nullptr;
 }
 
-void TlsjfxxForm::prepareForHouse(const QString& houseNumber, const QString& ownerName) {
-    runGuarded(this, [&] {
+bool TlsjfxxForm::prepareForHouse(const QString& houseNumber, const QString& ownerName) {
+    return runGuarded(this, [&] {
         {
             const QSignalBlocker block(items_);
             items_->clear();

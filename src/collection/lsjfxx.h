@@ -21,7 +21,7 @@ public:
 
     // The dashboard's "历史信息" for its house and owner: the item list with its first entry,
     // the range from the first of this month to today, the history of that range open.
-    void prepareForHouse(const QString& houseNumber, const QString& ownerName);
+    bool prepareForHouse(const QString& houseNumber, const QString& ownerName);  // false: it failed (the error was shown) and the window must not open
 
     PaymentHistory& logic() { return logic_; }
     QComboBox* itemList() const { return items_; }

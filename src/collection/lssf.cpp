@@ -14,6 +14,7 @@
 #include "ui/modal.h"
 #include "ui/money_edit.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,15 +63,16 @@ TfxmcForm::TfxmcForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     layout->addLayout(buttons);
     setFixedSize(330, 330);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
-void TfxmcForm::prepare() {
-    runGuarded(this, [this] {
+bool TfxmcForm::prepare() {
+    name_->clear();
+    amount_->clear();
+    return runGuarded(this, [this] {
         Dataset* ds = dm_.ADODS_qtfxmc;
         if (ds->isOpen()) ds->reopen(); else ds->open();
     });
-    name_->clear();
-    amount_->clear();
 }
 
 void TfxmcForm::addItem() {
@@ -134,10 +136,11 @@ TqtsfcxForm::TqtsfcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     connect(items_, &QComboBox::currentIndexChanged, this, [this] {
         runGuarded(this, [this] { logic_.filterItem(items_->currentText()); });
     });
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
-void TqtsfcxForm::prepare() {
-    runGuarded(this, [this] {
+bool TqtsfcxForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker block(items_);
             items_->clear();
@@ -242,6 +245,7 @@ TlssfForm::TlssfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(query, &QPushButton::clicked, this, &TlssfForm::openQuery);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 bool TlssfForm::eventFilter(QObject* watched, QEvent* event) {
@@ -259,14 +263,14 @@ void TlssfForm::fillLists() {
     methods_->setCurrentIndex(0);
 }
 
-void TlssfForm::prepareForOwner(const QString& houseNumber, const QString& ownerName) {
-    reset(houseNumber, ownerName, true);
+bool TlssfForm::prepareForOwner(const QString& houseNumber, const QString& ownerName) {
+    return reset(houseNumber, ownerName, true);
 }
 
-void TlssfForm::prepare() { reset({}, {}, false); }
+bool TlssfForm::prepare() { return reset({}, {}, false); }
 
-void TlssfForm::reset(const QString& houseNumber, const QString& ownerName, bool locked) {
-    runGuarded(this, [this] { fillLists(); });
+bool TlssfForm::reset(const QString& houseNumber, const QString& ownerName, bool locked) {
+    if (!runGuarded(this, [this] { fillLists(); })) return false;
     house_->setText(houseNumber);
     payer_->setText(ownerName);
     remark_->clear();
@@ -275,6 +279,7 @@ void TlssfForm::reset(const QString& houseNumber, const QString& ownerName, bool
     change_->setText(QStringLiteral("0.00"));
     house_->setEnabled(!locked);
     payer_->setEnabled(!locked);
+    return true;
 }
 
 void TlssfForm::houseLeft() {
@@ -296,8 +301,7 @@ void TlssfForm::itemChanged() {
 void TlssfForm::amountsChanged() { change_->setText((paid_->moneyOrZero() - due_->moneyOrZero()).toString()); }
 
 void TlssfForm::openItems() {
-    fxmc_->prepare();
-    ui::execModal(*fxmc_);
+    if (fxmc_->prepare()) ui::execModal(*fxmc_);
     runGuarded(this, [this] {
         const QSignalBlocker block(items_);
         items_->clear();
@@ -307,8 +311,7 @@ void TlssfForm::openItems() {
 }
 
 void TlssfForm::openQuery() {
-    qtsfcx_->prepare();
-    ui::execModal(*qtsfcx_);
+    if (qtsfcx_->prepare()) ui::execModal(*qtsfcx_);
 }
 
 void TlssfForm::save() {

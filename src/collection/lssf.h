@@ -25,7 +25,7 @@ class TfxmcForm : public QDialog {
     Q_OBJECT
 public:
     explicit TfxmcForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
-    void prepare();  // the list open, both boxes cleared
+    bool prepare();  // the list open, both boxes cleared; false: it failed (error shown)
 
     QLineEdit* nameBox() const { return name_; }
     ui::MoneyEdit* amountBox() const { return amount_; }
@@ -44,7 +44,7 @@ class TqtsfcxForm : public QDialog {
     Q_OBJECT
 public:
     explicit TqtsfcxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
-    void prepare();  // "所有类型", no name, today to today
+    bool prepare();  // "所有类型", no name, today to today; false: it failed (error shown)
 
     OtherChargeQuery& logic() { return logic_; }
     QComboBox* itemList() const { return items_; }
@@ -75,9 +75,9 @@ public:
     void setCompanyName(std::function<QString()> provider) { company_ = std::move(provider); }
 
     // Opening from the menu: everything cleared, house and payer editable.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
     // Opening from the owner dashboard: house and payer given and locked.
-    void prepareForOwner(const QString& houseNumber, const QString& ownerName);
+    bool prepareForOwner(const QString& houseNumber, const QString& ownerName);
 
     QLineEdit* houseBox() const { return house_; }
     QLineEdit* payerBox() const { return payer_; }
@@ -106,7 +106,7 @@ protected:
 
 private:
     void fillLists();
-    void reset(const QString& houseNumber, const QString& ownerName, bool locked);
+    bool reset(const QString& houseNumber, const QString& ownerName, bool locked);
 
     TzavuriDMForm& dm_;
     std::function<QString()> company_;

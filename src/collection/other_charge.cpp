@@ -1,6 +1,7 @@
 #include "collection/other_charge.h"
 
 #include "collection/receipt_rows.h"
+#include "common/text_match.h"
 
 #include "common/current_operator.h"
 #include "common/dates.h"
@@ -204,7 +205,7 @@ void OtherChargeQuery::query(const QDate& from, const QDate& to, const QString& 
     }
     ds->setFilter([=](const Dataset& d, const Dataset::Row& row) {
         if (byItem && row.value(d.fieldIndex(QStringLiteral("费项名称"))).toString() != item) return false;
-        if (!text.isEmpty() && !row.value(d.fieldIndex(QStringLiteral("姓名"))).toString().contains(text)) return false;
+        if (!text.isEmpty() && !containsTypedText(row.value(d.fieldIndex(QStringLiteral("姓名"))).toString(), text)) return false;
         return true;
     });
 }

@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "common/doc_number.h"
 #include "common/money_words.h"
+#include "common/text_match.h"
 #include "register/register_sql.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -13,25 +14,12 @@
 
 namespace {
 
-const QString kPrefix = QStringLiteral("PZ");
 const QString kKey = QStringLiteral("编号");
 const QString kAmountField = QStringLiteral("金额");
 
 Money signedAmount(const VoucherInput& v) { return v.kind == VoucherKind::Deposit ? v.amount : -v.amount; }
 
 }  // namespace
-
-QString nextVoucherNumber(TzavuriDMForm& dm) {
-    const QDate day = today();
-    return nextDocumentNumber(dm.mainADOC, kPrefix, dm.ADOQ_yskpzh->sql(), QStringLiteral("skrq"), dateText(day), day);
-}
-
-Money houseBalance(Connection& conn, const QString& houseNumber) {
-    Statement st(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]=:mph"));
-    st.bind(QStringLiteral("mph"), houseNumber);
-    const QVariant v = st.scalar();
-    return v.isValid() ? Money::fromDouble(v.toDouble()) : Money();
-}
 
 namespace {
 
@@ -59,26 +47,15 @@ Outcome saveVoucher(TzavuriDMForm& dm, const VoucherInput& input, SavedVoucher* 
     v.input = input;
     v.input.handler = input.handler.trimmed();
     v.input.summary = input.summary.trimmed();
-    v.date = todayText();
-    v.enteredBy = currentOperator();
 
-    Connection& conn = dm.mainADOC;
-    Transaction tx(conn);
-    v.input.voucherNumber = nextVoucherNumber(dm);
-    runSql(conn,
-           QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[摘要],[金额],[经手人],[录入员]) "
-                          "values(:skrq,:pzh,:mph,:xm,:zy,:je,:jsr,:lry)"),
-           {{"skrq", v.date},
-            {"pzh", v.input.voucherNumber},
-            {"mph", v.input.houseNumber},
-            {"xm", v.input.ownerName},
-            {"zy", v.input.summary},
-            {"je", signedAmount(v.input).toDouble()},
-            {"jsr", v.input.handler},
-            {"lry", v.enteredBy}});
-    v.balanceAfter = houseBalance(conn, v.input.houseNumber) + signedAmount(v.input);
-    storeBalance(conn, v.input.houseNumber, v.balanceAfter);
+    Transaction tx(dm.mainADOC);
+    const WrittenVoucher w = writeBalanceVoucher(
+        dm, {v.input.houseNumber, v.input.ownerName, v.input.summary, v.input.handler, signedAmount(v.input)});
     tx.commit();
+    v.input.voucherNumber = w.number;
+    v.date = w.date;
+    v.enteredBy = w.enteredBy;
+    v.balanceAfter = w.balanceAfter;
 
     if (saved) *saved = v;
     return Outcome::success();
@@ -191,7 +168,7 @@ void PrepaymentWindow::query(const QString& fromText, const QString& toText, con
     }
     ds->setFilter([=](const Dataset& d, const Dataset::Row& row) {
         if (byOperator && row.value(d.fieldIndex(QStringLiteral("录入员"))).toString() != operatorName) return false;
-        if (!name.isEmpty() && !row.value(d.fieldIndex(QStringLiteral("姓名"))).toString().contains(name))
+        if (!name.isEmpty() && !containsTypedText(row.value(d.fieldIndex(QStringLiteral("姓名"))).toString(), name))
             return false;
         return true;
     });

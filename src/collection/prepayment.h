@@ -6,6 +6,7 @@
 #include "collection/house_picker.h"
 #include "common/money.h"
 #include "common/outcome.h"
+#include "register/house_balance.h"
 
 #include <QDateTime>
 #include <QString>
@@ -56,11 +57,6 @@ struct SavedVoucher {
     QString enteredBy;
     Money balanceAfter;
 };
-
-// The next "PZ" number of today.
-QString nextVoucherNumber(TzavuriDMForm& dm);
-// The house's 帐户余额 to the fen; zero when there is no such house.
-Money houseBalance(Connection& conn, const QString& houseNumber);
 
 // The refusals of "确定" in their order; success when the voucher may be written.
 Outcome checkVoucher(const VoucherInput& input);

@@ -1,12 +1,14 @@
 #include "collection/sqwyf.h"
 
 #include "common/dates.h"
+#include "common/text_match.h"
 #include "register/form_support.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 #include "ui/dataset_model.h"
+#include "ui/input_methods.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/money_edit.h"
@@ -236,6 +238,7 @@ TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm
     connect(houseGrid_, &QAbstractItemView::clicked, this, [this] { houseClicked(); });
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { treeClicked(it); });
     connect(filter, &QPushButton::clicked, this, [this] { filterHouses(); });
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TsqwyfForm::common() {
@@ -259,8 +262,8 @@ void TsqwyfForm::common() {
     showFigures();
 }
 
-void TsqwyfForm::prepare() {
-    runGuarded(this, [this] {
+bool TsqwyfForm::prepare() {
+    const bool prepared = runGuarded(this, [this] {
         common();
         tree_->clear();
         auto* rootItem = new QTreeWidgetItem(tree_, {QStringLiteral("所有小区")});
@@ -278,17 +281,20 @@ void TsqwyfForm::prepare() {
     });
     panel_->setVisible(true);
     setFixedHeight(680);
+    return prepared;
 }
 
-void TsqwyfForm::prepareForHouse(const QString& houseNumber) {
-    runGuarded(this, [this, &houseNumber] {
-        common();
-        logic_.loadHouse(houseNumber);
-    });
+bool TsqwyfForm::prepareForHouse(const QString& houseNumber) {
+    if (!runGuarded(this, [this, &houseNumber] {
+            common();
+            logic_.loadHouse(houseNumber);
+        }))
+        return false;
     amount_->setMoney(logic_.figures().amount);
     showFigures();
     panel_->setVisible(false);
     setFixedHeight(450);
+    return true;
 }
 
 void TsqwyfForm::showFigures() {
@@ -415,7 +421,7 @@ void TsqwyfForm::filterHouses() {
     const int p = list->fieldIndex(QStringLiteral("手机"));
     list->setFilter([=](const Dataset&, const Dataset::Row& r) {
         auto has = [&r](int col, const QString& t) {
-            return t.isEmpty() || r.at(col).toString().contains(t, Qt::CaseInsensitive);
+            return t.isEmpty() || containsTypedText(r.at(col).toString(), t);
         };
         return has(h, house) && has(o, owner) && has(p, phone);
     });

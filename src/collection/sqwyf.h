@@ -53,9 +53,9 @@ public:
     void setDashboardHouse(std::function<QString()> house) { dashboardHouse_ = std::move(house); }
 
     // The menu way in: the house selection panel, no house loaded.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
     // The dashboard way in: the house is loaded at once, no selection panel.
-    void prepareForHouse(const QString& houseNumber);
+    bool prepareForHouse(const QString& houseNumber);
 
     // Controls and actions, for tests.
     QLabel* figure(const QString& caption) const { return figures_.at(caption); }

@@ -10,6 +10,7 @@
 #include "ui/date_edit.h"
 #include "ui/message_box.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -91,6 +92,7 @@ TyskcxForm::TyskcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     layout->addWidget(splitter, 1);
     setFixedSize(852, 566);
     connect(receipts_, &QAbstractItemView::clicked, this, &TyskcxForm::receiptClicked);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TyskcxForm::showLines() {
@@ -103,8 +105,8 @@ void TyskcxForm::showLines() {
         lines_->setColumnLayout({}, {100, 100, 125, 90, 90, 90, 100, 100});
 }
 
-void TyskcxForm::prepare() {
-    runGuarded(this, [this] {
+bool TyskcxForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker a(operators_), b(methods_);
             operators_->clear();

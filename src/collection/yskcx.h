@@ -25,7 +25,7 @@ public:
 
     void setCompanyName(std::function<QString()> provider) { company_ = std::move(provider); }
     // The lists on their first entry, the first of this month to today, the house box empty.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
 
     ReceiptQuery& logic() { return logic_; }
     ui::DateEdit* fromBox() const { return from_; }

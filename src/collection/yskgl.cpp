@@ -12,6 +12,7 @@
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -140,6 +141,7 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     connect(button(1, QStringLiteral("查询")), &QPushButton::clicked, this, &TyskglForm::query);
     connect(button(1, QStringLiteral("导出")), &QPushButton::clicked, this, &TyskglForm::exportPeriod);
     connect(button(1, QStringLiteral("打印")), &QPushButton::clicked, this, &TyskglForm::printPeriod);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QPushButton* TyskglForm::button(int page, const QString& caption) const {
@@ -149,8 +151,8 @@ QPushButton* TyskglForm::button(int page, const QString& caption) const {
     return nullptr;
 }
 
-void TyskglForm::prepare() {
-    runGuarded(this, [this] {
+bool TyskglForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker a(estates_), b(buildings_), c(operators_);
             estates_->clear();

@@ -25,7 +25,7 @@ public:
     // What the main window does before showing it: the three drop-downs on their first entry,
     // both text boxes empty, the period from the first of this month to today, the lists open,
     // the first page shown.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
 
     PrepaymentWindow& logic() { return logic_; }
     TaddyskForm* voucherDialog() const { return addysk_; }

@@ -7,6 +7,7 @@
 #include "storage/dataset.h"
 #include "ui/date_edit.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -67,10 +68,11 @@ TyskmxcxForm::TyskmxcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->addWidget(grid_, 1);
     setFixedSize(900, 540);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
-void TyskmxcxForm::prepare() {
-    runGuarded(this, [this] {
+bool TyskmxcxForm::prepare() {
+    return runGuarded(this, [this] {
         {
             const QSignalBlocker a(operators_), b(items_);
             operators_->clear();

@@ -18,7 +18,7 @@ class TyskmxcxForm : public QDialog {
 public:
     explicit TyskmxcxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
     // Today to today, the lists on their first entry, the house box empty.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
 
     PaidRowQuery& logic() { return logic_; }
     ui::DateEdit* fromBox() const { return from_; }

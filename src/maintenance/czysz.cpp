@@ -8,6 +8,7 @@
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@ TczyxxForm::TczyxxForm(OperatorAdmin& logic, QWidget* parent) : QDialog(parent),
     ok_ = addOkCancelRow(this, layout, [this] { save(); }).ok;
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TczyxxForm::prepare() {
@@ -90,8 +92,9 @@ TczyszForm::TczyszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     connect(delete_, &QPushButton::clicked, this, &TczyszForm::deleteOperator);
 }
 
-void TczyszForm::prepare() {
+bool TczyszForm::prepare() {
     active_ = runGuarded(this, [&] { logic_.open(); });
+    return active_;
 }
 
 void TczyszForm::permissionClicked(const QModelIndex& index) {

@@ -40,8 +40,8 @@ public:
     TczyszForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // What the main window does before showing it: the operator list and the first
-    // operator's rights.
-    void prepare();
+    // operator's rights. false: it failed (the error was shown) and the window must not open.
+    bool prepare();
 
     OperatorAdmin& logic() { return logic_; }
     ui::StripedGrid* operatorGrid() const { return operators_; }

@@ -171,8 +171,13 @@ void DatabaseMaintenance::changed() {
 Outcome DatabaseMaintenance::backup(const QString& folderText) {
     const QString folder = folderText.trimmed();
     if (folder.isEmpty()) return Outcome::error(QStringLiteral("备份路径不能为空！"), QStringLiteral("pathBox"));
-    if (!QDir().mkpath(folder))
+    // Only the program's own backup folder is made when missing; any other folder must exist, so
+    // that a mistyped path is reported instead of receiving the backup.
+    const bool ownFolder = QFileInfo(folder).absoluteFilePath() == QFileInfo(defaultBackupFolder()).absoluteFilePath();
+    if (ownFolder && !QDir().mkpath(folder))
         return Outcome::error(QStringLiteral("数据备份失败：无法创建文件夹 %1。").arg(folder), QStringLiteral("pathBox"));
+    if (!QFileInfo(folder).isDir())
+        return Outcome::error(QStringLiteral("数据备份失败：文件夹 %1 不存在。").arg(folder), QStringLiteral("pathBox"));
     const QString target = backupFileIn(folder);
     if (QFileInfo(target).absoluteFilePath() == QFileInfo(dbPath_).absoluteFilePath())
         return Outcome::error(QStringLiteral("数据备份失败：备份文件不能是数据库文件本身。"), QStringLiteral("pathBox"));

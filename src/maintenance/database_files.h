@@ -42,7 +42,8 @@ public:
     QString compactWorkPath() const;  // home1.qhd beside the database file
 
     // Copies the database file to <folder>/home.qhb. The connection stays open. A copy that
-    // fails leaves an older home.qhb there as it was.
+    // fails leaves an older home.qhb there as it was. A folder that does not exist is refused,
+    // except the default backup folder, which is made.
     Outcome backup(const QString& folderText);
     // Puts the named backup in place of the database file and reopens the connection on it.
     Outcome restore(const QString& fileText);

@@ -22,7 +22,7 @@ TdatarestoreForm::TdatarestoreForm(DatabaseMaintenance& logic, QWidget* parent) 
     connect(choose_, &QPushButton::clicked, this, &TdatarestoreForm::chooseFile);
 }
 
-void TdatarestoreForm::prepare() { file_->setText(QDir::toNativeSeparators(defaultBackupFolder())); }
+void TdatarestoreForm::prepare() { file_->setText(QDir::toNativeSeparators(backupFileIn(defaultBackupFolder()))); }
 
 void TdatarestoreForm::runRestore() {
     QApplication::setOverrideCursor(Qt::WaitCursor);

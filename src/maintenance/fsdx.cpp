@@ -177,7 +177,7 @@ TfsdxForm::TfsdxForm(TzavuriDMForm& dm, const QString& iniPath, const QString& g
 
 QPushButton* TfsdxForm::button(const QString& objectName) const { return findChild<QPushButton*>(objectName); }
 
-void TfsdxForm::prepare() {
+bool TfsdxForm::prepare() {
     account_->setText(logic_.account());
     password_->setText(logic_.password());
     signature_->setText(logic_.signature());
@@ -191,11 +191,11 @@ void TfsdxForm::prepare() {
         state_->setCurrentIndex(0);
     }
     showStatus();
-    runGuarded(this, [this] {
+    pages_->setCurrentWidget(accountPage_);
+    return runGuarded(this, [this] {
         fillEstateBuildingTree(tree_, loadEstateBuildingTree(logic_.dm()));
         logic_.openWindow();
     });
-    pages_->setCurrentWidget(accountPage_);
 }
 
 void TfsdxForm::done(int result) {

@@ -27,7 +27,7 @@ public:
 
     // What the main window does before showing it: boxes filled from the kept login and the
     // signature, status panels, the tree, the list open; the account page first.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
 
     SmsMessaging& logic() { return logic_; }
 

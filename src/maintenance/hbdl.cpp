@@ -33,12 +33,13 @@ ThbdlForm::ThbdlForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     ui::EnterMovesFocus::install(this);
 }
 
-void ThbdlForm::prepare() {
+bool ThbdlForm::prepare() {
     operators_->clear();
-    runGuarded(this, [&] { operators_->addItems(shiftOperatorNames(dm_)); });
-    operators_->setCurrentIndex(operators_->count() > 0 ? 0 : -1);
     password_->clear();
+    if (!runGuarded(this, [&] { operators_->addItems(shiftOperatorNames(dm_)); })) return false;
+    operators_->setCurrentIndex(operators_->count() > 0 ? 0 : -1);
     operators_->setFocus();
+    return true;
 }
 
 void ThbdlForm::login() {

@@ -13,7 +13,7 @@ public:
     ThbdlForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // Fills the list with every operator, selects the first, clears the password.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
 
     QComboBox* operatorList() const { return operators_; }
     QLineEdit* passwordBox() const { return password_; }

@@ -5,6 +5,7 @@
 #include "register/form_support.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
+#include "ui/input_methods.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,17 +33,19 @@ TyhxxForm::TyhxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     ok_ = addOkCancelRow(this, layout, [this] { save(); }).ok;
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
-void TyhxxForm::prepare() {
+bool TyhxxForm::prepare() {
     CompanyValues v;
-    runGuarded(this, [&] { v = logic_.load(); });
+    if (!runGuarded(this, [&] { v = logic_.load(); })) return false;
     name_->setText(v.name);
     phone_->setText(v.phone);
     mail_->setText(v.mail);
     web_->setText(v.web);
     address_->setText(v.address);
     name_->setFocus();
+    return true;
 }
 
 void TyhxxForm::save() {

@@ -13,7 +13,7 @@ public:
     TyhxxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // Reads the [用户信息] row into the five boxes.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
 
     CompanyInfo& logic() { return logic_; }
     QLineEdit* nameBox() const { return name_; }

@@ -3,6 +3,7 @@
 #include "register/form_support.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
+#include "ui/input_methods.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,6 +34,7 @@ TcsszForm::TcsszForm(PropertySetup& logic, QWidget* parent) : QDialog(parent), l
 
     connect(ok_, &QPushButton::clicked, this, &TcsszForm::save);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TcsszForm::startAdd(int kind) {

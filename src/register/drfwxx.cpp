@@ -64,15 +64,16 @@ TdrfwxxForm::TdrfwxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     connect(start_, &QPushButton::clicked, this, &TdrfwxxForm::startImport);
 }
 
-void TdrfwxxForm::prepare() {
+bool TdrfwxxForm::prepare() {
     estate_->clear();
     estate_->addItem(kNoEstate);
-    runGuarded(this, [this] { estate_->addItems(logic_.estateNames()); });
+    const bool listed = runGuarded(this, [this] { estate_->addItems(logic_.estateNames()); });
     estate_->setCurrentIndex(0);
     building_->clear();
     building_->addItem(kNoBuilding);
     building_->setCurrentIndex(0);
     file_->clear();
+    return listed;
 }
 
 void TdrfwxxForm::estateChosen() {

@@ -16,7 +16,7 @@ public:
     explicit TdrfwxxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // Before showing: both drop-downs on their first entry, the file box empty.
-    void prepare();
+    bool prepare();  // false: it failed (the error was shown) and the window must not open
 
     ListImport& logic() { return logic_; }
     QComboBox* estateBox() const { return estate_; }

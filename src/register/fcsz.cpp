@@ -13,6 +13,7 @@
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -102,6 +103,7 @@ TfcszForm::TfcszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     connect(houseGrid_, &ui::StripedGrid::rowDoubleClicked, this, &TfcszForm::editHouse);
     connect(buildingSearch_, &QLineEdit::returnPressed, this, &TfcszForm::searchBuildings);
     connect(houseSearch_, &QLineEdit::returnPressed, this, &TfcszForm::searchHouses);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QWidget* TfcszForm::makeLookupTab() {
@@ -258,7 +260,7 @@ void TfcszForm::deleteBuilding() {
     Dataset* ds = logic_.buildings();
     const QString code = ds->recordCount() > 0 ? ds->field(QStringLiteral("楼宇编号")).toString() : QString();
     const QString name = ds->recordCount() > 0 ? ds->field(QStringLiteral("楼宇名称")).toString() : QString();
-    confirmAndRun(this, prepared, [&] { logic_.deleteBuilding(code, name); });
+    confirmAndRun(this, prepared, [&] { ui::showOutcome(this, logic_.deleteBuilding(code, name)); });
 }
 
 void TfcszForm::searchBuildings() {
@@ -284,7 +286,7 @@ void TfcszForm::deleteHouse() {
     const Outcome prepared = logic_.prepareDeleteHouse();
     Dataset* ds = logic_.houses();
     const QString mph = ds->recordCount() > 0 ? ds->field(QStringLiteral("门牌号")).toString() : QString();
-    confirmAndRun(this, prepared, [&] { logic_.deleteHouse(mph); });
+    confirmAndRun(this, prepared, [&] { ui::showOutcome(this, logic_.deleteHouse(mph)); });
 }
 
 void TfcszForm::searchHouses() {
@@ -294,8 +296,7 @@ void TfcszForm::searchHouses() {
 void TfcszForm::exportHouses() { exportGridRows(this, *houseGrid_, QStringLiteral("房屋信息")); }
 
 void TfcszForm::importHouses() {
-    drfwxx_->prepare();
-    ui::execModal(*drfwxx_);
+    if (drfwxx_->prepare()) ui::execModal(*drfwxx_);
 }
 
 void TfcszForm::importOwners() {

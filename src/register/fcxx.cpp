@@ -9,6 +9,7 @@
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -59,6 +60,7 @@ TfcxxForm::TfcxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     connect(button(QStringLiteral("打印")), &QPushButton::clicked, this, &TfcxxForm::printList);
     connect(button(QStringLiteral("导出")), &QPushButton::clicked, this, &TfcxxForm::exportList);
     connect(number_, &QLineEdit::returnPressed, this, &TfcxxForm::search);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QPushButton* TfcxxForm::button(const QString& caption) const { return findButton(buttons_, caption); }

@@ -121,11 +121,24 @@ Outcome FeeSetup::saveItem(const FeeItemValues& values) {
                               "values(:fxbh,:fxmc,:sffs,:dwjg,:sfzq)"),
                {{"fxbh", code}, {"fxmc", name}, {"sffs", method}, {"dwjg", price}, {"sfzq", months}});
     } else {
+        Transaction tx(conn);
+        const QStringList oldName =
+            readTexts(conn, QStringLiteral("select [费项名称] from [费项信息] where [编号]=:bh"), {{"bh", editedId_}});
         runSql(conn,
                QStringLiteral("update [费项信息] set [费项编号]=:fxbh,[费项名称]=:fxmc,[收费方式]=:sffs,"
                               "[单位价格]=:dwjg,[收费周期(月)]=:sfzq where [编号]=:bh"),
                {{"fxbh", code}, {"fxmc", name}, {"sffs", method}, {"dwjg", price}, {"sfzq", months},
                 {"bh", editedId_}});
+        // The item's meters and unpaid fee rows follow a new name; paid rows keep the name they
+        // were billed under.
+        if (!oldName.isEmpty() && oldName.first() != name) {
+            runSql(conn, QStringLiteral("update [公表信息] set [费用名称]=:xmc where [费用名称]=:jmc"),
+                   {{"xmc", name}, {"jmc", oldName.first()}});
+            runSql(conn,
+                   QStringLiteral("update [物业费明细] set [费项名称]=:xmc where [费项名称]=:jmc and [是否已缴]=0"),
+                   {{"xmc", name}, {"jmc", oldName.first()}});
+        }
+        tx.commit();
     }
     itemsChanged();
     return Outcome::success();

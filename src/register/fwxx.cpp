@@ -4,6 +4,7 @@
 #include "ui/enter_focus.h"
 #include "ui/key_filters.h"
 #include "ui/message_box.h"
+#include "ui/input_methods.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,6 +76,7 @@ TfwxxForm::TfwxxForm(PropertySetup& logic, QWidget* parent) : QDialog(parent), l
     });
     connect(save_, &QPushButton::clicked, this, &TfwxxForm::save);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this, {floor_});
 }
 
 void TfwxxForm::fillLists() {

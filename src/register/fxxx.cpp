@@ -5,6 +5,7 @@
 #include "register/price_edit.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -62,6 +63,7 @@ TfxxxForm::TfxxxForm(FeeSetup& logic, QWidget* parent) : QDialog(parent), logic_
     ok_ = addOkCancelRow(this, layout, [this] { save(); }).ok;
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TfxxxForm::load(const FeeItemValues& v) {

@@ -5,6 +5,7 @@
 #include "ui/enter_focus.h"
 #include "ui/key_filters.h"
 #include "ui/message_box.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,6 +42,7 @@ TgbxxForm::TgbxxForm(CommonMeterSetup& logic, QWidget* parent) : QDialog(parent)
     ok_ = addOkCancelRow(this, layout, [this] { save(); }).ok;
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TgbxxForm::startAdd() {

@@ -4,6 +4,7 @@
 #include "register/house_tree_view.h"
 #include "storage/dataset.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -64,6 +65,7 @@ TgbyhForm::TgbyhForm(CommonMeterSetup& setup, QWidget* parent) : QDialog(parent)
     connect(searchButton_, &QPushButton::clicked, this, [this] { picker_.search(search_->text()); });
     connect(onlyOccupied_, &QCheckBox::toggled, this, [this](bool on) { picker_.setOnlyOccupied(on); });
     connect(ok_, &QPushButton::clicked, this, &TgbyhForm::confirm);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 bool TgbyhForm::prepare() {

@@ -2,6 +2,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "common/text_match.h"
 #include "register/owner_movein.h"
 #include "register/register_sql.h"
 #include "reports/report_form.h"
@@ -58,7 +59,7 @@ void applyHouseListConditions(Dataset& list, const HouseListConditions& conditio
         for (const auto& [col, value] : equal)
             if (row.at(col).toString() != value) return false;
         for (const auto& [col, text] : containing)
-            if (!row.at(col).toString().contains(text, Qt::CaseInsensitive)) return false;
+            if (!containsTypedText(row.at(col).toString(), text)) return false;
         return true;
     });
 }

@@ -7,6 +7,7 @@
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
 #include "ui/money_edit.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -70,6 +71,7 @@ ThtyzForm::ThtyzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
 
     connect(ok_, &QPushButton::clicked, this, &ThtyzForm::save);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QLabel* ThtyzForm::infoLabel(const QString& caption) const { return summary_->line(caption); }

@@ -4,6 +4,7 @@
 #include "ui/enter_focus.h"
 #include "ui/key_filters.h"
 #include "ui/message_box.h"
+#include "ui/input_methods.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,6 +55,7 @@ TlyxxForm::TlyxxForm(PropertySetup& logic, QWidget* parent) : QDialog(parent), l
 
     connect(ok_, &QPushButton::clicked, this, &TlyxxForm::save);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TlyxxForm::fillLists() {

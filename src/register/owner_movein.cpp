@@ -1,7 +1,10 @@
 #include "register/owner_movein.h"
 
+#include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/money.h"
+#include "common/text_match.h"
+#include "register/house_balance.h"
 #include "register/register_sql.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -98,9 +101,17 @@ Outcome saveOccupant(TzavuriDMForm& dm, const OccupantValues& v) {
     return Outcome::success();
 }
 
-void vacateHouse(TzavuriDMForm& dm, const QString& houseNumber) {
+Outcome vacateHouse(TzavuriDMForm& dm, const QString& houseNumber) {
     const QString empty;
     Transaction tx(dm.mainADOC);
+    const Money balance = houseBalance(dm.mainADOC, houseNumber);
+    WrittenVoucher refund;
+    if (!balance.isZero()) {
+        const QStringList owner = readTexts(
+            dm.mainADOC, QStringLiteral("select [业主名称] from [房屋信息] where [门牌号]=:mph"), {{"mph", houseNumber}});
+        refund = writeBalanceVoucher(dm, {houseNumber, owner.value(0), yzrz_messages::kVacateRefundSummary, currentOperator(),
+                                          -balance});
+    }
     runSql(dm.mainADOC,
            QStringLiteral("update [房屋信息] set [当前状态]=:dqzt,[使用状态]=:syzt,[业主名称]=:yzmc,[电话]=:dh,"
                           "[手机]=:sj,[身份证号]=:sfzh,[银行帐号]=:yhzh,[帐号姓名]=:zhxm,[产权状况]=:cqzk,"
@@ -114,6 +125,8 @@ void vacateHouse(TzavuriDMForm& dm, const QString& houseNumber) {
     runSql(dm.mainADOC, QStringLiteral("update [公表用户] set [业主姓名]=:yzxm where [门牌号]=:mph"),
            {{"yzxm", empty}, {"mph", houseNumber}});
     tx.commit();
+    if (balance.isZero()) return Outcome::success();
+    return Outcome::success(yzrz_messages::kVacateRefunded.arg(balance.toString(), refund.number));
 }
 
 Outcome saveContract(TzavuriDMForm& dm, const ContractValues& v) {
@@ -216,9 +229,9 @@ void MoveInList::search(const QString& houseState, const QString& useState, cons
     ds->setFilter([=](const Dataset&, const Dataset::Row& row) {
         if (!state.isEmpty() && row.at(stateCol).toString() != state) return false;
         if (!use.isEmpty() && row.at(useCol).toString() != use) return false;
-        if (!number.isEmpty() && !row.at(numberCol).toString().contains(number, Qt::CaseInsensitive))
+        if (!number.isEmpty() && !containsTypedText(row.at(numberCol).toString(), number))
             return false;
-        if (!name.isEmpty() && !row.at(nameCol).toString().contains(name, Qt::CaseInsensitive)) return false;
+        if (!name.isEmpty() && !containsTypedText(row.at(nameCol).toString(), name)) return false;
         return true;
     });
 }
@@ -281,9 +294,10 @@ QString MoveInList::currentHouseNumber() const {
     return listHasRows(ds) ? text(*ds, QStringLiteral("门牌号")) : QString();
 }
 
-void MoveInList::vacateCurrent() {
+Outcome MoveInList::vacateCurrent() {
     const QString mph = currentHouseNumber();
-    if (mph.isEmpty()) return;
-    vacateHouse(dm_, mph);
+    if (mph.isEmpty()) return Outcome::stop();
+    const Outcome done = vacateHouse(dm_, mph);
     reopenList();
+    return done;
 }

@@ -29,6 +29,9 @@ inline const QString kContractDate = QStringLiteral("Date_htrq");      // ThtyzF
 namespace yzrz_messages {
 inline const QString kVacateQuestion =
     QStringLiteral("此房已有人居住，确定置空吗？置空后将删除此住户的信息！");
+inline const QString kVacateRefundSummary = QStringLiteral("置空退款");
+// %1 the amount, %2 the voucher number.
+inline const QString kVacateRefunded = QStringLiteral("此房屋的帐户余额%1元已作为预收款退款支出，凭证号：%2");
 }
 
 // The read-only lines of "基本信息" in both dialogs.
@@ -89,9 +92,11 @@ MoveInDialogData dashboardMoveInData(TzavuriDMForm& dm, const DashboardOccupantT
 Outcome saveOccupant(TzavuriDMForm& dm, const OccupantValues& values);
 
 // Vacating: the house returns to "空闲" with every owner, contract and balance column cleared,
-// and its common-meter memberships lose the name, in one transaction. Fee assignments,
-// readings, fee details and receipts stay.
-void vacateHouse(TzavuriDMForm& dm, const QString& houseNumber);
+// and its common-meter memberships lose the name, in one transaction. A balance that is not
+// zero is paid back first through a withdrawal voucher (摘要 "置空退款") in the same
+// transaction, so the prepayment record still adds up; the outcome then tells the amount and
+// the voucher number. Fee assignments, readings, fee details and receipts stay.
+Outcome vacateHouse(TzavuriDMForm& dm, const QString& houseNumber);
 
 // Saving ThtyzForm: the name must be given; the house becomes "已售", "购买" with the
 // contract. The common-meter names are left to move-in.
@@ -135,8 +140,8 @@ public:
     // "置空": stop for an empty list; the question when the house has an owner; ok otherwise.
     Outcome prepareVacate() const;
     QString currentHouseNumber() const;
-    // Vacates the current house and reopens the list.
-    void vacateCurrent();
+    // Vacates the current house and reopens the list; the notice of a refunded balance.
+    Outcome vacateCurrent();
 
 private:
     void fillDialog(MoveInDialogData* data) const;

@@ -5,6 +5,7 @@
 #include "register/register_sql.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
+#include "storage/statement.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
 
@@ -352,19 +353,28 @@ Outcome PropertySetup::saveBuilding(EditMode mode, const BuildingValues& v) {
 Outcome PropertySetup::prepareDeleteBuilding() const {
     const Dataset* ds = buildings();
     if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    const Outcome refusal = moneyRecordsRefusal({}, textOf(*ds, QStringLiteral("楼宇编号")));
+    if (!refusal.ok) return refusal;
     return {true, MessageIcon::Question, fcsz_messages::kDeleteBuildingQuestion, {}};
 }
 
-void PropertySetup::deleteBuilding(const QString& code, const QString& name) {
+Outcome PropertySetup::deleteBuilding(const QString& code, const QString& name) {
     Transaction tx(dm_.mainADOC);
+    const Outcome refusal = moneyRecordsRefusal({}, code);
+    if (!refusal.ok) return refusal;
+    // Fee rows carry names: the estate's name keeps a same-named building of another estate out.
+    const QString estate = estateNameByCode(dm_, estateCodeOfBuilding(dm_, code));
     runSql(dm_.mainADOC, QStringLiteral("delete from [房屋信息] where [楼宇编号]=:lybh"), {{"lybh", code}});
     runSql(dm_.mainADOC, QStringLiteral("delete from [房屋物业费] where [楼宇编号]=:lybh"), {{"lybh", code}});
     runSql(dm_.mainADOC, QStringLiteral("delete from [楼宇信息] where [楼宇编号]=:lybh"), {{"lybh", code}});
     runSql(dm_.mainADOC, QStringLiteral("delete from [楼宇物业费] where [楼宇编号]=:lybh"), {{"lybh", code}});
-    runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [所属楼宇]=:ssly"), {{"ssly", name}});
+    runSql(dm_.mainADOC,
+           QStringLiteral("delete from [物业费明细] where [所属小区]=:ssxq and [所属楼宇]=:ssly and [是否已缴]=0"),
+           {{"ssxq", estate}, {"ssly", name}});
     tx.commit();
     refreshBuildings();
     refreshHouses();
+    return Outcome::success();
 }
 
 void PropertySetup::searchBuildings(const QString& text) {
@@ -484,21 +494,52 @@ Outcome PropertySetup::saveHouse(EditMode mode, HouseValues& v) {
 Outcome PropertySetup::prepareDeleteHouse() const {
     const Dataset* ds = houses();
     if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    const Outcome refusal = moneyRecordsRefusal(textOf(*ds, QStringLiteral("门牌号")), {});
+    if (!refusal.ok) return refusal;
     return {true, MessageIcon::Question, fcsz_messages::kDeleteHouseQuestion, {}};
 }
 
-void PropertySetup::deleteHouse(const QString& houseNumber) {
+Outcome PropertySetup::deleteHouse(const QString& houseNumber) {
     Transaction tx(dm_.mainADOC);
+    const Outcome refusal = moneyRecordsRefusal(houseNumber, {});
+    if (!refusal.ok) return refusal;
     const std::initializer_list<SqlParam> p = {{"mph", houseNumber}};
     runSql(dm_.mainADOC, QStringLiteral("delete from [房屋信息] where [门牌号]=:mph"), p);
     runSql(dm_.mainADOC, QStringLiteral("delete from [房屋物业费] where [门牌号]=:mph"), p);
     runSql(dm_.mainADOC, QStringLiteral("delete from [费项当前读数] where [门牌号]=:mph"), p);
     runSql(dm_.mainADOC, QStringLiteral("delete from [公表用户] where [门牌号]=:mph"), p);
-    runSql(dm_.mainADOC, QStringLiteral("delete from [其它收费单] where [门牌号]=:mph"), p);
-    runSql(dm_.mainADOC, QStringLiteral("delete from [收款单] where [门牌号]=:mph"), p);
-    runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [门牌号]=:mph"), p);
+    runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [门牌号]=:mph and [是否已缴]=0"), p);
     tx.commit();
     refreshHouses();
+    return Outcome::success();
+}
+
+Outcome PropertySetup::moneyRecordsRefusal(const QString& houseNumber, const QString& buildingCode) const {
+    // Paid fee rows, receipts and other-charge receipts of one house, or of every house of the
+    // building.
+    static const QString kOfHouse[] = {
+        QStringLiteral("select count(*) from [物业费明细] where [是否已缴]<>0 and [门牌号]=:key"),
+        QStringLiteral("select count(*) from [收款单] where [门牌号]=:key"),
+        QStringLiteral("select count(*) from [其它收费单] where [门牌号]=:key")};
+    static const QString kOfBuilding[] = {
+        QStringLiteral("select count(*) from [物业费明细] where [是否已缴]<>0 and [门牌号] in"
+                       " (select [门牌号] from [房屋信息] where [楼宇编号]=:key)"),
+        QStringLiteral("select count(*) from [收款单] where [门牌号] in"
+                       " (select [门牌号] from [房屋信息] where [楼宇编号]=:key)"),
+        QStringLiteral("select count(*) from [其它收费单] where [门牌号] in"
+                       " (select [门牌号] from [房屋信息] where [楼宇编号]=:key)")};
+    const bool building = !buildingCode.isEmpty();
+    qlonglong counts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        Statement st(dm_.mainADOC, building ? kOfBuilding[i] : kOfHouse[i]);
+        st.bind(QStringLiteral("key"), building ? buildingCode : houseNumber);
+        counts[i] = st.scalar().toLongLong();
+    }
+    if (counts[0] == 0 && counts[1] == 0 && counts[2] == 0) return Outcome::success();
+    return Outcome::warning((building ? fcsz_messages::kBuildingHasMoneyRecords : fcsz_messages::kHouseHasMoneyRecords)
+                                .arg(counts[0])
+                                .arg(counts[1])
+                                .arg(counts[2]));
 }
 
 void PropertySetup::searchHouses(const QString& text) {

@@ -105,10 +105,13 @@ public:
     QStringList structureNames() const;
     bool currentBuilding(BuildingValues* out) const;
     Outcome saveBuilding(EditMode mode, const BuildingValues& v);
-    Outcome prepareDeleteBuilding() const;  // stop when empty, else the question
-    // Deletes the building, its houses, both fee-assignment tables' rows and the fee details
-    // that carry its name, in one transaction.
-    void deleteBuilding(const QString& code, const QString& name);
+    // Stop when empty; the refusal when its houses have money records; else the question.
+    Outcome prepareDeleteBuilding() const;
+    // Deletes the building, its houses, both fee-assignment tables' rows and the unpaid fee
+    // rows that carry its estate's and its name, in one transaction. Refused, with nothing
+    // deleted, while any of its houses has paid fee rows, receipts or other-charge receipts:
+    // those are the record of money taken.
+    Outcome deleteBuilding(const QString& code, const QString& name);
     void searchBuildings(const QString& text);
 
     // ---- Houses (grid ADODS_fwxx)
@@ -120,14 +123,19 @@ public:
     bool currentHouse(HouseValues* out) const;
     // Empty area boxes in v become "0".
     Outcome saveHouse(EditMode mode, HouseValues& v);
-    Outcome prepareDeleteHouse() const;  // stop when empty, else the question
-    // Deletes the house with its fee assignments, readings, meter memberships, other charges,
-    // receipts and fee details, in one transaction.
-    void deleteHouse(const QString& houseNumber);
+    // Stop when empty; the refusal when the house has money records; else the question.
+    Outcome prepareDeleteHouse() const;
+    // Deletes the house with its fee assignments, readings, meter memberships and unpaid fee
+    // rows, in one transaction. Refused, with nothing deleted, while the house has paid fee
+    // rows, receipts or other-charge receipts. Its prepayment rows always stay.
+    Outcome deleteHouse(const QString& houseNumber);
     void searchHouses(const QString& text);
 
 private:
     QStringList lookupTexts(int kind) const;
+    // The refusal of a delete while the houses (a house number, or every house of a building
+    // code) hold money records; success when they hold none.
+    Outcome moneyRecordsRefusal(const QString& houseNumber, const QString& buildingCode) const;
     void refreshEstates();
     void refreshBuildings();
     void refreshHouses();
@@ -143,4 +151,9 @@ inline const QString kDeleteBuildingQuestion =
     QStringLiteral("此楼宇所属的房屋及业主信息将一起删除！真的要删除吗？");
 inline const QString kDeleteHouseQuestion =
     QStringLiteral("此房屋的物业费明细及其它帐务将一并删除！真的要删除吗？");
+// A building or house that holds the record of money taken is never deleted.
+inline const QString kBuildingHasMoneyRecords =
+    QStringLiteral("此楼宇的房屋有已缴费用%1条、收款单%2张、其它收费单%3张，不能删除！");
+inline const QString kHouseHasMoneyRecords =
+    QStringLiteral("此房屋有已缴费用%1条、收款单%2张、其它收费单%3张，不能删除！");
 }  // namespace fcsz_messages

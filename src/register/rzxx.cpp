@@ -8,6 +8,7 @@
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -70,6 +71,7 @@ TrzxxForm::TrzxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     initbds_ = new TinitbdsForm(dm_, this);
     connect(ok_, &QPushButton::clicked, this, &TrzxxForm::save);
     ui::EnterMovesFocus::install(this);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QLabel* TrzxxForm::infoLabel(const QString& caption) const { return summary_->line(caption); }

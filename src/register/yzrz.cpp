@@ -12,6 +12,7 @@
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -110,6 +111,7 @@ TyzrzForm::TyzrzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     connect(grid_, &ui::StripedGrid::rowDoubleClicked, this, &TyzrzForm::moveIn);
     connect(number_, &QLineEdit::returnPressed, this, &TyzrzForm::search);
     connect(owner_, &QLineEdit::returnPressed, this, &TyzrzForm::search);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QPushButton* TyzrzForm::button(const QString& caption) const {
@@ -172,7 +174,8 @@ void TyzrzForm::vacate() {
     const Outcome o = logic_.prepareVacate();
     if (!o.ok) return;
     if (o.icon == MessageIcon::Question && !ui::askOkCancel(this, o.message)) return;
-    runGuarded(this, [this] { logic_.vacateCurrent(); });
+    Outcome done;
+    if (runGuarded(this, [&] { done = logic_.vacateCurrent(); })) ui::showOutcome(this, done);
 }
 
 void TyzrzForm::exportList() { exportGridRows(this, *grid_, QStringLiteral("业主入住")); }

@@ -9,6 +9,7 @@
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,6 +45,7 @@ TyzxxForm::TyzxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     connect(button(QStringLiteral("导出")), &QPushButton::clicked, this, &TyzxxForm::exportList);
     connect(button(QStringLiteral("打印")), &QPushButton::clicked, this, &TyzxxForm::printList);
     connect(text_, &QLineEdit::returnPressed, this, &TyzxxForm::search);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QPushButton* TyzxxForm::button(const QString& caption) const { return findButton(buttons_, caption); }

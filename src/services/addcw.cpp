@@ -6,6 +6,7 @@
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
 #include "ui/money_edit.h"
+#include "ui/input_methods.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -30,6 +31,7 @@ TaddcwForm::TaddcwForm(parking::ParkingList& logic, QWidget* parent) : QDialog(p
     ok_ = addOkCancelRow(this, layout, [this] { confirm(); }).ok;
     ui::EnterMovesFocus::install(this);
     setFixedSize(300, 170);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TaddcwForm::setup() {

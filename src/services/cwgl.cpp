@@ -12,6 +12,7 @@
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -110,6 +111,7 @@ TcwglForm::TcwglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     connect(state_, &QComboBox::currentIndexChanged, this, &TcwglForm::stateChanged);
     connect(number_, &QLineEdit::returnPressed, this, &TcwglForm::search);
     connect(grid_, &ui::StripedGrid::rowDoubleClicked, this, &TcwglForm::editSpace);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QPushButton* TcwglForm::button(const QString& caption) const {

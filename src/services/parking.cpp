@@ -1,6 +1,7 @@
 #include "services/parking.h"
 
 #include "common/dates.h"
+#include "common/text_match.h"
 #include "register/register_sql.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
@@ -77,7 +78,7 @@ void ParkingList::search(const QString& state, const QString& numberText) {
     const int numberCol = ds->fieldIndex(QStringLiteral("车位编号"));
     ds->setFilter([=](const Dataset&, const Dataset::Row& row) {
         if (!anyState && row.at(stateCol).toString() != state) return false;
-        return number.isEmpty() || row.at(numberCol).toString().contains(number, Qt::CaseInsensitive);
+        return number.isEmpty() || containsTypedText(row.at(numberCol).toString(), number);
     });
 }
 

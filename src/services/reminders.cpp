@@ -1,6 +1,7 @@
 #include "services/reminders.h"
 
 #include "common/dates.h"
+#include "common/text_match.h"
 #include "register/register_sql.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
@@ -213,7 +214,7 @@ void ReminderList::search(const QString& kind, const QString& objectText) {
     const int objectCol = ds->fieldIndex(QStringLiteral("提醒对象"));
     ds->setFilter([=](const Dataset&, const Dataset::Row& row) {
         if (!anyKind && row.at(kindCol).toString() != kind) return false;
-        return text.isEmpty() || row.at(objectCol).toString().contains(text, Qt::CaseInsensitive);
+        return text.isEmpty() || containsTypedText(row.at(objectCol).toString(), text);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "ui/modal.h"
 #include "ui/money_edit.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -142,6 +143,7 @@ ServiceRecordDialog::ServiceRecordDialog(TzavuriDMForm& dm, ServiceLogKind kind,
     if (d.kind == ServiceLogKind::Repairs) {
         connect(lineEdit(kHouseColumn), &QLineEdit::editingFinished, this, &ServiceRecordDialog::houseLeft);
     }
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QWidget* ServiceRecordDialog::control(const QString& column) const {
@@ -341,6 +343,7 @@ ServiceLogWindow::ServiceLogWindow(TzavuriDMForm& dm, ServiceLogKind kind, Servi
         if (quiet_) return;
         runGuarded(this, [&] { logic_.setChoice(text); });
     });
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QPushButton* ServiceLogWindow::button(const QString& caption) const {

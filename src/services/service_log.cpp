@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "common/doc_number.h"
 #include "common/money.h"
+#include "common/text_match.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
@@ -328,7 +329,7 @@ void ServiceLogList::applyFilter() {
     const QString choice = choice_;
     ds.setFilter([=](const Dataset&, const Dataset::Row& row) {
         if (byChoice && row.value(choiceCol).toString() != choice) return false;
-        if (!house.isEmpty() && !row.value(houseCol).toString().contains(house, Qt::CaseInsensitive))
+        if (!house.isEmpty() && !containsTypedText(row.value(houseCol).toString(), house))
             return false;
         return true;
     });

@@ -10,6 +10,7 @@
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -84,6 +85,7 @@ TtxfwForm::TtxfwForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     connect(kind_, &QComboBox::currentIndexChanged, this, &TtxfwForm::kindChanged);
     connect(object_, &QLineEdit::returnPressed, this, &TtxfwForm::search);
     connect(grid_, &ui::StripedGrid::rowDoubleClicked, this, &TtxfwForm::editReminder);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QPushButton* TtxfwForm::button(const QString& caption) const {

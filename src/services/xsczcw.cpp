@@ -5,6 +5,7 @@
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
 #include "ui/money_edit.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -83,6 +84,7 @@ TxsczcwForm::TxsczcwForm(ParkingList& logic, QWidget* parent) : QDialog(parent),
     setFixedSize(520, 340);
 
     connect(title_, &QComboBox::currentIndexChanged, this, &TxsczcwForm::titleChanged);
+    ui::usePreferredInputMethodInTextBoxes(this, {start_, end_});
 }
 
 void TxsczcwForm::setup(const SaleValues& v) {

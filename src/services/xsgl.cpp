@@ -12,6 +12,7 @@
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -81,6 +82,7 @@ TxsglForm::TxsglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     connect(grid_, &ui::StripedGrid::rowDoubleClicked, this, &TxsglForm::sell);
     connect(number_, &QLineEdit::returnPressed, this, &TxsglForm::search);
     connect(owner_, &QLineEdit::returnPressed, this, &TxsglForm::search);
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 QPushButton* TxsglForm::button(const QString& caption) const { return findButton(buttons_, caption); }

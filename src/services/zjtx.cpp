@@ -5,6 +5,7 @@
 #include "ui/date_edit.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
+#include "ui/input_methods.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -88,6 +89,7 @@ TzjtxForm::TzjtxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
 
     connect(kind_, &QComboBox::currentIndexChanged, this, &TzjtxForm::kindChanged);
     kindChanged();
+    ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TzjtxForm::setupAdd(Opener opener, const QString& object) {

@@ -1,5 +1,13 @@
 #include "ui/input_methods.h"
 
+#include "ui/money_edit.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -7,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace ui {
 namespace {
@@ -159,5 +169,44 @@ void usePreferredInputMethod(QWidget* box) {
 }
 
 bool usesPreferredInputMethod(const QWidget* box) { return box && box->property(kMarkProperty).toBool(); }
+
+namespace {
+
+// The nearest window above the widget: the dialog (or top-level widget) its boxes belong to.
+const QWidget* owningWindow(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<const QDialog*>(p)) return p;
+    return nullptr;
+}
+
+bool isFreeTextBox(const QWidget* w) {
+    if (const auto* line = qobject_cast<const QLineEdit*>(w)) {
+        const QWidget* parent = line->parentWidget();
+        return line->echoMode() == QLineEdit::Normal && !line->isReadOnly() && !line->validator() &&
+               line->inputMask().isEmpty() &&
+               !qobject_cast<const MoneyEdit*>(line) && !qobject_cast<const QAbstractSpinBox*>(parent) &&
+               !qobject_cast<const QComboBox*>(parent);
+    }
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w)) return !rich->isReadOnly();
+    return false;
+}
+
+}  // namespace
+
+void usePreferredInputMethodInTextBoxes(QWidget* window, std::initializer_list<const QWidget*> except) {
+    if (!window) return;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (owningWindow(w) == window && isFreeTextBox(w) && std::find(except.begin(), except.end(), w) == except.end())
+            usePreferredInputMethod(w);
+}
+
+int preferredInputMethodBoxCount(const QWidget* window) {
+    int n = 0;
+    if (!window) return n;
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        if (owningWindow(w) == window && usesPreferredInputMethod(w)) ++n;
+    return n;
+}
 
 }  // namespace ui

@@ -12,6 +12,7 @@
 // either the no-op backend lists nothing and switches nothing.
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
 
 class QWidget;
@@ -42,5 +43,12 @@ QString preferredInputMethod();
 // Marks a free-text box: on focus it switches to the preferred input method.
 void usePreferredInputMethod(QWidget* box);
 bool usesPreferredInputMethod(const QWidget* box);
+// Marks every free-text box of a window: line edits that take any text (normal echo, no input
+// limit or mask, not read-only, not a money box, not the editor of a date, spin or combo box)
+// and editable plain or rich text boxes, except the boxes listed (numbers or dates typed as
+// plain text). Boxes of the dialogs the window owns are left to them.
+void usePreferredInputMethodInTextBoxes(QWidget* window, std::initializer_list<const QWidget*> except = {});
+// The boxes of the window (not of the dialogs it owns) that carry the preference.
+int preferredInputMethodBoxCount(const QWidget* window);
 
 }  // namespace ui

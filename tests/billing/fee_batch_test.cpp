@@ -76,7 +76,7 @@ protected:
         addItem("04", "水费", "按使用量", 2.8, 1);
         assignBuilding("B1", "01");
         assignHouse("02-101", "B2", "01");
-        assignHouse("01-101", "B1", "01");  // also reached through its building: two rows
+        assignHouse("01-101", "B1", "01");  // also reached through its building: still one row
         assignHouse("01-102", "B1", "01");  // no owner
         logic.prepare();
     }
@@ -128,25 +128,25 @@ TEST_F(FeeBatchTest, SelectionSetsModeAndCaption) {
 TEST_F(FeeBatchTest, WorkingRowsByAreaLeaveOutHousesWithoutOwner) {
     logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("物业管理费"));
     logic.generateFixed(period);
-    ASSERT_EQ(work().recordCount(), 4);  // 01-101 twice, 01-103, 02-101; 01-102 has no owner
+    ASSERT_EQ(work().recordCount(), 3);  // 01-101 once, 01-103, 02-101; 01-102 has no owner
     EXPECT_TRUE(logic.newLedger());
     QStringList houses;
     for (int i = 0; i < work().recordCount(); ++i) houses << cell(i, "门牌号");
-    EXPECT_EQ(houses, (QStringList{"01-101", "01-101", "01-103", "02-101"}));
+    EXPECT_EQ(houses, (QStringList{"01-101", "01-103", "02-101"}));
     // 01-103: area 89.456 × 10.5 × 3.
-    EXPECT_EQ(cell(2, "所属小区"), QStringLiteral("东苑"));
-    EXPECT_EQ(cell(2, "所属楼宇"), QStringLiteral("1号楼"));
-    EXPECT_EQ(cell(2, "业主姓名"), QStringLiteral("王五"));
-    EXPECT_DOUBLE_EQ(work().value(2, QStringLiteral("计费单位")).toDouble(), 89.46);
-    EXPECT_EQ(work().value(2, QStringLiteral("费项周期")).toLongLong(), 3);
-    EXPECT_DOUBLE_EQ(work().value(2, QStringLiteral("单价")).toDouble(), 10.5);
-    EXPECT_DOUBLE_EQ(work().value(2, QStringLiteral("应交费用")).toDouble(), 2817.86);
-    EXPECT_EQ(cell(2, "起收日期"), period.start);
-    EXPECT_EQ(cell(2, "到期日期"), period.end);
-    EXPECT_EQ(cell(2, "交费限期"), period.deadline);
-    EXPECT_EQ(work().value(2, QStringLiteral("编号")).toLongLong(), 0);
-    EXPECT_EQ(cell(3, "所属楼宇"), QStringLiteral("2号楼"));
-    EXPECT_DOUBLE_EQ(work().value(3, QStringLiteral("应交费用")).toDouble(), 3780);  // 120 × 10.5 × 3
+    EXPECT_EQ(cell(1, "所属小区"), QStringLiteral("东苑"));
+    EXPECT_EQ(cell(1, "所属楼宇"), QStringLiteral("1号楼"));
+    EXPECT_EQ(cell(1, "业主姓名"), QStringLiteral("王五"));
+    EXPECT_DOUBLE_EQ(work().value(1, QStringLiteral("计费单位")).toDouble(), 89.46);
+    EXPECT_EQ(work().value(1, QStringLiteral("费项周期")).toLongLong(), 3);
+    EXPECT_DOUBLE_EQ(work().value(1, QStringLiteral("单价")).toDouble(), 10.5);
+    EXPECT_DOUBLE_EQ(work().value(1, QStringLiteral("应交费用")).toDouble(), 2817.86);
+    EXPECT_EQ(cell(1, "起收日期"), period.start);
+    EXPECT_EQ(cell(1, "到期日期"), period.end);
+    EXPECT_EQ(cell(1, "交费限期"), period.deadline);
+    EXPECT_EQ(work().value(1, QStringLiteral("编号")).toLongLong(), 0);
+    EXPECT_EQ(cell(2, "所属楼宇"), QStringLiteral("2号楼"));
+    EXPECT_DOUBLE_EQ(work().value(2, QStringLiteral("应交费用")).toDouble(), 3780);  // 120 × 10.5 × 3
 
     // Per household: one unit whatever the area.
     assignBuilding("B2", "02");
@@ -162,7 +162,7 @@ TEST_F(FeeBatchTest, SaveWritesLedgerAndEveryFieldOfTheFeeRows) {
     logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("物业管理费"));
     logic.generateFixed(period);
     ASSERT_TRUE(logic.recompute().ok);
-    EXPECT_DOUBLE_EQ(work().value(2, QStringLiteral("应交费用")).toDouble(), 2817.99);  // from the rounded units
+    EXPECT_DOUBLE_EQ(work().value(1, QStringLiteral("应交费用")).toDouble(), 2817.99);  // from the rounded units
     EXPECT_EQ(logic.defaultLedgerName(), QStringLiteral("物业管理费wb240305"));
     const Outcome saved = logic.save(QStringLiteral("  物业管理费wb240305 "), QStringLiteral(" 第一季度 "));
     ASSERT_TRUE(saved.ok);
@@ -181,7 +181,7 @@ TEST_F(FeeBatchTest, SaveWritesLedgerAndEveryFieldOfTheFeeRows) {
     EXPECT_EQ(ledger.value(5).toString(), QStringLiteral("第一季度"));
     EXPECT_FALSE(ledger.step());
 
-    EXPECT_EQ(count("物业费明细"), 4);
+    EXPECT_EQ(count("物业费明细"), 3);
     Statement row(conn(), QStringLiteral(
         "select [所属小区],[所属楼宇],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],[单位价格],[上次读数],"
         "[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],[是否已缴],[交费日期],"
@@ -240,11 +240,11 @@ TEST_F(FeeBatchTest, SaveFailingHalfWayLeavesNeitherLedgerNorRows) {
     EXPECT_THROW(logic.save(QStringLiteral("物业管理费wb240305")), AppError);
     EXPECT_EQ(count("物业费档案"), 0);
     EXPECT_EQ(count("物业费明细"), 0);
-    EXPECT_EQ(count("临时物业费无表"), 4);
-    EXPECT_EQ(work().recordCount(), 4);
+    EXPECT_EQ(count("临时物业费无表"), 3);
+    EXPECT_EQ(work().recordCount(), 3);
     conn().exec(QStringLiteral("drop trigger [fail_02]"));
     EXPECT_TRUE(logic.save(QStringLiteral("物业管理费wb240305")).ok);  // the same name is still free
-    EXPECT_EQ(count("物业费明细"), 4);
+    EXPECT_EQ(count("物业费明细"), 3);
 }
 
 TEST_F(FeeBatchTest, EditedRowsAreRecomputedAndBadValuesRefused) {
@@ -298,7 +298,7 @@ TEST_F(FeeBatchTest, EditModeReplacesOnlyUnpaidRows) {
     ASSERT_TRUE(logic.save().ok);
     EXPECT_EQ(count("物业费档案"), 1);
     EXPECT_EQ(scalar("select count(*) from [物业费明细] where [是否已缴]<>0").toLongLong(), 1);
-    EXPECT_EQ(scalar("select count(*) from [物业费明细] where [是否已缴]=0").toLongLong(), 4);
+    EXPECT_EQ(scalar("select count(*) from [物业费明细] where [是否已缴]=0").toLongLong(), 3);
 }
 
 TEST_F(FeeBatchTest, DatesOfOneRowOrAll) {

@@ -55,6 +55,37 @@ protected:
             .toLongLong();
     }
 
+    // Reopens the named ledger of the current item through the picker.
+    void reopen(const char* ledger) {
+        ASSERT_TRUE(archive.preparePicker().ok);
+        Dataset* list = archive.pickerList();
+        const int at = int(names(list).indexOf(QString::fromUtf8(ledger)));
+        ASSERT_GE(at, 0) << ledger;
+        list->moveTo(at);
+        ASSERT_TRUE(archive.openPicked());
+        ASSERT_EQ(batch.ledgerName(), QString::fromUtf8(ledger));
+    }
+    // A fresh "物业费" ledger L1 of the item with an unpaid row for each house, reopened.
+    void reopenFreshLedger(const char* item, std::initializer_list<const char*> houses) {
+        exec("delete from [物业费明细]");
+        exec("delete from [物业费档案]");
+        addLedger("L1", "2024-03-05", item, "物业费");
+        for (const char* house : houses) addFeeRow("L1", house, item, false);
+        batch.selectItem(scwyf_text::kFeeRoot, QString::fromUtf8(item));
+        reopen("L1");
+    }
+    // Types `value` into `field` of the working row of the house (every row of it).
+    void typeFor(const char* house, const char* field, const QString& value) {
+        Dataset* work = batch.workingDataset();
+        for (int i = 0; i < work->recordCount(); ++i) {
+            if (work->value(i, QStringLiteral("门牌号")).toString() != QString::fromUtf8(house)) continue;
+            work->moveTo(i);
+            work->edit();
+            work->setField(QString::fromUtf8(field), value);
+            work->post();
+        }
+    }
+
     FeeBatch batch{dm()};
     LedgerArchive archive{batch};
 };
@@ -217,6 +248,136 @@ TEST_F(LedgerTest, MeteredRowSaveMovesTheCurrentReading) {
     EXPECT_DOUBLE_EQ(scalar("select [当前表读数] from [费项当前读数] where [门牌号]='01-101'").toDouble(), 120.5);
     EXPECT_DOUBLE_EQ(scalar("select [当前表读数] from [费项当前读数] where [门牌号]='01-103'").toDouble(), 120.5);
     EXPECT_EQ(scalar("select count(*) from [费项当前读数]").toLongLong(), 2);
+}
+
+// "保存本条记录修改" and "保存" store one row alike: the working values rounded first (units and
+// readings to 2 decimals, the price to 3), the amount recomputed from the rounded values.
+TEST_F(LedgerTest, SingleRowSaveRoundsLikeTheBatchSave) {
+    const struct {
+        const char* item;
+        const char* field;
+        const char* typed;
+        const char* price;
+        double usage, amount;
+    } cases[] = {
+        {"物业管理费", "计费单位", "10.125", "2", 10.13, 20.26},  // 10.13 x 1 x 2
+        {"水费", "本次读数", "112", "0.0625", 12, 0.76},           // 12 x 0.063
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        reopenFreshLedger(c.item, {"01-101"});
+        Dataset* work = batch.workingDataset();
+        ASSERT_EQ(work->recordCount(), 1);
+        work->edit();
+        work->setField(QString::fromUtf8(c.field), QString::fromUtf8(c.typed));
+        work->setField(QStringLiteral("单价"), QString::fromUtf8(c.price));
+        work->post();
+        const char* stored = "select [本次用量],[应交费用] from [物业费明细] where [档案名称]='L1'";
+        ASSERT_TRUE(archive.saveCurrentRow().ok);
+        EXPECT_DOUBLE_EQ(scalar(stored).toDouble(), c.usage);
+        EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细] where [档案名称]='L1'").toDouble(), c.amount);
+        EXPECT_DOUBLE_EQ(work->field(QStringLiteral("应交费用")).toDouble(), c.amount);
+        ASSERT_TRUE(batch.save().ok);
+        EXPECT_DOUBLE_EQ(scalar(stored).toDouble(), c.usage);
+        EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细] where [档案名称]='L1'").toDouble(), c.amount);
+    }
+}
+
+// Re-saving an older ledger after a later batch of the same house or meter was saved leaves the
+// current reading where the later batch put it; a house or meter the later batch did not read
+// still moves. Both saves of a reopened per-house ledger, and the shared-meter save, keep this.
+TEST_F(LedgerTest, ResavingAnOlderLedgerLeavesLaterReadingsAlone) {
+    addLedger("W1", "2024-03-05", "水费", "物业费");
+    addFeeRow("W1", "01-101", "水费", false);
+    addFeeRow("W1", "01-103", "水费", false);
+    addLedger("W2", "2024-03-05", "水费", "物业费");
+    addFeeRow("W2", "01-101", "水费", false);
+    addLedger("F2", "2024-03-05", "水费", "公摊费");  // a later shared batch of the item bills no house reading
+    addFeeRow("F2", "01-103", "水费", false);
+    exec("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values('01-101','02',140)");
+    exec("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values('01-103','02',110)");
+    auto readingOf = [&](const char* house) {
+        return scalar("select [当前表读数] from [费项当前读数] where [门牌号]=:m", {{"m", QString::fromUtf8(house)}})
+            .toDouble();
+    };
+    batch.selectItem(scwyf_text::kFeeRoot, "水费");
+    reopen("W1");
+    for (const char* house : {"01-101", "01-103"}) {
+        typeFor(house, "本次读数", QStringLiteral("125"));
+        ASSERT_TRUE(archive.saveCurrentRow().ok);
+    }
+    EXPECT_DOUBLE_EQ(readingOf("01-101"), 140);
+    EXPECT_DOUBLE_EQ(readingOf("01-103"), 125);
+    typeFor("01-103", "本次读数", QStringLiteral("126"));
+    ASSERT_TRUE(batch.save().ok);
+    EXPECT_DOUBLE_EQ(readingOf("01-101"), 140);
+    EXPECT_DOUBLE_EQ(readingOf("01-103"), 126);
+    EXPECT_EQ(scalar("select count(*) from [物业费明细] where [档案名称]='W1' and [本次读数]=125").toLongLong(), 1);
+    // The latest ledger moves its readings.
+    reopen("W2");
+    typeFor("01-101", "本次读数", QStringLiteral("150"));
+    ASSERT_TRUE(batch.save().ok);
+    EXPECT_DOUBLE_EQ(readingOf("01-101"), 150);
+
+    exec("insert into [公表信息] ([公表编号],[费用名称],[公表读数]) values('总水表','水费',11)");
+    addLedger("G1", "2024-03-05", "水费", "公摊费");
+    addMeterRow("G1");
+    addLedger("G2", "2024-03-05", "水费", "公摊费");
+    addMeterRow("G2");
+    batch.selectItem(scwyf_text::kSharedRoot, "水费");
+    reopen("G1");
+    dm().ADODS_tmpgtf->edit();
+    dm().ADODS_tmpgtf->setField(QStringLiteral("本次读数"), QStringLiteral("50"));
+    dm().ADODS_tmpgtf->post();
+    ASSERT_TRUE(batch.save().ok);
+    EXPECT_DOUBLE_EQ(scalar("select [公表读数] from [公表信息] where [公表编号]='总水表'").toDouble(), 11);
+    EXPECT_DOUBLE_EQ(scalar("select [本次读数] from [物业公摊费] where [档案名称]='G1'").toDouble(), 50);
+    reopen("G2");
+    dm().ADODS_tmpgtf->edit();
+    dm().ADODS_tmpgtf->setField(QStringLiteral("本次读数"), QStringLiteral("60"));
+    dm().ADODS_tmpgtf->post();
+    ASSERT_TRUE(batch.save().ok);
+    EXPECT_DOUBLE_EQ(scalar("select [公表读数] from [公表信息] where [公表编号]='总水表'").toDouble(), 60);
+}
+
+// A date that names no calendar day is refused by both saves of a reopened ledger; nothing is
+// written and the row with the bad date becomes current.
+TEST_F(LedgerTest, ImpossibleDatesAreRefusedByEverySave) {
+    const struct {
+        const char* item;
+        const char* dateField;
+        const char* typed;
+    } cases[] = {
+        {"物业管理费", "到期日期", "2024-02-30"},
+        {"物业管理费", "交费限期", ""},
+        {"水费", "本次日期", "2024-13-01"},
+        {"水费", "上次日期", "2024-02-29x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.item << " " << c.dateField << " " << c.typed);
+        reopenFreshLedger(c.item, {"01-101", "01-103"});
+        Dataset* work = batch.workingDataset();
+        ASSERT_EQ(work->recordCount(), 2);
+        work->moveTo(1);
+        work->edit();
+        work->setField(QString::fromUtf8(c.dateField), QString::fromUtf8(c.typed));
+        work->setField(QStringLiteral("单价"), QStringLiteral("9"));
+        work->post();
+        work->moveTo(0);
+        const Outcome batchSave = batch.save();
+        EXPECT_FALSE(batchSave.ok);
+        EXPECT_EQ(batchSave.message, "请输入正确的日期！");
+        EXPECT_EQ(batchSave.icon, MessageIcon::Error);
+        EXPECT_EQ(work->currentIndex(), 1);
+        const Outcome rowSave = archive.saveCurrentRow();
+        EXPECT_FALSE(rowSave.ok);
+        EXPECT_EQ(rowSave.message, "请输入正确的日期！");
+        EXPECT_EQ(scalar("select count(*) from [物业费明细] where [单位价格]=1.5 and [应交费用]=10 and"
+                         " [上次日期]='2024-03-01' and [本次日期]='2024-03-31' and [交费限期]='2024-04-10'")
+                      .toLongLong(),
+                  2);
+        EXPECT_EQ(count("费项当前读数"), 0);
+    }
 }
 
 }  // namespace

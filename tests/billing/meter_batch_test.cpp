@@ -29,24 +29,31 @@ TEST(MeteredChargeTest, UsageAndAmount) {
     }
 }
 
-TEST(SplitEvenlyTest, SharesAddUpToTheCost) {
+TEST(SplitEvenlyTest, EachHouseholdPaysItsOwnShareOfTheCost) {
     struct Case {
         qint64 cost;
-        int households, shares;
+        int households;
+        std::vector<int> positions;  // the billed households' places among all users
         std::vector<qint64> expected;
     };
     const Case cases[] = {
-        {10000, 3, 3, {3334, 3333, 3333}},
-        {9000, 6, 5, {1500, 1500, 1500, 1500, 1500}},  // one household has no named owner
-        {200, 3, 3, {67, 67, 66}},
-        {-10000, 3, 3, {-3334, -3333, -3333}},
-        {1, 4, 4, {1, 0, 0, 0}},
-        {0, 2, 2, {0, 0}},
-        {500, 0, 0, {}},
+        {10000, 3, {0, 1, 2}, {3334, 3333, 3333}},  // everyone billed: the shares add up to the cost
+        {9000, 6, {0, 1, 2, 3, 5}, {1500, 1500, 1500, 1500, 1500}},  // one household has no named owner
+        {200, 3, {0, 1, 2}, {67, 67, 66}},
+        {-10000, 3, {0, 1, 2}, {-3334, -3333, -3333}},
+        {1, 4, {0, 1, 2, 3}, {1, 0, 0, 0}},
+        {0, 2, {0, 1}, {0, 0}},
+        {500, 0, {}, {}},
+        // The left-over fen belong to the first households of the meter, named or not.
+        {5, 4, {3}, {1}},
+        {5, 4, {0}, {2}},
+        {5, 6, {0, 1, 2, 4, 5}, {1, 1, 1, 1, 0}},
+        {-5, 4, {1, 3}, {-1, -1}},
+        {5, 4, {-1, 7}, {1, 1}},  // a house no longer among the users: the truncated share
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.cost);
-        const std::vector<Money> got = splitEvenly(Money::fromFen(c.cost), c.households, c.shares);
+        SCOPED_TRACE(testing::Message() << c.cost << " over " << c.households);
+        const std::vector<Money> got = splitEvenly(Money::fromFen(c.cost), c.households, c.positions);
         std::vector<qint64> fen;
         for (Money m : got) fen.push_back(m.fen());
         EXPECT_EQ(fen, c.expected);
@@ -150,6 +157,20 @@ TEST_F(MeterBatchTest, SaveBillsUsageAndMovesReadingsForwardOnce) {
     EXPECT_EQ(logic.defaultPeriod(QStringLiteral("1号楼")).start, QStringLiteral("2024-03-05"));
     logic.generateMetered(period, QStringLiteral("东苑"), QStringLiteral("1号楼"), false);
     EXPECT_DOUBLE_EQ(work().value(0, QStringLiteral("上次读数")).toDouble(), 131);
+}
+
+// The item is assigned to building B1 and to its house 01-101 as well: that house is listed,
+// billed and read once, so the typed reading is the one that moves forward.
+TEST_F(MeterBatchTest, HouseAssignedBesideItsBuildingIsListedOnce) {
+    assignHouse("01-101", "B1", "003");
+    logic.generateMetered(period, QStringLiteral("东苑"), QStringLiteral("1号楼"), false);
+    ASSERT_EQ(work().recordCount(), 2);
+    EXPECT_EQ(cell(0, "门牌号"), QStringLiteral("01-101"));
+    EXPECT_EQ(cell(1, "门牌号"), QStringLiteral("01-103"));
+    type(0, "本次读数", "131");
+    ASSERT_TRUE(logic.save(QStringLiteral("L")).ok);
+    EXPECT_EQ(scalar("select count(*) from [物业费明细] where [门牌号]='01-101'").toLongLong(), 1);
+    EXPECT_DOUBLE_EQ(reading("01-101").toDouble(), 131);
 }
 
 TEST_F(MeterBatchTest, LowerReadingAndUntouchedRowsAreSaved) {
@@ -300,6 +321,23 @@ TEST_F(SharedMeterTest, ApportionSplitsEachMeterToTheFen) {
     EXPECT_EQ(logic.defaultPeriod().start, QStringLiteral("2024-03-05"));
 }
 
+// A named household never pays the fen of an unnamed one: the cost is split over every user
+// of the meter in house order, and the unnamed users' shares are simply not billed.
+TEST_F(SharedMeterTest, ApportionBillsNamedHouseholdsOnlyTheirOwnShares) {
+    for (const char* u : {"01-101", "01-102", "01-103"})
+        exec("insert into [公表用户] ([表号],[门牌号],[业主姓名]) values('G3',:m,'')", {{"m", QString::fromUtf8(u)}});
+    exec("insert into [公表用户] ([表号],[门牌号],[业主姓名]) values('G3','02-101','李四')");
+    logic.generateShared(period);
+    typeReading(0, "1200.09");  // 0.09 x 0.6 = 0.05 over six users, the fourth unnamed
+    typeReading(2, "10.08");    // 0.08 x 0.6 = 0.05 over four users, only the last named
+    ASSERT_TRUE(logic.apportion().ok);
+    std::map<QString, QStringList> got = sharesByMeter();
+    EXPECT_EQ(got[QStringLiteral("G1")], (QStringList{QStringLiteral("0.01"), QStringLiteral("0.01"),
+                                                      QStringLiteral("0.01"), QStringLiteral("0.01"),
+                                                      QStringLiteral("0.00")}));
+    EXPECT_EQ(got[QStringLiteral("G3")], QStringList{QStringLiteral("0.01")});
+}
+
 TEST_F(SharedMeterTest, SharesKeepTheirValuesUntilApportioned) {
     typeReading(0, "1350");
     // Saved without apportioning: the meter row has its cost, every share bills 0.00.
@@ -333,6 +371,33 @@ TEST_F(SharedMeterTest, FailingSaveLeavesMetersRowsAndLedger) {
     EXPECT_EQ(count("物业费档案"), 0);
     EXPECT_EQ(meters().recordCount(), 3);
     EXPECT_EQ(shares().recordCount(), 8);
+}
+
+TEST_F(SharedMeterTest, ImpossibleDatesAreRefusedAndNothingIsWritten) {
+    const struct {
+        bool shareRow;
+        const char* field;
+        const char* typed;
+    } cases[] = {{false, "本次日期", "2024-02-30"}, {true, "交费限期", "2024-04-31"}, {true, "本次日期", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.field << " " << c.typed);
+        logic.generateShared(period);
+        typeReading(0, "1350");
+        ASSERT_TRUE(logic.apportion().ok);
+        Dataset& rows = c.shareRow ? shares() : meters();
+        rows.moveTo(1);
+        rows.edit();
+        rows.setField(QString::fromUtf8(c.field), QString::fromUtf8(c.typed));
+        rows.post();
+        const Outcome saved = logic.save(QStringLiteral("A"));
+        EXPECT_FALSE(saved.ok);
+        EXPECT_EQ(saved.message, "请输入正确的日期！");
+        EXPECT_EQ(rows.currentIndex(), 1);
+        EXPECT_EQ(count("物业费档案"), 0);
+        EXPECT_EQ(count("物业费明细"), 0);
+        EXPECT_EQ(count("物业公摊费"), 0);
+        EXPECT_DOUBLE_EQ(scalar("select [公表读数] from [公表信息] where [公表编号]='G1'").toDouble(), 1200);
+    }
 }
 
 TEST_F(SharedMeterTest, ApportionOutsideSharedModeStops) {

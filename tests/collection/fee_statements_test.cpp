@@ -326,6 +326,24 @@ TEST_F(FeeSummaryTest, BuildingTotalsLeaveOutUnknownBuildingsAndEstatesOfOneName
     EXPECT_EQ(column(*run(M::PerEstate, S), "小区编号"), (QStringList{"E1"}));
 }
 
+// Two estates each have a "1号楼": every fee row is summed once, under the building of its own
+// estate.
+TEST_F(FeeSummaryTest, BuildingsOfOneNameInTwoEstatesCountEachRowOnce) {
+    addBuilding("B4", "1号楼", "E2");
+    addHouse("04-101", "B4", "E2", "赵六");
+    const char* paid = "2024-05-10 10:00:00";
+    addFee({"01-101", "物业费", 1, 3.3, "2024-04-01", "2024-04-30", paid});
+    addFee({"04-101", "物业费", 1, 1, "2024-04-01", "2024-04-30", paid}, "西苑", "1号楼");
+    addEstate("E3", "东苑");  // an estate named like E1, without buildings
+    using M = FeeSummary::Method;
+    const auto S = FeeSummary::Status::Paid;
+    EXPECT_EQ(total(M::Rows, S), *Money::parse("4.30"));
+    EXPECT_EQ(total(M::PerBuilding, S), *Money::parse("4.30"));
+    Dataset* perBuilding = run(M::PerBuilding, S);
+    EXPECT_EQ(column(*perBuilding, "楼宇编号"), (QStringList{"B1", "B4"}));
+    EXPECT_EQ(column(*perBuilding, "费用金额"), (QStringList{"3.3", "1"}));
+}
+
 TEST_F(FeeSummaryTest, PrintTitlesTheReportAndRebindsTheUnitColumns) {
     addFee({"01-101", "物业费", 1, 0.1, "2024-04-01", "2024-04-30", "2024-05-10 10:00:00"});
     addFee({"02-101", "物业费", 1, 0.2, "2024-04-01", "2024-04-30", "2024-05-11 10:00:00"});

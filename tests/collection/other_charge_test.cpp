@@ -294,3 +294,39 @@ TEST_F(OtherChargeTest, PaidRowQueryListsOtherChargesByRecorder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every list window narrows its rows to a typed text the same way: a literal substring, letters
+// in either case.
+TEST_F(OtherChargeTest, TypedTextsMatchLettersInEitherCase) {
+    exec(QStringLiteral("insert into [其它收费单] ([门牌号],[姓名],[费项名称],[收款日期],[凭证号],[金额]) "
+                        "values('AB-101','Tom公司','门禁卡','2024-05-06 08:00:00','LS2405060009',3)"));
+    exec(QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],[收款方式],"
+                        "[收款人]) values('2024-05-06 09:00:00','SF2405060009','AB-101','Tom公司',5,5,'现金','王会计')"));
+    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[是否已缴],[交费日期],[单据编号],"
+                        "[记录人]) values('AB-101','Tom公司','物业费',5,1,'2024-05-06 09:00:00','SF2405060009','王会计')"));
+    exec(QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[金额],[录入员]) "
+                        "values('2024-05-06','PZ2405060009','AB-101','Tom公司',7,'王会计')"));
+    const QDate day(2024, 5, 6);
+    for (const char* typed : {"tom", "TOM", "Tom公"}) {
+        SCOPED_TRACE(typed);
+        OtherChargeQuery charges(dm());
+        charges.query(day, day, OtherChargeQuery::allItems(), QString::fromUtf8(typed));
+        EXPECT_EQ(charges.list()->recordCount(), 1);
+        PrepaymentWindow prepayments(dm());
+        prepayments.query("2024-05-06", "2024-05-06", PrepaymentWindow::allOperators(), QString::fromUtf8(typed));
+        EXPECT_EQ(prepayments.period()->recordCount(), 1);
+    }
+    for (const char* typed : {"ab-1", "Ab-101"}) {
+        SCOPED_TRACE(typed);
+        ReceiptQuery receipts(dm());
+        receipts.query(day, day, ReceiptQuery::allOperators(), ReceiptQuery::allMethods(), QString::fromUtf8(typed));
+        EXPECT_EQ(receipts.receipts()->recordCount(), 1);
+        PaidRowQuery paid(dm());
+        paid.query(day, day, PaidRowQuery::allOperators(), PaidRowQuery::allItems(), QString::fromUtf8(typed));
+        EXPECT_EQ(paid.list()->recordCount(), 1);
+    }
+}
+
+}  // namespace

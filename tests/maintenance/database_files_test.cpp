@@ -79,7 +79,15 @@ protected:
 };
 
 TEST_F(DatabaseFilesTest, BackupCopiesTheFileAndALaterBackupReplacesIt) {
-    const QString folder = other.filePath(QStringLiteral("backup/sub"));  // made when missing
+    const QString folder = other.filePath(QStringLiteral("backup/sub"));
+    // A folder that does not exist (a mistyped path) is reported, and nothing is made there.
+    const Outcome missing = logic.backup(folder);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.icon, MessageIcon::Error);
+    EXPECT_EQ(missing.message, QStringLiteral("数据备份失败：文件夹 %1 不存在。").arg(folder));
+    EXPECT_EQ(missing.focus, QStringLiteral("pathBox"));
+    EXPECT_FALSE(QFileInfo::exists(other.filePath(QStringLiteral("backup"))));
+    ASSERT_TRUE(QDir().mkpath(folder));
     Outcome first = logic.backup(QStringLiteral("  ") + folder + QStringLiteral(" "));
     ASSERT_TRUE(first.ok) << first.message.toStdString();
     EXPECT_EQ(first.icon, MessageIcon::Warning);

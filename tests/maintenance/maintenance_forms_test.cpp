@@ -102,7 +102,8 @@ TEST_F(MaintenanceFormsTest, RestoreWindowChoosesAFileAndRestoresIt) {
     TdatarestoreForm form(logic);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("数据恢复"));
     form.prepare();
-    EXPECT_EQ(QDir::fromNativeSeparators(form.fileBox()->text()), defaultBackupFolder());
+    // The box holds the backup file itself, so "恢复" restores it at once.
+    EXPECT_EQ(QDir::fromNativeSeparators(form.fileBox()->text()), backupFileIn(defaultBackupFolder()));
 
     form.show();
     form.fileBox()->setText(QStringLiteral("   "));

@@ -150,6 +150,39 @@ TEST_F(FeeSetupTest, ItemAddEditRefreshTheListsAndTheWorkTable) {
               fee_items::kCustom);
 }
 
+// A renamed item keeps its meters and its unpaid fee rows: they take the new name with it, in
+// one transaction; paid rows keep the name they were billed under.
+TEST_F(FeeSetupTest, RenamingAnItemCarriesTheNameToItsMetersAndUnpaidRows) {
+    exec(QStringLiteral("insert into [公表信息] ([公表编号],[费用名称],[公表读数]) values('G1','水费',10)"));
+    exec(QStringLiteral("insert into [公表信息] ([公表编号],[费用名称],[公表读数]) values('G2','电费',10)"));
+    for (int paid : {0, 0, 1})
+        exec(QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[是否已缴]) values('01-101','水费',5,:p)"),
+             {{"p", paid}});
+    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[是否已缴]) values('01-101','电费',5,0)"));
+    auto itemOf = [&](const char* field, const char* table, const char* where) {
+        return readTexts(conn(), QStringLiteral("select [%1] from [%2] where %3 order by [%1]")
+                                     .arg(QString::fromUtf8(field), QString::fromUtf8(table), QString::fromUtf8(where)));
+    };
+    setup.items()->moveTo(0);
+    std::optional<FeeItemValues> e = setup.startEdit();
+    ASSERT_TRUE(e.has_value());
+    ASSERT_EQ(e->name, QStringLiteral("水费"));
+
+    // A failure on the way leaves every name as it was.
+    exec(QStringLiteral("create trigger [refuse] before update on [物业费明细] begin select raise(abort, '拒绝'); end"));
+    e->name = QStringLiteral("自来水费");
+    EXPECT_THROW(setup.saveItem(*e), DbError);
+    EXPECT_EQ(itemOf("费用名称", "公表信息", "[公表编号]='G1'"), QStringList{QStringLiteral("水费")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [费项信息] where [费项名称]='水费'")), 1);
+    exec(QStringLiteral("drop trigger [refuse]"));
+
+    ASSERT_TRUE(setup.saveItem(*e).ok);
+    EXPECT_EQ(itemOf("费用名称", "公表信息", "1=1"), (QStringList{QStringLiteral("电费"), QStringLiteral("自来水费")}));
+    EXPECT_EQ(itemOf("费项名称", "物业费明细", "[是否已缴]=0"),
+              (QStringList{QStringLiteral("电费"), QStringLiteral("自来水费"), QStringLiteral("自来水费")}));
+    EXPECT_EQ(itemOf("费项名称", "物业费明细", "[是否已缴]<>0"), QStringList{QStringLiteral("水费")});
+}
+
 TEST_F(FeeSetupTest, TreeListsOnlyBuildingsAndHousesWithOwners) {
     const std::vector<TreeEstate> tree = setup.loadTree();
     ASSERT_EQ(tree.size(), 2u);

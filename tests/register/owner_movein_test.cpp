@@ -1,5 +1,6 @@
 // Owner move-in: the refusals, what move-in, vacating and a contract write, and the list's
 // filters.
+#include "common/current_operator.h"
 #include "property_fixture.h"
 
 #include "common/dates.h"
@@ -125,6 +126,63 @@ TEST_F(OwnerMoveInTest, FailingMoveInLeavesTheHouseAsItWas) {
     EXPECT_THROW(saveOccupant(dm(), occupant("02-101")), DbError);
     EXPECT_EQ(scalar("select [业主名称] from [房屋信息] where [门牌号]='02-101'"), "李四");
     EXPECT_TRUE(scalar("select [进户日期] from [房屋信息] where [门牌号]='02-101'").isNull());
+}
+
+// A balance left on the house is paid back through a withdrawal voucher, never just erased:
+// the vouchers of the house still add up to its balance (now zero).
+TEST_F(OwnerMoveInTest, VacatingRefundsTheBalanceThroughAVoucher) {
+    setCurrentOperator(QStringLiteral("王会计"));
+    exec("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[金额]) values('2024-05-06','PZ2405060001','09-1','x',1)");
+    exec("update [房屋信息] set [帐户余额]=-3.5 where [门牌号]='02-101'");
+    exec("update [房屋信息] set [帐户余额]=0 where [门牌号]='03-101'");
+    const struct {
+        const char* house;
+        const char* message;  // empty: nothing to refund, no voucher
+        const char* number;
+        double amount;
+        const char* owner;
+    } cases[] = {
+        {"01-101", "此房屋的帐户余额12.50元已作为预收款退款支出，凭证号：PZ2405060002", "PZ2405060002", -12.5, "张三"},
+        {"02-101", "此房屋的帐户余额-3.50元已作为预收款退款支出，凭证号：PZ2405060003", "PZ2405060003", 3.5, "李四"},
+        {"03-101", "", "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.house);
+        const qlonglong vouchers = rows("预收款");
+        select(QString::fromUtf8(c.house));
+        const Outcome done = list.vacateCurrent();
+        EXPECT_TRUE(done.ok);
+        EXPECT_EQ(done.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(scalar("select [帐户余额] from [房屋信息] where [门牌号]=:m", {{"m", QString::fromUtf8(c.house)}}).toDouble(),
+                  0.0);
+        if (!*c.number) {
+            EXPECT_EQ(rows("预收款"), vouchers);
+            continue;
+        }
+        ASSERT_EQ(rows("预收款"), vouchers + 1);
+        Statement st(conn(), "select [收款日期],[门牌号],[姓名],[摘要],[金额],[经手人],[录入员] from [预收款]"
+                             " where [凭证号]=:pzh");
+        st.bind("pzh", QString::fromUtf8(c.number));
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(st.value(0).toString(), "2024-05-06");
+        EXPECT_EQ(st.value(1).toString(), QString::fromUtf8(c.house));
+        EXPECT_EQ(st.value(2).toString(), QString::fromUtf8(c.owner));
+        EXPECT_EQ(st.value(3).toString(), "置空退款");
+        EXPECT_DOUBLE_EQ(st.value(4).toDouble(), c.amount);
+        EXPECT_EQ(st.value(5).toString(), "王会计");
+        EXPECT_EQ(st.value(6).toString(), "王会计");
+    }
+    setCurrentOperator({});
+}
+
+TEST_F(OwnerMoveInTest, FailingVacateKeepsTheBalanceAndWritesNoVoucher) {
+    exec("create trigger [refuse] before update on [公表用户] begin select raise(abort, '拒绝修改'); end");
+    select("01-101");
+    const qlonglong vouchers = rows("预收款");
+    EXPECT_THROW(list.vacateCurrent(), DbError);
+    EXPECT_EQ(rows("预收款"), vouchers);
+    EXPECT_DOUBLE_EQ(scalar("select [帐户余额] from [房屋信息] where [门牌号]='01-101'").toDouble(), 12.5);
+    EXPECT_EQ(scalar("select [业主名称] from [房屋信息] where [门牌号]='01-101'"), "张三");
 }
 
 TEST_F(OwnerMoveInTest, VacatingClearsTheOccupantAndKeepsTheAccounts) {

@@ -190,24 +190,66 @@ TEST_F(PropertySetupTest, BuildingWithoutEstateStoresAbcAndIsNotListed) {
     EXPECT_FALSE(column(setup.buildings(), "楼宇编号").contains("B9"));
 }
 
-TEST_F(PropertySetupTest, BuildingDeleteRemovesItsRegisterAndKeepsTheMoneyRecords) {
+// The record of money taken is never deleted with the register: a building or house whose
+// houses hold paid fee rows, receipts or other-charge receipts is refused, naming how many, and
+// nothing goes. Without them, unpaid fee rows go with the register.
+TEST_F(PropertySetupTest, DeletesAreRefusedWhileMoneyRecordsExist) {
     seedAccounts();
+    exec(QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[费项名称],[应交费用],[是否已缴],"
+                        "[单据编号]) values('东苑','1号楼','01-102','水费',3,1,'SF2403010009')"));
+    const struct {
+        const char* house;  // empty: delete building B1
+        const char* message;
+    } cases[] = {
+        {"", "此楼宇的房屋有已缴费用1条、收款单1张、其它收费单1张，不能删除！"},
+        {"01-101", "此房屋有已缴费用0条、收款单1张、其它收费单1张，不能删除！"},
+        {"01-102", "此房屋有已缴费用1条、收款单0张、其它收费单0张，不能删除！"},
+    };
+    const qlonglong feeRows = rows("物业费明细"), houseRows = rows("房屋信息");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const bool building = !*c.house;
+        if (building)
+            select(setup.buildings(), "楼宇编号", "B1");
+        else
+            select(setup.houses(), "门牌号", c.house);
+        const Outcome ask = building ? setup.prepareDeleteBuilding() : setup.prepareDeleteHouse();
+        EXPECT_FALSE(ask.ok);
+        EXPECT_EQ(ask.icon, MessageIcon::Warning);
+        EXPECT_EQ(ask.message, QString::fromUtf8(c.message));
+        const Outcome done = building ? setup.deleteBuilding("B1", "1号楼") : setup.deleteHouse(QString::fromUtf8(c.house));
+        EXPECT_FALSE(done.ok);
+        EXPECT_EQ(done.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(rows("物业费明细"), feeRows);
+        EXPECT_EQ(rows("房屋信息"), houseRows);
+        EXPECT_EQ(rows("楼宇信息"), 3);
+        EXPECT_EQ(rows("房屋物业费"), 3);
+        EXPECT_FALSE(conn().inTransaction());
+    }
+}
+
+TEST_F(PropertySetupTest, BuildingDeleteRemovesItsRegisterAndItsUnpaidRows) {
+    seedAccounts();
+    exec(QStringLiteral("delete from [收款单] where [门牌号]='01-101'"));
+    exec(QStringLiteral("delete from [其它收费单] where [门牌号]='01-101'"));
+    // A building of the same name in the other estate keeps its fee rows.
+    exec(QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[费项名称],[应交费用],[是否已缴])"
+                        " values('西苑','1号楼','03-101','水费',4,0)"));
     select(setup.buildings(), "楼宇编号", "B1");
     const Outcome ask = setup.prepareDeleteBuilding();
     EXPECT_EQ(ask.icon, MessageIcon::Question);
     EXPECT_EQ(ask.message, "此楼宇所属的房屋及业主信息将一起删除！真的要删除吗？");
-    setup.deleteBuilding("B1", "1号楼");
+    EXPECT_TRUE(setup.deleteBuilding("B1", "1号楼").ok);
 
     EXPECT_EQ(count("select count(*) from [楼宇信息] where [楼宇编号]='B1'"), 0);
     EXPECT_EQ(count("select count(*) from [房屋信息] where [楼宇编号]='B1'"), 0);
     EXPECT_EQ(count("select count(*) from [楼宇物业费] where [楼宇编号]='B1'"), 0);
     EXPECT_EQ(count("select count(*) from [房屋物业费] where [楼宇编号]='B1'"), 0);
-    EXPECT_EQ(count("select count(*) from [物业费明细] where [所属楼宇]='1号楼'"), 0);
-    // What the operation leaves: readings, meter memberships, receipts, other charges.
+    EXPECT_EQ(count("select count(*) from [物业费明细] where [所属楼宇]='1号楼' and [所属小区]='东苑'"), 0);
+    EXPECT_EQ(count("select count(*) from [物业费明细] where [所属楼宇]='1号楼' and [所属小区]='西苑'"), 1);
+    // What the operation leaves: readings and meter memberships.
     EXPECT_EQ(count("select count(*) from [费项当前读数] where [门牌号]='01-101'"), 1);
     EXPECT_EQ(count("select count(*) from [公表用户] where [门牌号]='01-101'"), 2);
-    EXPECT_EQ(count("select count(*) from [收款单] where [门牌号]='01-101'"), 1);
-    EXPECT_EQ(count("select count(*) from [其它收费单] where [门牌号]='01-101'"), 1);
     // The other buildings are untouched.
     EXPECT_EQ(rows("楼宇信息"), 2);
     EXPECT_EQ(count("select count(*) from [物业费明细] where [所属楼宇]='2号楼'"), 1);
@@ -218,6 +260,8 @@ TEST_F(PropertySetupTest, BuildingDeleteRemovesItsRegisterAndKeepsTheMoneyRecord
 
 TEST_F(PropertySetupTest, FailingBuildingDeleteLeavesTheRegisterAsItWas) {
     seedAccounts();
+    exec(QStringLiteral("delete from [收款单] where [门牌号]='01-101'"));
+    exec(QStringLiteral("delete from [其它收费单] where [门牌号]='01-101'"));
     // The fourth statement of the cascade fails.
     exec("create trigger [refuse] before delete on [楼宇物业费] begin select raise(abort, '拒绝删除'); end");
     EXPECT_THROW(setup.deleteBuilding("B1", "1号楼"), DbError);
@@ -353,10 +397,12 @@ TEST_F(PropertySetupTest, HouseEditMovesItsOwnAssignmentsAndKeepsStateAndNumber)
 
 TEST_F(PropertySetupTest, HouseDeleteRemovesItsAccountsButNotItsPrepayments) {
     seedAccounts();
+    exec(QStringLiteral("delete from [收款单] where [门牌号]='01-101'"));
+    exec(QStringLiteral("delete from [其它收费单] where [门牌号]='01-101'"));
     select(setup.houses(), "门牌号", "01-101");
     EXPECT_EQ(setup.prepareDeleteHouse().message, "此房屋的物业费明细及其它帐务将一并删除！真的要删除吗？");
-    setup.deleteHouse("01-101");
-    for (const char* table : {"房屋信息", "房屋物业费", "费项当前读数", "公表用户", "其它收费单", "收款单", "物业费明细"}) {
+    EXPECT_TRUE(setup.deleteHouse("01-101").ok);
+    for (const char* table : {"房屋信息", "房屋物业费", "费项当前读数", "公表用户", "物业费明细"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(count(QStringLiteral("select count(*) from [%1] where [门牌号]='01-101'").arg(table)), 0);
         EXPECT_GE(count(QStringLiteral("select count(*) from [%1] where [门牌号]='02-101'").arg(table)), 1);
@@ -368,8 +414,10 @@ TEST_F(PropertySetupTest, HouseDeleteRemovesItsAccountsButNotItsPrepayments) {
 TEST_F(PropertySetupTest, FailingHouseDeleteLeavesItsAccounts) {
     seedAccounts();
     exec("create trigger [refuse] before delete on [物业费明细] begin select raise(abort, '拒绝删除'); end");
+    exec(QStringLiteral("delete from [收款单] where [门牌号]='01-101'"));
+    exec(QStringLiteral("delete from [其它收费单] where [门牌号]='01-101'"));
     EXPECT_THROW(setup.deleteHouse("01-101"), DbError);
-    for (const char* table : {"房屋信息", "房屋物业费", "费项当前读数", "公表用户", "其它收费单", "收款单"}) {
+    for (const char* table : {"房屋信息", "房屋物业费", "费项当前读数", "公表用户", "物业费明细"}) {
         SCOPED_TRACE(table);
         EXPECT_GE(count(QStringLiteral("select count(*) from [%1] where [门牌号]='01-101'").arg(table)), 1);
     }

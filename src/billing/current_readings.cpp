@@ -1,0 +1,34 @@
+#include "billing/current_readings.h"
+
+#include "billing/fee_batch.h"
+#include "register/register_sql.h"
+
+namespace current_readings {
+
+bool laterHouseReading(Connection& conn, const QString& ledgerName, const QString& itemName, const QString& house) {
+    return hasRow(conn,
+                  QStringLiteral("select [物业费明细].[编号] from [物业费明细],[物业费档案]"
+                                 " where [物业费明细].[档案名称]=[物业费档案].[档案名称] and [物业费明细].[门牌号]=:mph"
+                                 " and [物业费明细].[费项名称]=:fxmc and [物业费档案].[费项类别]=:fxlb and [物业费档案].[编号]>"
+                                 "(select [编号] from [物业费档案] where [档案名称]=:damc)"),
+                  {{"mph", house}, {"fxmc", itemName}, {"fxlb", scwyf_text::kCategoryFee}, {"damc", ledgerName}});
+}
+
+bool laterMeterReading(Connection& conn, const QString& ledgerName, const QString& meter) {
+    return hasRow(conn,
+                  QStringLiteral("select [物业公摊费].[编号] from [物业公摊费],[物业费档案]"
+                                 " where [物业公摊费].[档案名称]=[物业费档案].[档案名称] and [物业公摊费].[公表名称]=:gbmc"
+                                 " and [物业费档案].[编号]>(select [编号] from [物业费档案] where [档案名称]=:damc)"),
+                  {{"gbmc", meter}, {"damc", ledgerName}});
+}
+
+void writeHouseReading(Connection& conn, const QString& house, const QString& itemCode, double reading) {
+    const bool known = hasRow(conn, QStringLiteral("select * from [费项当前读数] where [门牌号]=:mph and [费项编号]=:fxbh"),
+                              {{"mph", house}, {"fxbh", itemCode}});
+    runSql(conn,
+           known ? QStringLiteral("update [费项当前读数] set [当前表读数]=:dqds where [门牌号]=:mph and [费项编号]=:fxbh")
+                 : QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:mph,:fxbh,:dqds)"),
+           {{"dqds", reading}, {"mph", house}, {"fxbh", itemCode}});
+}
+
+}  // namespace current_readings
