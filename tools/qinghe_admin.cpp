@@ -11,6 +11,7 @@
 #include "storage/database_file.h"
 #include "storage/errors.h"
 #include "storage/schema.h"
+#include "storage/sole_use.h"
 #include "storage/zavuriDM.h"
 
 #include <QApplication>
@@ -119,6 +120,12 @@ int cmdRekey(const QString& dbPath, const QStringList& args) {
     }
     if (newKey.isEmpty()) {
         err() << QStringLiteral("新密钥不能为空\n");
+        return kFailed;
+    }
+    // Counters still holding the file would go on with the old key.
+    const auto sole = SoleUse::tryTake(dbPath);
+    if (!sole) {
+        err() << QStringLiteral("不能更换密钥：") << kOtherCountersOpenMessage << '\n';
         return kFailed;
     }
     Connection conn;

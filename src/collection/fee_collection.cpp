@@ -97,7 +97,8 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
     Dataset* ds = workList();
     ds->close();
     {
-        Transaction t(dm_.mainADOC);
+        // The working list is this counter's own; the fee rows are only read.
+        Transaction t(dm_.mainADOC, Transaction::Lock::Read);
         runSql(dm_.mainADOC, QStringLiteral("delete from [临时交费单]"));
         Dataset* fees = dm_.ADOQ_wyfmxmph;
         fees->close();
@@ -220,7 +221,7 @@ void FeeCollection::setSelection(bool monthOn, const QString& month, bool itemOn
         return;
     }
     applyFilter();
-    Transaction t(dm_.mainADOC);
+    Transaction t(dm_.mainADOC, Transaction::Lock::Read);
     const int col = ds->fieldIndex(kTick);
     for (int r = 0; r < ds->recordCount(); ++r)
         if (!isTicked(r)) ds->setValue(r, col, 1);
@@ -247,7 +248,7 @@ void FeeCollection::selectAll() {
     monthOn_ = itemOn_ = false;
     if (ds->isOpen()) {
         ds->clearFilter();
-        Transaction t(dm_.mainADOC);
+        Transaction t(dm_.mainADOC, Transaction::Lock::Read);
         const int col = ds->fieldIndex(kTick);
         for (int r = 0; r < ds->recordCount(); ++r)
             if (!isTicked(r)) ds->setValue(r, col, 1);
@@ -261,7 +262,7 @@ void FeeCollection::clearSelection() {
     monthOn_ = itemOn_ = false;
     if (ds->isOpen()) {
         ds->clearFilter();
-        Transaction t(dm_.mainADOC);
+        Transaction t(dm_.mainADOC, Transaction::Lock::Read);
         const int col = ds->fieldIndex(kTick);
         for (int r = 0; r < ds->recordCount(); ++r)
             if (isTicked(r)) ds->setValue(r, col, 0);

@@ -2,7 +2,9 @@
 // Collecting the unpaid fee rows of one house against a numbered receipt (收取物业费).
 //
 // The working list `临时交费单` (ADODS_tmpjfd) holds the house's unpaid rows, newest period
-// first, each with a tick `交费`. A view filter narrows it to one month and/or one fee item; only
+// first, each with a tick `交费`. It and the print lines `临时交费单明细` are private to this
+// counter's connection (the data module's own work tables), so the bill prints this counter's
+// lines and another counter loading a house never touches them. A view filter narrows it to one month and/or one fee item; only
 // the ticked rows the filter shows are paid. Figures are kept in exact fen: the count and total
 // of every unpaid row (欠费), of the ticked shown rows (选定), the discount, the amount due
 // (应收 = 选定 − 优惠), the amount handed over and the change.

@@ -5,6 +5,7 @@
 #include "storage/database_file.h"
 #include "storage/errors.h"
 #include "storage/schema.h"
+#include "storage/sole_use.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
@@ -211,6 +212,9 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
     if (!QFileInfo(source).isFile())
         return Outcome::error(QStringLiteral("恢复文件不存在：%1").arg(source), QStringLiteral("fileBox"));
 
+    const auto sole = SoleUse::tryTake(dm_, dbPath_);
+    if (!sole) return Outcome::warning(QStringLiteral("不能恢复：") + kOtherCountersOpenMessage);
+
     const QString folder = QFileInfo(dbPath_).absolutePath();
     const QString baseName = QFileInfo(dbPath_).fileName();
     QString candidate;
@@ -273,6 +277,8 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
 }
 
 Outcome DatabaseMaintenance::compact() {
+    const auto sole = SoleUse::tryTake(dm_, dbPath_);
+    if (!sole) return Outcome::warning(QStringLiteral("不能压缩：") + kOtherCountersOpenMessage);
     dm_.closeDatabase();
     const QString work = compactWorkPath();
     bool done = false;
@@ -347,6 +353,8 @@ Outcome DatabaseMaintenance::compact() {
 }
 
 Outcome DatabaseMaintenance::clear() {
+    const auto sole = SoleUse::tryTake(dm_, dbPath_);
+    if (!sole) return Outcome::warning(QStringLiteral("不能清理：") + kOtherCountersOpenMessage);
     try {
         Transaction tx(dm_.mainADOC);
         for (const QString& sql : kClearStatements) Statement(dm_.mainADOC, sql).exec();

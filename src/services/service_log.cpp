@@ -8,6 +8,7 @@
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
+#include "storage/transaction.h"
 #include "storage/zavuriDM.h"
 
 #include <QTime>
@@ -447,11 +448,12 @@ Outcome ServiceRecordEditor::save(ServiceRecord& values) {
         }
     }
 
+    if (mode_ == RecordMode::Modify && !id_) return Outcome::stop();
+    // The number is made under the write lock of the insert, so two counters never take the same.
+    Transaction tx(dm_.mainADOC);
     if (mode_ == RecordMode::Add) {
         for (const RecordField& f : def_.fields)
             if (f.input == FieldInput::Number) values[f.column] = nextServiceNumber(dm_, def_.kind);
-    } else if (!id_) {
-        return Outcome::stop();
     }
 
     Statement st(dm_.mainADOC, mode_ == RecordMode::Add ? def_.insertSql : def_.updateSql);
@@ -466,5 +468,6 @@ Outcome ServiceRecordEditor::save(ServiceRecord& values) {
     }
     if (mode_ == RecordMode::Modify) st.bind(QStringLiteral("bh"), *id_);
     st.exec();
+    tx.commit();
     return Outcome::success();
 }

@@ -1,5 +1,6 @@
 #include "storage/connection.h"
 
+#include "storage/engine_errors.h"
 #include "storage/errors.h"
 
 #include <QFileInfo>
@@ -10,6 +11,13 @@ namespace {
 QString engineMessage(sqlite3* db, int rc) {
     if (db) return QString::fromUtf8(sqlite3_errmsg(db));
     return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// The extended code of the last failure where the handle knows it.
+int extendedCode(sqlite3* db, int rc) {
+    if (!db) return rc;
+    const int ext = sqlite3_extended_errcode(db);
+    return (ext & 0xff) == (rc & 0xff) ? ext : rc;
 }
 
 }  // namespace
@@ -26,30 +34,42 @@ void Connection::open(const QString& path, const QByteArray& key, Mode mode) {
     if (mode == Mode::CreateNew) flags |= SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        QString msg = engineMessage(db, rc);
+        const int code = extendedCode(db, rc);
+        const QString msg = engineMessage(db, rc);
         sqlite3_close_v2(db);
-        throw DbError(QStringLiteral("无法打开数据库文件：%1（%2）").arg(path, msg), rc);
+        throw DbError(QStringLiteral("无法打开数据库文件：%1").arg(path), code, msg);
     }
+    // Another counter may be writing: every statement from the very first one waits its turn.
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs_);
     rc = sqlite3_key(db, key.constData(), int(key.size()));
     if (rc != SQLITE_OK) {
-        QString msg = engineMessage(db, rc);
+        const QString msg = engineMessage(db, rc);
         sqlite3_close_v2(db);
-        throw DbError(QStringLiteral("无法设置数据库密钥（%1）").arg(msg), rc);
+        throw DbError(QStringLiteral("无法设置数据库密钥"), rc, msg);
     }
     // The key is only tested by the first read: a wrong key makes the file look like garbage.
     rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
+        const int code = extendedCode(db, rc);
+        const QString msg = engineMessage(db, rc);
         sqlite3_close_v2(db);
-        if (rc == SQLITE_NOTADB)
-            throw DbError(QStringLiteral("数据库密码错误或文件已损坏，无法打开数据库：%1").arg(path), rc);
-        throw DbError(QStringLiteral("无法打开数据库文件：%1（%2）").arg(path, QString::fromUtf8(sqlite3_errstr(rc))), rc);
+        if ((code & 0xff) == SQLITE_NOTADB)
+            throw DbError(QStringLiteral("数据库密码错误或文件已损坏，无法打开数据库：%1").arg(path), code);
+        throw DbError(engineFailureSummary(code), code, path + QStringLiteral("：") + msg);
     }
-    sqlite3_busy_timeout(db, 5000);
     sqlite3_exec(db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
+    // Work tables of this connection live in memory, never in an unencrypted file.
+    sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     db_ = db;
     path_ = path;
     savepointDepth_ = 0;
     ++generation_;
+}
+
+void Connection::setBusyTimeout(int ms) {
+    busyTimeoutMs_ = ms;
+    if (db_) sqlite3_busy_timeout(db_, ms);
 }
 
 void Connection::close() {
@@ -64,7 +84,7 @@ void Connection::check(int rc, const char* context) const {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
     QString msg = engineMessage(db_, rc);
     if (context) msg = QString::fromUtf8(context) + QStringLiteral("：") + msg;
-    throw DbError(msg, rc);
+    throw engineError(extendedCode(db_, rc), msg);
 }
 
 void Connection::exec(const QString& sql) {
@@ -72,9 +92,9 @@ void Connection::exec(const QString& sql) {
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        QString msg = err ? QString::fromUtf8(err) : engineMessage(db_, rc);
+        const QString msg = err ? QString::fromUtf8(err) : engineMessage(db_, rc);
         sqlite3_free(err);
-        throw DbError(msg, rc);
+        throw engineError(extendedCode(db_, rc), msg);
     }
 }
 

@@ -1,6 +1,11 @@
 #pragma once
 // The one handle on an encrypted database file. Thin: it owns the sqlite3 handle outright
-// and turns every engine failure into a DbError carrying the engine's message.
+// and turns every engine failure into a DbError: a Chinese sentence for the operator with the
+// engine's message as its detail (storage/engine_errors.h).
+//
+// Several counters may have the same file open. A statement that finds the file locked by
+// another one waits for it up to the busy timeout (kDefaultBusyTimeoutMs, in force from the
+// very first statement), then fails with kDatabaseBusyMessage.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -10,6 +15,7 @@ struct sqlite3;
 class Connection {
 public:
     enum class Mode { OpenExisting, CreateNew };
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
 
     Connection() = default;
     ~Connection();
@@ -34,6 +40,9 @@ public:
     qint64 lastInsertRowId() const;
     int changes() const;
     bool inTransaction() const;
+    // How long a statement waits for another connection's lock; kept for later opens.
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return busyTimeoutMs_; }
 
     // Throws DbError with the engine's current message when rc is an error code.
     void check(int rc, const char* context = nullptr) const;
@@ -44,4 +53,5 @@ private:
     std::uint64_t generation_ = 0;
     friend class Transaction;
     int savepointDepth_ = 0;
+    int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
 };

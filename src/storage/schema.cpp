@@ -172,22 +172,27 @@ std::vector<Index> buildIndexes() {
         index("物业费明细", {"费项名称", "本次日期"}),
         index("物业费明细", {"交费日期"}),
         index("物业公摊费", {"档案名称"}),
-        index("收款单", {"单据编号"}),
+        index("收款单", {"单据编号"}, true),
         index("收款单", {"收费日期"}),
         index("收款单号", {"收费日期", "单据编号"}),
-        index("收款单号", {"单据编号"}),
+        index("收款单号", {"单据编号"}, true),
         index("收款其它单号", {"收费日期", "单据编号"}),
-        index("收款其它单号", {"单据编号"}),
+        index("收款其它单号", {"单据编号"}, true),
         index("其它收费单", {"收款日期"}),
-        index("其它收费单", {"凭证号"}),
+        index("其它收费单", {"凭证号"}, true),
         index("预收款", {"门牌号"}),
+        index("预收款", {"凭证号"}, true),
         index("预收款", {"收款日期"}),
         index("报修管理", {"报修日期"}),
+        index("报修管理", {"报修单号"}, true),
         index("报修管理", {"业主门牌"}),
         index("建议意见", {"建议日期"}),
+        index("建议意见", {"单据编号"}, true),
         index("建议意见", {"业主门牌"}),
         index("保安巡查", {"发生时间"}),
+        index("保安巡查", {"档案编号"}, true),
         index("保洁绿化", {"日期"}),
+        index("保洁绿化", {"档案号"}, true),
         index("事件提醒", {"提醒对象"}),
         index("车位管理", {"使用人"}),
         index("工作人员操作权限", {"操作人员", "系统功能名称"}),
@@ -226,14 +231,25 @@ const std::vector<Index>& indexes() {
     return all;
 }
 
-QString createTableSql(const Table& table) {
+static QString tableSql(const Table& table, const QString& create) {
     QStringList columns;
     for (const Field& f : table.fields) {
         QString column = quoted(f.name) + ' ' + f.type;
         if (!f.constraint.isEmpty()) column += ' ' + f.constraint;
         columns << column;
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(table.name), columns.join(QStringLiteral(", ")));
+    return QStringLiteral("%1 %2 (%3)").arg(create, quoted(table.name), columns.join(QStringLiteral(", ")));
+}
+
+QString createTableSql(const Table& table) { return tableSql(table, QStringLiteral("CREATE TABLE")); }
+
+QString createTemporaryTableSql(const Table& table) {
+    return tableSql(table, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS"));
+}
+
+void createPrivateWorkTables(Connection& conn) {
+    for (const Table& t : tables())
+        if (t.isWorkTable()) conn.exec(createTemporaryTableSql(t));
 }
 
 QString createIndexSql(const Index& index) {
@@ -260,9 +276,39 @@ void setVersion(Connection& conn, int version) {
     conn.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
+namespace {
+
+// Version 2: each daily number series is unique in the table that holds it, so two counters
+// can never store the same number.
+void makeNumbersUnique(Connection& conn) {
+    // A register row repeated exactly says nothing more than its first copy.
+    for (const char* reg : {"收款单号", "收款其它单号"})
+        conn.exec(QStringLiteral("delete from [%1] where rowid not in"
+                                 " (select min(rowid) from [%1] group by [收费日期],[单据编号])")
+                      .arg(QString::fromUtf8(reg)));
+    for (const Index& ix : indexes()) {
+        if (!ix.unique || ix.table == QLatin1String("房屋信息")) continue;
+        const QString table = quoted(ix.table);
+        const QString column = quoted(ix.columns.first());
+        conn.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(ix.name)));
+        Statement dups(conn, QStringLiteral("select count(*) from (select %1 from %2 group by %1 having count(*)>1)")
+                                 .arg(column, table));
+        if (dups.scalar().toLongLong() == 0) {
+            conn.exec(createIndexSql(ix));
+            continue;
+        }
+        // Numbers an older program stored twice stay as they are (printed receipts carry them);
+        // every row written from now on is held to the rule.
+        Statement last(conn, QStringLiteral("select max(rowid) from %1").arg(table));
+        conn.exec(createIndexSql(ix) + QStringLiteral(" WHERE rowid > %1").arg(last.scalar().toLongLong()));
+    }
+}
+
+}  // namespace
+
 // Steps from older versions, by the version they start from. Version 1 is the first one.
 static const std::vector<UpgradeStep>& upgradeSteps() {
-    static const std::vector<UpgradeStep> steps;
+    static const std::vector<UpgradeStep> steps{{1, makeNumbersUnique}};
     return steps;
 }
 

@@ -5,7 +5,8 @@
 // INTEGER, INTEGER_BOOL, REAL, REAL_MONEY, REAL_PRICE); a counter is
 // "INTEGER PRIMARY KEY AUTOINCREMENT". Tables without a counter have no key column: rows are
 // addressed by rowid. Uniqueness rules are kept by the program's own checks, not by the file,
-// except for the house number.
+// except for the house number and the daily document numbers (receipts, vouchers, service
+// logs), which unique indexes hold even when several counters number at once.
 //
 // The version lives in PRAGMA user_version.
 #include <QString>
@@ -18,7 +19,7 @@ class Connection;
 
 namespace schema {
 
-inline constexpr int kVersion = 1;
+inline constexpr int kVersion = 2;
 
 struct Field {
     QString name;
@@ -48,11 +49,19 @@ const Table* findTable(const QString& name);
 const std::vector<Index>& indexes();
 
 QString createTableSql(const Table& table);
+// The same table as a temporary one: private to the connection that makes it, gone when it
+// closes, and found before the file's own table of that name.
+QString createTemporaryTableSql(const Table& table);
 QString createIndexSql(const Index& index);
 
 // Creates every table and index in an empty file and sets the version. The caller holds the
 // transaction.
 void createSchema(Connection& conn);
+
+// Gives the connection its own empty copy of every work table (the 临时 tables): the working
+// rows one counter fills are never seen or changed by another. Statements keep naming the
+// tables as before; the file's own work tables stay for older programs and stay unused.
+void createPrivateWorkTables(Connection& conn);
 
 int version(Connection& conn);
 void setVersion(Connection& conn, int version);

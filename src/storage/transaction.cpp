@@ -2,11 +2,18 @@
 
 #include "storage/errors.h"
 
-Transaction::Transaction(Connection& conn) : conn_(conn) {
+Transaction::Transaction(Connection& conn, Lock lock) : conn_(conn) {
     if (!conn_.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
-    name_ = QStringLiteral("qh_sp%1").arg(++conn_.savepointDepth_);
+    const bool outermost = !conn_.inTransaction();
+    ++conn_.savepointDepth_;
+    if (!outermost) name_ = QStringLiteral("qh_sp%1").arg(conn_.savepointDepth_);
     try {
-        conn_.exec(QStringLiteral("SAVEPOINT ") + name_);
+        if (!outermost)
+            conn_.exec(QStringLiteral("SAVEPOINT ") + name_);
+        else if (lock == Lock::Write)
+            conn_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        else
+            conn_.exec(QStringLiteral("BEGIN"));
     } catch (...) {
         --conn_.savepointDepth_;
         throw;
@@ -17,8 +24,12 @@ Transaction::~Transaction() {
     if (done_) return;
     if (conn_.isOpen()) {
         try {
-            conn_.exec(QStringLiteral("ROLLBACK TO ") + name_);
-            conn_.exec(QStringLiteral("RELEASE ") + name_);
+            if (name_.isEmpty()) {
+                if (conn_.inTransaction()) conn_.exec(QStringLiteral("ROLLBACK"));
+            } else {
+                conn_.exec(QStringLiteral("ROLLBACK TO ") + name_);
+                conn_.exec(QStringLiteral("RELEASE ") + name_);
+            }
         } catch (...) {
             // The engine may already have rolled the transaction back (for example after a
             // full disk); nothing more can be undone here.
@@ -29,7 +40,9 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (done_) return;
-    conn_.exec(QStringLiteral("RELEASE ") + name_);
+    // A commit that cannot get the file (another counter still reading it past the busy
+    // timeout) throws and leaves the transaction open: the destructor then rolls it back.
+    conn_.exec(name_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + name_);
     done_ = true;
     --conn_.savepointDepth_;
 }

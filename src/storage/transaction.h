@@ -2,13 +2,21 @@
 // Begins in the constructor; commit() ends it; the destructor rolls back unless committed.
 // Nested guards become savepoints, so a helper that writes in a transaction of its own can be
 // called inside a larger one.
+//
+// A transaction that writes the shared file (Lock::Write, the default) takes the file's write
+// lock when it begins: it waits its turn behind another counter's write (up to the connection's
+// busy timeout) or fails before it did anything, never half way. Lock::Read is for work that
+// only reads the shared file and writes nothing but this connection's own working rows
+// (the 临时 tables); it keeps no other counter waiting.
 #include "storage/connection.h"
 
 #include <QString>
 
 class Transaction {
 public:
-    explicit Transaction(Connection& conn);
+    enum class Lock { Write, Read };
+
+    explicit Transaction(Connection& conn, Lock lock = Lock::Write);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -17,6 +25,6 @@ public:
 
 private:
     Connection& conn_;
-    QString name_;
+    QString name_;  // the savepoint of a nested guard; empty for the outermost one
     bool done_ = false;
 };

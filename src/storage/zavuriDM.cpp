@@ -1,5 +1,6 @@
 #include "storage/zavuriDM.h"
 
+#include "storage/errors.h"
 #include "storage/schema.h"
 
 namespace {
@@ -331,11 +332,14 @@ TzavuriDMForm::~TzavuriDMForm() = default;
 
 void TzavuriDMForm::openDatabase(const QString& path, const QByteArray& key) {
     if (isOpen()) closeDatabase();
-    mainADOC.open(path, key);
+    if (!presence_.acquireShared(path, maintenanceWaitMs_)) throw AppError(kMaintenanceRunningMessage);
     try {
+        mainADOC.open(path, key);
         schema::upgrade(mainADOC);
+        schema::createPrivateWorkTables(mainADOC);
     } catch (...) {
         mainADOC.close();
+        if (presence_.mode() != PresenceLock::Mode::Exclusive) presence_.release();
         throw;
     }
 }
@@ -343,6 +347,7 @@ void TzavuriDMForm::openDatabase(const QString& path, const QByteArray& key) {
 void TzavuriDMForm::closeDatabase() {
     for (const auto& ds : owned_) ds->close();
     mainADOC.close();
+    if (presence_.mode() != PresenceLock::Mode::Exclusive) presence_.release();
 }
 
 Dataset* TzavuriDMForm::dataset(const QString& name) const {

@@ -8,6 +8,7 @@
 // use it again.
 #include "storage/connection.h"
 #include "storage/dataset.h"
+#include "storage/presence_lock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,17 +25,26 @@ inline const QString kEmptyKey = QStringLiteral("XXXYYYZZZ");
 // The name that a name-to-code lookup uses when it must find nothing.
 inline const QString kNoMatchName = QStringLiteral("abc");
 
+// Opening refused while another program maintains the file (compaction, restore, clearing, rekey).
+inline const QString kMaintenanceRunningMessage =
+    QStringLiteral("其他柜台正在维护数据库（数据压缩、恢复、清理或更换密钥），请稍后再试。");
+
 class TzavuriDMForm : public QObject {
     Q_OBJECT
 public:
     explicit TzavuriDMForm(QObject* parent = nullptr);
     ~TzavuriDMForm() override;
 
-    // Opens mainADOC and brings the file's schema up to date; on any failure the connection
-    // stays closed and the error goes to the caller.
+    // Opens mainADOC, brings the file's schema up to date and gives the connection its own
+    // work tables; on any failure the connection stays closed and the error goes to the caller.
+    // While open, the module holds the file's presence lock shared (waiting up to the
+    // maintenance wait for a maintenance to end, else kMaintenanceRunningMessage).
     void openDatabase(const QString& path, const QByteArray& key);
-    // Closes every dataset, then the connection.
+    // Closes every dataset, then the connection (the presence lock goes with it unless a
+    // SoleUse holds it).
     void closeDatabase();
+    void setMaintenanceWait(int ms) { maintenanceWaitMs_ = ms; }
+    PresenceLock& presence() { return presence_; }
     bool isOpen() const { return mainADOC.isOpen(); }
 
     // The dataset of that name, or nullptr when the catalogue has none.
@@ -167,6 +177,8 @@ public:
     Dataset* ADOQ_cwglsyr = nullptr;
 
 private:
+    PresenceLock presence_;
+    int maintenanceWaitMs_ = 5000;
     std::vector<std::unique_ptr<Dataset>> owned_;  // declared after mainADOC: destroyed first
     std::map<QString, Dataset*> byName_;
 };

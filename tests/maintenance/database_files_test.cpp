@@ -4,6 +4,8 @@
 #include "storage/connection.h"
 #include "storage/database_file.h"
 #include "storage/schema.h"
+#include "storage/sole_use.h"
+#include "register/register_sql.h"
 #include "storage/statement.h"
 #include "support/qt_printers.h"
 #include "support/test_db.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -39,18 +42,19 @@ protected:
 
     Connection& conn() { return db.conn(); }
     void exec(const QString& sql) { conn().exec(sql); }
+    // Rows of the file's own table (a connection's working rows are its own and end with it).
     qint64 count(const QString& table) {
-        return Statement(conn(), QStringLiteral("select count(*) from [%1]").arg(table)).scalar().toLongLong();
+        return Statement(conn(), QStringLiteral("select count(*) from [main].[%1]").arg(table)).scalar().toLongLong();
     }
     std::map<QString, qint64> allCounts() {
         std::map<QString, qint64> counts;
         for (const schema::Table& t : schema::tables()) counts[t.name] = count(t.name);
         return counts;
     }
-    // One row in every table of the schema.
+    // One row in every table of the schema, in the file itself.
     void rowInEveryTable() {
         for (const schema::Table& t : schema::tables())
-            exec(QStringLiteral("insert into [%1] default values").arg(t.name));
+            exec(QStringLiteral("insert into [main].[%1] default values").arg(t.name));
     }
     void addEstate(const QString& code) {
         Statement st(conn(), QStringLiteral("insert into [小区信息]([小区编号],[小区名称]) values(:b,:m)"));
@@ -68,8 +72,11 @@ protected:
         codes.sort();
         return codes;
     }
+    // The files of the data folder, leaving out the presence lock that stays beside the database.
     QStringList dataFolderEntries() const {
-        return QDir(QFileInfo(db.path).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+        QStringList files = QDir(QFileInfo(db.path).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+        files.removeAll(QFileInfo(PresenceLock::lockFileFor(db.path)).fileName());
+        return files;
     }
 
     TestDatabase db;
@@ -297,6 +304,41 @@ TEST_F(DatabaseFilesTest, CompactionWhileAnotherProgramWritesFailsAndKeepsTheFil
     ASSERT_TRUE(db.dm->isOpen());
     EXPECT_EQ(resets, 1);  // the connection was closed and reopened
     EXPECT_TRUE(estatesThroughDataModule().contains(QStringLiteral("H1")));
+}
+
+TEST_F(DatabaseFilesTest, MaintenanceIsRefusedWhileAnotherCounterHasTheFileOpen) {
+    addEstate(QStringLiteral("H1"));
+    ASSERT_TRUE(logic.backup(other.path()).ok);
+    TzavuriDMForm counter;
+    counter.openDatabase(db.path, db.key);
+    const QByteArray before = fileBytes(db.path);
+
+    struct Case {
+        const char* name;
+        std::function<Outcome()> run;
+    };
+    const Case cases[] = {
+        {"compact", [&] { return logic.compact(); }},
+        {"restore", [&] { return logic.restore(backupFileIn(other.path())); }},
+        {"clear", [&] { return logic.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = c.run();
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.icon, MessageIcon::Warning);
+        EXPECT_TRUE(outcome.message.contains(kOtherCountersOpenMessage)) << outcome.message.toStdString();
+        EXPECT_EQ(fileBytes(db.path), before);
+        EXPECT_TRUE(db.dm->isOpen());
+    }
+    EXPECT_EQ(resets, 0);
+    // The other counter keeps working on the very same file.
+    runSql(counter.mainADOC, QStringLiteral("insert into [小区信息]([小区编号]) values('H2')"));
+    EXPECT_TRUE(estatesThroughDataModule().contains(QStringLiteral("H2")));
+
+    // Once it has closed the program, the maintenance goes through.
+    counter.closeDatabase();
+    EXPECT_TRUE(logic.compact().ok);
 }
 
 TEST_F(DatabaseFilesTest, CompactionReplacesALeftoverWorkFile) {

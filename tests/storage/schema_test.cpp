@@ -103,7 +103,7 @@ TEST_F(SchemaTest, CountersAreAssignedByTheFile) {
     EXPECT_EQ(ids, (QList<qlonglong>{1, 2}));
 }
 
-TEST_F(SchemaTest, IndexesExistAndOnlyTheHouseNumberIsUnique) {
+TEST_F(SchemaTest, IndexesExistAndOnlyHouseAndDocumentNumbersAreUnique) {
     const QSet<QString> present = namesOf(conn, QStringLiteral("index"));
     for (const schema::Index& i : schema::indexes()) EXPECT_TRUE(present.contains(i.name)) << i.name.toStdString();
 
@@ -112,6 +112,14 @@ TEST_F(SchemaTest, IndexesExistAndOnlyTheHouseNumberIsUnique) {
     house.exec();
     house.reset();
     EXPECT_THROW(house.exec(), DbError);
+
+    // The daily document numbers are unique too (the cases are in shared_file_test.cpp).
+    QSet<QString> unique;
+    for (const schema::Index& i : schema::indexes())
+        if (i.unique) unique.insert(i.table + QLatin1Char('.') + i.columns.join(QLatin1Char(',')));
+    EXPECT_EQ(unique, (QSet<QString>{"房屋信息.门牌号", "收款单.单据编号", "收款单号.单据编号", "收款其它单号.单据编号",
+                                     "其它收费单.凭证号", "预收款.凭证号", "报修管理.报修单号", "建议意见.单据编号",
+                                     "保安巡查.档案编号", "保洁绿化.档案号"}));
 
     // Rules the program keeps itself are not constraints of the file.
     for (const char* sql : {"insert into [楼宇信息] ([楼宇编号],[楼宇名称]) values('01','一号楼')",
@@ -138,6 +146,7 @@ TEST_F(SchemaTest, UpgradeRefusesNewerAndUnversionedFiles) {
 }
 
 TEST_F(SchemaTest, UpgradeRunsEveryStepInOrderInOneTransaction) {
+    schema::setVersion(conn, 1);
     QStringList ran;
     const std::vector<schema::UpgradeStep> steps = {
         {2, [&](Connection& c) { ran << "2"; c.exec(QStringLiteral("alter table [新表] add column [乙] TEXT")); }},
@@ -155,6 +164,7 @@ TEST_F(SchemaTest, UpgradeRunsEveryStepInOrderInOneTransaction) {
 }
 
 TEST_F(SchemaTest, FailedUpgradeLeavesTheFileAsItWas) {
+    schema::setVersion(conn, 1);
     const std::vector<schema::UpgradeStep> failing = {
         {1, [](Connection& c) { c.exec(QStringLiteral("create table [新表] ([甲] TEXT)")); }},
         {2, [](Connection& c) { c.exec(QStringLiteral("alter table [没有的表] add column [乙] TEXT")); }},

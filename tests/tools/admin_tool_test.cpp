@@ -3,7 +3,9 @@
 
 #include "storage/connection.h"
 #include "storage/errors.h"
+#include "storage/sole_use.h"
 #include "storage/statement.h"
+#include "storage/zavuriDM.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -141,4 +143,20 @@ TEST_F(AdminToolTest, RekeyStoresTheNewKeyWhereTheProgramReadsIt) {
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_THROW(count("a-new-key", QStringLiteral("操作人员")), DbError);
     EXPECT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("check")}).code, 0);
+}
+
+TEST_F(AdminToolTest, RekeyIsRefusedWhileACounterHasTheFileOpen) {
+    ASSERT_EQ(admin({QStringLiteral("init"), db}).code, 0);
+    {
+        TzavuriDMForm counter;
+        counter.openDatabase(db, "kd47mn02sxqa");
+        AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("rekey")}, "a-new-key\n");
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(kOtherCountersOpenMessage)) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("data/home.key"))));
+        // The counter goes on with the key it has.
+        EXPECT_EQ(Statement(counter.mainADOC, QStringLiteral("select count(*) from [操作人员]")).scalar().toInt(), 1);
+    }
+    EXPECT_EQ(count("kd47mn02sxqa", QStringLiteral("操作人员")), 1);
+    EXPECT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("rekey")}, "a-new-key\n").code, 0);
 }

@@ -1,0 +1,106 @@
+// Two counters collecting fees on one database file at once: each has its own working list and
+// its own bill lines, and a payment that cannot get the file waits, then is refused whole.
+#include "collection/fee_collection.h"
+
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "register/register_sql.h"
+#include "storage/dataset.h"
+#include "storage/engine_errors.h"
+#include "storage/errors.h"
+#include "storage/statement.h"
+#include "storage/zavuriDM.h"
+#include "support/qt_printers.h"
+#include "support/test_db.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList billLines(TzavuriDMForm& dm) {
+    Dataset* lines = dm.ADODS_tmpjfdmx;
+    lines->close();
+    lines->open();
+    QStringList out;
+    for (int r = 0; r < lines->recordCount(); ++r)
+        out << lines->value(r, QStringLiteral("费项名称")).toString() + QLatin1Char(' ') +
+                   formatMoney(lines->value(r, QStringLiteral("费用金额")).toDouble());
+    lines->close();
+    return out;
+}
+
+class TwoCountersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setTodayForTesting(QDate(2024, 3, 15));
+        setCurrentOperator(QStringLiteral("王会计"));
+        Connection& c = db.conn();
+        runSql(c, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('A-101','张三',0)"));
+        runSql(c, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('B-202','李四',0)"));
+        addFee(QStringLiteral("A-101"), QStringLiteral("物业费"), 20.00);
+        addFee(QStringLiteral("B-202"), QStringLiteral("水费"), 7.00);
+        b.openDatabase(db.path, db.key);
+    }
+    void TearDown() override {
+        b.closeDatabase();
+        setTodayForTesting(QDate());
+    }
+    void addFee(const QString& house, const QString& item, double amount) {
+        runSql(db.conn(),
+               QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],"
+                              "[是否已缴],[单据编号]) values(:mph,'业主',:fx,:je,'2024-03-01','2024-03-31',0,'')"),
+               {{"mph", house}, {"fx", item}, {"je", amount}});
+    }
+    QVariant paidBy(const QString& house) {
+        Statement st(db.conn(), QStringLiteral("select [单据编号] from [物业费明细] where [门牌号]=:mph and [是否已缴]<>0"));
+        st.bind(QStringLiteral("mph"), house);
+        return st.scalar();
+    }
+
+    TestDatabase db;   // counter A
+    TzavuriDMForm b;   // counter B
+};
+
+}  // namespace
+
+TEST_F(TwoCountersTest, EachCounterPaysAndPrintsOnlyItsOwnHouse) {
+    FeeCollection counterA(*db.dm), counterB(b);
+    counterA.prepare();
+    counterB.prepare();
+    counterA.loadHouse(QStringLiteral("A-101"));
+    counterB.loadHouse(QStringLiteral("B-202"));  // must not touch A's working list
+
+    ASSERT_EQ(counterA.workList()->recordCount(), 1);
+    const PaymentResult paidA = counterA.pay(QStringLiteral("青禾"));
+    EXPECT_EQ(paidA.bill.total, QStringLiteral("20.00"));
+    EXPECT_EQ(paidBy(QStringLiteral("A-101")).toString(), paidA.receiptNumber);
+    EXPECT_FALSE(paidBy(QStringLiteral("B-202")).isValid());
+
+    const PaymentResult paidB = counterB.pay(QStringLiteral("青禾"));
+    EXPECT_EQ(paidB.bill.total, QStringLiteral("7.00"));
+    EXPECT_NE(paidA.receiptNumber, paidB.receiptNumber);
+    EXPECT_EQ(paidBy(QStringLiteral("B-202")).toString(), paidB.receiptNumber);
+
+    // Each bill prints its own counter's lines, even after the other counter's payment.
+    EXPECT_EQ(billLines(*db.dm), QStringList{QStringLiteral("物业费 20.00")});
+    EXPECT_EQ(billLines(b), QStringList{QStringLiteral("水费 7.00")});
+}
+
+TEST_F(TwoCountersTest, PaymentBehindALockThatNeverClearsIsRefusedWhole) {
+    FeeCollection counterA(*db.dm);
+    counterA.prepare();
+    counterA.loadHouse(QStringLiteral("A-101"));
+    b.mainADOC.exec(QStringLiteral("BEGIN IMMEDIATE"));  // B's write never ends
+    db.conn().setBusyTimeout(300);
+    try {
+        counterA.pay(QStringLiteral("青禾"));
+        FAIL() << "paid through a held lock";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.summary(), kDatabaseBusyMessage);
+    }
+    b.mainADOC.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_FALSE(paidBy(QStringLiteral("A-101")).isValid());
+    EXPECT_EQ(Statement(db.conn(), QStringLiteral("select count(*) from [收款单]")).scalar().toLongLong(), 0);
+    // Once the file is free the same payment goes through.
+    EXPECT_EQ(counterA.pay(QStringLiteral("青禾")).bill.total, QStringLiteral("20.00"));
+}
