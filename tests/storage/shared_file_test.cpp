@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <sqlcipher/sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -80,14 +81,18 @@ TEST_F(SharedFileTest, OpeningWaitsWhileAnotherCounterCommits) {
 TEST_F(SharedFileTest, WriteTransactionWaitsItsTurnBehindAnotherWriter) {
     other.mainADOC.exec(QStringLiteral("BEGIN IMMEDIATE"));
     other.mainADOC.exec(QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values('2026-12-21','SF2612210001')"));
-    std::thread commit = after(400, [this] { other.mainADOC.exec(QStringLiteral("COMMIT")); });
+    std::atomic<bool> committing{false};
+    std::thread commit = after(400, [&] {
+        committing = true;
+        other.mainADOC.exec(QStringLiteral("COMMIT"));
+    });
     {
-        // Read first, then write: the lock must have been taken at the start.
+        // The write lock is taken when the transaction begins: it waits for the other writer.
         Transaction tx(db.conn());
-        const qint64 before = countOf(db.conn(), QStringLiteral("收款单号"));
+        EXPECT_TRUE(committing.load());
+        EXPECT_EQ(countOf(db.conn(), QStringLiteral("收款单号")), 1);  // it sees the other counter's number
         db.conn().exec(QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values('2026-12-21','SF2612210002')"));
         tx.commit();
-        EXPECT_EQ(before, 1);  // it saw the other counter's committed number
     }
     commit.join();
     EXPECT_EQ(countOf(db.conn(), QStringLiteral("收款单号")), 2);
