@@ -1,6 +1,7 @@
 // Payments per second when 1, 2, 4 and 8 counters collect fees on one database file at once,
 // each counter with its own data module (its own connection) on its own thread, each paying
 // one fee row at a time for a house of its own. Reports the rate and its ratio to one counter.
+#include "core_bench_main.h"
 #include "collection/fee_collection.h"
 #include "common/current_operator.h"
 #include "register/register_sql.h"
@@ -12,7 +13,6 @@
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -103,10 +103,4 @@ BENCHMARK(payments)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseManualTime()->Unit(bench
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runCoreBenchmarks(argc, argv); }

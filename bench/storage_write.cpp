@@ -1,11 +1,11 @@
 // Writing 100,000 fee rows through the storage layer in one transaction, beside raw sqlite3
 // statements doing the same work on the same schema, in the same run.
+#include "core_bench_main.h"
 #include "storage/connection.h"
 #include "storage/schema.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
@@ -128,10 +128,4 @@ void rawSqlite(benchmark::State& state) {
 BENCHMARK(storageLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(rawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runCoreBenchmarks(argc, argv); }

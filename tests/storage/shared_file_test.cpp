@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -36,6 +37,18 @@ std::thread after(int ms, std::function<void()> release) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         release();
     });
+}
+
+// Writes one receipt number in a write transaction; the engine's refusal, if any.
+std::optional<DbError> writeNumber(Connection& conn) {
+    try {
+        Transaction tx(conn);
+        conn.exec(QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values('2026-12-21','SF2612210001')"));
+        tx.commit();
+    } catch (const DbError& e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
 class SharedFileTest : public ::testing::Test {
@@ -101,15 +114,10 @@ TEST_F(SharedFileTest, WriteTransactionWaitsItsTurnBehindAnotherWriter) {
 TEST_F(SharedFileTest, LockThatNeverClearsIsRefusedInChineseAndNothingIsWritten) {
     other.mainADOC.exec(QStringLiteral("BEGIN IMMEDIATE"));
     db.conn().setBusyTimeout(300);
-    try {
-        Transaction tx(db.conn());
-        db.conn().exec(QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values('2026-12-21','SF2612210001')"));
-        tx.commit();
-        FAIL() << "the write went through a held lock";
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.summary(), kDatabaseBusyMessage);
-        EXPECT_TRUE(e.message().startsWith(kDatabaseBusyMessage));
-    }
+    const std::optional<DbError> refused = writeNumber(db.conn());
+    ASSERT_TRUE(refused) << "the write went through a held lock";
+    EXPECT_EQ(refused->summary(), kDatabaseBusyMessage);
+    EXPECT_TRUE(refused->message().startsWith(kDatabaseBusyMessage));
     // An autocommit write is refused the same way.
     try {
         db.conn().exec(QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values('2026-12-21','SF2612210001')"));
@@ -168,15 +176,10 @@ TEST_F(SharedFileTest, FullDiskIsToldInChineseAndTheTransactionLeavesNothing) {
 TEST_F(SharedFileTest, FileMovedAwayWhileOpenRefusesTheWrite) {
     const QString moved = db.path + QStringLiteral(".moved");
     ASSERT_TRUE(QFile::rename(db.path, moved));
-    try {
-        Transaction tx(db.conn());
-        db.conn().exec(QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values('2026-12-21','SF2612210001')"));
-        tx.commit();
-        FAIL() << "a write into a file that is no longer the database";
-    } catch (const DbError& e) {
-        EXPECT_FALSE(hasLatinLetters(e.summary())) << e.message().toStdString();
-        EXPECT_TRUE(e.summary().contains(QStringLiteral("已被移动"))) << e.message().toStdString();
-    }
+    const std::optional<DbError> refused = writeNumber(db.conn());
+    ASSERT_TRUE(refused) << "a write into a file that is no longer the database";
+    EXPECT_FALSE(hasLatinLetters(refused->summary())) << refused->message().toStdString();
+    EXPECT_TRUE(refused->summary().contains(QStringLiteral("已被移动"))) << refused->message().toStdString();
     Connection check;
     check.open(moved, db.key);
     EXPECT_EQ(countOf(check, QStringLiteral("收款单号")), 0);
