@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <sqlcipher/sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 QString engineMessage(sqlite3* db, int rc) {
@@ -21,6 +24,19 @@ int extendedCode(sqlite3* db, int rc) {
 }
 
 }  // namespace
+
+// Called by the engine while another connection holds the lock a statement needs; `count` is
+// the number of earlier calls for that same wait. The engine's own handler sleeps ever longer
+// (up to 100 ms a turn), so a counter behind a payment of a few milliseconds would lose most of
+// its turn; short naps keep the file busy with work instead.
+int Connection::busyWait(void* self, int count) {
+    auto* conn = static_cast<Connection*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) conn->waitStart_ = now;
+    if (now - conn->waitStart_ >= std::chrono::milliseconds(conn->busyTimeoutMs_)) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(count < 50 ? 500 : 2000));
+    return 1;
+}
 
 Connection::~Connection() { close(); }
 
@@ -41,7 +57,7 @@ void Connection::open(const QString& path, const QByteArray& key, Mode mode) {
     }
     // Another counter may be writing: every statement from the very first one waits its turn.
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyTimeoutMs_);
+    sqlite3_busy_handler(db, &Connection::busyWait, this);
     rc = sqlite3_key(db, key.constData(), int(key.size()));
     if (rc != SQLITE_OK) {
         const QString msg = engineMessage(db, rc);
@@ -67,10 +83,7 @@ void Connection::open(const QString& path, const QByteArray& key, Mode mode) {
     ++generation_;
 }
 
-void Connection::setBusyTimeout(int ms) {
-    busyTimeoutMs_ = ms;
-    if (db_) sqlite3_busy_timeout(db_, ms);
-}
+void Connection::setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
 
 void Connection::close() {
     if (!db_) return;

@@ -8,6 +8,7 @@
 // very first statement), then fails with kDatabaseBusyMessage.
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 
 struct sqlite3;
@@ -48,10 +49,13 @@ public:
     void check(int rc, const char* context = nullptr) const;
 
 private:
+    static int busyWait(void* self, int count);
+
     sqlite3* db_ = nullptr;
     QString path_;
     std::uint64_t generation_ = 0;
     friend class Transaction;
     int savepointDepth_ = 0;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+    std::chrono::steady_clock::time_point waitStart_;
 };
