@@ -20,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <signal.h>
 
 namespace {
@@ -36,6 +37,11 @@ struct Voucher {
     qint64 amount = 0;  // fen, withdrawals negative
     bool operator==(const Voucher& o) const { return house == o.house && amount == o.amount; }
 };
+
+void PrintTo(const Receipt& r, std::ostream* os) {
+    *os << r.house.toStdString() << ' ' << r.total << ' ' << r.collector.toStdString();
+}
+void PrintTo(const Voucher& v, std::ostream* os) { *os << v.house.toStdString() << ' ' << v.amount; }
 
 // What one counter reported.
 struct CounterLog {
