@@ -36,6 +36,8 @@ void Connection::open(const QString& path, const QByteArray& key, Mode mode) {
         sqlite3_close_v2(db);
         throw DbError(QStringLiteral("无法设置数据库密钥（%1）").arg(msg), rc);
     }
+    // A writer of another program is waited for from the first read on.
+    sqlite3_busy_timeout(db, 5000);
     // The key is only tested by the first read: a wrong key makes the file look like garbage.
     rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -44,7 +46,6 @@ void Connection::open(const QString& path, const QByteArray& key, Mode mode) {
             throw DbError(QStringLiteral("数据库密码错误或文件已损坏，无法打开数据库：%1").arg(path), rc);
         throw DbError(QStringLiteral("无法打开数据库文件：%1（%2）").arg(path, QString::fromUtf8(sqlite3_errstr(rc))), rc);
     }
-    sqlite3_busy_timeout(db, 5000);
     sqlite3_exec(db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
     db_ = db;
     path_ = path;
