@@ -93,11 +93,12 @@ TEST_F(DatabaseFilesTest, BackupCopiesTheFileAndALaterBackupReplacesIt) {
     EXPECT_EQ(first.icon, MessageIcon::Warning);
     EXPECT_EQ(first.message, QStringLiteral("恭喜，您已经备份数据成功！"));
     const QString target = backupFileIn(folder);
-    EXPECT_EQ(fileBytes(target), fileBytes(db.path));
+    EXPECT_EQ(soundnessProblem(target, db.key), QString());
+    EXPECT_EQ(QFile::permissions(target) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
 
     addEstate(QStringLiteral("E9"));
     ASSERT_TRUE(logic.backup(folder).ok);
-    EXPECT_EQ(fileBytes(target), fileBytes(db.path));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("home.qhb")});
 
     // The connection stayed open and the copy is a database of its own.

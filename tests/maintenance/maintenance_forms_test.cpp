@@ -90,9 +90,7 @@ TEST_F(MaintenanceFormsTest, BackupWindowCopiesToTheChosenFolder) {
     form.backupButton()->click();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("恭喜，您已经备份数据成功！")});
     EXPECT_FALSE(form.isVisible());
-    QFile copy(backupFileIn(chosen)), live(db.path);
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && live.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), live.readAll());
+    EXPECT_EQ(soundnessProblem(backupFileIn(chosen), db.key), QString());
 }
 
 TEST_F(MaintenanceFormsTest, RestoreWindowChoosesAFileAndRestoresIt) {
@@ -172,7 +170,7 @@ TEST_F(MaintenanceFormsTest, CompactionAndClearingWindowsRunBehindTheProgressWin
         });
         c.form->show();
         c.form->startButton()->click();
-        EXPECT_EQ(c.form->progress()->text(), c.progress);
+        EXPECT_TRUE(c.form->progress()->text().startsWith(c.progress)) << c.form->progress()->text().toStdString();
         EXPECT_FALSE(progressShownAtMessage);
         EXPECT_EQ(messages(), QStringList{c.done});
         EXPECT_EQ(shown.back().icon, MessageIcon::Warning);

@@ -117,10 +117,16 @@ TEST_F(AdminToolTest, AutoBackupWritesTheDaysCopy) {
     const AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("backup"), QStringLiteral("--auto")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString copy = dir.filePath(QStringLiteral("bak/home%1.qhb").arg(QDate::currentDate().toString(QStringLiteral("yyMMdd"))));
-    QFile a(db), b(copy);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << copy.toStdString();
-    EXPECT_EQ(a.readAll(), b.readAll());
+    // A database of its own with the same rows, readable by its owner only.
+    EXPECT_EQ(count("kd47mn02sxqa", QStringLiteral("操作人员")), 1);
+    Connection c;
+    c.open(copy, "kd47mn02sxqa");
+    EXPECT_EQ(Statement(c, QStringLiteral("select count(*) from [操作人员]")).scalar().toInt(), 1);
+    EXPECT_EQ(Statement(c, QStringLiteral("PRAGMA quick_check")).scalar().toString(), QStringLiteral("ok"));
+    EXPECT_EQ(QFile::permissions(copy) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(db) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
 }
 
 TEST_F(AdminToolTest, RekeyStoresTheNewKeyWhereTheProgramReadsIt) {
