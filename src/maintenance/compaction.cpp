@@ -82,6 +82,9 @@ std::map<QString, qint64> compactInto(const QString& dbPath, const QString& work
         // The new file is thrown away unless it is complete: it needs no journal, and it is
         // flushed to the disk once, at the end.
         conn.exec(QStringLiteral("PRAGMA [compact].journal_mode=OFF; PRAGMA [compact].synchronous=OFF"));
+        // A larger page cache for the work: building the indexes of a large table in the
+        // default 2 MB takes twice as long.
+        conn.exec(QStringLiteral("PRAGMA [main].cache_size=-32768; PRAGMA [compact].cache_size=-32768"));
 
         // One transaction: the source is read as one snapshot.
         conn.exec(QStringLiteral("BEGIN"));
