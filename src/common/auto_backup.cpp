@@ -12,6 +12,7 @@
 namespace {
 
 const QString kBackupSuffix = QStringLiteral(".qhb");
+const QString kPartSuffix = QStringLiteral(".part");
 constexpr int kKeepDays = 30;
 
 }  // namespace
@@ -52,6 +53,14 @@ int pruneAutoBackups(const QString& backupDir, const QDate& today) {
     const QDate oldestKept = today.addDays(-kKeepDays);
     int removed = 0;
     const auto entries = QDir(backupDir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    // A copy cut off half-way (the program was killed) leaves its part behind; one that has not
+    // changed for an hour belongs to no backup still running.
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QFileInfo& info : entries) {
+        if (info.fileName().startsWith(QStringLiteral("home")) && info.fileName().endsWith(kPartSuffix) &&
+            info.fileTime(QFileDevice::FileModificationTime) < stale)
+            QFile::remove(info.absoluteFilePath());
+    }
     for (const QFileInfo& info : entries) {
         if (!info.fileName().endsWith(kBackupSuffix, Qt::CaseInsensitive)) continue;
         if (info.fileTime(QFileDevice::FileModificationTime).date() >= oldestKept) continue;

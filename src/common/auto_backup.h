@@ -25,6 +25,7 @@ AutoBackupReport runAutoBackup(const QString& dbPath, const QByteArray& key, con
                                const QDate& today);
 
 // Removes every file directly in backupDir whose name ends in ".qhb" (any case) and whose
-// modification date is earlier than today - 30 days. Files that cannot be removed are skipped.
-// Returns the number removed.
+// modification date is earlier than today - 30 days, and parts of copies cut off half-way
+// ("home….part", unchanged for an hour). Files that cannot be removed are skipped.
+// Returns the number of copies removed.
 int pruneAutoBackups(const QString& backupDir, const QDate& today);

@@ -108,6 +108,12 @@ TEST_F(AutoBackupTest, PrunesOnlyOldBackupFilesInTheFolderItself) {
     const QString inSub = oldFile(QStringLiteral("sub/home230101.qhb"), 400);
     ASSERT_TRUE(QDir(backupDir).mkdir(QStringLiteral("folder.qhb")));
     setDate(backupFile(QStringLiteral("folder.qhb")), kToday.addDays(-400));
+    // Parts of copies cut off half-way: an old one goes, one being written now stays.
+    const QString oldPart = backupFile(QStringLiteral("home240304.qhb.a1b2c3.part"));
+    writeFile(oldPart, "cut off");
+    setDate(oldPart, QDate::currentDate().addDays(-1));
+    const QString freshPart = backupFile(QStringLiteral("home240305.qhb.d4e5f6.part"));
+    writeFile(freshPart, "being written");
 
     const AutoBackupReport r = backup(backupDir);
     EXPECT_EQ(r.result, BackupResult::Done);
@@ -119,6 +125,8 @@ TEST_F(AutoBackupTest, PrunesOnlyOldBackupFilesInTheFolderItself) {
     EXPECT_TRUE(QFile::exists(similar));
     EXPECT_TRUE(QFile::exists(inSub));
     EXPECT_TRUE(QFileInfo(backupFile(QStringLiteral("folder.qhb"))).isDir());
+    EXPECT_FALSE(QFile::exists(oldPart));
+    EXPECT_TRUE(QFile::exists(freshPart));
     EXPECT_EQ(soundnessProblem(r.file, kTestDbKey), QString());
 }
 
