@@ -243,12 +243,14 @@ QStringList damagedTables(Connection& conn) {
     QStringList found;
     std::map<QString, QString> indexTable;  // index name -> table
     QStringList tables;
-    {
+    try {
         Statement st(conn, QStringLiteral("select [type],[name],[tbl_name] from [sqlite_master] where [type] in ('table','index')"));
         while (st.step()) {
             if (st.value(0).toString() == QLatin1String("table")) tables << st.value(1).toString();
             else indexTable[st.value(1).toString()] = st.value(2).toString();
         }
+    } catch (const DbError&) {
+        return {QStringLiteral("数据文件的结构目录已损坏，无法找到其中的表")};
     }
     QSet<QString> named;
     for (const QString& table : tables) {

@@ -148,3 +148,36 @@ TEST_F(AdminToolTest, RekeyStoresTheNewKeyWhereTheProgramReadsIt) {
     EXPECT_THROW(count("a-new-key", QStringLiteral("操作人员")), DbError);
     EXPECT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("check")}).code, 0);
 }
+
+TEST_F(AdminToolTest, CheckNamesTheDamagedTableAndRepairCopiesWhatCanBeRead) {
+    ASSERT_EQ(admin({QStringLiteral("init"), db}).code, 0);
+    ASSERT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("3000")}).code, 0);
+    {
+        // A page in the middle of the file, among the house rows, turned to garbage.
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 1024 / 2 * 1024 + 300));
+        f.write(QByteArray(40, 'Z'));
+    }
+    AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("check")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("损坏：表 [房屋信息]"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Page "))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("error"))) << r.out.toStdString();
+
+    const QString rescued = dir.filePath(QStringLiteral("rescued.qhd"));
+    r = admin({QStringLiteral("repair"), db, QStringLiteral("--to"), rescued});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("表 [房屋信息]：保存"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("丢失行号"))) << r.out.toStdString();
+    r = admin({QStringLiteral("--db"), rescued, QStringLiteral("check")});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    Connection c;
+    c.open(rescued, "kd47mn02sxqa");
+    EXPECT_GT(Statement(c, QStringLiteral("select count(*) from [房屋信息]")).scalar().toInt(), 2900);
+
+    // Wrong usage.
+    for (const QStringList& args : {QStringList{QStringLiteral("repair"), db}, QStringList{QStringLiteral("repair"), db, QStringLiteral("--into"), rescued},
+                                    QStringList{QStringLiteral("--db"), db, QStringLiteral("compact"), QStringLiteral("now")}})
+        EXPECT_EQ(admin(args).code, 2) << args.join(' ').toStdString();
+}
