@@ -6,16 +6,15 @@
 #include "storage/schema.h"
 #include "storage/statement.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 #include <sqlcipher/sqlite3.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
-
-// Rows copied by one statement; between two, the progress is reported.
-constexpr int kRowsPerChunk = 20000;
 
 QString quoted(const QString& name) {
     QString q = name;
@@ -46,27 +45,6 @@ QString inCompactFile(const QString& sql) {
     throw e;
 }
 
-// The columns to copy: the rowid first unless a column is the rowid already.
-QString columnList(Connection& conn, const QString& table) {
-    QStringList columns;
-    int keyColumns = 0;
-    bool integerKey = false;
-    Statement info(conn, QStringLiteral("PRAGMA [main].table_info(%1)").arg(quoted(table)));
-    while (info.step()) {
-        columns << quoted(info.value(1).toString());
-        if (info.value(5).toInt() > 0) {
-            ++keyColumns;
-            integerKey = info.value(2).toString().compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0;
-        }
-    }
-    if (!(keyColumns == 1 && integerKey)) columns.prepend(QStringLiteral("rowid"));
-    return columns.join(QLatin1Char(','));
-}
-
-int pageCount(Connection& conn, const QString& db) {
-    return Statement(conn, QStringLiteral("PRAGMA %1.page_count").arg(db)).scalar().toInt();
-}
-
 }  // namespace
 
 std::map<QString, qint64> compactInto(const QString& dbPath, const QString& work, const QByteArray& key,
@@ -74,6 +52,14 @@ std::map<QString, qint64> compactInto(const QString& dbPath, const QString& work
     std::map<QString, qint64> counts;
     Connection conn;
     conn.open(dbPath, key);
+    const double sourceSize = std::max<qint64>(1, QFileInfo(dbPath).size());
+    // The copy grows as the engine writes it out: its size against the source's is the share done.
+    auto report = [&](int cap) {
+        if (progress) progress(std::min(cap, int(double(QFileInfo(work).size()) * 100.0 / sourceSize)));
+    };
+    struct Poll {
+        std::function<void()> call;
+    } poll{[&] { report(95); }};
     try {
         Statement attach(conn, QStringLiteral("ATTACH DATABASE :path AS [compact] KEY :key"));
         attach.bind(QStringLiteral(":path"), work);
@@ -82,8 +68,6 @@ std::map<QString, qint64> compactInto(const QString& dbPath, const QString& work
         // The new file is thrown away unless it is complete: it needs no journal, and it is
         // flushed to the disk once, at the end.
         conn.exec(QStringLiteral("PRAGMA [compact].journal_mode=OFF; PRAGMA [compact].synchronous=OFF"));
-        // A larger page cache for the work: building the indexes of a large table in the
-        // default 2 MB takes twice as long.
         conn.exec(QStringLiteral("PRAGMA [main].cache_size=-32768; PRAGMA [compact].cache_size=-32768"));
 
         // One transaction: the source is read as one snapshot.
@@ -94,59 +78,42 @@ std::map<QString, qint64> compactInto(const QString& dbPath, const QString& work
                                               "where [sql] is not null order by rowid"));
             while (st.step()) entries.push_back({st.value(0).toString(), st.value(1).toString(), st.value(2).toString()});
         }
-        const int sourcePages = std::max(1, pageCount(conn, QStringLiteral("[main]")));
-        auto report = [&](int cap) {
-            if (progress) progress(std::min(cap, int(qint64(pageCount(conn, QStringLiteral("[compact]"))) * 100 / sourcePages)));
-        };
+        auto isTable = [](const SchemaEntry& e) { return e.type == QLatin1String("table"); };
+        auto isIndex = [](const SchemaEntry& e) { return e.type == QLatin1String("index"); };
         bool hasSequence = false;
+        // Tables and their indexes first: "insert into … select *" into an empty table with the
+        // same indexes then copies the records and index entries as they are, in order (the
+        // engine's transfer), instead of decoding every row and sorting every index anew.
         for (const SchemaEntry& e : entries) {
-            if (e.type != QLatin1String("table")) continue;
-            if (e.name == QLatin1String("sqlite_sequence")) {
-                hasSequence = true;
-                continue;
-            }
+            if (!isTable(e)) continue;
+            if (e.name == QLatin1String("sqlite_sequence")) hasSequence = true;
             if (e.name.startsWith(QStringLiteral("sqlite_"))) continue;
             conn.exec(inCompactFile(e.sql));
         }
+        for (const SchemaEntry& e : entries)
+            if (isIndex(e)) conn.exec(inCompactFile(e.sql));
+        sqlite3_progress_handler(conn.handle(), 200000, [](void* p) { static_cast<Poll*>(p)->call(); return 0; }, &poll);
         for (const SchemaEntry& e : entries) {
-            if (e.type != QLatin1String("table") || e.name.startsWith(QStringLiteral("sqlite_"))) continue;
+            if (!isTable(e) || e.name.startsWith(QStringLiteral("sqlite_"))) continue;
             // Names come from the file's own catalogue, never from the operator.
-            const QString columns = columnList(conn, e.name);
-            Statement copy(conn, QStringLiteral("insert into [compact].%1(%2) select %2 from [main].%1 "
-                                                "where rowid > :last order by rowid limit %3")
-                                     .arg(quoted(e.name), columns)
-                                     .arg(kRowsPerChunk));
-            Statement last(conn, QStringLiteral("select max(rowid) from [compact].%1").arg(quoted(e.name)));
-            qint64 written = 0;
-            QVariant lastRowid = std::numeric_limits<qint64>::min();
-            for (;;) {
-                copy.bind(QStringLiteral(":last"), lastRowid);
-                const int n = copy.exec();
-                written += n;
-                if (n < kRowsPerChunk) break;
-                last.reset();
-                lastRowid = last.scalar();
-                report(90);
-            }
-            counts[e.name] = written;
-            report(90);
+            counts[e.name] = Statement(conn, QStringLiteral("insert into [compact].%1 select * from [main].%1").arg(quoted(e.name))).exec();
+            report(95);
         }
+        sqlite3_progress_handler(conn.handle(), 0, nullptr, nullptr);
         if (hasSequence)
             conn.exec(QStringLiteral("delete from [compact].[sqlite_sequence]; "
                                      "insert into [compact].[sqlite_sequence] select * from [main].[sqlite_sequence]"));
-        for (const SchemaEntry& e : entries) {
-            if (e.type == QLatin1String("table")) continue;
-            conn.exec(inCompactFile(e.sql));
-            report(99);
-        }
+        for (const SchemaEntry& e : entries)
+            if (!isTable(e) && !isIndex(e)) conn.exec(inCompactFile(e.sql));  // triggers, views
         conn.exec(QStringLiteral("PRAGMA [compact].user_version = %1").arg(version));
         conn.exec(QStringLiteral("COMMIT"));
         conn.exec(QStringLiteral("DETACH DATABASE [compact]"));
     } catch (const DbError& e) {
+        sqlite3_progress_handler(conn.handle(), 0, nullptr, nullptr);
         rethrow(e, work);
     }
     conn.close();
-    if (progress) progress(100);
+    report(99);
     return counts;
 }
 

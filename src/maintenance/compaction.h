@@ -1,5 +1,5 @@
 #pragma once
-// The work of a compaction: a fresh file holding every table, row (with its rowid), index,
+// The work of a compaction: a fresh file holding every table, row, index,
 // counter and the version of the database, and the proof that the fresh file holds them.
 #include "common/database_copy.h"
 
