@@ -113,7 +113,7 @@ std::map<QString, qint64> compactInto(const QString& dbPath, const QString& work
         rethrow(e, work);
     }
     conn.close();
-    report(99);
+    if (progress) progress(99);  // the check of the copy is the last step
     return counts;
 }
 

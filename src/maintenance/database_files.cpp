@@ -276,6 +276,7 @@ Outcome DatabaseMaintenance::compact(const CopyProgress& progress) {
         verifyCompactCopy(work, key_, counts, version);
         renameDurably(work, dbPath_);
         done = true;
+        if (progress) progress(100);
         guard.exec(QStringLiteral("ROLLBACK"));
         guard.close();
     } catch (const FileFault& e) {

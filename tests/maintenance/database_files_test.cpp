@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -253,13 +255,19 @@ TEST_F(DatabaseFilesTest, CompactionKeepsEveryRowAndShrinksTheFile) {
     }();
     const qint64 sizeBefore = QFileInfo(db.path).size();
 
-    Outcome outcome = logic.compact();
+    std::vector<int> shares;
+    Outcome outcome = logic.compact([&](int percent) { shares.push_back(percent); });
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
     EXPECT_EQ(outcome.icon, MessageIcon::Warning);
     EXPECT_EQ(outcome.message, QStringLiteral("恭喜，您已经压缩数据成功！"));
     EXPECT_EQ(resets, 1);
     EXPECT_LT(QFileInfo(db.path).size(), sizeBefore);
     EXPECT_FALSE(QFileInfo::exists(logic.compactWorkPath()));
+    // The progress only goes forward, to done.
+    ASSERT_GE(shares.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_EQ(shares.back(), 100);
+    EXPECT_EQ(QFile::permissions(db.path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     ASSERT_TRUE(db.dm->isOpen());
     EXPECT_EQ(allCounts(), counts);

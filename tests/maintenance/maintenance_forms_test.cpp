@@ -171,6 +171,9 @@ TEST_F(MaintenanceFormsTest, CompactionAndClearingWindowsRunBehindTheProgressWin
         c.form->show();
         c.form->startButton()->click();
         EXPECT_TRUE(c.form->progress()->text().startsWith(c.progress)) << c.form->progress()->text().toStdString();
+        // Compaction shows how far it has come.
+        EXPECT_EQ(c.form->progress()->text().contains(QStringLiteral("已完成 100%")), c.form == &compact)
+            << c.form->progress()->text().toStdString();
         EXPECT_FALSE(progressShownAtMessage);
         EXPECT_EQ(messages(), QStringList{c.done});
         EXPECT_EQ(shown.back().icon, MessageIcon::Warning);
