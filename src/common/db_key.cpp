@@ -83,9 +83,7 @@ QString keyFilePath(const QString& dbPath) {
 
 QString pendingKeyFilePath(const QString& dbPath) { return keyFilePath(dbPath) + QStringLiteral(".new"); }
 
-namespace {
-
-bool opensWith(const QString& dbPath, const QByteArray& key) {
+bool keyOpens(const QString& dbPath, const QByteArray& key) {
     try {
         Connection conn;
         conn.open(dbPath, key);
@@ -94,6 +92,8 @@ bool opensWith(const QString& dbPath, const QByteArray& key) {
         return false;
     }
 }
+
+namespace {
 
 QByteArray storedKey(const QString& dbPath) {
     const QByteArray fromFile = readKeyFile(keyFilePath(dbPath));
@@ -106,11 +106,11 @@ QByteArray settlePendingKey(const QString& dbPath, const QByteArray& pending) {
     const QByteArray stored = storedKey(dbPath);
     const QString pendingPath = pendingKeyFilePath(dbPath);
     if (!QFileInfo(dbPath).isFile()) return stored;
-    if (opensWith(dbPath, stored)) {
+    if (keyOpens(dbPath, stored)) {
         QFile::remove(pendingPath);  // the rekey never happened
         return stored;
     }
-    if (opensWith(dbPath, pending)) {
+    if (keyOpens(dbPath, pending)) {
         try {
             renameDurably(pendingPath, keyFilePath(dbPath));
         } catch (const AppError&) {

@@ -16,6 +16,9 @@
 QString keyFilePath(const QString& dbPath);         // <folder of dbPath>/home.key
 QString pendingKeyFilePath(const QString& dbPath);  // <folder of dbPath>/home.key.new
 QByteArray resolveDatabaseKey(const QString& dbPath);
+// True when the file opens with the key (a hot journal is rolled back with it: try the key the
+// file was last written with first).
+bool keyOpens(const QString& dbPath, const QByteArray& key);
 // Writes the key file atomically with mode 0600. An empty key or one with a line break
 // throws AppError, as does a failed write (the old key file then stays as it was).
 void writeKeyFile(const QString& dbPath, const QByteArray& key);

@@ -137,15 +137,7 @@ protected:
         QFile f(keyPath);
         return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("<missing>");
     }
-    bool opensWith(const QByteArray& key) {
-        try {
-            Connection conn;
-            conn.open(dbPath, key);
-            return true;
-        } catch (const DbError&) {
-            return false;
-        }
-    }
+    bool opensWith(const QByteArray& key) { return keyOpens(dbPath, key); }
 
     QString pendingPath = dir.filePath(QStringLiteral("home.key.new"));
 };
