@@ -97,7 +97,6 @@ TEST_F(DatabaseFilesTest, BackupCopiesTheFileAndALaterBackupReplacesIt) {
     const QString target = backupFileIn(folder);
     EXPECT_EQ(soundnessProblem(target, db.key), QString());
     EXPECT_EQ(QFile::permissions(target) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
-    EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), QFile::Permissions());
 
     addEstate(QStringLiteral("E9"));
     ASSERT_TRUE(logic.backup(folder).ok);

@@ -95,6 +95,9 @@ TEST_F(MaintenanceFormsTest, BackupWindowCopiesToTheChosenFolder) {
 
 TEST_F(MaintenanceFormsTest, RestoreWindowChoosesAFileAndRestoresIt) {
     ASSERT_TRUE(logic.backup(defaultBackupFolder()).ok);
+    // The program's own backup folder is made for its owner only.
+    EXPECT_EQ(QFile::permissions(defaultBackupFolder()) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
     db.conn().exec(QStringLiteral("insert into [小区信息]([小区编号],[小区名称]) values('Z9','后来')"));
 
     TdatarestoreForm form(logic);
