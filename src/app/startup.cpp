@@ -52,8 +52,10 @@ bool QingheProgram::start(bool withSplash) {
             createDeliveredDatabase(path, resolveDatabaseKey(path));
             created = path;
         }
-        // What a killed compaction or restore left behind goes before the file is opened.
+        // What a killed compaction or restore left behind goes before the file is opened, and a
+        // database made by an earlier version readable by others is closed to them.
         removeLeftoverWorkFiles(path);
+        if (QFileInfo::exists(path)) restrictToOwner(path);
         dm_->closeDatabase();
         dm_->openDatabase(path, resolveDatabaseKey(path));
     } catch (const AppError& e) {

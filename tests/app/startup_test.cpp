@@ -224,17 +224,20 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-TEST_F(StartupTest, WhatAKilledCompactionOrRestoreLeftGoesAtTheNextStart) {
+TEST_F(StartupTest, AtStartWhatAKilledCompactionOrRestoreLeftGoesAndTheDatabaseIsClosedToOthers) {
     installDatabase();
     const QString data = QFileInfo(databasePath()).absolutePath();
     const QStringList leftovers = {QStringLiteral("home1.qhd"), QStringLiteral("home1.qhd-journal"),
                                    QStringLiteral("home.qhd.a1B2c3.tmp")};
     for (const QString& name : leftovers) writeBytes(QDir(data).filePath(name), "left behind");
     writeBytes(QDir(data).filePath(QStringLiteral("notes.txt")), "the operator's own");
+    // A database that an earlier version left readable by everyone.
+    ASSERT_TRUE(QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     QingheProgram program;
     ASSERT_TRUE(program.start(false));
     EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("home.qhd"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(QFile::permissions(databasePath()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 }
 
 TEST_F(StartupTest, AFailedExitBackupIsSaidAndKeepsTheDaysEarlierCopy) {
