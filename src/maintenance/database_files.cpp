@@ -17,18 +17,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <map>
-#include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
