@@ -5,6 +5,8 @@
 #include "common/app_paths.h"
 #include "common/auto_backup.h"
 #include "common/db_key.h"
+#include "maintenance/database_files.h"
+#include "maintenance/repair.h"
 #include "register/demo_register.h"
 #include "report_command.h"
 #include "storage/connection.h"
@@ -34,8 +36,10 @@ const char* const kUsageText =
     "用法: qinghe-admin [--db 数据库文件] 命令 [参数]\n"
     "命令:\n"
     "  init 文件               新建一个交付状态的数据库（文件已存在时拒绝）\n"
-    "  check                   检查数据库的完整性和结构版本\n"
+    "  check                   检查数据库的完整性和结构版本，列出损坏的表\n"
     "  backup --auto           执行自动备份（每天一个 home+yymmdd.qhb，删除 30 天前的备份）\n"
+    "  compact                 压缩数据库（与“数据压缩”相同）\n"
+    "  repair 文件 --to 新文件   把损坏的数据库中能读出的行逐表复制到新文件\n"
     "  rekey                   更换数据库密钥：从标准输入读取新密钥（一行），写入密钥文件\n"
     "  rekey --random          更换为随机生成的新密钥，写入密钥文件（不显示）\n"
     "  demo --houses N         向空的房产登记写入 N 套演示房屋、业主和费项\n"
@@ -68,34 +72,46 @@ int cmdCheck(const QString& dbPath, const QStringList& args) {
     if (!args.isEmpty()) return usage();
     Connection conn;
     conn.open(dbPath, resolveDatabaseKey(dbPath));
-    const CheckResult r = checkDatabase(conn);
-    out() << QStringLiteral("数据库：%1\n完整性：%2\n结构版本：%3（程序版本 %4）\n")
-                 .arg(dbPath, r.integrity)
-                 .arg(r.version)
-                 .arg(schema::kVersion);
+    CheckResult r;
+    try {
+        r = checkDatabase(conn);
+    } catch (const DbError&) {
+        // The engine could not even finish its own check: name what can be found.
+        r.integrity = QStringLiteral("无法完成完整性检查");
+        r.version = -1;
+    }
+    const QStringList damaged = r.integrity == QLatin1String("ok") ? QStringList() : damagedTables(conn);
+    out() << QStringLiteral("数据库：%1\n完整性：%2\n").arg(dbPath, r.integrity == QLatin1String("ok") ? r.integrity : QStringLiteral("有损坏"));
+    for (const QString& d : damaged) out() << QStringLiteral("损坏：%1\n").arg(d);
+    if (r.version >= 0) {
+        out() << QStringLiteral("结构版本：%1（程序版本 %2）\n").arg(r.version).arg(schema::kVersion);
+        if (r.version == 0)
+            out() << QStringLiteral("没有版本信息：文件可能是重建的，可用 qinghe-admin repair 复制到新文件\n");
+    }
     for (const QString& m : r.missing) out() << QStringLiteral("缺少：%1\n").arg(m);
+    if (r.integrity != QLatin1String("ok"))
+        out() << QStringLiteral("可用 qinghe-admin repair 把能读出的数据复制到新文件\n");
     out() << (r.ok ? QStringLiteral("检查通过\n") : QStringLiteral("检查未通过\n"));
     return r.ok ? kOk : kFailed;
 }
 
 int cmdBackup(const QString& dbPath, const QStringList& args) {
     if (args != QStringList{QStringLiteral("--auto")}) return usage();
-    int pruned = 0;
-    const QString dir = backupDir();
-    switch (runAutoBackup(dbPath, dir, QDate::currentDate(), &pruned)) {
+    const AutoBackupReport r = runAutoBackup(dbPath, resolveDatabaseKey(dbPath), backupDir(), QDate::currentDate());
+    switch (r.result) {
     case BackupResult::Done:
-        out() << QStringLiteral("已备份到：%1\n已删除过期备份：%2 个\n")
-                     .arg(QDir(dir).filePath(autoBackupFileName(QDate::currentDate())))
-                     .arg(pruned);
+        out() << QStringLiteral("已备份到：%1\n已删除过期备份：%2 个\n").arg(r.file).arg(r.pruned);
         return kOk;
     case BackupResult::FolderUnavailable:
-        err() << QStringLiteral("备份文件夹不可用：%1\n").arg(dir);
+        err() << QStringLiteral("备份文件夹不可用：%1\n").arg(r.message);
         return kFailed;
     case BackupResult::SourceMissing:
-        err() << QStringLiteral("找不到数据库文件：%1\n").arg(dbPath);
+        err() << r.message << '\n';
         return kFailed;
     case BackupResult::CopyFailed:
-        err() << QStringLiteral("备份文件写入失败：%1\n").arg(dir);
+        err() << QStringLiteral("备份失败：%1\n").arg(r.message)
+              << (QFileInfo::exists(r.file) ? QStringLiteral("之前的备份 %1 保留不变。\n").arg(r.file)
+                                            : QStringLiteral("没有写入备份文件。\n"));
         return kFailed;
     }
     return kFailed;
@@ -128,29 +144,32 @@ int cmdRekey(const QString& dbPath, const QStringList& args) {
         err() << QStringLiteral("不能更换密钥：") << kOtherCountersOpenMessage << '\n';
         return kFailed;
     }
-    Connection conn;
-    conn.open(dbPath, resolveDatabaseKey(dbPath));
-    // The key file is written before the file is rekeyed: if writing it fails the database keeps
-    // its old key; if rekeying fails the old key file is put back.
-    const QString keyFile = keyFilePath(dbPath);
-    QByteArray oldFile;
-    const bool hadFile = QFile::exists(keyFile);
-    if (hadFile) {
-        QFile f(keyFile);
-        if (f.open(QIODevice::ReadOnly)) oldFile = f.readAll();
-    }
-    writeKeyFile(dbPath, newKey);
-    try {
-        conn.rekey(newKey);
-    } catch (...) {
-        if (hadFile) writeKeyFile(dbPath, oldFile.trimmed());
-        else QFile::remove(keyFile);
-        throw;
-    }
-    conn.close();
-    out() << QStringLiteral("数据库密钥已更换，新密钥保存在：%1\n").arg(keyFile);
-    if (!qEnvironmentVariableIsEmpty("QINGHE_DB_KEY"))
-        err() << QStringLiteral("注意：环境变量 QINGHE_DB_KEY 优先于密钥文件，请同时更新或删除它\n");
+    rekeyDatabase(dbPath, newKey);
+    out() << QStringLiteral("数据库密钥已更换，新密钥保存在：%1\n").arg(keyFilePath(dbPath))
+          << QStringLiteral("请把新的密钥文件复制一份，与备份保存在一起；此前的备份仍然只能用旧密钥打开。\n");
+    return kOk;
+}
+
+int cmdCompact(const QString& dbPath, const QStringList& args) {
+    if (!args.isEmpty()) return usage();
+    const QByteArray key = resolveDatabaseKey(dbPath);
+    TzavuriDMForm dm;
+    dm.openDatabase(dbPath, key);
+    DatabaseMaintenance files(dm, dbPath, key);
+    const Outcome outcome = files.compact();
+    dm.closeDatabase();
+    (outcome.ok ? out() : err()) << outcome.message << '\n';
+    return outcome.ok ? kOk : kFailed;
+}
+
+int cmdRepair(const QStringList& args) {
+    if (args.size() != 3 || args[1] != QStringLiteral("--to")) return usage();
+    const QString source = QFileInfo(args[0]).absoluteFilePath();
+    const QString target = QFileInfo(args[2]).absoluteFilePath();
+    const RepairReport report = repairDatabase(source, resolveDatabaseKey(source), target);
+    for (const QString& line : describeRepair(report)) out() << line << '\n';
+    out() << QStringLiteral("已写入修复后的数据库：%1（结构版本 %2，密钥与原文件相同）\n").arg(target).arg(schema::kVersion)
+          << (report.complete() ? QStringLiteral("所有的行都已保存。\n") : QStringLiteral("部分数据无法读出，见上。\n"));
     return kOk;
 }
 
@@ -203,6 +222,8 @@ int main(int argc, char** argv) {
         else if (command == QStringLiteral("check")) rc = cmdCheck(dbPath, args);
         else if (command == QStringLiteral("backup")) rc = cmdBackup(dbPath, args);
         else if (command == QStringLiteral("rekey")) rc = cmdRekey(dbPath, args);
+        else if (command == QStringLiteral("compact")) rc = cmdCompact(dbPath, args);
+        else if (command == QStringLiteral("repair")) rc = cmdRepair(args);
         else if (command == QStringLiteral("demo")) rc = cmdDemo(dbPath, args);
         else if (command == QStringLiteral("report")) rc = cmdReport(dbPath, args);
         else rc = usage();

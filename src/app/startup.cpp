@@ -12,6 +12,8 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/db_key.h"
+#include "common/private_files.h"
+#include "maintenance/database_files.h"
 #include "storage/database_file.h"
 #include "storage/errors.h"
 #include "storage/zavuriDM.h"
@@ -20,8 +22,6 @@
 #include "ui/message_box.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 QingheProgram::QingheProgram() = default;
@@ -52,6 +52,10 @@ bool QingheProgram::start(bool withSplash) {
             createDeliveredDatabase(path, resolveDatabaseKey(path));
             created = path;
         }
+        // What a killed compaction or restore left behind goes before the file is opened, and a
+        // database made by an earlier version readable by others is closed to them.
+        removeLeftoverWorkFiles(path);
+        if (QFileInfo::exists(path)) restrictToOwner(path);
         dm_->closeDatabase();
         dm_->openDatabase(path, resolveDatabaseKey(path));
     } catch (const AppError& e) {
@@ -104,9 +108,17 @@ void QingheProgram::onLoggedIn() {
 }
 
 void QingheProgram::onExitConfirmed() {
-    // The connection closes before the file is copied; the backup reports nothing.
+    // The connection closes before the file is copied. A backup folder that cannot be made is
+    // passed over silently; a copy that fails is said, and the day's earlier copy stays.
     dm_->closeDatabase();
-    runAutoBackup(databasePath(), backupDir(), today());
+    try {
+        const AutoBackupReport r = runAutoBackup(databasePath(), resolveDatabaseKey(databasePath()), backupDir(), today());
+        if (r.result == BackupResult::CopyFailed)
+            ui::showWarning(main_.get(), QStringLiteral("自动备份失败：") + r.message +
+                                             (QFileInfo::exists(r.file) ? QStringLiteral("\n之前的备份保留不变。") : QString()));
+    } catch (const AppError&) {
+        // No key: there is nothing to copy with.
+    }
     backupDone_ = true;
     login_->close();  // the login window is the main window: the program ends
 }
@@ -130,13 +142,6 @@ bool takeDatabaseOption(const QStringList& args) {
     return true;
 }
 }  // namespace
-
-void makePrivateFolder(const QString& dir) {
-    if (QFileInfo(dir).isDir()) return;
-    if (!QDir().mkpath(dir))
-        throw AppError(QStringLiteral("无法建立数据文件夹，请检查是否有写入权限：%1").arg(dir));
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
 
 int runQinghe(QApplication& app) {
     if (!takeDatabaseOption(app.arguments().mid(1))) {

@@ -55,8 +55,5 @@ private:
     bool backupDone_ = false;
 };
 
-// Creates a missing data folder readable by its owner only; AppError when it cannot be made.
-void makePrivateFolder(const QString& dir);
-
 // The whole program: returns its exit code (non-zero when it could not start).
 int runQinghe(QApplication& app);

@@ -1,38 +1,19 @@
 #include "common/auto_backup.h"
 
+#include "common/database_copy.h"
 #include "common/dates.h"
+#include "common/private_files.h"
+#include "storage/errors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <unistd.h>
 
 namespace {
 
 const QString kBackupSuffix = QStringLiteral(".qhb");
+const QString kPartSuffix = QStringLiteral(".part");
 constexpr int kKeepDays = 30;
-
-// Copies source to target through a temporary file in the target's folder that is renamed over
-// the target only when complete and flushed to disk.
-bool copyReplacing(const QString& source, const QString& target) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            break;
-        }
-    }
-    if (in.error() != QFileDevice::NoError || !out.flush() || ::fsync(out.handle()) != 0) {
-        out.cancelWriting();
-    }
-    return out.commit();
-}
 
 }  // namespace
 
@@ -40,22 +21,46 @@ QString autoBackupFileName(const QDate& date) {
     return QStringLiteral("home") + yymmdd(date) + kBackupSuffix;
 }
 
-BackupResult runAutoBackup(const QString& dbPath, const QString& backupDir, const QDate& today,
-                           int* prunedCount) {
-    if (prunedCount) *prunedCount = 0;
-    if (!QDir().mkpath(backupDir) || !QFileInfo(backupDir).isDir()) return BackupResult::FolderUnavailable;
-    if (!QFileInfo(dbPath).isFile()) return BackupResult::SourceMissing;
-    if (!copyReplacing(dbPath, QDir(backupDir).filePath(autoBackupFileName(today))))
-        return BackupResult::CopyFailed;
-    const int pruned = pruneAutoBackups(backupDir, today);
-    if (prunedCount) *prunedCount = pruned;
-    return BackupResult::Done;
+AutoBackupReport runAutoBackup(const QString& dbPath, const QByteArray& key, const QString& backupDir,
+                               const QDate& today) {
+    AutoBackupReport report;
+    report.file = QDir(backupDir).filePath(autoBackupFileName(today));
+    try {
+        makePrivateFolder(backupDir, true);
+    } catch (const AppError& e) {
+        report.result = BackupResult::FolderUnavailable;
+        report.message = e.message();
+        return report;
+    }
+    if (!QFileInfo(dbPath).isFile()) {
+        report.result = BackupResult::SourceMissing;
+        report.message = QStringLiteral("找不到数据库文件：") + dbPath;
+        return report;
+    }
+    try {
+        backupDatabaseFile(dbPath, key, report.file);
+    } catch (const AppError& e) {
+        report.result = BackupResult::CopyFailed;
+        report.message = e.message();
+        return report;
+    }
+    report.result = BackupResult::Done;
+    report.pruned = pruneAutoBackups(backupDir, today);
+    return report;
 }
 
 int pruneAutoBackups(const QString& backupDir, const QDate& today) {
     const QDate oldestKept = today.addDays(-kKeepDays);
     int removed = 0;
     const auto entries = QDir(backupDir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    // A copy cut off half-way (the program was killed) leaves its part behind; one that has not
+    // changed for an hour belongs to no backup still running.
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QFileInfo& info : entries) {
+        if (info.fileName().startsWith(QStringLiteral("home")) && info.fileName().endsWith(kPartSuffix) &&
+            info.fileTime(QFileDevice::FileModificationTime) < stale)
+            QFile::remove(info.absoluteFilePath());
+    }
     for (const QFileInfo& info : entries) {
         if (!info.fileName().endsWith(kBackupSuffix, Qt::CaseInsensitive)) continue;
         if (info.fileTime(QFileDevice::FileModificationTime).date() >= oldestKept) continue;

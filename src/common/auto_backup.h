@@ -1,21 +1,31 @@
 #pragma once
-// The automatic backup made when the program ends: a copy of the database file into the backup
-// folder, one file per day ("home" + yymmdd + ".qhb"), then removal of copies older than 30 days.
-// The caller closes the connection first. Nothing is reported to the operator and nothing throws.
+// The automatic backup made when the program ends (and by `qinghe-admin backup --auto`): a sound
+// copy of the database into the backup folder, one file per day ("home" + yymmdd + ".qhb"), then
+// removal of copies older than 30 days. The copy is a consistent snapshot, checked before it
+// replaces the day's earlier copy (common/database_copy.h). Nothing throws.
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
 enum class BackupResult { Done, FolderUnavailable, CopyFailed, SourceMissing };
 
+struct AutoBackupReport {
+    BackupResult result = BackupResult::CopyFailed;
+    QString file;     // the day's copy
+    QString message;  // why it failed, in Chinese; empty when done
+    int pruned = 0;   // copies removed
+};
+
 QString autoBackupFileName(const QDate& date);  // "home240305.qhb"
 
-// The day's copy is replaced only once the new copy is complete; a failed copy leaves the old
-// one. Old copies are removed only after a successful copy, so a run of failures never empties
-// the folder. prunedCount, when given, receives the number of copies removed.
-BackupResult runAutoBackup(const QString& dbPath, const QString& backupDir, const QDate& today,
-                           int* prunedCount = nullptr);
+// The backup folder is made (mode 0700, and an existing one of this user is closed to others)
+// when missing. A failed copy leaves the day's earlier copy, and removes no old copy, so a run
+// of failures never empties the folder.
+AutoBackupReport runAutoBackup(const QString& dbPath, const QByteArray& key, const QString& backupDir,
+                               const QDate& today);
 
 // Removes every file directly in backupDir whose name ends in ".qhb" (any case) and whose
-// modification date is earlier than today - 30 days. Files that cannot be removed are skipped.
-// Returns the number removed.
+// modification date is earlier than today - 30 days, and parts of copies cut off half-way
+// ("home….part", unchanged for an hour). Files that cannot be removed are skipped.
+// Returns the number of copies removed.
 int pruneAutoBackups(const QString& backupDir, const QDate& today);

@@ -1,5 +1,7 @@
 #include "common/db_key.h"
 
+#include "common/private_files.h"
+#include "storage/connection.h"
 #include "storage/errors.h"
 
 #include <QDir>
@@ -45,17 +47,6 @@ private:
     int fd_;
 };
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += n;
-    }
-    return true;
-}
-
 QByteArray readKeyFile(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     struct stat st {};
@@ -90,26 +81,93 @@ QString keyFilePath(const QString& dbPath) {
     return QFileInfo(dbPath).absoluteDir().filePath(QStringLiteral("home.key"));
 }
 
-QByteArray resolveDatabaseKey(const QString& dbPath) {
-    const QByteArray fromEnvironment = qgetenv("QINGHE_DB_KEY");
-    if (!fromEnvironment.isEmpty()) return fromEnvironment;
+QString pendingKeyFilePath(const QString& dbPath) { return keyFilePath(dbPath) + QStringLiteral(".new"); }
+
+bool keyOpens(const QString& dbPath, const QByteArray& key) {
+    try {
+        Connection conn;
+        conn.open(dbPath, key);
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+namespace {
+
+QByteArray storedKey(const QString& dbPath) {
     const QByteArray fromFile = readKeyFile(keyFilePath(dbPath));
     return fromFile.isEmpty() ? kDeliveredDatabaseKey : fromFile;
 }
 
-void writeKeyFile(const QString& dbPath, const QByteArray& key) {
+// A key change that did not finish: keep the key that opens the file. The stored key goes
+// first: while the rekey has not committed, its journal must be rolled back with that key.
+QByteArray settlePendingKey(const QString& dbPath, const QByteArray& pending) {
+    const QByteArray stored = storedKey(dbPath);
+    const QString pendingPath = pendingKeyFilePath(dbPath);
+    if (!QFileInfo(dbPath).isFile()) return stored;
+    if (keyOpens(dbPath, stored)) {
+        QFile::remove(pendingPath);  // the rekey never happened
+        return stored;
+    }
+    if (keyOpens(dbPath, pending)) {
+        try {
+            renameDurably(pendingPath, keyFilePath(dbPath));
+        } catch (const AppError&) {
+            // The file still opens with the waiting key; the next start tries again.
+        }
+        return pending;
+    }
+    return stored;  // neither opens: the open reports it
+}
+
+}  // namespace
+
+QByteArray resolveDatabaseKey(const QString& dbPath) {
+    const QByteArray fromEnvironment = qgetenv("QINGHE_DB_KEY");
+    if (!fromEnvironment.isEmpty()) return fromEnvironment;
+    const QByteArray pending = readKeyFile(pendingKeyFilePath(dbPath));
+    if (!pending.isEmpty()) return settlePendingKey(dbPath, pending);
+    return storedKey(dbPath);
+}
+
+namespace {
+
+void checkKeyText(const QByteArray& key) {
     if (key.isEmpty() || key.contains('\n') || key.contains('\r'))
         throw AppError(QStringLiteral("数据库密钥不能为空，也不能包含换行符！"));
-    const QString path = keyFilePath(dbPath);
-    const QByteArray target = QFile::encodeName(path);
-    QByteArray temp = target + ".XXXXXX";
+}
 
-    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));  // created with mode 0600
-    if (fd.get() < 0) throw AppError(QStringLiteral("无法写入数据库密钥文件：") + path);
-    const bool written = ::fchmod(fd.get(), S_IRUSR | S_IWUSR) == 0 && writeAll(fd.get(), key + '\n') &&
-                         ::fsync(fd.get()) == 0 && ::close(fd.release()) == 0;
-    if (!written || ::rename(temp.constData(), target.constData()) != 0) {
-        ::unlink(temp.constData());
-        throw AppError(QStringLiteral("无法写入数据库密钥文件：") + path);
+}  // namespace
+
+void writeKeyFile(const QString& dbPath, const QByteArray& key) {
+    checkKeyText(key);
+    writePrivateFileAtomically(keyFilePath(dbPath), key + '\n');
+}
+
+void rekeyDatabase(const QString& dbPath, const QByteArray& newKey) {
+    checkKeyText(newKey);
+    if (!qEnvironmentVariableIsEmpty("QINGHE_DB_KEY"))
+        throw AppError(QStringLiteral("环境变量 QINGHE_DB_KEY 已设置，它会继续提供旧密钥。请先取消该变量，再更换密钥。"));
+    const QByteArray oldKey = resolveDatabaseKey(dbPath);
+    Connection conn;
+    conn.open(dbPath, oldKey);
+    // 1. The new key waits beside the stored one; the file still opens with the stored key.
+    writePrivateFileAtomically(pendingKeyFilePath(dbPath), newKey + '\n');
+    // 2. One transaction rewrites every page: killed before it commits, the file is rolled back
+    //    to the stored key; after, it opens with the waiting key.
+    try {
+        conn.rekey(newKey);
+    } catch (...) {
+        QFile::remove(pendingKeyFilePath(dbPath));
+        throw;
+    }
+    conn.close();
+    // 3. The waiting key becomes the stored key. Should the waiting file be gone (a program
+    //    that started meanwhile found it unneeded), the key is written from here.
+    try {
+        renameDurably(pendingKeyFilePath(dbPath), keyFilePath(dbPath));
+    } catch (const AppError&) {
+        writeKeyFile(dbPath, newKey);
     }
 }

@@ -1,6 +1,10 @@
 #include "maintenance/database_files.h"
 
 #include "common/app_paths.h"
+#include "common/database_copy.h"
+#include "common/file_faults.h"
+#include "common/private_files.h"
+#include "maintenance/compaction.h"
 #include "storage/connection.h"
 #include "storage/database_file.h"
 #include "storage/errors.h"
@@ -14,76 +18,64 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <map>
-#include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 const QString kUnchanged = QStringLiteral("当前数据未作改动。");
 
-QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-// Makes a rename or a new file in the folder durable.
-void syncFolder(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Replaces `target` by `source` in one step; throws AppError when the system refuses.
-void renameOver(const QString& source, const QString& target) {
-    if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
-        throw AppError(QStringLiteral("无法以 %1 替换 %2（%3）").arg(source, target, systemError()));
-    syncFolder(QFileInfo(target).absolutePath());
-}
-
-void removeWithCompanions(const QString& path) {
-    QFile::remove(path);
-    QFile::remove(path + QStringLiteral("-journal"));
-}
-
-// Writes the whole source into `out`, flushed to the disk. Throws AppError naming what failed.
-void copyInto(const QString& source, QFileDevice& out) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法读取文件：%1（%2）").arg(source, in.errorString()));
+// Writes the whole source into the open file `fd` named `target`, flushed to the disk.
+void copyInto(const QString& source, int fd, const QString& target) {
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) throwFileFault(FileAction::Read, source, errno);
+    std::vector<char> buf(1 << 20);
+    int err = 0;
+    bool reading = true;
     for (;;) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty()) break;
-        if (out.write(chunk) != chunk.size())
-            throw AppError(QStringLiteral("无法写入文件：%1（%2）").arg(out.fileName(), out.errorString()));
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(fd, buf.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                err = w < 0 ? errno : ENOSPC;
+                reading = false;
+                break;
+            }
+            done += w;
+        }
+        if (err) break;
     }
-    if (in.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("无法读取文件：%1（%2）").arg(source, in.errorString()));
-    if (!out.flush() || ::fsync(out.handle()) != 0)
-        throw AppError(QStringLiteral("无法写入文件：%1（%2）").arg(out.fileName(), out.errorString()));
+    ::close(in);
+    if (err) throwFileFault(reading ? FileAction::Read : FileAction::Write, reading ? source : target, err);
+    if (::fsync(fd) != 0) throwFileFault(FileAction::Write, target, errno);
 }
 
-// A complete copy of source under a new name in `folder`; the caller removes it.
-QString copyBeside(const QString& source, const QString& folder, const QString& baseName) {
-    QTemporaryFile out(QDir(folder).filePath(baseName + QStringLiteral(".XXXXXX.tmp")));
-    if (!out.open())
-        throw AppError(QStringLiteral("无法在此文件夹中创建文件：%1（%2）").arg(folder, out.errorString()));
+// A complete copy of source under a new name (mode 0600) beside `base`; the caller removes it.
+QString copyBeside(const QString& source, const QString& base) {
+    const QString name = createPrivateTempFile(base, QStringLiteral(".tmp"));
+    const int fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CLOEXEC);
     try {
-        copyInto(source, out);
+        if (fd < 0) throwFileFault(FileAction::Write, name, errno);
+        copyInto(source, fd, name);
+        if (::close(fd) != 0) throwFileFault(FileAction::Write, name, errno);
     } catch (...) {
-        out.remove();
+        if (fd >= 0) ::close(fd);
+        QFile::remove(name);
         throw;
     }
-    out.setAutoRemove(false);
-    const QString name = out.fileName();
-    out.close();
     return name;
 }
 
@@ -113,22 +105,6 @@ QString unusableReason(const QString& path, const QByteArray& key) {
     return {};
 }
 
-// Rows of every table of the file, by table name, read in the open transaction of conn.
-std::map<QString, qint64> rowCounts(Connection& conn) {
-    QStringList names;
-    Statement tables(conn, QStringLiteral("select [name] from [sqlite_master] where [type]='table' order by [name]"));
-    while (tables.step()) names << tables.value(0).toString();
-    std::map<QString, qint64> counts;
-    for (const QString& name : names) {
-        QString quoted = name;
-        quoted.replace(QLatin1Char(']'), QStringLiteral("]]"));
-        // The table names come from the file's own catalogue, never from the operator.
-        Statement count(conn, QStringLiteral("select count(*) from [%1]").arg(quoted));
-        counts[name] = count.scalar().toLongLong();
-    }
-    return counts;
-}
-
 const QStringList kClearedTables = {
     QStringLiteral("保安巡查"), QStringLiteral("保洁绿化"), QStringLiteral("报修管理"),
     QStringLiteral("建议意见"), QStringLiteral("其它收费单"), QStringLiteral("事件提醒"),
@@ -156,6 +132,15 @@ QString backupFileIn(const QString& folder) { return QDir(folder).filePath(QStri
 
 const QStringList& clearedTables() { return kClearedTables; }
 
+void removeLeftoverWorkFiles(const QString& dbPath) {
+    const QFileInfo db(dbPath);
+    removeDatabaseFile(db.absoluteDir().filePath(QStringLiteral("home1.qhd")));
+    // Restore candidates: <name>.XXXXXX.tmp
+    const QStringList candidates =
+        db.absoluteDir().entryList({db.fileName() + QStringLiteral(".??????.tmp")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : candidates) removeDatabaseFile(db.absoluteDir().filePath(name));
+}
+
 DatabaseMaintenance::DatabaseMaintenance(TzavuriDMForm& dm, QString dbPath, QByteArray key, QObject* parent)
     : QObject(parent), dm_(dm), dbPath_(std::move(dbPath)), key_(std::move(key)) {}
 
@@ -172,36 +157,28 @@ void DatabaseMaintenance::changed() {
 Outcome DatabaseMaintenance::backup(const QString& folderText) {
     const QString folder = folderText.trimmed();
     if (folder.isEmpty()) return Outcome::error(QStringLiteral("备份路径不能为空！"), QStringLiteral("pathBox"));
-    // Only the program's own backup folder is made when missing; any other folder must exist, so
-    // that a mistyped path is reported instead of receiving the backup.
+    // Only the program's own backup folder is made when missing (mode 0700); any other folder must
+    // exist, so that a mistyped path is reported instead of receiving the backup.
     const bool ownFolder = QFileInfo(folder).absoluteFilePath() == QFileInfo(defaultBackupFolder()).absoluteFilePath();
-    if (ownFolder && !QDir().mkpath(folder))
-        return Outcome::error(QStringLiteral("数据备份失败：无法创建文件夹 %1。").arg(folder), QStringLiteral("pathBox"));
+    if (ownFolder) {
+        try {
+            makePrivateFolder(folder);
+        } catch (const AppError& e) {
+            return Outcome::error(QStringLiteral("数据备份失败：") + e.message(), QStringLiteral("pathBox"));
+        }
+    }
     if (!QFileInfo(folder).isDir())
         return Outcome::error(QStringLiteral("数据备份失败：文件夹 %1 不存在。").arg(folder), QStringLiteral("pathBox"));
     const QString target = backupFileIn(folder);
-    if (QFileInfo(target).absoluteFilePath() == QFileInfo(dbPath_).absoluteFilePath())
-        return Outcome::error(QStringLiteral("数据备份失败：备份文件不能是数据库文件本身。"), QStringLiteral("pathBox"));
+    const bool hadCopy = QFileInfo::exists(target);
     try {
-        // A read transaction keeps other writers out while the bytes are copied.
-        std::unique_ptr<Transaction> reading;
-        if (dm_.isOpen()) {
-            reading = std::make_unique<Transaction>(dm_.mainADOC);
-            Statement(dm_.mainADOC, QStringLiteral("select count(*) from [sqlite_master]")).scalar();
-        }
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly))
-            throw AppError(QStringLiteral("无法写入文件：%1（%2）").arg(target, out.errorString()));
-        try {
-            copyInto(dbPath_, out);
-        } catch (...) {
-            out.cancelWriting();
-            throw;
-        }
-        if (!out.commit()) throw AppError(QStringLiteral("无法写入文件：%1（%2）").arg(target, out.errorString()));
-        syncFolder(folder);
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(dbPath_).absoluteFilePath())
+            return Outcome::error(QStringLiteral("数据备份失败：备份文件不能是数据库文件本身。"), QStringLiteral("pathBox"));
+        if (dm_.isOpen()) backupDatabase(dm_.mainADOC, key_, target);
+        else backupDatabaseFile(dbPath_, key_, target);
     } catch (const AppError& e) {
-        return Outcome::error(QStringLiteral("数据备份失败：") + e.message());
+        return Outcome::error(QStringLiteral("数据备份失败：") + e.message() +
+                              (hadCopy ? QStringLiteral("\n原有的备份文件保留不变。") : QString()));
     }
     return Outcome::success(QStringLiteral("恭喜，您已经备份数据成功！"));
 }
@@ -215,19 +192,17 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
     const auto sole = SoleUse::tryTake(dm_, dbPath_);
     if (!sole) return Outcome::warning(QStringLiteral("不能恢复：") + kOtherCountersOpenMessage);
 
-    const QString folder = QFileInfo(dbPath_).absolutePath();
-    const QString baseName = QFileInfo(dbPath_).fileName();
     QString candidate;
     try {
         // Check the very bytes that will be put in place, before anything is replaced.
-        candidate = copyBeside(source, folder, baseName);
+        candidate = copyBeside(source, dbPath_);
         const QString reason = unusableReason(candidate, key_);
         if (!reason.isEmpty()) {
-            removeWithCompanions(candidate);
+            removeDatabaseFile(candidate);
             return Outcome::error(QStringLiteral("不能恢复：") + reason + kUnchanged, QStringLiteral("fileBox"));
         }
     } catch (const AppError& e) {
-        if (!candidate.isEmpty()) removeWithCompanions(candidate);
+        if (!candidate.isEmpty()) removeDatabaseFile(candidate);
         return Outcome::error(QStringLiteral("数据恢复失败：") + e.message() + kUnchanged);
     }
 
@@ -243,18 +218,18 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
             throw AppError(QStringLiteral("无法保留当前数据文件：%1").arg(kept));
         if (QFileInfo::exists(dbPath_ + QStringLiteral("-journal")))
             throw AppError(QStringLiteral("当前数据文件有未完成的日志，请重新启动程序后再试。"));
-        renameOver(candidate, dbPath_);
+        renameDurably(candidate, dbPath_);
         candidate.clear();
         replaced = true;
         reopen();
     } catch (const AppError& e) {
         failure = e.message();
     }
-    if (!candidate.isEmpty()) removeWithCompanions(candidate);
+    if (!candidate.isEmpty()) removeDatabaseFile(candidate);
     if (!failure.isEmpty() && replaced) {
         // Back to the file that worked.
         try {
-            renameOver(kept, dbPath_);
+            renameDurably(kept, dbPath_);
             replaced = false;
         } catch (const AppError&) {
             failure += QStringLiteral("\n原数据文件保存在：") + kept;
@@ -276,70 +251,45 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
     return Outcome::success(QStringLiteral("恭喜，您已经恢复数据成功！"));
 }
 
-Outcome DatabaseMaintenance::compact() {
+Outcome DatabaseMaintenance::compact(const CopyProgress& progress) {
     const auto sole = SoleUse::tryTake(dm_, dbPath_);
     if (!sole) return Outcome::warning(QStringLiteral("不能压缩：") + kOtherCountersOpenMessage);
     dm_.closeDatabase();
     const QString work = compactWorkPath();
     bool done = false;
+    QString diskFault;
     try {
-        removeWithCompanions(work);
+        removeDatabaseFile(work);
         if (QFileInfo::exists(work)) throw AppError(QStringLiteral("无法删除 %1").arg(work));
         if (QFileInfo::exists(dbPath_ + QStringLiteral("-journal")))
             throw AppError(QStringLiteral("数据文件有未完成的日志"));
 
-        Connection source;
-        source.open(dbPath_, key_);
-        // Another program that holds the file is a failure, not a long wait.
-        sqlite3_busy_timeout(source.handle(), 500);
-        const int version = schema::version(source);
+        // Writers stay out from here until the new file is in place; another program that holds
+        // the file is a failure, not a long wait.
+        Connection guard;
+        guard.open(dbPath_, key_);
+        sqlite3_busy_timeout(guard.handle(), 500);
+        guard.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        const int version = schema::version(guard);
 
-        {
-            // The connection does not create files: the copy starts as an empty file.
-            QFile empty(work);
-            if (!empty.open(QIODevice::NewOnly)) throw AppError(QStringLiteral("无法创建 %1").arg(work));
-        }
-        Statement attach(source, QStringLiteral("ATTACH DATABASE :path AS [compact] KEY :key"));
-        attach.bind(QStringLiteral(":path"), work);
-        attach.bind(QStringLiteral(":key"), key_);
-        attach.exec();
-        {
-            // The source is read as one snapshot while the copy is written.
-            Transaction tx(source);
-            source.exec(QStringLiteral("select count(*) from [main].[sqlite_master]"));
-            Statement(source, QStringLiteral("select sqlcipher_export('compact')")).step();
-            tx.commit();
-        }
-        source.exec(QStringLiteral("DETACH DATABASE [compact]"));
-
-        // Writers stay out until the new file is in place.
-        source.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            const auto expected = rowCounts(source);
-            {
-                Connection copy;
-                copy.open(work, key_);
-                schema::setVersion(copy, version);
-                if (rowCounts(copy) != expected) throw AppError(QStringLiteral("压缩后的数据与原数据不符"));
-                const CheckResult check = checkDatabase(copy);
-                if (check.integrity != QLatin1String("ok") || !check.missing.isEmpty())
-                    throw AppError(QStringLiteral("压缩后的数据文件不完整"));
-                copy.close();
-            }
-            renameOver(work, dbPath_);
-            done = true;
-            source.exec(QStringLiteral("ROLLBACK"));
-        } catch (...) {
-            source.exec(QStringLiteral("ROLLBACK"));
-            throw;
-        }
-        source.close();
+        createPrivateFile(work);
+        const std::map<QString, qint64> counts = compactInto(dbPath_, work, key_, version, progress);
+        syncFile(work);
+        verifyCompactCopy(work, key_, counts, version);
+        renameDurably(work, dbPath_);
+        done = true;
+        if (progress) progress(100);
+        guard.exec(QStringLiteral("ROLLBACK"));
+        guard.close();
+    } catch (const FileFault& e) {
+        // A fault of the disk or the folder is named: the operator can mend it.
+        diskFault = e.message();
     } catch (const AppError& e) {
-        // The operator gets the one compaction message; the engine's reason goes to the log.
+        // Anything else gets the one compaction message; the engine's reason goes to the log.
         // home.qhd was not touched unless the rename went through.
         qWarning("数据压缩失败：%s", e.what());
     }
-    if (!done) removeWithCompanions(work);
+    if (!done) removeDatabaseFile(work);
 
     try {
         reopen();
@@ -348,6 +298,8 @@ Outcome DatabaseMaintenance::compact() {
         return Outcome::error(QStringLiteral("无法重新打开数据库：") + e.message());
     }
     changed();
+    if (!done && !diskFault.isEmpty())
+        return Outcome::warning(QStringLiteral("压缩失败：") + diskFault + QStringLiteral("\n数据库文件未作改动。"));
     if (!done) return Outcome::warning(kCompactFailedMessage);
     return Outcome::success(QStringLiteral("恭喜，您已经压缩数据成功！"));
 }

@@ -7,6 +7,7 @@
 // replacement is, and the connection is reopened on whichever file is then the database.
 // After the connection has been closed and reopened, or tables have been emptied, the
 // after-change hook runs (the main window resets its dashboard there).
+#include "common/database_copy.h"
 #include "common/outcome.h"
 
 #include <QByteArray>
@@ -28,6 +29,10 @@ QString defaultBackupFolder();
 // The backup file in a folder: <folder>/home.qhb.
 QString backupFileIn(const QString& folder);
 
+// Removes what a killed compaction or restore left in the database's folder: the work file
+// home1.qhd and restore candidates. Called at start-up, before the database is opened.
+void removeLeftoverWorkFiles(const QString& dbPath);
+
 // The tables the clearing empties, in the order it empties them.
 const QStringList& clearedTables();
 
@@ -41,14 +46,15 @@ public:
     const QString& databasePath() const { return dbPath_; }
     QString compactWorkPath() const;  // home1.qhd beside the database file
 
-    // Copies the database file to <folder>/home.qhb. The connection stays open. A copy that
-    // fails leaves an older home.qhb there as it was. A folder that does not exist is refused,
-    // except the default backup folder, which is made.
+    // Writes a sound copy of the database to <folder>/home.qhb (common/database_copy.h). The
+    // connection stays open. A copy that fails leaves an older home.qhb there as it was. A folder
+    // that does not exist is refused, except the default backup folder, which is made.
     Outcome backup(const QString& folderText);
     // Puts the named backup in place of the database file and reopens the connection on it.
     Outcome restore(const QString& fileText);
-    // Rewrites the database into home1.qhd, checks it, puts it in place of home.qhd and reopens.
-    Outcome compact();
+    // Rewrites the database into home1.qhd, checks it (quick_check, version, rows per table),
+    // puts it in place of home.qhd and reopens. progress, when given, hears the share done.
+    Outcome compact(const CopyProgress& progress = {});
     // Empties clearedTables() in one transaction.
     Outcome clear();
 

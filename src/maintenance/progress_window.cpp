@@ -25,11 +25,21 @@ ProgressWindow::ProgressWindow(QWidget* parent)
 
 void ProgressWindow::showProgress(const QString& caption, const QString& text) {
     setWindowTitle(caption);
+    text_ = text;
+    percent_ = -1;
     panel_->setText(text);
     const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (screen) move(screen->availableGeometry().center() - rect().center());
     show();
     raise();
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ProgressWindow::setPercent(int percent) {
+    if (percent == percent_) return;
+    percent_ = percent;
+    panel_->setText(text_ + QStringLiteral("\n已完成 %1%").arg(percent));
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

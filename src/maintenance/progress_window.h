@@ -12,8 +12,12 @@ public:
 
     // Sets caption and text, centres the window, shows it and lets it paint before returning.
     void showProgress(const QString& caption, const QString& text);
+    // Adds "已完成 N%" under the text and repaints; only a change of the number repaints.
+    void setPercent(int percent);
     QString text() const;
 
 private:
     QLabel* panel_;
+    QString text_;
+    int percent_ = -1;
 };

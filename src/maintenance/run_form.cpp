@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-MaintenanceRunForm::MaintenanceRunForm(const Texts& texts, std::function<Outcome()> operation, QWidget* parent)
+MaintenanceRunForm::MaintenanceRunForm(const Texts& texts, Operation operation, QWidget* parent)
     : QDialog(parent), texts_(texts), operation_(std::move(operation)), text_(new QPlainTextEdit(this)),
       start_(new QPushButton(texts.button, this)), progress_(new ProgressWindow(this)) {
     setWindowTitle(texts.caption);
@@ -35,7 +35,7 @@ MaintenanceRunForm::MaintenanceRunForm(const Texts& texts, std::function<Outcome
 void MaintenanceRunForm::start() {
     progress_->showProgress(texts_.progressCaption, texts_.progressText);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Outcome outcome = operation_();
+    const Outcome outcome = operation_([this](int percent) { progress_->setPercent(percent); });
     QApplication::restoreOverrideCursor();
     progress_->hide();
     ui::showOutcome(this, outcome);

@@ -2,6 +2,7 @@
 // The window shape the compaction and clearing share: a read-only explanatory text and one
 // button that runs the operation behind the progress window, then shows its outcome and
 // closes the window when the operation went through.
+#include "common/database_copy.h"
 #include "common/outcome.h"
 
 #include <QDialog>
@@ -23,7 +24,9 @@ public:
         QString progressText;
     };
 
-    MaintenanceRunForm(const Texts& texts, std::function<Outcome()> operation, QWidget* parent = nullptr);
+    // The operation may report its progress through the function it is given.
+    using Operation = std::function<Outcome(const CopyProgress&)>;
+    MaintenanceRunForm(const Texts& texts, Operation operation, QWidget* parent = nullptr);
 
     QPlainTextEdit* explanation() const { return text_; }
     QPushButton* startButton() const { return start_; }
@@ -33,7 +36,7 @@ public:
 
 private:
     Texts texts_;
-    std::function<Outcome()> operation_;
+    Operation operation_;
     QPlainTextEdit* text_;
     QPushButton* start_;
     ProgressWindow* progress_;

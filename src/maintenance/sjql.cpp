@@ -9,4 +9,4 @@ TsjqlForm::TsjqlForm(DatabaseMaintenance& logic, QWidget* parent)
                           "住户报修记录、建议意见记录等信息，系统各项基本档案各项数据不在清理范围，继续保留。"
                           "如需清除请用户自行删除。"),
            QStringLiteral("开始清理"), QStringLiteral("清理数据"), QStringLiteral("正在清理，请稍候......")},
-          [&logic] { return logic.clear(); }, parent) {}
+          [&logic](const CopyProgress&) { return logic.clear(); }, parent) {}

@@ -1,5 +1,7 @@
 #include "register/list_export.h"
 
+#include "common/file_faults.h"
+#include "common/private_files.h"
 #include "storage/dataset.h"
 #include "ui/dataset_model.h"
 #include "ui/message_box.h"
@@ -10,12 +12,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -63,10 +64,6 @@ QString sheetNameOf(const QString& name) {
     return s.isEmpty() ? QStringLiteral("Sheet1") : s;
 }
 
-// Replaces target by the finished file (rename within one folder).
-bool replaceFile(const QString& finished, const QString& target) {
-    return std::rename(QFile::encodeName(finished).constData(), QFile::encodeName(target).constData()) == 0;
-}
 
 QString writeCsv(const Dataset& ds, const std::vector<int>& cols, const QString& path) {
     QString out;
@@ -82,25 +79,25 @@ QString writeCsv(const Dataset& ds, const std::vector<int>& cols, const QString&
         }
         out += line.join(u',') + QStringLiteral("\r\n");
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return QStringLiteral("无法写入文件：%1").arg(path);
-    const QByteArray bytes = out.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("无法写入文件：%1").arg(path);
+    // Lists of owners are for their owner's eyes only: mode 0600.
+    try {
+        writePrivateFileAtomically(path, out.toUtf8());
+    } catch (const AppError& e) {
+        return e.message();
+    }
     return {};
 }
 
 QString writeXlsx(const Dataset& ds, const std::vector<int>& cols, const QString& path,
                   const QString& sheetName) {
     const QFileInfo target(path);
-    if (!target.absoluteDir().exists()) return QStringLiteral("无法写入文件：%1").arg(path);
-    // The workbook is written beside the target under a temporary name, then renamed over it.
+    // The workbook is written beside the target under a temporary name (mode 0600, which it
+    // keeps), then renamed over it.
     QString work;
-    {
-        QTemporaryFile reserve(target.absoluteDir().filePath(QStringLiteral(".export-XXXXXX.xlsx")));
-        reserve.setAutoRemove(false);
-        if (!reserve.open()) return QStringLiteral("无法写入文件：%1").arg(path);
-        work = reserve.fileName();
+    try {
+        work = createPrivateTempFile(target.absoluteDir().filePath(QStringLiteral(".export")), QStringLiteral(".xlsx"));
+    } catch (const AppError& e) {
+        return e.message();
     }
     const QByteArray workName = QFile::encodeName(work);
     lxw_workbook* book = workbook_new(workName.constData());
@@ -147,10 +144,19 @@ QString writeXlsx(const Dataset& ds, const std::vector<int>& cols, const QString
     for (size_t i = 0; ok && i < cols.size(); ++i)
         worksheet_set_column(sheet, lxw_col_t(i), lxw_col_t(i), widths[i], nullptr);
 
+    errno = 0;
     const lxw_error closed = workbook_close(book);  // frees the workbook in every case
-    if (!ok || closed != LXW_NO_ERROR || !replaceFile(work, path)) {
+    const int closeErr = errno;
+    if (!ok || closed != LXW_NO_ERROR) {
         QFile::remove(work);
-        return QStringLiteral("无法写入文件：%1").arg(path);
+        return QStringLiteral("无法写入文件：%1").arg(path) +
+               (closed != LXW_NO_ERROR && closeErr != 0 ? QStringLiteral("。") + fileFaultReason(closeErr) : QString());
+    }
+    try {
+        renameDurably(work, path);
+    } catch (const AppError& e) {
+        QFile::remove(work);
+        return e.message();
     }
     return {};
 }

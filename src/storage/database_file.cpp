@@ -11,16 +11,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
-// A name in the target's folder that no file has yet.
+// A new empty file in the target's folder, readable by its owner only: the engine fills it,
+// and its journal takes the same mode.
 QString temporaryPathBeside(const QString& path) {
     const QFileInfo info(path);
-    QTemporaryFile reserve(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX.new")));
-    if (!reserve.open()) throw AppError(QStringLiteral("无法在此文件夹中创建文件：") + info.absolutePath());
-    return reserve.fileName();  // removed again when `reserve` goes
+    QByteArray name = QFile::encodeName(info.absoluteDir().filePath(info.fileName() + QStringLiteral(".XXXXXX.new")));
+    const int fd = ::mkostemps(name.data(), 4, O_CLOEXEC);  // mode 0600
+    if (fd < 0) throw AppError(QStringLiteral("无法在此文件夹中创建文件：") + info.absolutePath());
+    ::close(fd);
+    return QFile::decodeName(name);
 }
 
 void removeWithCompanions(const QString& path) {

@@ -323,7 +323,9 @@ void upgrade(Connection& conn, const std::vector<UpgradeStep>& steps, int target
                            .arg(target)
                            .arg(conn.path()));
     if (current <= 0)
-        throw AppError(QStringLiteral("数据库文件没有版本信息，不是本系统的数据库：%1").arg(conn.path()));
+        throw AppError(QStringLiteral("数据库文件没有版本信息，不是本系统的数据库：%1\n"
+                                      "如果它是重建的本系统数据库，可用 qinghe-admin repair 把其中的数据复制到新文件。")
+                           .arg(conn.path()));
 
     Transaction tx(conn);
     for (int v = current; v < target; ++v) {

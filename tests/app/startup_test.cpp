@@ -213,3 +213,51 @@ TEST(ProgramPaths, FoundBesideTheProgramFromAnotherWorkingDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
+
+}  // namespace
+
+TEST_F(StartupTest, AtStartWhatAKilledCompactionOrRestoreLeftGoesAndTheDatabaseIsClosedToOthers) {
+    installDatabase();
+    const QString data = QFileInfo(databasePath()).absolutePath();
+    const QStringList leftovers = {QStringLiteral("home1.qhd"), QStringLiteral("home1.qhd-journal"),
+                                   QStringLiteral("home.qhd.a1B2c3.tmp")};
+    for (const QString& name : leftovers) writeBytes(QDir(data).filePath(name), "left behind");
+    writeBytes(QDir(data).filePath(QStringLiteral("notes.txt")), "the operator's own");
+    // A database that an earlier version left readable by everyone.
+    ASSERT_TRUE(QFile::setPermissions(databasePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QingheProgram program;
+    ASSERT_TRUE(program.start(false));
+    // The lock file is the running program's own presence beside the database.
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("home.qhd"), QStringLiteral("home.qhd.lock"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(QFile::permissions(databasePath()) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+}
+
+TEST_F(StartupTest, AFailedExitBackupIsSaidAndKeepsTheDaysEarlierCopy) {
+    installDatabase();
+    QingheProgram program;
+    ASSERT_TRUE(program.start(false));
+    program.showLogin();
+    program.login()->passwordBox()->setText(QStringLiteral("7342"));
+    program.login()->tryLogin();
+    writeBytes(todaysBackup(), "earlier exit today");
+    // The database is no longer one this key opens: the copy fails.
+    qputenv("QINGHE_DB_KEY", "not-the-key");
+    program.commands().run(QStringLiteral("退出系统"), program.mainForm());
+    qputenv("QINGHE_DB_KEY", kTestDbKey);
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("自动备份失败："))) << messages.last().toStdString();
+    EXPECT_TRUE(messages.last().endsWith(QStringLiteral("之前的备份保留不变。"))) << messages.last().toStdString();
+    EXPECT_EQ(icons.back(), MessageIcon::Warning);
+    QFile copy(todaysBackup());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("earlier exit today"));
+}

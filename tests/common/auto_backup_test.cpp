@@ -1,5 +1,10 @@
 #include "common/auto_backup.h"
 
+#include "common/database_copy.h"
+#include "storage/connection.h"
+#include "storage/statement.h"
+#include "support/test_db.h"
+
 #include "support/qt_printers.h"
 
 #include <QDir>
@@ -7,6 +12,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/time.h>
 
 namespace {
@@ -17,8 +23,7 @@ class AutoBackupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
-        writeFile(dbPath, "state at first exit");
+        ASSERT_TRUE(data.isValid());
     }
 
     static void writeFile(const QString& path, const QByteArray& bytes) {
@@ -36,6 +41,26 @@ protected:
         const timeval times[2] = {{time_t(secs), 0}, {time_t(secs), 0}};
         ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0) << path.toStdString();
     }
+    static int mode(const QString& path) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+    }
+    void addEstate(const QString& code) {
+        Connection conn;
+        conn.open(dbPath, kTestDbKey);
+        Statement st(conn, QStringLiteral("insert into [小区信息]([小区编号]) values(:b)"));
+        st.bind(QStringLiteral(":b"), code);
+        st.exec();
+    }
+    static QStringList estates(const QString& path) {
+        Connection conn;
+        conn.open(path, kTestDbKey);
+        QStringList codes;
+        Statement st(conn, QStringLiteral("select [小区编号] from [小区信息] order by 1"));
+        while (st.step()) codes << st.value(0).toString();
+        return codes;
+    }
+    AutoBackupReport backup(const QString& folder) { return runAutoBackup(dbPath, kTestDbKey, folder, kToday); }
     QString backupFile(const QString& name) const { return QDir(backupDir).filePath(name); }
     QString oldFile(const QString& name, int daysAgo) const {
         const QString path = backupFile(name);
@@ -44,22 +69,33 @@ protected:
         return path;
     }
 
-    QTemporaryDir dir;
-    QString dbPath = dir.filePath(QStringLiteral("data/home.qhd"));
+    QTemporaryDir dir, data;
+    QString dbPath = freshDatabaseCopy(data);
     QString backupDir = dir.filePath(QStringLiteral("qhbak"));
 };
 
 }  // namespace
 
-TEST_F(AutoBackupTest, OneCopyPerDayHoldingTheLastExit) {
+TEST_F(AutoBackupTest, OneSoundCopyPerDayHoldingTheLastExitReadableByItsOwnerOnly) {
     EXPECT_EQ(autoBackupFileName(kToday), QStringLiteral("home240305.qhb"));
-    EXPECT_EQ(runAutoBackup(dbPath, backupDir, kToday), BackupResult::Done);  // creates the folder
-    writeFile(dbPath, "state at second exit, longer than the first");
-    EXPECT_EQ(runAutoBackup(dbPath, backupDir, kToday), BackupResult::Done);
-    writeFile(dbPath, "third");
-    EXPECT_EQ(runAutoBackup(dbPath, backupDir, kToday), BackupResult::Done);
+    addEstate(QStringLiteral("A"));
+    AutoBackupReport r = backup(backupDir);  // creates the folder
+    ASSERT_EQ(r.result, BackupResult::Done) << r.message.toStdString();
+    EXPECT_EQ(r.file, backupFile(QStringLiteral("home240305.qhb")));
+    addEstate(QStringLiteral("B"));
+    ASSERT_EQ(backup(backupDir).result, BackupResult::Done);
     EXPECT_EQ(QDir(backupDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("home240305.qhb")});
-    EXPECT_EQ(readFile(backupFile(QStringLiteral("home240305.qhb"))), QByteArray("third"));
+    EXPECT_EQ(estates(r.file), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(soundnessProblem(r.file, kTestDbKey), QString());
+    EXPECT_EQ(mode(r.file), 0600);
+    EXPECT_EQ(mode(backupDir), 0700);
+}
+
+TEST_F(AutoBackupTest, AnExistingFolderOfThisUserIsClosedToOthers) {
+    ASSERT_TRUE(QDir().mkpath(backupDir));
+    ASSERT_EQ(::chmod(QFile::encodeName(backupDir).constData(), 0755), 0);
+    ASSERT_EQ(backup(backupDir).result, BackupResult::Done);
+    EXPECT_EQ(mode(backupDir), 0700);
 }
 
 TEST_F(AutoBackupTest, PrunesOnlyOldBackupFilesInTheFolderItself) {
@@ -72,10 +108,16 @@ TEST_F(AutoBackupTest, PrunesOnlyOldBackupFilesInTheFolderItself) {
     const QString inSub = oldFile(QStringLiteral("sub/home230101.qhb"), 400);
     ASSERT_TRUE(QDir(backupDir).mkdir(QStringLiteral("folder.qhb")));
     setDate(backupFile(QStringLiteral("folder.qhb")), kToday.addDays(-400));
+    // Parts of copies cut off half-way: an old one goes, one being written now stays.
+    const QString oldPart = backupFile(QStringLiteral("home240304.qhb.a1b2c3.part"));
+    writeFile(oldPart, "cut off");
+    setDate(oldPart, QDate::currentDate().addDays(-1));
+    const QString freshPart = backupFile(QStringLiteral("home240305.qhb.d4e5f6.part"));
+    writeFile(freshPart, "being written");
 
-    int pruned = -1;
-    EXPECT_EQ(runAutoBackup(dbPath, backupDir, kToday, &pruned), BackupResult::Done);
-    EXPECT_EQ(pruned, 2);
+    const AutoBackupReport r = backup(backupDir);
+    EXPECT_EQ(r.result, BackupResult::Done);
+    EXPECT_EQ(r.pruned, 2);
     EXPECT_TRUE(QFile::exists(kept30));
     EXPECT_FALSE(QFile::exists(gone31));
     EXPECT_FALSE(QFile::exists(goneUpper));
@@ -83,40 +125,56 @@ TEST_F(AutoBackupTest, PrunesOnlyOldBackupFilesInTheFolderItself) {
     EXPECT_TRUE(QFile::exists(similar));
     EXPECT_TRUE(QFile::exists(inSub));
     EXPECT_TRUE(QFileInfo(backupFile(QStringLiteral("folder.qhb"))).isDir());
-    EXPECT_EQ(readFile(backupFile(QStringLiteral("home240305.qhb"))), QByteArray("state at first exit"));
+    EXPECT_FALSE(QFile::exists(oldPart));
+    EXPECT_TRUE(QFile::exists(freshPart));
+    EXPECT_EQ(soundnessProblem(r.file, kTestDbKey), QString());
 }
 
 TEST_F(AutoBackupTest, ImpossibleFolderEndsQuietly) {
     const QString regular = dir.filePath(QStringLiteral("plain-file"));
     writeFile(regular, "x");
-    int pruned = -1;
-    EXPECT_EQ(runAutoBackup(dbPath, regular + QStringLiteral("/qhbak"), kToday, &pruned),
-              BackupResult::FolderUnavailable);
-    EXPECT_EQ(pruned, 0);
-    EXPECT_EQ(runAutoBackup(dbPath, regular, kToday), BackupResult::FolderUnavailable);
+    AutoBackupReport r = backup(regular + QStringLiteral("/qhbak"));
+    EXPECT_EQ(r.result, BackupResult::FolderUnavailable);
+    EXPECT_EQ(r.pruned, 0);
+    EXPECT_EQ(backup(regular).result, BackupResult::FolderUnavailable);
     EXPECT_EQ(readFile(regular), QByteArray("x"));
 }
 
-TEST_F(AutoBackupTest, FailuresKeepTheOldCopies) {
+TEST_F(AutoBackupTest, FailuresKeepTheDaysEarlierCopyAndTheOldOnes) {
     ASSERT_TRUE(QDir().mkpath(backupDir));
     const QString old = oldFile(QStringLiteral("home240101.qhb"), 64);
     const QString todays = backupFile(QStringLiteral("home240305.qhb"));
     writeFile(todays, "earlier exit today");
+    const QString garbage = data.filePath(QStringLiteral("garbage.qhd"));
+    writeFile(garbage, QByteArray(4096, 'g'));
 
-    // No database: nothing copied, and old copies are not pruned either.
-    EXPECT_EQ(runAutoBackup(dir.filePath(QStringLiteral("data/none.qhd")), backupDir, kToday),
-              BackupResult::SourceMissing);
-    EXPECT_TRUE(QFile::exists(old));
-
-    // A source that opens but fails while being read (Linux: unmapped memory at offset 0).
-    EXPECT_EQ(runAutoBackup(QStringLiteral("/proc/self/mem"), backupDir, kToday), BackupResult::CopyFailed);
-    EXPECT_EQ(readFile(todays), QByteArray("earlier exit today"));
-    EXPECT_TRUE(QFile::exists(old));
-    EXPECT_EQ(QDir(backupDir).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no temporary left
+    struct Case {
+        const char* name;
+        QString db;
+        QByteArray key;
+        BackupResult result;
+    };
+    const Case cases[] = {
+        {"no database", data.filePath(QStringLiteral("none.qhd")), kTestDbKey, BackupResult::SourceMissing},
+        {"not a database", garbage, kTestDbKey, BackupResult::CopyFailed},
+        {"another key", dbPath, "not-the-key", BackupResult::CopyFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AutoBackupReport r = runAutoBackup(c.db, c.key, backupDir, kToday);
+        EXPECT_EQ(r.result, c.result);
+        EXPECT_FALSE(r.message.isEmpty());
+        EXPECT_EQ(readFile(todays), QByteArray("earlier exit today"));
+        EXPECT_TRUE(QFile::exists(old));  // nothing pruned after a failure
+        EXPECT_EQ(QDir(backupDir).entryList(QDir::Files | QDir::Hidden).size(), 2);  // no part left
+    }
 
     // Today's name taken by a folder: the copy cannot be put in place.
     QFile::remove(todays);
     ASSERT_TRUE(QDir(backupDir).mkdir(QStringLiteral("home240305.qhb")));
-    EXPECT_EQ(runAutoBackup(dbPath, backupDir, kToday), BackupResult::CopyFailed);
+    const AutoBackupReport r = backup(backupDir);
+    EXPECT_EQ(r.result, BackupResult::CopyFailed);
+    EXPECT_TRUE(r.message.contains(QStringLiteral("同名的文件夹已存在"))) << r.message.toStdString();
     EXPECT_TRUE(QFile::exists(old));
+    EXPECT_EQ(QDir(backupDir).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

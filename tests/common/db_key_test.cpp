@@ -1,4 +1,6 @@
 #include "common/db_key.h"
+#include "storage/connection.h"
+#include "storage/database_file.h"
 #include "storage/errors.h"
 
 #include "support/qt_printers.h"
@@ -107,4 +109,84 @@ TEST_F(DbKeyTest, WrittenKeyFileIsPrivateAndReadsBack) {
     EXPECT_THROW(writeKeyFile(dbPath, "a\nb"), AppError);
     EXPECT_THROW(writeKeyFile(dir.filePath(QStringLiteral("missing/home.qhd")), "k"), AppError);
     EXPECT_EQ(resolveDatabaseKey(dbPath), QByteArray("n3w-key"));
+}
+
+namespace {
+
+// A key change cut off at each of its steps, as the next start finds it.
+class KeyChangeTest : public DbKeyTest {
+protected:
+    void SetUp() override {
+        DbKeyTest::SetUp();
+        createDeliveredDatabase(dbPath, "old-key");
+        writeKey("old-key\n", 0600);
+    }
+    void writePending(const QByteArray& key) {
+        QFile f(pendingPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(key + '\n');
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(pendingPath).constData(), 0600), 0);
+    }
+    void rekeyTo(const QByteArray& key) {
+        Connection conn;
+        conn.open(dbPath, "old-key");
+        conn.rekey(key);
+    }
+    QByteArray storedKeyFile() {
+        QFile f(keyPath);
+        return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("<missing>");
+    }
+    bool opensWith(const QByteArray& key) { return keyOpens(dbPath, key); }
+
+    QString pendingPath = dir.filePath(QStringLiteral("home.key.new"));
+};
+
+}  // namespace
+
+TEST_F(KeyChangeTest, AWaitingKeyIsKeptOnlyWhenTheFileWasRekeyed) {
+    struct Case {
+        const char* name;
+        bool rekeyed;              // the file took the waiting key before the cut
+        QByteArray resolved;       // the key the program then uses
+        QByteArray keyFileAfter;   // home.key afterwards
+    };
+    const Case cases[] = {
+        {"cut before the rekey committed", false, "old-key", "old-key"},
+        {"cut after the rekey, before the key file", true, "new-key", "new-key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rekeyed) rekeyTo("new-key");
+        writePending("new-key");
+        EXPECT_EQ(resolveDatabaseKey(dbPath), c.resolved);
+        EXPECT_EQ(storedKeyFile(), c.keyFileAfter);
+        EXPECT_FALSE(QFile::exists(pendingPath));
+        EXPECT_EQ(modeOf(keyPath), mode_t(0600));
+        EXPECT_TRUE(opensWith(c.resolved));
+        EXPECT_EQ(resolveDatabaseKey(dbPath), c.resolved);  // settled for good
+    }
+}
+
+TEST_F(KeyChangeTest, AWaitingKeyThatOpensNothingIsLeftAlone) {
+    rekeyTo("a-third-key");
+    writePending("new-key");
+    EXPECT_EQ(resolveDatabaseKey(dbPath), QByteArray("old-key"));
+    EXPECT_TRUE(QFile::exists(pendingPath));
+    EXPECT_EQ(storedKeyFile(), QByteArray("old-key"));
+}
+
+TEST_F(KeyChangeTest, RekeyStoresTheNewKeyAndRefusesWhileTheEnvironmentNamesTheKey) {
+    rekeyDatabase(dbPath, "new-key");
+    EXPECT_EQ(storedKeyFile(), QByteArray("new-key"));
+    EXPECT_FALSE(QFile::exists(pendingPath));
+    EXPECT_TRUE(opensWith("new-key"));
+    EXPECT_FALSE(opensWith("old-key"));
+
+    qputenv("QINGHE_DB_KEY", "new-key");
+    EXPECT_THROW(rekeyDatabase(dbPath, "other-key"), AppError);
+    qunsetenv("QINGHE_DB_KEY");
+    EXPECT_TRUE(opensWith("new-key"));
+    EXPECT_THROW(rekeyDatabase(dbPath, "two\nlines"), AppError);
+    EXPECT_EQ(storedKeyFile(), QByteArray("new-key"));
 }

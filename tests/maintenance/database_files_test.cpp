@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -100,11 +102,11 @@ TEST_F(DatabaseFilesTest, BackupCopiesTheFileAndALaterBackupReplacesIt) {
     EXPECT_EQ(first.icon, MessageIcon::Warning);
     EXPECT_EQ(first.message, QStringLiteral("恭喜，您已经备份数据成功！"));
     const QString target = backupFileIn(folder);
-    EXPECT_EQ(fileBytes(target), fileBytes(db.path));
+    EXPECT_EQ(soundnessProblem(target, db.key), QString());
+    EXPECT_EQ(QFile::permissions(target) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     addEstate(QStringLiteral("E9"));
     ASSERT_TRUE(logic.backup(folder).ok);
-    EXPECT_EQ(fileBytes(target), fileBytes(db.path));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("home.qhb")});
 
     // The connection stayed open and the copy is a database of its own.
@@ -259,13 +261,19 @@ TEST_F(DatabaseFilesTest, CompactionKeepsEveryRowAndShrinksTheFile) {
     }();
     const qint64 sizeBefore = QFileInfo(db.path).size();
 
-    Outcome outcome = logic.compact();
+    std::vector<int> shares;
+    Outcome outcome = logic.compact([&](int percent) { shares.push_back(percent); });
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
     EXPECT_EQ(outcome.icon, MessageIcon::Warning);
     EXPECT_EQ(outcome.message, QStringLiteral("恭喜，您已经压缩数据成功！"));
     EXPECT_EQ(resets, 1);
     EXPECT_LT(QFileInfo(db.path).size(), sizeBefore);
     EXPECT_FALSE(QFileInfo::exists(logic.compactWorkPath()));
+    // The progress only goes forward, to done.
+    ASSERT_GE(shares.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_EQ(shares.back(), 100);
+    EXPECT_EQ(QFile::permissions(db.path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     ASSERT_TRUE(db.dm->isOpen());
     EXPECT_EQ(allCounts(), counts);

@@ -90,13 +90,14 @@ TEST_F(MaintenanceFormsTest, BackupWindowCopiesToTheChosenFolder) {
     form.backupButton()->click();
     EXPECT_EQ(messages(), QStringList{QStringLiteral("恭喜，您已经备份数据成功！")});
     EXPECT_FALSE(form.isVisible());
-    QFile copy(backupFileIn(chosen)), live(db.path);
-    ASSERT_TRUE(copy.open(QIODevice::ReadOnly) && live.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll(), live.readAll());
+    EXPECT_EQ(soundnessProblem(backupFileIn(chosen), db.key), QString());
 }
 
 TEST_F(MaintenanceFormsTest, RestoreWindowChoosesAFileAndRestoresIt) {
     ASSERT_TRUE(logic.backup(defaultBackupFolder()).ok);
+    // The program's own backup folder is made for its owner only.
+    EXPECT_EQ(QFile::permissions(defaultBackupFolder()) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+              QFile::Permissions());
     db.conn().exec(QStringLiteral("insert into [小区信息]([小区编号],[小区名称]) values('Z9','后来')"));
 
     TdatarestoreForm form(logic);
@@ -172,7 +173,10 @@ TEST_F(MaintenanceFormsTest, CompactionAndClearingWindowsRunBehindTheProgressWin
         });
         c.form->show();
         c.form->startButton()->click();
-        EXPECT_EQ(c.form->progress()->text(), c.progress);
+        EXPECT_TRUE(c.form->progress()->text().startsWith(c.progress)) << c.form->progress()->text().toStdString();
+        // Compaction shows how far it has come.
+        EXPECT_EQ(c.form->progress()->text().contains(QStringLiteral("已完成 100%")), c.form == &compact)
+            << c.form->progress()->text().toStdString();
         EXPECT_FALSE(progressShownAtMessage);
         EXPECT_EQ(messages(), QStringList{c.done});
         EXPECT_EQ(shown.back().icon, MessageIcon::Warning);

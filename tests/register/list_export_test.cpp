@@ -69,11 +69,24 @@ TEST_F(ListExportTest, XlsxIsAWorkbook) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"houses.xlsx"});
 }
 
+TEST_F(ListExportTest, ExportedListsAreForTheirOwnerOnly) {
+    for (const char* name : {"owners.csv", "owners.xlsx"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(name);
+        ASSERT_EQ(exportRows(*ds, {"门牌号", "备注信息"}, path), "");
+        EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                  QFile::Permissions());
+    }
+}
+
 TEST_F(ListExportTest, RefusalsWriteNothing) {
     EXPECT_EQ(exportRows(*ds, {"门牌号"}, dir.filePath("houses.txt")), "导出文件的扩展名应为 .xlsx 或 .csv！");
     EXPECT_EQ(exportRows(*ds, {"无此列"}, dir.filePath("houses.csv")), "列表中没有“无此列”列！");
-    EXPECT_FALSE(exportRows(*ds, {"门牌号"}, dir.filePath("missing/houses.xlsx")).isEmpty());
-    EXPECT_FALSE(exportRows(*ds, {"门牌号"}, dir.filePath("missing/houses.csv")).isEmpty());
+    // A missing folder is named as such.
+    for (const char* name : {"missing/houses.xlsx", "missing/houses.csv"}) {
+        const QString said = exportRows(*ds, {"门牌号"}, dir.filePath(name));
+        EXPECT_TRUE(said.contains("文件夹不存在")) << said.toStdString();
+    }
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(exportFormatFor("a.XLSX"), ExportFormat::Xlsx);
     EXPECT_EQ(exportFormatFor("a.csv"), ExportFormat::Csv);

@@ -119,10 +119,16 @@ TEST_F(AdminToolTest, AutoBackupWritesTheDaysCopy) {
     const AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("backup"), QStringLiteral("--auto")});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString copy = dir.filePath(QStringLiteral("bak/home%1.qhb").arg(QDate::currentDate().toString(QStringLiteral("yyMMdd"))));
-    QFile a(db), b(copy);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(b.open(QIODevice::ReadOnly)) << copy.toStdString();
-    EXPECT_EQ(a.readAll(), b.readAll());
+    // A database of its own with the same rows, readable by its owner only.
+    EXPECT_EQ(count("kd47mn02sxqa", QStringLiteral("操作人员")), 1);
+    Connection c;
+    c.open(copy, "kd47mn02sxqa");
+    EXPECT_EQ(Statement(c, QStringLiteral("select count(*) from [操作人员]")).scalar().toInt(), 1);
+    EXPECT_EQ(Statement(c, QStringLiteral("PRAGMA quick_check")).scalar().toString(), QStringLiteral("ok"));
+    EXPECT_EQ(QFile::permissions(copy) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(db) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
 }
 
 TEST_F(AdminToolTest, RekeyStoresTheNewKeyWhereTheProgramReadsIt) {
@@ -159,4 +165,37 @@ TEST_F(AdminToolTest, RekeyIsRefusedWhileACounterHasTheFileOpen) {
     }
     EXPECT_EQ(count("kd47mn02sxqa", QStringLiteral("操作人员")), 1);
     EXPECT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("rekey")}, "a-new-key\n").code, 0);
+}
+
+TEST_F(AdminToolTest, CheckNamesTheDamagedTableAndRepairCopiesWhatCanBeRead) {
+    ASSERT_EQ(admin({QStringLiteral("init"), db}).code, 0);
+    ASSERT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("3000")}).code, 0);
+    {
+        // A page in the middle of the file, among the house rows, turned to garbage.
+        QFile f(db);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() / 1024 / 2 * 1024 + 300));
+        f.write(QByteArray(40, 'Z'));
+    }
+    AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("check")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("损坏：表 [房屋信息]"))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("Page "))) << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("error"))) << r.out.toStdString();
+
+    const QString rescued = dir.filePath(QStringLiteral("rescued.qhd"));
+    r = admin({QStringLiteral("repair"), db, QStringLiteral("--to"), rescued});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("表 [房屋信息]：保存"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("丢失行号"))) << r.out.toStdString();
+    r = admin({QStringLiteral("--db"), rescued, QStringLiteral("check")});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    Connection c;
+    c.open(rescued, "kd47mn02sxqa");
+    EXPECT_GT(Statement(c, QStringLiteral("select count(*) from [房屋信息]")).scalar().toInt(), 2900);
+
+    // Wrong usage.
+    for (const QStringList& args : {QStringList{QStringLiteral("repair"), db}, QStringList{QStringLiteral("repair"), db, QStringLiteral("--into"), rescued},
+                                    QStringList{QStringLiteral("--db"), db, QStringLiteral("compact"), QStringLiteral("now")}})
+        EXPECT_EQ(admin(args).code, 2) << args.join(' ').toStdString();
 }
