@@ -18,6 +18,8 @@ packages=(
   libfreexl-dev
   # Writing .xlsx exports; its pkg-config file links zlib, whose headers and -lz it does not pull in.
   libxlsxwriter-dev zlib1g-dev
+  # Opening the .xlsx workbooks of the house and owner imports (runtime package: libzip4).
+  libzip-dev
   # The Chinese font the program draws every window and report with.
   fonts-wqy-microhei
   # Unit tests and benchmarks.
