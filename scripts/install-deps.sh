@@ -26,6 +26,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # Tests: PDF text extraction (pdftotext), .xls fixtures (xlwt under the system python3), a virtual X server.
   poppler-utils python3 python3-xlwt xvfb xauth
+  # Tests: LibreOffice saves the import tests' .xls lists again as .xlsx and .xls, as an office does.
+  libreoffice-calc-nogui
   # The Debian package: dpkg-shlibdeps (in dpkg-dev) lists the libraries it depends on; gzip packs the man page.
   dpkg-dev gzip
 )

@@ -26,6 +26,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -474,6 +477,99 @@ TEST_F(ListImportTest, CancellingBeforeTheWriteLeavesTheRegister) {
     EXPECT_EQ(import.importOwners(workbook({kOwnerHeader, QJsonArray{"01-102", "王五"}})).message,
               import_messages::kCancelled);
     EXPECT_EQ(registerDump(), before);
+}
+
+// Lists saved by a real spreadsheet program: the .xls fixtures converted to .xlsx by LibreOffice,
+// every imported field compared with the source.
+TEST_F(ListImportTest, ListsSavedByLibreOfficeImportEveryField) {
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
+    setTodayForTesting(QDate(2025, 6, 30));
+    auto convert = [&](const QString& source) {
+        QProcess p;
+        p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        p.start(office, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath("lo-profile"),
+                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
+                         QStringLiteral("--outdir"), dir.filePath("lo"), source});
+        EXPECT_TRUE(p.waitForFinished(180000));
+        const QString out = dir.filePath("lo/" + QFileInfo(source).completeBaseName() + ".xlsx");
+        EXPECT_TRUE(QFileInfo::exists(out)) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(workbookKindOf(out), WorkbookKind::Xlsx);
+        return out;
+    };
+
+    // Each field: the cell written and the value the register must hold.
+    struct Field {
+        QJsonValue cell;
+        QVariant stored;
+    };
+    const char* layouts[] = {"两室一厅", "三室两厅", "一室"};
+    const char* sides[] = {"南", "北", "东", "西"};
+    QList<QList<Field>> houseRows, ownerRows;
+    for (int i = 1; i <= 30; ++i) {
+        const QString mph = QStringLiteral("11-%1").arg(i, 3, 10, QLatin1Char('0'));
+        const double area = 50 + i * 1.25;
+        houseRows << QList<Field>{{mph, mph},
+                                  {layouts[i % 3], layouts[i % 3]},
+                                  {sides[i % 4], sides[i % 4]},
+                                  {QStringLiteral("0%1").arg(i % 2 + 1), QStringLiteral("0%1").arg(i % 2 + 1)},
+                                  {i % 6 + 1, QString::number(i % 6 + 1)},
+                                  {area, area},
+                                  {i % 5 ? QJsonValue(40 + i * 0.5) : QJsonValue(), i % 5 ? 40 + i * 0.5 : 0.0}};
+        const QString id = QStringLiteral("3301061990010%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString account = QStringLiteral("62220202000011112%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QDate moveIn(2024, 3, i % 28 + 1);
+        const QJsonValue moveInCell = i % 3 == 0   ? date(moveIn.toString("yyyy-MM-dd").toUtf8().constData())
+                                      : i % 3 == 1 ? QJsonValue(moveIn.toString("yyyy年M月d日"))
+                                                   : QJsonValue(moveIn.toString("yyyy-MM-dd") + " 10:00");
+        const double amount = 300000.5 + i;
+        ownerRows << QList<Field>{{mph, mph},
+                                  {QStringLiteral("业主%1").arg(i), QStringLiteral("业主%1").arg(i)},
+                                  {QStringLiteral("0571-8888%1").arg(i), QStringLiteral("0571-8888%1").arg(i)},
+                                  {13900000000.0 + i, QString::number(13900000000LL + i)},
+                                  {id, id},
+                                  {moveInCell, moveIn.toString("yyyy-MM-dd")},
+                                  {QStringLiteral("HT-%1").arg(i), QStringLiteral("HT-%1").arg(i)},
+                                  {i % 2 ? QJsonValue(amount) : QJsonValue(QStringLiteral("￥300,0%1.50").arg(i, 2, 10, QLatin1Char('0'))),
+                                   i % 2 ? amount : 300000.5 + i},
+                                  {date("2024-02-15"), QStringLiteral("2024-02-15")},
+                                  {QStringLiteral("按揭"), QStringLiteral("按揭")},
+                                  {account, account},
+                                  {QStringLiteral("业主%1").arg(i), QStringLiteral("业主%1").arg(i)}};
+    }
+    auto sheetOf = [](const QJsonArray& header, const QList<QList<Field>>& rows) {
+        QJsonArray out{header};
+        for (const QList<Field>& row : rows) {
+            QJsonArray cells;
+            for (const Field& f : row) cells << f.cell;
+            out << cells;
+        }
+        return out;
+    };
+    const QString houses = convert(workbook(sheetOf(kHouseHeader, houseRows)));
+    const QString owners = convert(workbook(sheetOf(kOwnerHeader, ownerRows)));
+
+    const Outcome h = import.importHouses("东苑", "1号楼", houses);
+    EXPECT_EQ(h.message, import_messages::kDone);
+    EXPECT_EQ(import.importedCount(), 30);
+    const Outcome o = import.importOwners(owners);
+    EXPECT_EQ(o.message, import_messages::kDone);
+    EXPECT_EQ(import.importedCount(), 30);
+
+    auto check = [&](const QJsonArray& header, const QList<QList<Field>>& rows) {
+        for (const QList<Field>& row : rows) {
+            const QString mph = row[0].stored.toString();
+            for (int c = 0; c < row.size(); ++c) {
+                const QByteArray field = header.at(c).toString().toUtf8();
+                const QVariant got = house(mph, field.constData());
+                SCOPED_TRACE(mph.toStdString() + " " + field.toStdString());
+                if (row[c].stored.typeId() == QMetaType::Double) EXPECT_DOUBLE_EQ(got.toDouble(), row[c].stored.toDouble());
+                else EXPECT_EQ(got.toString(), row[c].stored.toString());
+            }
+        }
+    };
+    check(kHouseHeader, houseRows);
+    check(kOwnerHeader, ownerRows);
 }
 
 // The templates hold the header row and an example row that imports as it shows.
