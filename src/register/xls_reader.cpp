@@ -1,7 +1,11 @@
 #include "register/xls_reader.h"
 
+#include "register/xls_long_strings.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <freexl.h>
 
@@ -25,6 +29,8 @@ public:
 private:
     const void* handle_ = nullptr;
 };
+
+constexpr qint64 kMaxXlsBytes = 256LL * 1024 * 1024;
 
 // Below 2^53 a double holds every whole number exactly; above it, digits are gone.
 constexpr double kExactIntegers = 9007199254740992.0;
@@ -106,8 +112,21 @@ XlsReadResult readFirstXlsSheet(const QString& path, int maxColumns) {
     const QString notReadable =
         QStringLiteral("无法读取此Excel文件，请确认它是Excel工作簿(.xls或.xlsx)：%1").arg(path);
 
+    // A file whose over-long shared strings FreeXL cannot take is read from a copy with them cut.
+    QFile file(info.absoluteFilePath());
+    if (info.size() > kMaxXlsBytes) return failure(QStringLiteral("无法读取此Excel文件（文件内容超出导入所允许的大小）：%1").arg(path));
+    if (!file.open(QIODevice::ReadOnly)) return failure(notReadable);
+    const std::optional<QByteArray> cut = cutLongXlsStrings(file.read(kMaxXlsBytes));
+    file.close();
+    QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("qinghe-import-XXXXXX.xls")));
+    QString readPath = info.absoluteFilePath();
+    if (cut) {
+        if (!copy.open() || copy.write(*cut) != cut->size() || !copy.flush()) return failure(notReadable);
+        readPath = copy.fileName();
+    }
+
     XlsHandle xls;
-    const QByteArray nativePath = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray nativePath = QFile::encodeName(readPath);
     if (freexl_open(nativePath.constData(), xls.out()) != FREEXL_OK || !xls.get()) return failure(notReadable);
 
     unsigned int protection = 0;

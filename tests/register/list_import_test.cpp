@@ -8,6 +8,7 @@
 #include "register/import_template.h"
 #include "register/list_import.h"
 #include "register/workbook_reader.h"
+#include "register/xls_long_strings.h"
 #include "register/xls_reader.h"
 #include "register/ysgc.h"
 #include "storage/errors.h"
@@ -117,6 +118,19 @@ protected:
         }
         EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
         return path;
+    }
+    static QString libreOffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
+    // The workbook opened and saved again by LibreOffice, as format ("xlsx", "xls").
+    QString saveWithLibreOffice(const QString& source, const char* format) {
+        const QString outDir = dir.filePath(QStringLiteral("lo-%1").arg(++files));
+        QProcess p;
+        p.start(libreOffice(), {QStringLiteral("-env:UserInstallation=file://") + dir.filePath("lo-profile"),
+                                QStringLiteral("--headless"), QStringLiteral("--convert-to"), QString::fromUtf8(format),
+                                QStringLiteral("--outdir"), outDir, source});
+        EXPECT_TRUE(p.waitForFinished(180000));
+        const QString out = outDir + "/" + QFileInfo(source).completeBaseName() + "." + QString::fromUtf8(format);
+        EXPECT_TRUE(QFileInfo::exists(out)) << p.readAllStandardError().toStdString();
+        return out;
     }
     QString garbage(const QByteArray& bytes) {
         const QString path = dir.filePath(QStringLiteral("bad%1.xls").arg(++files));
@@ -425,15 +439,39 @@ TEST_F(ListImportTest, OwnerRowsThatLostDigitsAreRefusedWithTheReason) {
 TEST_F(ListImportTest, AHugeCellRefusesOnlyItsRow) {
     const QJsonArray rows{kHouseHeader, QJsonArray{"08-101", QString(32767, u'x'), "南", 1, 1, 50, 40},
                           QJsonArray{"08-102", "一室", "南", 1, 1, 1e308, 40},
-                          QJsonArray{"08-103", "一室", "南", 1, 1, 50, 40}};
-    const Outcome out = import.importHouses("东苑", "1号楼", xlsxWorkbook(rows));
-    EXPECT_TRUE(out.ok) << out.message.toStdString();
-    EXPECT_EQ(import.importedCount(), 1);
-    ASSERT_EQ(import.problems().size(), 2);
-    EXPECT_EQ(import.problems()[0].reason, "房屋户型过长（不能超过255个字符）！");
-    EXPECT_EQ(import.problems()[1].reason, "房屋面积应在0至1000000之间！");
-    EXPECT_EQ(house("08-103", "房屋户型").toString(), "一室");
-    EXPECT_TRUE(house("08-101", "房屋户型").isNull());
+                          QJsonArray{"08-103", "一室", "南", 1, 1, 50, 40},
+                          QJsonArray{"08-104", "一室", QString(9000, u'南'), 1, 1, 50, 40}};
+    const QString xls = workbook(rows);
+    for (const QString& path : {xls, xlsxWorkbook(rows)}) {
+        SCOPED_TRACE(path.toStdString());
+        exec("delete from [房屋信息] where [门牌号] like '08-%'");
+        const Outcome out = import.importHouses("东苑", "1号楼", path);
+        EXPECT_TRUE(out.ok) << out.message.toStdString();
+        EXPECT_EQ(import.importedCount(), 1);
+        ASSERT_EQ(import.problems().size(), 3);
+        EXPECT_EQ(import.problems()[0].reason, "房屋户型过长（不能超过255个字符）！");
+        EXPECT_EQ(import.problems()[1].reason, "房屋面积应在0至1000000之间！");
+        EXPECT_EQ(import.problems()[2].reason, "房屋朝向过长（不能超过255个字符）！");
+        EXPECT_EQ(house("08-103", "房屋户型").toString(), "一室");
+        EXPECT_TRUE(house("08-101", "房屋户型").isNull());
+    }
+    // The .xls file is read through a copy whose long strings are cut; the file itself is untouched.
+    QFile original(xls);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    const std::optional<QByteArray> cut = cutLongXlsStrings(bytes);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->size(), bytes.size());
+    const XlsReadResult read = readFirstXlsSheet(xls);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.sheet.cell(2, 2).text(), QString(kCutXlsString, u'x'));
+    EXPECT_EQ(read.sheet.cell(5, 3).text(), QString(kCutXlsString, u'南'));
+    EXPECT_EQ(read.sheet.cell(4, 2).text(), "一室");
+    // Files without such strings are read as they are.
+    QFile plain(workbook({kHouseHeader, QJsonArray{"08-101", QString(4000, u'x')}}));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(cutLongXlsStrings(plain.readAll()).has_value());
+    EXPECT_FALSE(cutLongXlsStrings("not a compound file").has_value());
 }
 
 // The operator cancels while the rows are checked: nothing is written.
@@ -482,21 +520,9 @@ TEST_F(ListImportTest, CancellingBeforeTheWriteLeavesTheRegister) {
 // Lists saved by a real spreadsheet program: the .xls fixtures converted to .xlsx by LibreOffice,
 // every imported field compared with the source.
 TEST_F(ListImportTest, ListsSavedByLibreOfficeImportEveryField) {
-    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
+    if (libreOffice().isEmpty()) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
     setTodayForTesting(QDate(2025, 6, 30));
-    auto convert = [&](const QString& source) {
-        QProcess p;
-        p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        p.start(office, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath("lo-profile"),
-                         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("xlsx"),
-                         QStringLiteral("--outdir"), dir.filePath("lo"), source});
-        EXPECT_TRUE(p.waitForFinished(180000));
-        const QString out = dir.filePath("lo/" + QFileInfo(source).completeBaseName() + ".xlsx");
-        EXPECT_TRUE(QFileInfo::exists(out)) << p.readAllStandardError().toStdString();
-        EXPECT_EQ(workbookKindOf(out), WorkbookKind::Xlsx);
-        return out;
-    };
+    auto convert = [&](const QString& source) { return saveWithLibreOffice(source, "xlsx"); };
 
     // Each field: the cell written and the value the register must hold.
     struct Field {
@@ -570,6 +596,24 @@ TEST_F(ListImportTest, ListsSavedByLibreOfficeImportEveryField) {
     };
     check(kHouseHeader, houseRows);
     check(kOwnerHeader, ownerRows);
+}
+
+// Long cells in an .xls file that LibreOffice wrote: only their rows are refused.
+TEST_F(ListImportTest, LongCellsInAnXlsSavedByLibreOffice) {
+    if (libreOffice().isEmpty()) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
+    const QString saved = saveWithLibreOffice(
+        workbook({kHouseHeader, QJsonArray{"12-101", QString(20000, u'x'), "南", 1, 1, 50, 40},
+                  QJsonArray{"12-102", "一室", "南", 1, 1, 50, 40},
+                  QJsonArray{"12-103", "一室", QString(9000, u'南'), 1, 1, 50, 40}}),
+        "xls");
+    EXPECT_EQ(workbookKindOf(saved), WorkbookKind::Xls);
+    const Outcome out = import.importHouses("东苑", "1号楼", saved);
+    EXPECT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(import.importedCount(), 1);
+    ASSERT_EQ(import.problems().size(), 2) << out.message.toStdString();
+    EXPECT_EQ(import.problems()[0].row, 2);
+    EXPECT_EQ(import.problems()[1].row, 4);
+    EXPECT_EQ(house("12-102", "房屋户型").toString(), "一室");
 }
 
 // The templates hold the header row and an example row that imports as it shows.
