@@ -616,6 +616,20 @@ TEST_F(ListImportTest, LongCellsInAnXlsSavedByLibreOffice) {
     EXPECT_EQ(house("12-102", "房屋户型").toString(), "一室");
 }
 
+// Both kinds of workbook are read in the child process, under its limits.
+TEST_F(ListImportTest, WorkbooksAreReadUnderTheChildsLimits) {
+    const QJsonArray rows{kHouseHeader, QJsonArray{"05-101", "一室", "南", 1, 1, 50, 40}};
+    IsolationLimits expired;
+    expired.timeLimitMs = -1;  // already past when the reading starts
+    for (const QString& path : {workbook(rows), xlsxWorkbook(rows)}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(readWorkbook(path).ok);
+        const XlsReadResult late = readWorkbook(path, 0, {}, expired);
+        EXPECT_FALSE(late.ok);
+        EXPECT_EQ(late.error, "无法读取此Excel文件（读取超时）：" + path);
+    }
+}
+
 // The templates hold the header row and an example row that imports as it shows.
 TEST_F(ListImportTest, TemplatesImportAsTheyShow) {
     const QString houses = dir.filePath(importTemplateName(ImportList::Houses));
