@@ -50,20 +50,11 @@ QString ownerList(int rows) {
     return path;
 }
 
-void readInProcess(benchmark::State& state) {
+// isolated: through the child process, as the imports read.
+void readList(benchmark::State& state, bool isolated) {
     const QString path = ownerList(int(state.range(0)));
     for (auto _ : state) {
-        const XlsReadResult r = readFirstXlsxSheet(path, 12);
-        if (!r.ok) state.SkipWithError("not read");
-        benchmark::DoNotOptimize(r.sheet.rowCount());
-    }
-    state.counters["rows"] = double(state.range(0));
-}
-
-void readInChildProcess(benchmark::State& state) {
-    const QString path = ownerList(int(state.range(0)));
-    for (auto _ : state) {
-        const XlsReadResult r = readWorkbook(path, 12);
+        const XlsReadResult r = isolated ? readWorkbook(path, 12) : readFirstXlsxSheet(path, 12);
         if (!r.ok) state.SkipWithError("not read");
         benchmark::DoNotOptimize(r.sheet.rowCount());
     }
@@ -72,6 +63,6 @@ void readInChildProcess(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(readInProcess)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(readInChildProcess)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readList, inProcess, false)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readList, inChildProcess, true)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

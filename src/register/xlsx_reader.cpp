@@ -394,6 +394,7 @@ void readSheet(Archive& zip, const QString& part, const QStringList& strings, co
                bool base1904, int maxColumns, const XlsxLimits& limits, const QElapsedTimer& clock, XlsSheet& sheet) {
     Xml xml(zip.read(part), clock, limits.timeLimitMs);
     int nextRow = 1;
+    qint64 cellsKept = 0;
     while (xml.nextStart()) {
         if (xml.name() != QLatin1String("row")) continue;
         bool ok = false;
@@ -457,6 +458,8 @@ void readSheet(Archive& zip, const QString& part, const QStringList& strings, co
                 const DateKind kind = style >= 0 && style < styles.size() ? styles.at(style) : DateKind::None;
                 cell = numberCell(value, kind, base1904);
             }
+            cellsKept += column - cells.size();
+            if (cellsKept > limits.maxCells) refuse(kTooLarge);
             while (cells.size() < column - 1) cells << XlsCell{};
             cells << cell;
         });

@@ -17,6 +17,7 @@ struct XlsxLimits {
     qint64 maxRatio = 1000;                       // unpacked / packed, for parts over 1 MiB
     int maxSharedStrings = 2'000'000;
     qint64 maxStringChars = 64LL * 1024 * 1024;   // characters of all shared strings together
+    qint64 maxCells = 20'000'000;                 // cells kept, the empty ones before a cell included
     int timeLimitMs = 60'000;
 };
 

@@ -143,6 +143,20 @@ protected:
         return scalar(QStringLiteral("select [%1] from [房屋信息] where [门牌号]=:mph").arg(QString::fromUtf8(field)),
                       {{"mph", mph}});
     }
+    // What the register must hold: a house, a field, a value (a double compared as a number).
+    struct Stored {
+        QString mph;
+        QByteArray field;
+        QVariant value;
+    };
+    void expectStored(const std::vector<Stored>& expected) {
+        for (const Stored& e : expected) {
+            SCOPED_TRACE((e.mph + " " + QString::fromUtf8(e.field)).toStdString());
+            const QVariant got = house(e.mph, e.field.constData());
+            if (e.value.typeId() == QMetaType::Double) EXPECT_DOUBLE_EQ(got.toDouble(), e.value.toDouble());
+            else EXPECT_EQ(got.toString(), e.value.toString());
+        }
+    }
     // Every house with every column, to compare the register before and after.
     QString registerDump() {
         Statement st(conn(), QStringLiteral("select * from [房屋信息] order by [门牌号]"));
@@ -389,17 +403,17 @@ TEST_F(ListImportTest, XlsxListsImportLikeXlsLists) {
         EXPECT_TRUE(o.ok) << o.message.toStdString();
         EXPECT_EQ(import.importedCount(), 2);
         EXPECT_TRUE(import.problems().isEmpty()) << o.message.toStdString();
-        EXPECT_EQ(house("07-101", "所属楼层").toString(), "01");
-        EXPECT_DOUBLE_EQ(house("07-102", "房屋面积").toDouble(), 1234.5);
-        EXPECT_EQ(house("07-101", "身份证号").toString(), "330106199001011234");
-        EXPECT_EQ(house("07-101", "银行帐号").toString(), "6222020200001111222");
-        EXPECT_DOUBLE_EQ(house("07-101", "合同金额").toDouble(), 300000.5);
-        EXPECT_EQ(house("07-101", "进户日期").toString(), "2024-03-01");
-        EXPECT_EQ(house("07-101", "合同日期").toString(), "2024-02-05");
-        EXPECT_EQ(house("07-102", "手机").toString(), "13900002222");
-        EXPECT_EQ(house("07-102", "进户日期").toString(), "2024-03-01");
-        EXPECT_EQ(house("07-102", "合同日期").toString(), "2024-02-29");
-        EXPECT_EQ(house("07-102", "身份证号").toString(), "");
+        expectStored({{"07-101", "所属楼层", "01"},
+                      {"07-102", "房屋面积", 1234.5},
+                      {"07-101", "身份证号", "330106199001011234"},
+                      {"07-101", "银行帐号", "6222020200001111222"},
+                      {"07-101", "合同金额", 300000.5},
+                      {"07-101", "进户日期", "2024-03-01"},
+                      {"07-101", "合同日期", "2024-02-05"},
+                      {"07-102", "手机", "13900002222"},
+                      {"07-102", "进户日期", "2024-03-01"},
+                      {"07-102", "合同日期", "2024-02-29"},
+                      {"07-102", "身份证号", ""}});
         dumps << registerDump();
     }
     EXPECT_EQ(dumps[0], dumps[1]);
@@ -583,16 +597,11 @@ TEST_F(ListImportTest, ListsSavedByLibreOfficeImportEveryField) {
     EXPECT_EQ(import.importedCount(), 30);
 
     auto check = [&](const QJsonArray& header, const QList<QList<Field>>& rows) {
-        for (const QList<Field>& row : rows) {
-            const QString mph = row[0].stored.toString();
-            for (int c = 0; c < row.size(); ++c) {
-                const QByteArray field = header.at(c).toString().toUtf8();
-                const QVariant got = house(mph, field.constData());
-                SCOPED_TRACE(mph.toStdString() + " " + field.toStdString());
-                if (row[c].stored.typeId() == QMetaType::Double) EXPECT_DOUBLE_EQ(got.toDouble(), row[c].stored.toDouble());
-                else EXPECT_EQ(got.toString(), row[c].stored.toString());
-            }
-        }
+        std::vector<Stored> expected;
+        for (const QList<Field>& row : rows)
+            for (int c = 0; c < row.size(); ++c)
+                expected.push_back({row[0].stored.toString(), header.at(c).toString().toUtf8(), row[c].stored});
+        expectStored(expected);
     };
     check(kHouseHeader, houseRows);
     check(kOwnerHeader, ownerRows);

@@ -183,6 +183,8 @@ TEST_F(XlsxReaderTest, DamagedAndHostileFilesAreRefused) {
     noTime.timeLimitMs = -1;  // already past
     XlsxLimits fewEntries;
     fewEntries.maxEntries = 3;
+    XlsxLimits fewCells;
+    fewCells.maxCells = 1000;
 
     Parts escaping = workbookParts(sheet(""));
     escaping.push_back({"../../evil.xml", "x"});
@@ -202,6 +204,7 @@ TEST_F(XlsxReaderTest, DamagedAndHostileFilesAreRefused) {
         {"zip bomb by ratio", bomb, ratio, "大小"},
         {"huge shared-string table", workbookParts(sheet(""), strings(manyStrings)), fewStrings, "大小"},
         {"too many entries", workbookParts(sheet("")), fewEntries, "大小"},
+        {"a cell far to the right", workbookParts(sheet(R"(<row r="1"><c r="XFD1"><v>1</v></c></row>)")), fewCells, "大小"},
         {"too slow", workbookParts(sheet(manyRows)), noTime, "超时"},
         {"missing worksheet", noSheet, {}, "工作表"},
         {"string index out of range", workbookParts(sheet(R"(<row><c t="s"><v>7</v></c></row>)")), {}, "损坏"},
