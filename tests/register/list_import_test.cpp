@@ -655,18 +655,18 @@ TEST_F(ListImportTest, TemplatesImportAsTheyShow) {
     }
     ASSERT_TRUE(import.importHouses("东苑", "1号楼", houses).ok);
     EXPECT_EQ(import.importedCount(), 1);
-    EXPECT_EQ(house("01-1-101", "房屋户型").toString(), "三室两厅");
-    EXPECT_EQ(house("01-1-101", "所属单元").toString(), "1");
-    EXPECT_DOUBLE_EQ(house("01-1-101", "房屋面积").toDouble(), 120.5);
-    EXPECT_DOUBLE_EQ(house("01-1-101", "使用面积").toDouble(), 98.25);
     ASSERT_TRUE(import.importOwners(owners).ok);
     EXPECT_EQ(import.importedCount(), 1);
-    EXPECT_EQ(house("01-1-101", "业主名称").toString(), "张三");
-    EXPECT_EQ(house("01-1-101", "身份证号").toString(), "330106199001011234");
-    EXPECT_EQ(house("01-1-101", "银行帐号").toString(), "6222020200001111222");
-    EXPECT_EQ(house("01-1-101", "进户日期").toString(), "2024-03-01");
-    EXPECT_EQ(house("01-1-101", "合同日期").toString(), "2024-02-15");
-    EXPECT_DOUBLE_EQ(house("01-1-101", "合同金额").toDouble(), 300000.5);
+    expectStored({{"01-1-101", "房屋户型", "三室两厅"},
+                  {"01-1-101", "所属单元", "1"},
+                  {"01-1-101", "房屋面积", 120.5},
+                  {"01-1-101", "使用面积", 98.25},
+                  {"01-1-101", "业主名称", "张三"},
+                  {"01-1-101", "身份证号", "330106199001011234"},
+                  {"01-1-101", "银行帐号", "6222020200001111222"},
+                  {"01-1-101", "进户日期", "2024-03-01"},
+                  {"01-1-101", "合同日期", "2024-02-15"},
+                  {"01-1-101", "合同金额", 300000.5}});
 }
 
 // Bytes changed at random across an .xls list: every one is read or refused, the program goes on.

@@ -90,43 +90,31 @@ TEST_F(XlsxReaderTest, ReadsEveryKindOfCellAsTheXlsReaderDoes) {
             const XlsSheet& s = read.sheet;
             EXPECT_EQ(s.name, "房屋");
             EXPECT_EQ(s.rowCount(), 5);  // the formatted empty cell is no value
-            // The merged title keeps its text in its first cell, the rest of the range is empty.
-            EXPECT_EQ(s.cell(1, 1).text(), "房屋清单");
-            EXPECT_TRUE(s.cell(1, 2).isEmpty());
-            EXPECT_EQ(s.cell(2, 1).text(), "门牌号");
-            EXPECT_EQ(s.cell(3, 1).kind, XlsCell::Kind::Text);
-            EXPECT_EQ(s.cell(3, 1).text(), "0101");
-            EXPECT_EQ(s.cell(3, 2).kind, XlsCell::Kind::Number);
-            EXPECT_DOUBLE_EQ(s.cell(3, 2).value.toDouble(), 85.5);
-            EXPECT_EQ(s.cell(3, 3).kind, XlsCell::Kind::Integer);
-            EXPECT_EQ(s.cell(3, 3).text(), "101");
-            EXPECT_EQ(s.cell(3, 4).text(), "1");
-            EXPECT_EQ(s.cell(3, 5).text(), "0");
-            EXPECT_TRUE(s.cell(3, 6).isEmpty());
-            EXPECT_EQ(s.cell(3, 7).text(), "两室");
-
-            EXPECT_EQ(s.cell(4, 1).kind, XlsCell::Kind::Date);
-            EXPECT_EQ(s.cell(4, 1).text(), "2024-03-01");
-            EXPECT_EQ(s.cell(4, 2).kind, XlsCell::Kind::Date);
-            EXPECT_EQ(s.cell(4, 2).text(), "2024-03-01");
-            EXPECT_EQ(s.cell(4, 3).kind, XlsCell::Kind::DateTime);
-            EXPECT_EQ(s.cell(4, 3).text(), "2024-03-01 10:30:00");
-            EXPECT_EQ(s.cell(4, 4).kind, XlsCell::Kind::Time);
-            EXPECT_EQ(s.cell(4, 4).text(), "07:05:09");
-            EXPECT_EQ(s.cell(4, 5).kind, XlsCell::Kind::Time);
-            // Formats that show no date: percentages, colours, a quoted letter d.
-            EXPECT_TRUE(s.cell(4, 6).isNumber());
-            EXPECT_TRUE(s.cell(4, 7).isNumber());
-            EXPECT_EQ(s.cell(4, 7).text(), "45352");
-            EXPECT_TRUE(s.cell(4, 8).isNumber());
-
-            EXPECT_EQ(s.cell(5, 1).text(), "3");   // a formula's stored result
-            EXPECT_EQ(s.cell(5, 2).text(), "ab");
+            using K = XlsCell::Kind;
+            struct Expected {
+                int row, column;
+                K kind;
+                const char* text;
+            };
+            for (const Expected& e : {
+                     // The merged title keeps its text in its first cell, the rest of the range is empty.
+                     Expected{1, 1, K::Text, "房屋清单"}, {1, 2, K::Empty, ""}, {2, 1, K::Text, "门牌号"},
+                     {3, 1, K::Text, "0101"}, {3, 2, K::Number, "85.5"}, {3, 3, K::Integer, "101"},
+                     {3, 4, K::Integer, "1"}, {3, 5, K::Integer, "0"}, {3, 6, K::Empty, ""}, {3, 7, K::Text, "两室"},
+                     {4, 1, K::Date, "2024-03-01"}, {4, 2, K::Date, "2024-03-01"},
+                     {4, 3, K::DateTime, "2024-03-01 10:30:00"}, {4, 4, K::Time, "07:05:09"},
+                     {4, 5, K::Time, "12:00:00"},
+                     // Formats that show no date: percentages, colours, a quoted letter d.
+                     {4, 6, K::Number, "0.25"}, {4, 7, K::Integer, "45352"}, {4, 8, K::Integer, "2"},
+                     {5, 1, K::Integer, "3"},  // a formula's stored result
+                     {5, 2, K::Text, "ab"}, {5, 4, K::Number, "0.0000125"}, {5, 5, K::Number, "-3.05"}}) {
+                SCOPED_TRACE(QStringLiteral("row %1 column %2").arg(e.row).arg(e.column).toStdString());
+                EXPECT_EQ(s.cell(e.row, e.column).kind, e.kind);
+                EXPECT_EQ(s.cell(e.row, e.column).text(), QString::fromUtf8(e.text));
+            }
             EXPECT_TRUE(s.cell(5, 3).lostDigits());
             EXPECT_FALSE(s.cell(5, 3).text().contains(u'e'));
-            EXPECT_EQ(s.cell(5, 4).text(), "0.0000125");
             EXPECT_FALSE(s.cell(5, 4).lostDigits());
-            EXPECT_EQ(s.cell(5, 5).text(), "-3.05");
         }
         const XlsReadResult narrow = readFirstXlsxSheet(file, 2);
         ASSERT_TRUE(narrow.ok);
