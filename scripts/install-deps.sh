@@ -18,12 +18,16 @@ packages=(
   libfreexl-dev
   # Writing .xlsx exports; its pkg-config file links zlib, whose headers and -lz it does not pull in.
   libxlsxwriter-dev zlib1g-dev
+  # Opening the .xlsx workbooks of the house and owner imports (runtime package: libzip4).
+  libzip-dev
   # The Chinese font the program draws every window and report with.
   fonts-wqy-microhei
   # Unit tests and benchmarks.
   libgtest-dev libgmock-dev libbenchmark-dev
   # Tests: PDF text extraction (pdftotext), .xls fixtures (xlwt under the system python3), a virtual X server.
   poppler-utils python3 python3-xlwt xvfb xauth
+  # Tests: LibreOffice saves the import tests' .xls lists again as .xlsx and .xls, as an office does.
+  libreoffice-calc-nogui
   # The Debian package: dpkg-shlibdeps (in dpkg-dev) lists the libraries it depends on; gzip packs the man page.
   dpkg-dev gzip
 )

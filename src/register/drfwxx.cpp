@@ -29,10 +29,11 @@ TdrfwxxForm::TdrfwxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     estate_->setObjectName(c::kEstate);
     building_ = new QComboBox(this);
     building_->setObjectName(c::kBuilding);
-    const ImportFileControls controls = makeImportFileControls(this);
+    const ImportFileControls controls = makeImportFileControls(this, ImportList::Houses);
     file_ = controls.file;
     choose_ = controls.choose;
     start_ = controls.start;
+    template_ = controls.templateButton;
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("选择小区："), this), 0, 0);
@@ -53,6 +54,7 @@ TdrfwxxForm::TdrfwxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     }
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(choose_);
+    buttons->addWidget(template_);
     buttons->addStretch();
     buttons->addWidget(start_);
     buttons->addWidget(controls.cancel);
@@ -84,10 +86,10 @@ void TdrfwxxForm::estateChosen() {
     building_->setCurrentIndex(0);
 }
 
-void TdrfwxxForm::chooseFile() { chooseXlsFile(this, file_); }
+void TdrfwxxForm::chooseFile() { chooseWorkbookFile(this, file_); }
 
 void TdrfwxxForm::startImport() {
     const QString estate = chosen(estate_), building = chosen(building_), path = file_->text().trimmed();
-    runImport(this, *progress_, ListImport::checkHouseInputs(estate, building, path),
+    runImport(this, *progress_, logic_, ListImport::checkHouseInputs(estate, building, path),
               [&] { return logic_.importHouses(estate, building, path); });
 }

@@ -24,6 +24,8 @@ public:
     QLineEdit* fileBox() const { return file_; }
     QPushButton* chooseButton() const { return choose_; }
     QPushButton* startButton() const { return start_; }
+    QPushButton* templateButton() const { return template_; }
+    TysgcForm* progressWindow() const { return progress_; }
 
     void estateChosen();
     void chooseFile();
@@ -36,5 +38,6 @@ private:
     QLineEdit* file_;
     QPushButton* choose_;
     QPushButton* start_;
+    QPushButton* template_;
     TysgcForm* progress_;
 };

@@ -21,6 +21,8 @@ public:
     QLineEdit* fileBox() const { return file_; }
     QPushButton* chooseButton() const { return choose_; }
     QPushButton* startButton() const { return start_; }
+    QPushButton* templateButton() const { return template_; }
+    TysgcForm* progressWindow() const { return progress_; }
 
     void chooseFile();
     void startImport();
@@ -30,5 +32,6 @@ private:
     QLineEdit* file_;
     QPushButton* choose_;
     QPushButton* start_;
+    QPushButton* template_;
     TysgcForm* progress_;
 };

@@ -1,11 +1,9 @@
 #include "register/list_import.h"
 
 #include "common/app_paths.h"
-#include "common/dates.h"
-#include "common/money.h"
-#include "register/decimal_text.h"
+#include "register/import_cells.h"
 #include "register/register_sql.h"
-#include "register/xls_reader.h"
+#include "register/workbook_reader.h"
 #include "storage/dataset.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
@@ -38,48 +36,18 @@ constexpr int kOwnerColumns = 12;
 
 const QString kHouseExists = QStringLiteral("select [门牌号] from [房屋信息] where [门牌号]=:mph");
 
+const QStringList kHouseTitles{QStringLiteral("门牌号"), QStringLiteral("房屋户型"), QStringLiteral("房屋朝向"),
+                               QStringLiteral("所属单元"), QStringLiteral("所属楼层"), QStringLiteral("房屋面积"),
+                               QStringLiteral("使用面积")};
+const QStringList kOwnerTitles{QStringLiteral("门牌号"),   QStringLiteral("业主名称"), QStringLiteral("电话"),
+                               QStringLiteral("手机"),     QStringLiteral("身份证号"), QStringLiteral("进户日期"),
+                               QStringLiteral("合同编号"), QStringLiteral("合同金额"), QStringLiteral("合同日期"),
+                               QStringLiteral("付款方式"), QStringLiteral("银行帐号"), QStringLiteral("帐号姓名")};
+
 bool blankRow(const XlsSheet& sheet, int row, int columns) {
     for (int col = 1; col <= columns; ++col)
         if (!sheet.cell(row, col).isEmpty()) return false;
     return true;
-}
-
-// An area cell: a number as it is, a text that is a number, an empty cell 0.
-std::optional<double> areaOf(const XlsCell& cell) {
-    if (cell.isEmpty()) return 0.0;
-    if (cell.isNumber()) return cell.value.toDouble();
-    if (cell.kind != XlsCell::Kind::Text) return std::nullopt;
-    return parseDecimalText(cell.text());
-}
-
-// A contract amount: to the fen; an empty cell 0.
-std::optional<double> amountOf(const XlsCell& cell) {
-    if (cell.isEmpty()) return 0.0;
-    if (cell.isNumber()) {
-        const double v = cell.value.toDouble();
-        if (!std::isfinite(v)) return std::nullopt;
-        return roundMoney(v);
-    }
-    if (cell.kind != XlsCell::Kind::Text) return std::nullopt;
-    const auto money = Money::parse(cell.text());
-    if (!money) return std::nullopt;
-    return money->toDouble();
-}
-
-// A date cell or a date written as text, as "yyyy-MM-dd"; an empty cell today.
-std::optional<QString> dateOf(const XlsCell& cell) {
-    if (cell.isEmpty()) return todayText();
-    const QString text = cell.text();
-    QString datePart;
-    if (cell.kind == XlsCell::Kind::Date || cell.kind == XlsCell::Kind::DateTime) datePart = text.left(10);
-    else if (cell.kind == XlsCell::Kind::Text) datePart = text;
-    else return std::nullopt;
-    for (const QString& format : {QStringLiteral("yyyy-MM-dd"), QStringLiteral("yyyy-M-d"), QStringLiteral("yyyy/M/d"),
-                                  QStringLiteral("yyyy.M.d"), QStringLiteral("yyyyMMdd")}) {
-        const QDate date = QDate::fromString(datePart, format);
-        if (date.isValid()) return date.toString(QStringLiteral("yyyy-MM-dd"));
-    }
-    return std::nullopt;
 }
 
 Outcome readFailure(const XlsReadResult& read) { return Outcome::error(read.error, c::kFile); }
@@ -131,13 +99,31 @@ Outcome ListImport::finish() const {
     return {imported_ > 0, MessageIcon::Warning, lines.join(QLatin1Char('\n')), {}};
 }
 
+bool ListImport::report(int checked, int total) const {
+    return !progress_ || progress_(checked, int(problems_.size()), total);
+}
+
+std::optional<XlsSheet> ListImport::read(const QString& path, int columns, Outcome* out) {
+    XlsReadResult read = readWorkbook(path.trimmed(), columns, [this] { return report(0, 0); });
+    if (read.cancelled) {
+        *out = Outcome::warning(m::kCancelled);
+        return std::nullopt;
+    }
+    if (!read.ok) {
+        *out = readFailure(read);
+        return std::nullopt;
+    }
+    return std::move(read.sheet);
+}
+
 Outcome ListImport::importHouses(const QString& estateName, const QString& buildingName, const QString& path) {
     reset();
     const Outcome inputs = checkHouseInputs(estateName, buildingName, path);
     if (!inputs.ok) return inputs;
-    const XlsReadResult read = readFirstXlsSheet(path.trimmed(), kHouseColumns);
-    if (!read.ok) return readFailure(read);
-    return importHouses(estateName, buildingName, read.sheet);
+    Outcome failed;
+    const std::optional<XlsSheet> sheet = read(path, kHouseColumns, &failed);
+    if (!sheet) return failed;
+    return importHouses(estateName, buildingName, *sheet);
 }
 
 Outcome ListImport::importHouses(const QString& estateName, const QString& buildingName, const XlsSheet& sheet) {
@@ -157,39 +143,49 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
         return Outcome::warning(QStringLiteral("所选楼宇不存在，请重新选择！"), c::kBuilding);
 
     struct HouseRow {
-        QString mph, layout, orientation, unit, floor;
+        QString texts[5];  // 门牌号, 房屋户型, 房屋朝向, 所属单元, 所属楼层
         double area = 0, usableArea = 0;
     };
     QList<HouseRow> accepted;
     QSet<QString> seen;
+    const int total = std::max(0, sheet.rowCount() - 1);
     for (int row = 2; row <= sheet.rowCount(); ++row) {
+        if (!report(row - 2, total)) return Outcome::warning(m::kCancelled);
         if (blankRow(sheet, row, kHouseColumns)) continue;
-        HouseRow h{sheet.cell(row, 1).text(), sheet.cell(row, 2).text(), sheet.cell(row, 3).text(),
-                   sheet.cell(row, 4).text(), sheet.cell(row, 5).text()};
-        auto refuse = [&](const QString& reason) { problems_ << ImportProblem{row, h.mph, reason}; };
-        if (h.mph.isEmpty()) {
+        HouseRow h;
+        QString why;
+        auto refuse = [&](const QString& reason) { problems_ << ImportProblem{row, h.texts[0], reason}; };
+        bool readable = true;
+        for (int col = 1; col <= 5 && readable; ++col) {
+            const auto text = importText(sheet.cell(row, col), kHouseTitles.at(col - 1), &why);
+            if (text) h.texts[col - 1] = *text;
+            else readable = false;
+        }
+        if (!readable) {
+            refuse(why);
+            continue;
+        }
+        const QString& mph = h.texts[0];
+        if (mph.isEmpty()) {
             refuse(m::kNoHouseNumber);
             continue;
         }
-        if (seen.contains(h.mph) || hasRow(dm_.mainADOC, kHouseExists, {{"mph", h.mph}})) {
+        if (seen.contains(mph) || hasRow(dm_.mainADOC, kHouseExists, {{"mph", mph}})) {
             refuse(m::kDuplicate);
             continue;
         }
-        const auto area = areaOf(sheet.cell(row, 6));
-        if (!area) {
-            refuse(QStringLiteral("房屋面积不是有效的数字！"));
-            continue;
-        }
-        const auto usable = areaOf(sheet.cell(row, 7));
-        if (!usable) {
-            refuse(QStringLiteral("使用面积不是有效的数字！"));
+        const auto area = importArea(sheet.cell(row, 6), kHouseTitles.at(5), &why);
+        const auto usable = area ? importArea(sheet.cell(row, 7), kHouseTitles.at(6), &why) : std::nullopt;
+        if (!area || !usable) {
+            refuse(why);
             continue;
         }
         h.area = *area;
         h.usableArea = *usable;
-        seen.insert(h.mph);
+        seen.insert(mph);
         accepted << h;
     }
+    if (!report(total, total)) return Outcome::warning(m::kCancelled);
 
     dm_.ADODS_fwxx->close();
     struct Reopen {
@@ -207,8 +203,8 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
     const QString empty;
     for (const HouseRow& h : accepted) {
         runSql(dm_.mainADOC, kHouseInsert,
-               {{"mph", h.mph}, {"xqbh", estateCode}, {"lybh", buildingCode}, {"fwhx", h.layout},
-                {"fwcx", h.orientation}, {"dqzt", QStringLiteral("空闲")}, {"ssdy", h.unit}, {"sslc", h.floor},
+               {{"mph", h.texts[0]}, {"xqbh", estateCode}, {"lybh", buildingCode}, {"fwhx", h.texts[1]},
+                {"fwcx", h.texts[2]}, {"dqzt", QStringLiteral("空闲")}, {"ssdy", h.texts[3]}, {"sslc", h.texts[4]},
                 {"fwmj", h.area}, {"symj", h.usableArea}, {"syzt", empty}, {"yzmc", empty}, {"cqzk", empty},
                 {"dh", empty}, {"sj", empty}, {"sfzh", empty}, {"jhrq", QVariant()}, {"zhye", 0}, {"htbh", empty},
                 {"htje", 0}, {"htrq", QVariant()}, {"fkfs", empty}, {"yhzh", empty}, {"zhxm", empty},
@@ -223,64 +219,74 @@ Outcome ListImport::importOwners(const QString& path) {
     reset();
     const Outcome inputs = checkOwnerInputs(path);
     if (!inputs.ok) return inputs;
-    const XlsReadResult read = readFirstXlsSheet(path.trimmed(), kOwnerColumns);
-    if (!read.ok) return readFailure(read);
-    return importOwners(read.sheet);
+    Outcome failed;
+    const std::optional<XlsSheet> sheet = read(path, kOwnerColumns, &failed);
+    if (!sheet) return failed;
+    return importOwners(*sheet);
 }
 
 Outcome ListImport::importOwners(const XlsSheet& sheet) {
     reset();
+    // Columns by their place in the list (1-based); the others are texts.
+    constexpr int kMoveIn = 6, kAmount = 8, kContractDate = 9;
     struct OwnerRow {
-        QString mph, name, phone, mobile, idNumber, moveIn, contract, contractDate, payment, account, accountName;
+        QString texts[kOwnerColumns + 1];  // by column; the date and amount columns unused
+        QString moveIn, contractDate;
         double amount = 0;
     };
     QList<OwnerRow> accepted;
+    const int total = std::max(0, sheet.rowCount() - 1);
     for (int row = 2; row <= sheet.rowCount(); ++row) {
+        if (!report(row - 2, total)) return Outcome::warning(m::kCancelled);
         if (blankRow(sheet, row, kOwnerColumns)) continue;
         OwnerRow o;
-        o.mph = sheet.cell(row, 1).text();
-        auto refuse = [&](const QString& reason) { problems_ << ImportProblem{row, o.mph, reason}; };
-        // A row without a house number names no house; it changes nothing, like an unknown one.
-        if (o.mph.isEmpty() || !hasRow(dm_.mainADOC, kHouseExists, {{"mph", o.mph}})) {
+        QString why;
+        auto refuse = [&](const QString& reason) { problems_ << ImportProblem{row, o.texts[1], reason}; };
+        const auto mph = importText(sheet.cell(row, 1), kOwnerTitles.at(0), &why);
+        if (!mph) {
+            refuse(why);
+            continue;
+        }
+        o.texts[1] = *mph;
+        // A row that names no house, or an unknown one, changes nothing.
+        if (mph->isEmpty() || !hasRow(dm_.mainADOC, kHouseExists, {{"mph", *mph}})) {
             ++unknownHouses_;
+            refuse(mph->isEmpty() ? m::kNoHouseNumber : m::kUnknownHouse);
             continue;
         }
-        const auto moveIn = dateOf(sheet.cell(row, 6));
-        if (!moveIn) {
-            refuse(QStringLiteral("进户日期不是有效的日期！"));
+        bool readable = true;
+        for (int col = 2; col <= kOwnerColumns && readable; ++col) {
+            const XlsCell cell = sheet.cell(row, col);
+            const QString& title = kOwnerTitles.at(col - 1);
+            if (col == kMoveIn || col == kContractDate) {
+                const auto date = importDate(cell, title, &why);
+                if (date) (col == kMoveIn ? o.moveIn : o.contractDate) = *date;
+                else readable = false;
+            } else if (col == kAmount) {
+                const auto amount = importAmount(cell, title, &why);
+                if (amount) o.amount = *amount;
+                else readable = false;
+            } else {
+                const auto text = importText(cell, title, &why);
+                if (text) o.texts[col] = *text;
+                else readable = false;
+            }
+        }
+        if (!readable) {
+            refuse(why);
             continue;
         }
-        const auto amount = amountOf(sheet.cell(row, 8));
-        if (!amount) {
-            refuse(QStringLiteral("合同金额不是有效的数字！"));
-            continue;
-        }
-        const auto contractDate = dateOf(sheet.cell(row, 9));
-        if (!contractDate) {
-            refuse(QStringLiteral("合同日期不是有效的日期！"));
-            continue;
-        }
-        o.name = sheet.cell(row, 2).text();
-        o.phone = sheet.cell(row, 3).text();
-        o.mobile = sheet.cell(row, 4).text();
-        o.idNumber = sheet.cell(row, 5).text();
-        o.moveIn = *moveIn;
-        o.contract = sheet.cell(row, 7).text();
-        o.amount = *amount;
-        o.contractDate = *contractDate;
-        o.payment = sheet.cell(row, 10).text();
-        o.account = sheet.cell(row, 11).text();
-        o.accountName = sheet.cell(row, 12).text();
         accepted << o;
     }
+    if (!report(total, total)) return Outcome::warning(m::kCancelled);
 
     Transaction tx(dm_.mainADOC);
     for (const OwnerRow& o : accepted) {
         runSql(dm_.mainADOC, kOwnerUpdate,
-               {{"dqzt", QStringLiteral("已售")}, {"syzt", QStringLiteral("自用")}, {"yzmc", o.name},
-                {"cqzk", QStringLiteral("购买")}, {"dh", o.phone}, {"sj", o.mobile}, {"sfzh", o.idNumber},
-                {"jhrq", o.moveIn}, {"htbh", o.contract}, {"htje", o.amount}, {"htrq", o.contractDate},
-                {"fkfs", o.payment}, {"yhzh", o.account}, {"zhxm", o.accountName}, {"mph", o.mph}});
+               {{"dqzt", QStringLiteral("已售")}, {"syzt", QStringLiteral("自用")}, {"yzmc", o.texts[2]},
+                {"cqzk", QStringLiteral("购买")}, {"dh", o.texts[3]}, {"sj", o.texts[4]}, {"sfzh", o.texts[5]},
+                {"jhrq", o.moveIn}, {"htbh", o.texts[7]}, {"htje", o.amount}, {"htrq", o.contractDate},
+                {"fkfs", o.texts[10]}, {"yhzh", o.texts[11]}, {"zhxm", o.texts[12]}, {"mph", o.texts[1]}});
     }
     tx.commit();
     imported_ = static_cast<int>(accepted.size());

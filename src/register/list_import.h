@@ -1,18 +1,23 @@
 #pragma once
-// The imports of house and owner lists from .xls workbooks: the house import creates houses of
-// one chosen building, the owner import writes owner and contract data onto existing houses.
-// Row 1 of the first worksheet is a header; every following row is one record.
+// The imports of house and owner lists from .xls and .xlsx workbooks: the house import creates
+// houses of one chosen building, the owner import writes owner and contract data onto existing
+// houses. Row 1 of the first worksheet is a header; every following row is one record.
 //
 // Each import checks every row first and writes the accepted rows in one transaction: an error
-// while writing leaves the register as it was. Rows it refuses are listed in the outcome.
+// while writing leaves the register as it was. Rows it refuses are listed in the outcome. Until
+// the writing starts the operator can cancel, and then nothing is written.
 #include "common/outcome.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
+#include "register/xls_reader.h"
+
 class TzavuriDMForm;
-struct XlsSheet;
 
 namespace import_controls {
 inline const QString kEstate = QStringLiteral("ComboBox_xqmc");
@@ -28,6 +33,8 @@ inline const QString kDone = QStringLiteral("数据导入成功！");
 inline const QString kOwnerQuestion = QStringLiteral("是否导入业主信息，不需要销售入住流程了？");
 inline const QString kDuplicate = QStringLiteral("此门牌号已存在，请重新编号！");
 inline const QString kNoHouseNumber = QStringLiteral("门牌号不能为空！");
+inline const QString kUnknownHouse = QStringLiteral("此门牌号不存在！");
+inline const QString kCancelled = QStringLiteral("导入已取消，没有写入任何数据。");
 }  // namespace import_messages
 
 // A data row that was not imported: its row number in the workbook and why.
@@ -37,9 +44,16 @@ struct ImportProblem {
     QString reason;
 };
 
+// How far an import is: rows checked so far and how many of them were refused, of total data
+// rows (0 while the file is still being read). Returning false cancels the import; it is asked
+// only before anything is written.
+using ImportProgressFn = std::function<bool(int checked, int refused, int total)>;
+
 class ListImport {
 public:
     explicit ListImport(TzavuriDMForm& dm);
+
+    void setProgress(ImportProgressFn progress) { progress_ = std::move(progress); }
 
     // The folder the file dialog starts in: "导入文件" beside the executable.
     static QString importFolder();
@@ -58,7 +72,7 @@ public:
     Outcome importHouses(const QString& estateName, const QString& buildingName, const QString& path);
     Outcome importHouses(const QString& estateName, const QString& buildingName, const XlsSheet& sheet);
     // Reads the workbook and writes its owner rows onto the houses they name; a row whose house
-    // does not exist changes nothing.
+    // does not exist, or that names none, changes nothing and is listed.
     Outcome importOwners(const QString& path);
     Outcome importOwners(const XlsSheet& sheet);
 
@@ -70,8 +84,13 @@ public:
 private:
     Outcome finish() const;
     void reset();
+    // Reads the file; nullopt with *out set when it cannot be read or the operator cancelled.
+    std::optional<XlsSheet> read(const QString& path, int columns, Outcome* out);
+    // Tells the progress callback; false when the operator cancelled.
+    bool report(int checked, int total) const;
 
     TzavuriDMForm& dm_;
+    ImportProgressFn progress_;
     int imported_ = 0;
     int unknownHouses_ = 0;
     QList<ImportProblem> problems_;

@@ -1,11 +1,16 @@
 #include "register/xls_reader.h"
 
+#include "register/xls_long_strings.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <freexl.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -24,6 +29,11 @@ public:
 private:
     const void* handle_ = nullptr;
 };
+
+constexpr qint64 kMaxXlsBytes = 256LL * 1024 * 1024;
+
+// Below 2^53 a double holds every whole number exactly; above it, digits are gone.
+constexpr double kExactIntegers = 9007199254740992.0;
 
 XlsReadResult failure(const QString& message) {
     XlsReadResult r;
@@ -64,12 +74,28 @@ QString XlsCell::text() const {
     case Kind::Integer: return QString::number(value.toLongLong());
     case Kind::Number: {
         const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9007199254740992.0)
-            return QString::number(static_cast<qlonglong>(d));
-        return QString::number(d, 'g', 15);
+        if (!std::isfinite(d)) return {};
+        if (d == std::floor(d) && std::fabs(d) < kExactIntegers) return QString::number(static_cast<qlonglong>(d));
+        // Written out in full, never with an exponent (lostDigits() says when digits are gone).
+        QString shown = QString::number(d, 'g', 15);
+        if (shown.contains(u'e')) {
+            shown = QString::number(d, 'f', std::fabs(d) < 1 ? 15 : 0);
+            if (shown.contains(u'.')) {
+                while (shown.endsWith(u'0')) shown.chop(1);
+                if (shown.endsWith(u'.')) shown.chop(1);
+            }
+        }
+        return shown;
     }
     default: return value.toString().trimmed();
     }
+}
+
+bool XlsCell::lostDigits() const {
+    if (kind == Kind::Integer) return std::llabs(value.toLongLong()) >= qlonglong(kExactIntegers);
+    if (kind != Kind::Number) return false;
+    const double d = value.toDouble();
+    return !std::isfinite(d) || std::fabs(d) >= kExactIntegers;
 }
 
 XlsCell XlsSheet::cell(int row, int column) const {
@@ -84,10 +110,23 @@ XlsReadResult readFirstXlsSheet(const QString& path, int maxColumns) {
     if (path.trimmed().isEmpty() || !info.isFile() || !info.isReadable())
         return failure(QStringLiteral("找不到要导入的Excel文件：%1").arg(path));
     const QString notReadable =
-        QStringLiteral("无法读取此Excel文件，请确认它是Excel 97-2003工作簿(.xls)：%1").arg(path);
+        QStringLiteral("无法读取此Excel文件，请确认它是Excel工作簿(.xls或.xlsx)：%1").arg(path);
+
+    // A file whose over-long shared strings FreeXL cannot take is read from a copy with them cut.
+    QFile file(info.absoluteFilePath());
+    if (info.size() > kMaxXlsBytes) return failure(QStringLiteral("无法读取此Excel文件（文件内容超出导入所允许的大小）：%1").arg(path));
+    if (!file.open(QIODevice::ReadOnly)) return failure(notReadable);
+    const std::optional<QByteArray> cut = cutLongXlsStrings(file.read(kMaxXlsBytes));
+    file.close();
+    QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("qinghe-import-XXXXXX.xls")));
+    QString readPath = info.absoluteFilePath();
+    if (cut) {
+        if (!copy.open() || copy.write(*cut) != cut->size() || !copy.flush()) return failure(notReadable);
+        readPath = copy.fileName();
+    }
 
     XlsHandle xls;
-    const QByteArray nativePath = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray nativePath = QFile::encodeName(readPath);
     if (freexl_open(nativePath.constData(), xls.out()) != FREEXL_OK || !xls.get()) return failure(notReadable);
 
     unsigned int protection = 0;

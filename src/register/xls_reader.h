@@ -13,8 +13,12 @@ struct XlsCell {
 
     bool isEmpty() const { return kind == Kind::Empty || (kind == Kind::Text && value.toString().trimmed().isEmpty()); }
     bool isNumber() const { return kind == Kind::Integer || kind == Kind::Number; }
-    // The cell's value as the operator sees it: whole numbers without decimals, texts trimmed.
+    // The cell's value as the operator sees it: whole numbers without decimals, other numbers
+    // without an exponent, texts trimmed.
     QString text() const;
+    // A number too large for the cell to hold every digit (from 2^53 on, about 16 digits): it no
+    // longer holds what was typed (an 18-digit ID number, a 19-digit bank account).
+    bool lostDigits() const;
 };
 
 struct XlsSheet {
@@ -29,9 +33,12 @@ struct XlsSheet {
 struct XlsReadResult {
     bool ok = false;
     QString error;  // the message for the operator when !ok
+    bool cancelled = false;  // the operator stopped the reading
     XlsSheet sheet;
 };
 
 // Opens the workbook, reads its first worksheet and releases the file again. With maxColumns > 0
 // only the first maxColumns columns of each row are read (the others would be ignored anyway).
+// FreeXL reads the file in this process: callers that take files from outside read them through
+// readWorkbook (workbook_reader.h), which runs this in a child process.
 XlsReadResult readFirstXlsSheet(const QString& path, int maxColumns = 0);

@@ -5,8 +5,12 @@
 #include "register/drfwxx.h"
 #include "register/dryzxx.h"
 #include "register/fcsz.h"
+#include "register/import_template.h"
 #include "register/list_import.h"
+#include "register/workbook_reader.h"
+#include "register/xls_long_strings.h"
 #include "register/xls_reader.h"
+#include "register/ysgc.h"
 #include "storage/errors.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -22,7 +26,15 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <xlsxwriter.h>
 
 #include <vector>
 
@@ -83,6 +95,43 @@ protected:
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return xls;
     }
+    // The same rows as an .xlsx workbook written by libxlsxwriter.
+    QString xlsxWorkbook(const QJsonArray& rows) {
+        const QString path = dir.filePath(QStringLiteral("list%1.xlsx").arg(++files));
+        lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+        EXPECT_NE(book, nullptr);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "sheet1");
+        lxw_format* dates = workbook_add_format(book);
+        format_set_num_format(dates, "yyyy-mm-dd");
+        for (int r = 0; r < rows.size(); ++r) {
+            const QJsonArray row = rows.at(r).toArray();
+            for (int c = 0; c < row.size(); ++c) {
+                const QJsonValue v = row.at(c);
+                if (v.isString()) worksheet_write_string(sheet, r, c, v.toString().toUtf8().constData(), nullptr);
+                else if (v.isDouble()) worksheet_write_number(sheet, r, c, v.toDouble(), nullptr);
+                else if (v.isObject()) {
+                    const QDate d = QDate::fromString(v.toObject().value("date").toString(), "yyyy-MM-dd");
+                    lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};
+                    worksheet_write_datetime(sheet, r, c, &when, dates);
+                }
+            }
+        }
+        EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+        return path;
+    }
+    static QString libreOffice() { return QStandardPaths::findExecutable(QStringLiteral("soffice")); }
+    // The workbook opened and saved again by LibreOffice, as format ("xlsx", "xls").
+    QString saveWithLibreOffice(const QString& source, const char* format) {
+        const QString outDir = dir.filePath(QStringLiteral("lo-%1").arg(++files));
+        QProcess p;
+        p.start(libreOffice(), {QStringLiteral("-env:UserInstallation=file://") + dir.filePath("lo-profile"),
+                                QStringLiteral("--headless"), QStringLiteral("--convert-to"), QString::fromUtf8(format),
+                                QStringLiteral("--outdir"), outDir, source});
+        EXPECT_TRUE(p.waitForFinished(180000));
+        const QString out = outDir + "/" + QFileInfo(source).completeBaseName() + "." + QString::fromUtf8(format);
+        EXPECT_TRUE(QFileInfo::exists(out)) << p.readAllStandardError().toStdString();
+        return out;
+    }
     QString garbage(const QByteArray& bytes) {
         const QString path = dir.filePath(QStringLiteral("bad%1.xls").arg(++files));
         QFile f(path);
@@ -93,6 +142,20 @@ protected:
     QVariant house(const QString& mph, const char* field) {
         return scalar(QStringLiteral("select [%1] from [房屋信息] where [门牌号]=:mph").arg(QString::fromUtf8(field)),
                       {{"mph", mph}});
+    }
+    // What the register must hold: a house, a field, a value (a double compared as a number).
+    struct Stored {
+        QString mph;
+        QByteArray field;
+        QVariant value;
+    };
+    void expectStored(const std::vector<Stored>& expected) {
+        for (const Stored& e : expected) {
+            SCOPED_TRACE((e.mph + " " + QString::fromUtf8(e.field)).toStdString());
+            const QVariant got = house(e.mph, e.field.constData());
+            if (e.value.typeId() == QMetaType::Double) EXPECT_DOUBLE_EQ(got.toDouble(), e.value.toDouble());
+            else EXPECT_EQ(got.toString(), e.value.toString());
+        }
     }
     // Every house with every column, to compare the register before and after.
     QString registerDump() {
@@ -287,9 +350,12 @@ TEST_F(ListImportTest, OwnersAreWrittenOntoExistingHouses) {
     EXPECT_TRUE(out.ok);
     EXPECT_EQ(import.importedCount(), 2);
     EXPECT_EQ(import.unknownHouseCount(), 1);
-    ASSERT_EQ(import.problems().size(), 2);
-    EXPECT_EQ(import.problems()[0].reason, "合同金额不是有效的数字！");
-    EXPECT_EQ(import.problems()[1].reason, "进户日期不是有效的日期！");
+    ASSERT_EQ(import.problems().size(), 3);
+    EXPECT_EQ(import.problems()[0].row, 4);
+    EXPECT_EQ(import.problems()[0].reason, import_messages::kUnknownHouse);
+    EXPECT_EQ(import.problems()[1].reason, "合同金额不是有效的数字！");
+    EXPECT_EQ(import.problems()[2].reason, "进户日期不是有效的日期！");
+    EXPECT_TRUE(out.message.contains("第4行（99-999）：此门牌号不存在！")) << out.message.toStdString();
     EXPECT_EQ(rows("房屋信息"), before);
     EXPECT_EQ(house("02-101", "业主名称").toString(), untouched);
     EXPECT_EQ(house("01-101", "业主名称").toString(), "张三");
@@ -309,6 +375,317 @@ TEST_F(ListImportTest, OwnersAreWrittenOntoExistingHouses) {
     EXPECT_EQ(house("03-101", "合同日期").toString(), "2025-06-30");
     EXPECT_DOUBLE_EQ(house("03-101", "合同金额").toDouble(), 0);
     EXPECT_EQ(house("03-101", "电话").toString(), "");
+}
+
+// The same list as .xls and as .xlsx gives the same register.
+TEST_F(ListImportTest, XlsxListsImportLikeXlsLists) {
+    setTodayForTesting(QDate(2025, 6, 30));
+    const QJsonArray houses{kHouseHeader, QJsonArray{"07-101", "两室一厅", "南", "1", "01", 85.5, 70},
+                            QJsonArray{"07-102", "一室", "北", 2, 3, "1,234.5", QJsonValue()},
+                            QJsonArray{"07-103", "一室", "北", 2, 3, -5, 10}};
+    const QJsonArray owners{kOwnerHeader,
+                            QJsonArray{"07-101", "王五", "0571-8888", "13900001111", "330106199001011234",
+                                       date("2024-03-01"), "HT-9", "￥300,000.50", "2024年2月5日 10:00", "按揭",
+                                       "6222020200001111222", "王五"},
+                            QJsonArray{"07-102", "赵六", QJsonValue(), 13900002222.0, QJsonValue(), "2024-03-01 10:00",
+                                       QJsonValue(), 1200, date("2024-02-29")}};
+    QStringList dumps;
+    for (bool xlsx : {false, true}) {
+        SCOPED_TRACE(xlsx ? "xlsx" : "xls");
+        exec("delete from [房屋信息] where [门牌号] like '07-%'");
+        const QString housePath = xlsx ? xlsxWorkbook(houses) : workbook(houses);
+        const Outcome h = import.importHouses("东苑", "1号楼", housePath);
+        EXPECT_TRUE(h.ok) << h.message.toStdString();
+        EXPECT_EQ(import.importedCount(), 2);
+        ASSERT_EQ(import.problems().size(), 1);
+        EXPECT_EQ(import.problems()[0].reason, "房屋面积应在0至1000000之间！");
+        const Outcome o = import.importOwners(xlsx ? xlsxWorkbook(owners) : workbook(owners));
+        EXPECT_TRUE(o.ok) << o.message.toStdString();
+        EXPECT_EQ(import.importedCount(), 2);
+        EXPECT_TRUE(import.problems().isEmpty()) << o.message.toStdString();
+        expectStored({{"07-101", "所属楼层", "01"},
+                      {"07-102", "房屋面积", 1234.5},
+                      {"07-101", "身份证号", "330106199001011234"},
+                      {"07-101", "银行帐号", "6222020200001111222"},
+                      {"07-101", "合同金额", 300000.5},
+                      {"07-101", "进户日期", "2024-03-01"},
+                      {"07-101", "合同日期", "2024-02-05"},
+                      {"07-102", "手机", "13900002222"},
+                      {"07-102", "进户日期", "2024-03-01"},
+                      {"07-102", "合同日期", "2024-02-29"},
+                      {"07-102", "身份证号", ""}});
+        dumps << registerDump();
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+}
+
+// Numbers in text columns that a spreadsheet has already cut to 15 digits; negative amounts.
+TEST_F(ListImportTest, OwnerRowsThatLostDigitsAreRefusedWithTheReason) {
+    const QString before = registerDump();
+    const QJsonArray rows{kOwnerHeader,
+                          QJsonArray{"01-102", "王五", QJsonValue(), QJsonValue(), 330106199001011234.0},
+                          QJsonArray{"03-101", "赵六", QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(),
+                                     QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), 6222020200001111222.0},
+                          QJsonArray{"02-101", "孙七", QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(),
+                                     QJsonValue(), -100},
+                          QJsonArray{"", "无门牌"},
+                          QJsonArray{"01-101", QString(300, u'长')}};
+    for (const QString& path : {workbook(rows), xlsxWorkbook(rows)}) {
+        const Outcome out = import.importOwners(path);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(import.importedCount(), 0);
+        ASSERT_EQ(import.problems().size(), 5) << out.message.toStdString();
+        EXPECT_EQ(import.problems()[0].reason,
+                  "身份证号在表格中是数字，位数太多，已丢失位数，请将此列设为文本格式后重新填写！");
+        EXPECT_EQ(import.problems()[1].reason,
+                  "银行帐号在表格中是数字，位数太多，已丢失位数，请将此列设为文本格式后重新填写！");
+        EXPECT_EQ(import.problems()[2].reason, "合同金额不能为负数！");
+        EXPECT_EQ(import.problems()[3].row, 5);
+        EXPECT_EQ(import.problems()[3].reason, import_messages::kNoHouseNumber);
+        EXPECT_EQ(import.problems()[4].reason, "业主名称过长（不能超过255个字符）！");
+        EXPECT_TRUE(out.message.contains("第2行（01-102）：身份证号")) << out.message.toStdString();
+        EXPECT_FALSE(out.message.contains("e+")) << out.message.toStdString();
+        EXPECT_EQ(registerDump(), before);
+    }
+}
+
+// A cell of the largest size a spreadsheet allows refuses only its own row.
+TEST_F(ListImportTest, AHugeCellRefusesOnlyItsRow) {
+    const QJsonArray rows{kHouseHeader, QJsonArray{"08-101", QString(32767, u'x'), "南", 1, 1, 50, 40},
+                          QJsonArray{"08-102", "一室", "南", 1, 1, 1e308, 40},
+                          QJsonArray{"08-103", "一室", "南", 1, 1, 50, 40},
+                          QJsonArray{"08-104", "一室", QString(9000, u'南'), 1, 1, 50, 40}};
+    const QString xls = workbook(rows);
+    for (const QString& path : {xls, xlsxWorkbook(rows)}) {
+        SCOPED_TRACE(path.toStdString());
+        exec("delete from [房屋信息] where [门牌号] like '08-%'");
+        const Outcome out = import.importHouses("东苑", "1号楼", path);
+        EXPECT_TRUE(out.ok) << out.message.toStdString();
+        EXPECT_EQ(import.importedCount(), 1);
+        ASSERT_EQ(import.problems().size(), 3);
+        EXPECT_EQ(import.problems()[0].reason, "房屋户型过长（不能超过255个字符）！");
+        EXPECT_EQ(import.problems()[1].reason, "房屋面积应在0至1000000之间！");
+        EXPECT_EQ(import.problems()[2].reason, "房屋朝向过长（不能超过255个字符）！");
+        EXPECT_EQ(house("08-103", "房屋户型").toString(), "一室");
+        EXPECT_TRUE(house("08-101", "房屋户型").isNull());
+    }
+    // The .xls file is read through a copy whose long strings are cut; the file itself is untouched.
+    QFile original(xls);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    const std::optional<QByteArray> cut = cutLongXlsStrings(bytes);
+    ASSERT_TRUE(cut.has_value());
+    EXPECT_EQ(cut->size(), bytes.size());
+    const XlsReadResult read = readFirstXlsSheet(xls);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.sheet.cell(2, 2).text(), QString(kCutXlsString, u'x'));
+    EXPECT_EQ(read.sheet.cell(5, 3).text(), QString(kCutXlsString, u'南'));
+    EXPECT_EQ(read.sheet.cell(4, 2).text(), "一室");
+    // Files without such strings are read as they are.
+    QFile plain(workbook({kHouseHeader, QJsonArray{"08-101", QString(4000, u'x')}}));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(cutLongXlsStrings(plain.readAll()).has_value());
+    EXPECT_FALSE(cutLongXlsStrings("not a compound file").has_value());
+}
+
+// The operator cancels while the rows are checked: nothing is written.
+TEST_F(ListImportTest, CancellingBeforeTheWriteLeavesTheRegister) {
+    QJsonArray list{kHouseHeader};
+    for (int i = 1; i <= 20; ++i) list << QJsonArray{QStringLiteral("09-%1").arg(i), "一室", "南", 1, 1, 50, 40};
+    list << QJsonArray{"09-bad", "一室", "南", 1, 1, "大", 40};
+    const QString path = xlsxWorkbook(list);
+    const QString before = registerDump();
+
+    struct Seen {
+        int checked, refused, total;
+    };
+    std::vector<Seen> seen;
+    import.setProgress([&](int checked, int refused, int total) {
+        seen.push_back({checked, refused, total});
+        return true;
+    });
+    EXPECT_TRUE(import.importHouses("东苑", "1号楼", path).ok);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().checked, 21);
+    EXPECT_EQ(seen.back().total, 21);
+    EXPECT_EQ(seen.back().refused, 1);
+    exec("delete from [房屋信息] where [门牌号] like '09-%'");
+
+    for (int stopAt : {0, 10, 21}) {  // while reading, while checking, after the last row
+        SCOPED_TRACE(stopAt);
+        int calls = 0;
+        import.setProgress([&](int checked, int, int total) {
+            ++calls;
+            const bool stop = stopAt == 0 ? total == 0 : total > 0 && checked >= stopAt;
+            return !stop;
+        });
+        const Outcome out = import.importHouses("东苑", "1号楼", path);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.message, import_messages::kCancelled);
+        EXPECT_GT(calls, 0);
+        EXPECT_EQ(registerDump(), before);
+    }
+    import.setProgress([](int, int, int) { return false; });
+    EXPECT_EQ(import.importOwners(workbook({kOwnerHeader, QJsonArray{"01-102", "王五"}})).message,
+              import_messages::kCancelled);
+    EXPECT_EQ(registerDump(), before);
+}
+
+// Lists saved by a real spreadsheet program: the .xls fixtures converted to .xlsx by LibreOffice,
+// every imported field compared with the source.
+TEST_F(ListImportTest, ListsSavedByLibreOfficeImportEveryField) {
+    if (libreOffice().isEmpty()) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
+    setTodayForTesting(QDate(2025, 6, 30));
+    auto convert = [&](const QString& source) { return saveWithLibreOffice(source, "xlsx"); };
+
+    // Each field: the cell written and the value the register must hold.
+    struct Field {
+        QJsonValue cell;
+        QVariant stored;
+    };
+    const char* layouts[] = {"两室一厅", "三室两厅", "一室"};
+    const char* sides[] = {"南", "北", "东", "西"};
+    QList<QList<Field>> houseRows, ownerRows;
+    for (int i = 1; i <= 30; ++i) {
+        const QString mph = QStringLiteral("11-%1").arg(i, 3, 10, QLatin1Char('0'));
+        const double area = 50 + i * 1.25;
+        houseRows << QList<Field>{{mph, mph},
+                                  {layouts[i % 3], layouts[i % 3]},
+                                  {sides[i % 4], sides[i % 4]},
+                                  {QStringLiteral("0%1").arg(i % 2 + 1), QStringLiteral("0%1").arg(i % 2 + 1)},
+                                  {i % 6 + 1, QString::number(i % 6 + 1)},
+                                  {area, area},
+                                  {i % 5 ? QJsonValue(40 + i * 0.5) : QJsonValue(), i % 5 ? 40 + i * 0.5 : 0.0}};
+        const QString id = QStringLiteral("3301061990010%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QString account = QStringLiteral("62220202000011112%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QDate moveIn(2024, 3, i % 28 + 1);
+        const QJsonValue moveInCell = i % 3 == 0   ? date(moveIn.toString("yyyy-MM-dd").toUtf8().constData())
+                                      : i % 3 == 1 ? QJsonValue(moveIn.toString("yyyy年M月d日"))
+                                                   : QJsonValue(moveIn.toString("yyyy-MM-dd") + " 10:00");
+        const double amount = 300000.5 + i;
+        ownerRows << QList<Field>{{mph, mph},
+                                  {QStringLiteral("业主%1").arg(i), QStringLiteral("业主%1").arg(i)},
+                                  {QStringLiteral("0571-8888%1").arg(i), QStringLiteral("0571-8888%1").arg(i)},
+                                  {13900000000.0 + i, QString::number(13900000000LL + i)},
+                                  {id, id},
+                                  {moveInCell, moveIn.toString("yyyy-MM-dd")},
+                                  {QStringLiteral("HT-%1").arg(i), QStringLiteral("HT-%1").arg(i)},
+                                  {i % 2 ? QJsonValue(amount) : QJsonValue(QStringLiteral("￥300,0%1.50").arg(i, 2, 10, QLatin1Char('0'))),
+                                   i % 2 ? amount : 300000.5 + i},
+                                  {date("2024-02-15"), QStringLiteral("2024-02-15")},
+                                  {QStringLiteral("按揭"), QStringLiteral("按揭")},
+                                  {account, account},
+                                  {QStringLiteral("业主%1").arg(i), QStringLiteral("业主%1").arg(i)}};
+    }
+    auto sheetOf = [](const QJsonArray& header, const QList<QList<Field>>& rows) {
+        QJsonArray out{header};
+        for (const QList<Field>& row : rows) {
+            QJsonArray cells;
+            for (const Field& f : row) cells << f.cell;
+            out << cells;
+        }
+        return out;
+    };
+    const QString houses = convert(workbook(sheetOf(kHouseHeader, houseRows)));
+    const QString owners = convert(workbook(sheetOf(kOwnerHeader, ownerRows)));
+
+    const Outcome h = import.importHouses("东苑", "1号楼", houses);
+    EXPECT_EQ(h.message, import_messages::kDone);
+    EXPECT_EQ(import.importedCount(), 30);
+    const Outcome o = import.importOwners(owners);
+    EXPECT_EQ(o.message, import_messages::kDone);
+    EXPECT_EQ(import.importedCount(), 30);
+
+    auto check = [&](const QJsonArray& header, const QList<QList<Field>>& rows) {
+        std::vector<Stored> expected;
+        for (const QList<Field>& row : rows)
+            for (int c = 0; c < row.size(); ++c)
+                expected.push_back({row[0].stored.toString(), header.at(c).toString().toUtf8(), row[c].stored});
+        expectStored(expected);
+    };
+    check(kHouseHeader, houseRows);
+    check(kOwnerHeader, ownerRows);
+}
+
+// Long cells in an .xls file that LibreOffice wrote: only their rows are refused.
+TEST_F(ListImportTest, LongCellsInAnXlsSavedByLibreOffice) {
+    if (libreOffice().isEmpty()) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
+    const QString saved = saveWithLibreOffice(
+        workbook({kHouseHeader, QJsonArray{"12-101", QString(20000, u'x'), "南", 1, 1, 50, 40},
+                  QJsonArray{"12-102", "一室", "南", 1, 1, 50, 40},
+                  QJsonArray{"12-103", "一室", QString(9000, u'南'), 1, 1, 50, 40}}),
+        "xls");
+    EXPECT_EQ(workbookKindOf(saved), WorkbookKind::Xls);
+    const Outcome out = import.importHouses("东苑", "1号楼", saved);
+    EXPECT_TRUE(out.ok) << out.message.toStdString();
+    EXPECT_EQ(import.importedCount(), 1);
+    ASSERT_EQ(import.problems().size(), 2) << out.message.toStdString();
+    EXPECT_EQ(import.problems()[0].row, 2);
+    EXPECT_EQ(import.problems()[1].row, 4);
+    EXPECT_EQ(house("12-102", "房屋户型").toString(), "一室");
+}
+
+// Both kinds of workbook are read in the child process, under its limits.
+TEST_F(ListImportTest, WorkbooksAreReadUnderTheChildsLimits) {
+    const QJsonArray rows{kHouseHeader, QJsonArray{"05-101", "一室", "南", 1, 1, 50, 40}};
+    IsolationLimits expired;
+    expired.timeLimitMs = -1;  // already past when the reading starts
+    for (const QString& path : {workbook(rows), xlsxWorkbook(rows)}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(readWorkbook(path).ok);
+        const XlsReadResult late = readWorkbook(path, 0, {}, expired);
+        EXPECT_FALSE(late.ok);
+        EXPECT_EQ(late.error, "无法读取此Excel文件（读取超时）：" + path);
+    }
+}
+
+// The templates hold the header row and an example row that imports as it shows.
+TEST_F(ListImportTest, TemplatesImportAsTheyShow) {
+    const QString houses = dir.filePath(importTemplateName(ImportList::Houses));
+    const QString owners = dir.filePath(importTemplateName(ImportList::Owners));
+    ASSERT_EQ(writeImportTemplate(ImportList::Houses, houses), "");
+    ASSERT_EQ(writeImportTemplate(ImportList::Owners, owners), "");
+    EXPECT_FALSE(writeImportTemplate(ImportList::Owners, dir.filePath("no/such/folder/a.xlsx")).isEmpty());
+
+    for (const auto& [path, header] : {std::pair{houses, kHouseHeader}, std::pair{owners, kOwnerHeader}}) {
+        const XlsReadResult read = readWorkbook(path);
+        ASSERT_TRUE(read.ok) << read.error.toStdString();
+        EXPECT_EQ(read.sheet.rowCount(), 2);
+        for (int c = 0; c < header.size(); ++c) EXPECT_EQ(read.sheet.cell(1, c + 1).text(), header.at(c).toString());
+    }
+    ASSERT_TRUE(import.importHouses("东苑", "1号楼", houses).ok);
+    EXPECT_EQ(import.importedCount(), 1);
+    ASSERT_TRUE(import.importOwners(owners).ok);
+    EXPECT_EQ(import.importedCount(), 1);
+    expectStored({{"01-1-101", "房屋户型", "三室两厅"},
+                  {"01-1-101", "所属单元", "1"},
+                  {"01-1-101", "房屋面积", 120.5},
+                  {"01-1-101", "使用面积", 98.25},
+                  {"01-1-101", "业主名称", "张三"},
+                  {"01-1-101", "身份证号", "330106199001011234"},
+                  {"01-1-101", "银行帐号", "6222020200001111222"},
+                  {"01-1-101", "进户日期", "2024-03-01"},
+                  {"01-1-101", "合同日期", "2024-02-15"},
+                  {"01-1-101", "合同金额", 300000.5}});
+}
+
+// Bytes changed at random across an .xls list: every one is read or refused, the program goes on.
+TEST_F(ListImportTest, MutatedXlsFilesAreReadOrRefused) {
+    QFile f(workbook({kHouseHeader, QJsonArray{"05-101", "两室一厅", "南", 1, 3, 85.5, 70},
+                      QJsonArray{"05-102", "一室", "北", 2, 1, 60, 50}}));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray base = f.readAll();
+    quint32 seed = 777;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 60; ++round) {
+        QByteArray bytes = base;
+        for (int k = 0; k < 1 + round % 6; ++k) bytes[qsizetype(next() % quint32(bytes.size()))] = char(next() >> 16);
+        const QString p = garbage(bytes);
+        const XlsReadResult read = readWorkbook(p);
+        if (!read.ok) {
+            EXPECT_FALSE(read.error.isEmpty());
+        }
+    }
 }
 
 // The buttons of the property-setup window open the dialogs; the dialogs run the import.
@@ -396,6 +773,73 @@ TEST_F(ImportFormTest, OwnerImportAsksFirst) {
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[2].icon, MessageIcon::Error);
     EXPECT_TRUE(messages[2].text.contains("无法读取")) << messages[2].text.toStdString();
+}
+
+TEST_F(ImportFormTest, TemplateButtonsWriteTheTemplates) {
+    TdrfwxxForm houses(dm());
+    TdryzxxForm owners(dm());
+    const QString target = dir.filePath("模板.xlsx");
+    QStringList offered;
+    ui::setModalHandler([&](QDialog& d) {
+        auto& files = dynamic_cast<QFileDialog&>(d);
+        EXPECT_EQ(files.acceptMode(), QFileDialog::AcceptSave);
+        offered << files.selectedFiles().value(0).section(u'/', -1);
+        files.selectFile(target);
+        return int(QDialog::Accepted);
+    });
+    for (QPushButton* button : {houses.templateButton(), owners.templateButton()}) {
+        QFile::remove(target);
+        EXPECT_EQ(button->text(), "下载模板");
+        button->click();
+        const XlsReadResult read = readWorkbook(target);
+        ASSERT_TRUE(read.ok) << read.error.toStdString();
+        EXPECT_EQ(read.sheet.rowCount(), 2);
+    }
+    EXPECT_EQ(offered, (QStringList{importTemplateName(ImportList::Houses), importTemplateName(ImportList::Owners)}));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(messages[0].text.startsWith("模板已保存到：")) << messages[0].text.toStdString();
+    EXPECT_EQ(readWorkbook(target).sheet.cell(1, 2).text(), "业主名称");
+}
+
+TEST_F(ImportFormTest, TheFileDialogOffersBothKindsOfWorkbook) {
+    TdryzxxForm owners(dm());
+    QStringList filters;
+    ui::setModalHandler([&](QDialog& d) {
+        filters = dynamic_cast<QFileDialog&>(d).nameFilters();
+        return int(QDialog::Rejected);
+    });
+    owners.chooseButton()->click();
+    ASSERT_EQ(filters.size(), 1);
+    EXPECT_TRUE(filters[0].contains("*.xls ")) << filters[0].toStdString();
+    EXPECT_TRUE(filters[0].contains("*.xlsx")) << filters[0].toStdString();
+    EXPECT_TRUE(owners.fileBox()->text().isEmpty());
+}
+
+// "取消" in the progress window stops the import; the dialog stays open and nothing is written.
+TEST_F(ImportFormTest, TheProgressWindowCountsAndCancels) {
+    TdrfwxxForm dialog(dm());
+    dialog.prepare();
+    dialog.estateBox()->setCurrentIndex(dialog.estateBox()->findText("东苑"));
+    dialog.estateChosen();
+    dialog.buildingBox()->setCurrentIndex(dialog.buildingBox()->findText("1号楼"));
+    QJsonArray list{kHouseHeader};
+    for (int i = 1; i <= 30; ++i) list << QJsonArray{QStringLiteral("10-%1").arg(i), "一室", "南", 1, 1, 50, 40};
+    dialog.fileBox()->setText(xlsxWorkbook(list));
+    const QString before = registerDump();
+
+    QTimer::singleShot(0, dialog.progressWindow()->cancelButton(), &QPushButton::click);
+    dialog.startImport();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, import_messages::kCancelled);
+    EXPECT_EQ(registerDump(), before);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.progressWindow()->isVisible());
+
+    dialog.startImport();  // a new start is not cancelled by the old press
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, import_messages::kDone);
+    EXPECT_EQ(dialog.progressWindow()->countLabel()->text(), "已检查 30 / 30 行，未通过 0 行");
+    EXPECT_EQ(rows("房屋信息"), count("select count(*) from [房屋信息] where [门牌号] not like '10-%'") + 30);
 }
 
 }  // namespace
