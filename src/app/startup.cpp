@@ -18,6 +18,7 @@
 #include "storage/errors.h"
 #include "storage/zavuriDM.h"
 #include "ui/app_style.h"
+#include "ui/enter_focus.h"
 #include "ui/input_methods.h"
 #include "ui/message_box.h"
 
@@ -152,6 +153,7 @@ int runQinghe(QApplication& app) {
     app.setWindowIcon(pictures::applicationIcon());
     app.setQuitOnLastWindowClosed(false);
     ui::applyApplicationStyle(app);
+    ui::installEnterPressesFocusedButton(&app);
 
     QingheProgram program;
     if (!program.start()) return 1;

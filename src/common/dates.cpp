@@ -39,3 +39,17 @@ std::optional<QDate> parseDateText(const QString& text) {
     if (!date.isValid()) return std::nullopt;
     return date;
 }
+
+std::optional<QDate> parseTypedDate(const QString& text) {
+    static const QRegularExpression separated(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]{4})[-/.]([0-9]{1,2})[-/.]([0-9]{1,2})")));
+    static const QRegularExpression compact(
+        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{4})([0-9]{2})([0-9]{2})")));
+    const QString trimmed = text.trimmed();
+    auto match = separated.match(trimmed);
+    if (!match.hasMatch()) match = compact.match(trimmed);
+    if (!match.hasMatch()) return std::nullopt;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}

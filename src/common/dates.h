@@ -19,3 +19,6 @@ QDate firstOfMonth(const QDate& date);
 
 // Exactly "yyyy-MM-dd" naming a real calendar day; anything else gives nullopt.
 std::optional<QDate> parseDateText(const QString& text);
+// A whole date as an operator types it: "2027-01-31", "2027/1/31", "2027.1.31" or "20270131"
+// (a four-digit year). Text of another shape, or naming no real day ("2027-02-30"), gives nullopt.
+std::optional<QDate> parseTypedDate(const QString& text);

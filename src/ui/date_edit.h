@@ -1,5 +1,11 @@
 #pragma once
 // The date box of every window: "yyyy-MM-dd", a calendar to pick from, today at start.
+//
+// Besides editing one part of the date at a time, a whole date may be typed over the box: when
+// the box's text is all selected (as it is when the box is reached with Tab or Enter), typed
+// digits and separators replace it, and the text is taken when the operator moves on
+// ("2027-01-31", "2027/1/31", "20270131"). Text that names no real day is refused with a message
+// and the box keeps its last date; it is never turned into another date.
 #include <QDateEdit>
 
 namespace ui {
@@ -13,6 +19,26 @@ public:
     // Sets the date from stored text; text that is not a date leaves the box as it was and
     // returns false.
     bool setDateText(const QString& text);
+
+    // Takes a date typed over the box (see above); true when there was nothing to take or the
+    // text was a date. On false the operator has been told, and the box holds its last date with
+    // the refused text selected for correction. Controls that move the focus call it first.
+    bool commitTyped();
+    bool isTyping() const { return typing_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+
+private:
+    void showTyped();
+    void stopTyping();
+
+    bool typing_ = false;
+    QString typed_;
 };
 
 }  // namespace ui

@@ -1,7 +1,11 @@
 #include "ui/enter_focus.h"
 
+#include "ui/date_edit.h"
+
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,6 +14,42 @@
 #include <QWidget>
 
 namespace ui {
+
+namespace {
+
+bool isPlainEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           !(key->modifiers() & ~Qt::KeypadModifier);
+}
+
+class EnterPressesFocusedButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !isPlainEnter(static_cast<QKeyEvent*>(event))) return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || !button->hasFocus() || !button->isEnabled()) return false;
+        if (auto* push = qobject_cast<QPushButton*>(button)) {
+            if (push->autoDefault() || push->isDefault()) return false;  // Qt presses it itself
+        } else if (!qobject_cast<QToolButton*>(button)) {
+            return false;  // check boxes and radio buttons: Enter moves on
+        }
+        button->click();
+        return true;
+    }
+};
+
+}  // namespace
+
+void installEnterPressesFocusedButton(QCoreApplication* app) {
+    const QString name = QStringLiteral("EnterPressesFocusedButton");
+    if (app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
+    auto* filter = new EnterPressesFocusedButton(app);
+    filter->setObjectName(name);
+    app->installEventFilter(filter);
+}
 
 EnterMovesFocus::EnterMovesFocus(QWidget* dialog) : QObject(dialog), dialog_(dialog) {}
 
@@ -26,15 +66,15 @@ EnterMovesFocus* EnterMovesFocus::install(QWidget* dialog) {
 
 bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-    if (key->modifiers() & ~Qt::KeypadModifier) return false;
+    if (!isPlainEnter(static_cast<QKeyEvent*>(event))) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w) return false;
-    if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) return false;  // Enter presses it
+    // Enter presses a focused button (installEnterPressesFocusedButton)
+    if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) return false;
     if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return false;
     if (qobject_cast<QAbstractItemView*>(w)) return false;  // grids and open lists keep Enter
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view()->isVisible()) return false;
+    if (auto* date = qobject_cast<DateEdit*>(w); date && !date->commitTyped()) return true;  // stays to be mended
     // A control inside a composite one (a combo box's own line edit) moves on from its owner.
     QWidget* from = w;
     if (auto* combo = qobject_cast<QComboBox*>(w->parentWidget())) from = combo;

@@ -3,6 +3,7 @@
 // Enter as usual, and multi-line text boxes keep Enter for a new line.
 #include <QObject>
 
+class QCoreApplication;
 class QWidget;
 
 namespace ui {
@@ -21,5 +22,11 @@ private:
     explicit EnterMovesFocus(QWidget* dialog);
     QWidget* dialog_;
 };
+
+// Enter (and keypad Enter) on a focused push or tool button presses it, in every window. The
+// buttons of our dialogs are not auto-default (so Enter in a grid never presses 确定 behind the
+// operator's back), and Qt presses a focused button on Enter only when it is auto-default.
+// Installed once on the application; installing again changes nothing.
+void installEnterPressesFocusedButton(QCoreApplication* app);
 
 }  // namespace ui

@@ -33,3 +33,19 @@ TEST(Dates, ParseDateTextAcceptsOnlyRealDaysInTheStoredForm) {
     for (const char* text : rejected) EXPECT_FALSE(parseDateText(QString::fromLatin1(text))) << text;
     EXPECT_FALSE(parseDateText(QStringLiteral("２０２４-03-05")));  // full-width digits
 }
+
+TEST(Dates, ParseTypedDateTakesTheWholeDateInTheFormsOperatorsType) {
+    struct Case { const char* typed; QDate date; };
+    const Case cases[] = {
+        {"2027-01-31", QDate(2027, 1, 31)}, {"2027/1/31", QDate(2027, 1, 31)}, {"20270131", QDate(2027, 1, 31)},
+        {"2027.1.5", QDate(2027, 1, 5)},    {"2024-2-29", QDate(2024, 2, 29)}, {" 2027-01-31 ", QDate(2027, 1, 31)},
+        {"2027-02-30", QDate()}, {"20270230", QDate()}, {"2027-13-01", QDate()}, {"2027-00-10", QDate()},
+        {"2027", QDate()}, {"2027-1", QDate()}, {"27-1-31", QDate()}, {"2027131", QDate()},
+        {"2027-01-311", QDate()}, {"2027--1-31", QDate()}, {"", QDate()},
+    };
+    for (const Case& c : cases) {
+        const auto d = parseTypedDate(QString::fromLatin1(c.typed));
+        if (c.date.isValid()) EXPECT_EQ(d, c.date) << c.typed;
+        else EXPECT_FALSE(d) << c.typed;
+    }
+}

@@ -5,6 +5,7 @@
 #include "ui/enter_focus.h"
 #include "ui/input_methods.h"
 #include "ui/key_filters.h"
+#include "ui/message_box.h"
 #include "ui/money_edit.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -67,6 +69,49 @@ TEST(EnterMovesFocus, EnterGoesToTheNextControlButNotOutOfTextAreasOrButtons) {
     EXPECT_TRUE(dlg.isVisible());
 }
 
+TEST(EnterPressesFocusedButton, EnterOnAFocusedButtonPressesItAndEscCancels) {
+    ui::installEnterPressesFocusedButton(QCoreApplication::instance());
+    ui::installEnterPressesFocusedButton(QCoreApplication::instance());  // a second call adds nothing
+    QDialog dlg;
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* box = new QLineEdit(&dlg);
+    auto* check = new QCheckBox(QStringLiteral("打印收据"), &dlg);
+    auto* ok = new QPushButton(QStringLiteral("确定"), &dlg);
+    ok->setAutoDefault(false);  // as the dialogs' own button rows are
+    auto* tool = new QToolButton(&dlg);
+    tool->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(check), static_cast<QWidget*>(ok),
+                       static_cast<QWidget*>(tool)})
+        layout->addWidget(w);
+    int okClicks = 0, toolClicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++okClicks; });
+    QObject::connect(tool, &QToolButton::clicked, [&] { ++toolClicks; });
+    ui::EnterMovesFocus::install(&dlg);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);  // moves on, presses nothing
+    QTest::keyClick(check, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_EQ(okClicks, 0);
+    QTest::keyClick(ok, Qt::Key_Return);
+    QTest::keyClick(ok, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(okClicks, 2);
+    tool->setFocus();
+    QTest::keyClick(tool, Qt::Key_Return);
+    EXPECT_EQ(toolClicks, 1);
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return, Qt::ControlModifier);  // not plain Enter: left alone
+    EXPECT_EQ(okClicks, 2);
+
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+}
+
 TEST(DateEdit, ShowsAndReadsIsoDates) {
     ui::DateEdit box;
     EXPECT_EQ(box.displayFormat(), QStringLiteral("yyyy-MM-dd"));
@@ -77,6 +122,94 @@ TEST(DateEdit, ShowsAndReadsIsoDates) {
     EXPECT_EQ(box.dateText(), QStringLiteral("2024-03-05"));
     EXPECT_FALSE(box.setDateText(QStringLiteral("2023-02-29")));
     EXPECT_EQ(box.dateText(), QStringLiteral("2024-03-05"));
+}
+
+// A date typed over the whole box is the date typed; a date that names no real day is refused
+// with a message and the box keeps its last date.
+TEST(DateEdit, AWholeDateTypedOverTheBoxIsTheDateTyped) {
+    QStringList messages;
+    ui::setMessageHandler([&](MessageIcon, const QString& text, bool) { messages << text; return true; });
+    struct Case { const char* typed; QDate date; };  // an invalid date: refused
+    const Case cases[] = {
+        {"2027-01-31", QDate(2027, 1, 31)}, {"2027/1/31", QDate(2027, 1, 31)}, {"20270131", QDate(2027, 1, 31)},
+        {"2025-3-5", QDate(2025, 3, 5)},    {"2027-02-30", QDate()},           {"2027-1", QDate()},
+    };
+    for (const Case& c : cases) {
+        for (const bool withEnter : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (withEnter ? " Enter" : " Tab"));
+            messages.clear();
+            QDialog dlg;
+            auto* layout = new QVBoxLayout(&dlg);
+            auto* box = new ui::DateEdit(&dlg);
+            auto* next = new QLineEdit(&dlg);
+            layout->addWidget(box);
+            layout->addWidget(next);
+            ui::EnterMovesFocus::install(&dlg);
+            dlg.show();
+            QApplication::setActiveWindow(&dlg);
+            box->setDate(QDate(2026, 12, 21));
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            QTest::keyClick(box, withEnter ? Qt::Key_Return : Qt::Key_Tab);
+            if (c.date.isValid()) {
+                EXPECT_EQ(box->date(), c.date);
+                EXPECT_EQ(box->text(), c.date.toString(QStringLiteral("yyyy-MM-dd")));
+                EXPECT_TRUE(messages.isEmpty());
+                EXPECT_EQ(QApplication::focusWidget(), next);
+            } else {
+                EXPECT_EQ(box->date(), QDate(2026, 12, 21));
+                ASSERT_EQ(messages.size(), 1);
+                EXPECT_TRUE(messages[0].contains(QString::fromLatin1(c.typed))) << messages[0].toStdString();
+                EXPECT_EQ(QApplication::focusWidget(), box);  // stays to be corrected
+                EXPECT_EQ(box->text(), QString::fromLatin1(c.typed));
+                QTest::keyClick(box, Qt::Key_Escape);  // gives the typing up, back to the last date
+                EXPECT_EQ(box->text(), QStringLiteral("2026-12-21"));
+            }
+        }
+    }
+    ui::setMessageHandler({});
+}
+
+TEST(DateEdit, ReachedWithTabTheWholeDateIsSelectedAndTypedDatesSurviveAFocusChange) {
+    QStringList messages;
+    ui::setMessageHandler([&](MessageIcon, const QString& text, bool) { messages << text; return true; });
+    QDialog dlg;
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* before = new QLineEdit(&dlg);
+    auto* box = new ui::DateEdit(&dlg);
+    auto* after = new QLineEdit(&dlg);
+    layout->addWidget(before);
+    layout->addWidget(box);
+    layout->addWidget(after);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    box->setDate(QDate(2026, 12, 21));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCoreApplication::processEvents();  // the selection follows the focus
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClicks(box, QStringLiteral("2027-01-31"));
+    after->setFocus();  // as a mouse click elsewhere
+    EXPECT_EQ(box->date(), QDate(2027, 1, 31));
+
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("20270230"));
+    after->setFocus();
+    QCoreApplication::processEvents();  // the refusal is shown once the focus has moved
+    EXPECT_EQ(box->date(), QDate(2027, 1, 31));
+    EXPECT_EQ(box->text(), QStringLiteral("2027-01-31"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("20270230")));
+    EXPECT_EQ(QApplication::focusWidget(), box);
+
+    // Typing into one part still edits that part alone.
+    box->findChild<QLineEdit*>()->setSelection(0, 4);
+    QTest::keyClicks(box, QStringLiteral("2030"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(box->date(), QDate(2030, 1, 31));
+    ui::setMessageHandler({});
 }
 
 TEST(MoneyEdit, TakesAtMostTwoDecimalsAndShowsFen) {
