@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/pictures.h"
+#include "collection/prepayment.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/zavuriDM.h"
@@ -374,6 +375,10 @@ void DashboardPage::confirmLookup() {
     showCard();
     setQuietly(lookupBox_, QString());
     hidePanel();
+    // From the keyboard the next step is usually to take the owner's fees: Enter opens 收费.
+    if (QPushButton* collect = button(DashboardAction::Collect); collect && collect->isEnabled() &&
+                                                                  collect->isVisible())
+        collect->setFocus(Qt::OtherFocusReason);
 }
 
 void DashboardPage::showCard() {
@@ -398,6 +403,18 @@ void DashboardPage::reset() {
 }
 
 void DashboardPage::refreshGrid(DashboardGrid grid) { logic_.reopenGrid(grid); }
+
+void DashboardPage::houseMoneyChanged(const QString& houseNumber) {
+    if (houseNumber.isEmpty() || houseNumber != logic_.card().houseNumber) return;
+    try {
+        logic_.reopenGrid(DashboardGrid::Unpaid);
+        logic_.reopenGrid(DashboardGrid::Paid);
+        logic_.applyBalance(houseBalance(dm_.mainADOC, houseNumber).toString());
+    } catch (const AppError& e) {
+        ui::showError(this, e.message());
+    }
+    showCard();
+}
 
 void DashboardPage::applyBalance(const QString& balanceText) {
     logic_.applyBalance(balanceText);

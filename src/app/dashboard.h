@@ -63,6 +63,9 @@ public:
     void applyBalance(const QString& balanceText);
     // Reopens one tab's grid for the selected house (dialogs opened from here call it).
     void refreshGrid(DashboardGrid grid);
+    // Money of a house changed elsewhere (a payment, a reversal, an other charge, a voucher):
+    // when it is the shown house, its balance and its two fee grids are read again.
+    void houseMoneyChanged(const QString& houseNumber);
 
     // The due-fee alert picture (the main window blinks and handles it).
     QLabel* alertPicture() const { return alert_; }

@@ -153,6 +153,7 @@ void createWindows(AppContext& ctx) {
         if (jftz->prepare()) ui::execModal(*jftz);
     });
     auto* yskgl = new TyskglForm(ctx.dm, &main);
+    QObject::connect(yskgl, &TyskglForm::houseMoneyChanged, &ctx.dashboard, &DashboardPage::houseMoneyChanged);
     ctx.commands.setHandler(QStringLiteral("预收款管理"), [yskgl] {
         if (yskgl->prepare()) ui::execModal(*yskgl);
     });
@@ -160,9 +161,8 @@ void createWindows(AppContext& ctx) {
     // 已收款明细查询; a charge of the shown house refreshes its paid grid.
     auto* lssf = new TlssfForm(ctx.dm, &main);
     lssf->setCompanyName([&main] { return main.companyName(); });
-    QObject::connect(lssf, &TlssfForm::charged, &ctx.dashboard, [&dash = ctx.dashboard](const SavedCharge& c) {
-        if (c.houseNumber == dash.logic().card().houseNumber) dash.refreshGrid(DashboardGrid::Paid);
-    });
+    QObject::connect(lssf, &TlssfForm::charged, &ctx.dashboard,
+                     [&dash = ctx.dashboard](const SavedCharge& c) { dash.houseMoneyChanged(c.houseNumber); });
     ctx.commands.setHandler(QStringLiteral("其它收费"), [lssf] {
         if (lssf->prepare()) ui::execModal(*lssf);
     });
@@ -172,6 +172,8 @@ void createWindows(AppContext& ctx) {
     });
     auto* yskcx = new TyskcxForm(ctx.dm, &main);
     yskcx->setCompanyName([&main] { return main.companyName(); });
+    // A reversal (反结账) of the shown house: its fees are unpaid again, its balance may be back.
+    QObject::connect(yskcx, &TyskcxForm::houseMoneyChanged, &ctx.dashboard, &DashboardPage::houseMoneyChanged);
     ctx.commands.setHandler(QStringLiteral("已收款汇总查询"), [yskcx] {
         if (yskcx->prepare()) ui::execModal(*yskcx);
     });

@@ -1,6 +1,7 @@
 #include "collection/collected_queries.h"
 
 #include "common/dates.h"
+#include "common/money.h"
 #include "common/text_match.h"
 #include "register/register_sql.h"
 #include "reports/report_form.h"
@@ -139,19 +140,25 @@ QString ReceiptQuery::showCurrentLines() {
 }
 
 Outcome ReceiptQuery::reversalQuestion() const {
-    if (currentNumber().isEmpty()) return Outcome::stop();
-    return ReceiptBook::reversalQuestion();
+    const QString number = currentNumber();
+    if (number.isEmpty()) return Outcome::stop();
+    const Dataset* ds = receipts();
+    return ReceiptBook::reversalQuestion(number, ds->field(QStringLiteral("门牌号")).toString(),
+                                         formatMoney(ds->field(QStringLiteral("费用金额")).toDouble()));
 }
 
-void ReceiptQuery::reverseCurrent() {
+ReceiptQuery::Reversed ReceiptQuery::reverseCurrent() {
     const QString number = currentNumber();
-    if (number.isEmpty()) return;
+    if (number.isEmpty()) return {};
     Dataset* ds = receipts();
     const int row = ds->currentIndex();
+    const Reversed reversed{number, ds->field(QStringLiteral("门牌号")).toString(),
+                            formatMoney(ds->field(QStringLiteral("费用金额")).toDouble())};
     book_.reverse(number);
     ds->reopen();  // the receipt is gone from the table; the filter stays
     ds->moveTo(std::min(row, ds->recordCount() - 1));
     resetLines();
+    return reversed;
 }
 
 std::unique_ptr<report::ReportForm> ReceiptQuery::reprintCurrent(const QString& company) {

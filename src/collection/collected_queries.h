@@ -63,8 +63,12 @@ public:
 
     // "反结账": the question, or a silent stop on a closed or empty list.
     Outcome reversalQuestion() const;
-    // Reverses the current receipt and removes its row from the list.
-    void reverseCurrent();
+    // Reverses the current receipt and removes its row from the list; returns what was reversed
+    // (no number when there was no current receipt).
+    struct Reversed {
+        QString number, houseNumber, amount;  // amount "0.00"
+    };
+    Reversed reverseCurrent();
     // "补打帐单": the filled bill of the current receipt, nullptr without one.
     std::unique_ptr<report::ReportForm> reprintCurrent(const QString& company);
 

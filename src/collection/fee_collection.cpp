@@ -327,7 +327,13 @@ Outcome FeeCollection::checkPayment() const {
     } else if (f_.due > f_.balance) {
         return Outcome::warning(QStringLiteral("帐户余额不足！"));
     }
-    return {true, MessageIcon::Question, QStringLiteral("确定交费吗？"), {}};
+    // The question names what is about to be taken, so the operator confirms the right house.
+    return {true, MessageIcon::Question,
+            QStringLiteral("确定交费吗？\n\n门牌号：%1\n交费笔数：%2 笔\n应收金额：%3 元\n收款方式：%4")
+                .arg(f_.houseNumber)
+                .arg(f_.selectedCount)
+                .arg(f_.due.toString(), method_.trimmed()),
+            {}};
 }
 
 PaymentResult FeeCollection::pay(const QString& company) {

@@ -46,8 +46,16 @@ ReceiptBook::ReceiptBook(TzavuriDMForm& dm)
 
 ReceiptBook::~ReceiptBook() = default;
 
-Outcome ReceiptBook::reversalQuestion() {
-    return {true, MessageIcon::Question, QStringLiteral("确定要恢复该笔费用？"), {}};
+Outcome ReceiptBook::reversalQuestion(const QString& receiptNumber, const QString& houseNumber,
+                                      const QString& amount) {
+    return {true, MessageIcon::Question,
+            QStringLiteral("确定要恢复该笔费用？\n\n收款单号：%1\n门牌号：%2\n金额：%3 元")
+                .arg(receiptNumber, houseNumber, amount),
+            {}};
+}
+
+QString ReceiptBook::reversalDone(const QString& receiptNumber, const QString& houseNumber, const QString& amount) {
+    return QStringLiteral("已恢复收款单 %1 的费用（门牌号 %2，金额 %3 元）。").arg(receiptNumber, houseNumber, amount);
 }
 
 void ReceiptBook::reverse(const QString& receiptNumber) {

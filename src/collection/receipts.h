@@ -22,8 +22,10 @@ public:
     explicit ReceiptBook(TzavuriDMForm& dm);
     ~ReceiptBook();
 
-    // The question asked before a reversal.
-    static Outcome reversalQuestion();
+    // The question asked before a reversal, naming the receipt, its house and its amount.
+    static Outcome reversalQuestion(const QString& receiptNumber, const QString& houseNumber, const QString& amount);
+    // What the operator is told after it.
+    static QString reversalDone(const QString& receiptNumber, const QString& houseNumber, const QString& amount);
     // Undoes the receipt of that number. Throws AppError when there is no such receipt (nothing
     // is written then) or when the database refuses a step (everything is rolled back).
     void reverse(const QString& receiptNumber);

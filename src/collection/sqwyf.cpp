@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -186,7 +187,7 @@ TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm
     print_ = new QCheckBox(QStringLiteral("打印收款单"), pay);
     print_->setChecked(true);
     auto* discountButton = new QPushButton(QStringLiteral("优惠"), pay);
-    auto* collectButton = new QPushButton(QStringLiteral("收款"), pay);
+    auto* collectButton = collect_ = new QPushButton(QStringLiteral("收款"), pay);
     pg->addWidget(new QLabel(QStringLiteral("收款方式："), pay), row, 0, Qt::AlignRight);
     pg->addWidget(method_, row, 1);
     pg->addWidget(amountCaption_, row, 2, Qt::AlignRight);
@@ -239,6 +240,43 @@ TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { treeClicked(it); });
     connect(filter, &QPushButton::clicked, this, [this] { filterHouses(); });
     ui::usePreferredInputMethodInTextBoxes(this);
+
+    // The keyboard path: the find boxes filter on Enter and go to the house list; Enter there
+    // loads the house and goes to its fees; Space ticks or unticks the current fee row; Enter in
+    // the amount goes to "收款", and Enter on a focused button presses it. No button is a default
+    // one, so an Enter no control takes presses nothing.
+    for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+    for (QLineEdit* box : {findHouse_, findOwner_, findPhone_})
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            filterHouses();
+            houseGrid_->setFocus(Qt::TabFocusReason);
+        });
+    connect(amount_, &QLineEdit::returnPressed, this, [this] { collect_->setFocus(Qt::TabFocusReason); });
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* it) { treeClicked(it); });
+    houseGrid_->installEventFilter(this);
+    workGrid_->installEventFilter(this);
+    houseGrid_->setTabKeyNavigation(false);
+    workGrid_->setTabKeyNavigation(false);
+}
+
+bool TsqwyfForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == houseGrid_ && enter) {
+            houseClicked();
+            workGrid_->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == workGrid_ && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            Dataset* ds = logic_.workList();
+            const QModelIndex current = workGrid_->currentIndex();
+            if (ds->isOpen() && current.isValid())
+                clickWorkCell(current.row(), ds->fieldIndex(QStringLiteral("交费")));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TsqwyfForm::common() {
@@ -281,6 +319,7 @@ bool TsqwyfForm::prepare() {
     });
     panel_->setVisible(true);
     setFixedHeight(680);
+    findHouse_->setFocus(Qt::OtherFocusReason);
     return prepared;
 }
 
@@ -294,6 +333,7 @@ bool TsqwyfForm::prepareForHouse(const QString& houseNumber) {
     showFigures();
     panel_->setVisible(false);
     setFixedHeight(450);
+    workGrid_->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QRadioButton;
 class QTreeWidget;
@@ -64,6 +65,7 @@ public:
     QComboBox* methodBox() const { return method_; }
     ui::MoneyEdit* amountEdit() const { return amount_; }
     QCheckBox* printCheck() const { return print_; }
+    QPushButton* collectButton() const { return collect_; }
     QLineEdit* remarkEdit() const { return remark_; }
     QWidget* housePanel() const { return panel_; }
     void clickWorkCell(int row, int column);
@@ -75,6 +77,7 @@ signals:
 
 protected:
     void done(int r) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void common();
@@ -111,5 +114,6 @@ private:
     ui::MoneyEdit* amount_ = nullptr;
     QLineEdit* remark_ = nullptr;
     QCheckBox* print_ = nullptr;
+    QPushButton* collect_ = nullptr;
     bool quiet_ = false;
 };

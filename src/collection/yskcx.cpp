@@ -1,5 +1,7 @@
 #include "collection/yskcx.h"
 
+#include "collection/receipts.h"
+
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "register/form_support.h"
@@ -145,10 +147,15 @@ void TyskcxForm::reverse() {
     const Outcome question = logic_.reversalQuestion();
     if (!question.ok) return;
     if (!ui::askOkCancel(this, question.message)) return;
-    runGuarded(this, [this] {
-        logic_.reverseCurrent();
-        showLines();
-    });
+    ReceiptQuery::Reversed reversed;
+    if (!runGuarded(this, [&] {
+            reversed = logic_.reverseCurrent();
+            showLines();
+        }))
+        return;
+    if (reversed.number.isEmpty()) return;
+    emit houseMoneyChanged(reversed.houseNumber);
+    ui::showWarning(this, ReceiptBook::reversalDone(reversed.number, reversed.houseNumber, reversed.amount));
 }
 
 void TyskcxForm::reprint() {

@@ -124,8 +124,9 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     setFixedSize(912, 566);
 
     addysk_ = new TaddyskForm(dm, this);
-    connect(addysk_, &TaddyskForm::saved, this, [this](const SavedVoucher&) {
+    connect(addysk_, &TaddyskForm::saved, this, [this](const SavedVoucher& voucher) {
         runGuarded(this, [this] { logic_.refreshAfterSave(from_->dateText(), to_->dateText()); });
+        emit houseMoneyChanged(voucher.input.houseNumber);
     });
 
     connect(estates_, &QComboBox::currentIndexChanged, this, &TyskglForm::estateChanged);
@@ -217,7 +218,9 @@ void TyskglForm::deleteVoucher() {
     const Outcome question = logic_.prepareDelete();
     if (!question.ok) return;
     if (!ui::askOkCancel(this, question.message)) return;
-    runGuarded(this, [this] { logic_.deleteSelected(); });
+    const Dataset* vouchers = logic_.vouchers();
+    const QString house = vouchers->recordCount() > 0 ? vouchers->field(QStringLiteral("门牌号")).toString() : QString();
+    if (runGuarded(this, [this] { logic_.deleteSelected(); }) && !house.isEmpty()) emit houseMoneyChanged(house);
 }
 
 void TyskglForm::exportVouchers() { exportGridRows(this, *voucherGrid_, QStringLiteral("住户预收款")); }

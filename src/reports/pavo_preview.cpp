@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QToolBar>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -159,10 +160,13 @@ TPavoPreview::TPavoPreview(report::RenderedReport rendered, QWidget* parent)
 
     auto* bar = new QToolBar(this);
     bar->setIconSize(QSize(24, 24));
-    auto addButton = [&](const char* name, const QString& hint, Glyph g, void (TPavoPreview::*slot)()) {
+    // Print and the page buttons have keys as well (Ctrl+P, Ctrl+Home/PgUp/PgDn/End).
+    auto addButton = [&](const char* name, const QString& hint, Glyph g, void (TPavoPreview::*slot)(),
+                         const QKeySequence& key = {}) {
         auto* b = new QToolButton(bar);
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(hint);
+        if (!key.isEmpty()) connect(new QShortcut(key, this), &QShortcut::activated, this, slot);
         b->setIcon(report::glyph(g));
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, slot);
@@ -183,10 +187,14 @@ TPavoPreview::TPavoPreview(report::RenderedReport rendered, QWidget* parent)
     connect(track_, &QSlider::valueChanged, this, &TPavoPreview::setTrackPosition);
     bar->addWidget(track_);
     bar->addSeparator();
-    addButton("ToolButton5", QStringLiteral("第一页"), Glyph::First, &TPavoPreview::firstPage);
-    addButton("ToolButton6", QStringLiteral("前一页"), Glyph::Prior, &TPavoPreview::priorPage);
-    addButton("ToolButton7", QStringLiteral("后一页"), Glyph::Next, &TPavoPreview::nextPage);
-    addButton("ToolButton8", QStringLiteral("最后一页"), Glyph::Last, &TPavoPreview::lastPage);
+    addButton("ToolButton5", QStringLiteral("第一页"), Glyph::First, &TPavoPreview::firstPage,
+              QKeySequence(Qt::CTRL | Qt::Key_Home));
+    addButton("ToolButton6", QStringLiteral("前一页"), Glyph::Prior, &TPavoPreview::priorPage,
+              QKeySequence(Qt::CTRL | Qt::Key_PageUp));
+    addButton("ToolButton7", QStringLiteral("后一页"), Glyph::Next, &TPavoPreview::nextPage,
+              QKeySequence(Qt::CTRL | Qt::Key_PageDown));
+    addButton("ToolButton8", QStringLiteral("最后一页"), Glyph::Last, &TPavoPreview::lastPage,
+              QKeySequence(Qt::CTRL | Qt::Key_End));
     pageLabel_ = new QLabel(bar);
     pageLabel_->setObjectName(QStringLiteral("pageLabel"));
     pageLabel_->setMinimumWidth(110);
@@ -194,7 +202,7 @@ TPavoPreview::TPavoPreview(report::RenderedReport rendered, QWidget* parent)
     bar->addWidget(pageLabel_);
     bar->addSeparator();
     addButton("ToolButton10", QStringLiteral("打印机和页面设置"), Glyph::Setup, &TPavoPreview::printSetup);
-    addButton("ToolButton11", QStringLiteral("打印"), Glyph::Print, &TPavoPreview::print);
+    addButton("ToolButton11", QStringLiteral("打印"), Glyph::Print, &TPavoPreview::print, QKeySequence::Print);
     bar->addSeparator();
     auto* pdf = new QPushButton(QStringLiteral("导出PDF"), bar);
     pdf->setObjectName(QStringLiteral("pdfButton"));

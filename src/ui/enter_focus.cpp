@@ -22,22 +22,28 @@ bool isPlainEnter(const QKeyEvent* key) {
            !(key->modifiers() & ~Qt::KeypadModifier);
 }
 
+// Presses watched when it is a focused push or tool button that Qt would not press itself on
+// Enter; true when it did.
+bool pressFocusedButton(QObject* watched) {
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || !button->hasFocus() || !button->isEnabled()) return false;
+    if (auto* push = qobject_cast<QPushButton*>(button)) {
+        if (push->autoDefault() || push->isDefault()) return false;  // Qt presses it itself
+    } else if (!qobject_cast<QToolButton*>(button)) {
+        return false;  // check boxes and radio buttons: Enter moves on
+    }
+    button->click();
+    return true;
+}
+
 class EnterPressesFocusedButton : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || !isPlainEnter(static_cast<QKeyEvent*>(event))) return false;
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (!button || !button->hasFocus() || !button->isEnabled()) return false;
-        if (auto* push = qobject_cast<QPushButton*>(button)) {
-            if (push->autoDefault() || push->isDefault()) return false;  // Qt presses it itself
-        } else if (!qobject_cast<QToolButton*>(button)) {
-            return false;  // check boxes and radio buttons: Enter moves on
-        }
-        button->click();
-        return true;
+        return event->type() == QEvent::KeyPress && isPlainEnter(static_cast<QKeyEvent*>(event)) &&
+               pressFocusedButton(watched);
     }
 };
 
@@ -57,6 +63,8 @@ EnterMovesFocus* EnterMovesFocus::install(QWidget* dialog) {
     auto* filter = dialog->findChild<EnterMovesFocus*>(QString(), Qt::FindDirectChildrenOnly);
     if (!filter) filter = new EnterMovesFocus(dialog);
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        // No button is pressed by an Enter that another control did not take (a grid's).
+        if (auto* push = qobject_cast<QPushButton*>(w)) push->setAutoDefault(false);
         if (w->focusPolicy() == Qt::NoFocus) continue;
         w->removeEventFilter(filter);
         w->installEventFilter(filter);
@@ -69,7 +77,7 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
     if (!isPlainEnter(static_cast<QKeyEvent*>(event))) return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w) return false;
-    // Enter presses a focused button (installEnterPressesFocusedButton)
+    if (pressFocusedButton(w)) return true;
     if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) return false;
     if (qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return false;
     if (qobject_cast<QAbstractItemView*>(w)) return false;  // grids and open lists keep Enter

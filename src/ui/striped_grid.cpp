@@ -189,6 +189,7 @@ StripedGrid* makeReadOnlyGrid(QWidget* parent, const QString& objectName, Datase
     auto* grid = new StripedGrid(parent);
     grid->setObjectName(objectName);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setTabKeyNavigation(false);  // nothing to edit cell by cell: Tab goes on to the next control
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     if (dataset) grid->setDataset(dataset);
     return grid;

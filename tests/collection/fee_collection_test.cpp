@@ -222,7 +222,9 @@ TEST_F(FeeCollectionTest, CashMustCoverTheAmountDueAndTheSurplusIsNotStored) {
     logic.setAmount(Money::fromFen(10000));
     const Outcome ok = logic.checkPayment();
     EXPECT_TRUE(ok.ok);
-    EXPECT_EQ(ok.message, QStringLiteral("确定交费吗？"));
+    // The question names the house, the number of rows and the amount it confirms.
+    EXPECT_EQ(ok.message, QStringLiteral("确定交费吗？\n\n门牌号：%1\n交费笔数：4 笔\n应收金额：95.35 元\n收款方式：现金")
+                              .arg(kHouse));
     const PaymentResult paid = logic.pay(QStringLiteral("青禾物业"));
     EXPECT_EQ(scalar(QStringLiteral("select [实收金额] from [收款单] where [单据编号]=:n"), {{"n", paid.receiptNumber}})
                   .toDouble(), 95.35);
@@ -307,7 +309,8 @@ TEST_F(FeeCollectionTest, ReversalRestoresRowsAndBalanceAndFreesTheNumber) {
     EXPECT_EQ(balanceOf(kHouse), QStringLiteral("49.70"));
     // Reversing the day's highest receipt gives its number back and the money to the balance.
     ReceiptBook book(dm());
-    EXPECT_EQ(ReceiptBook::reversalQuestion().message, QStringLiteral("确定要恢复该笔费用？"));
+    EXPECT_EQ(ReceiptBook::reversalQuestion(second.receiptNumber, kHouse, QStringLiteral("95.00")).message,
+              QStringLiteral("确定要恢复该笔费用？\n\n收款单号：SF2403150002\n门牌号：%1\n金额：95.00 元").arg(kHouse));
     book.reverse(second.receiptNumber);
     EXPECT_EQ(balanceOf(kHouse), QStringLiteral("49.70"));  // a cash receipt leaves the balance
     EXPECT_EQ(logic.nextReceiptNumber(), QStringLiteral("SF2403150002"));

@@ -106,7 +106,11 @@ TEST_F(LssfFormTest, ReceiptQueryShowsTheChargeAndReversesIt) {
     EXPECT_EQ(query.lineGrid()->model()->rowCount(), 1);
     EXPECT_TRUE(query.lineGrid()->isColumnHiddenByName("凭证号"));
     query.reverse();
-    EXPECT_EQ(shown, QStringList{"确定要恢复该笔费用？"});
+    // The question names the receipt; a message says it was done.
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].startsWith("确定要恢复该笔费用？\n\n收款单号：LS")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[1].startsWith("已恢复收款单 LS")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].contains("元")) << shown[1].toStdString();
     EXPECT_EQ(query.receiptGrid()->model()->rowCount(), 0);
     EXPECT_EQ(count("收款单") + count("其它收费单"), 0);
 }

@@ -246,8 +246,11 @@ TEST_F(OtherChargeTest, ReceiptLinesAndReversalOfAnOtherCharge) {
     EXPECT_EQ(bill->className(), "TskdreportForm");
     EXPECT_EQ(bill->captionText("费项名称"), "门禁卡");
 
-    EXPECT_EQ(q.reversalQuestion().message, "确定要恢复该笔费用？");
-    q.reverseCurrent();
+    EXPECT_EQ(q.reversalQuestion().message,
+              QStringLiteral("确定要恢复该笔费用？\n\n收款单号：%1\n门牌号：01-101\n金额：25.50 元").arg(c.number));
+    const ReceiptQuery::Reversed reversed = q.reverseCurrent();
+    EXPECT_EQ(QStringList({reversed.number, reversed.houseNumber, reversed.amount}),
+              QStringList({c.number, QStringLiteral("01-101"), QStringLiteral("25.50")}));
     EXPECT_EQ(q.receipts()->recordCount(), 0);
     EXPECT_FALSE(q.reversalQuestion().ok);
     EXPECT_EQ(count("收款单", c.number) + count("收款其它单号", c.number) + count("其它收费单", c.number), 0);
