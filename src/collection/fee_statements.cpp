@@ -288,6 +288,9 @@ Dataset* FeeSummary::compute(const QString& fromText, const QString& toText, Met
     Dataset* ds = datasetFor(m);
     ds->clearFilter();
     ds->setSql(statementFor(m, s));
+    // The grouped methods sum their amounts and usage: money and numbers, like the rows they add.
+    ds->setComputedFieldKind(QStringLiteral("费用金额"), FieldKind::Money);
+    ds->setComputedFieldKind(QStringLiteral("用量"), FieldKind::Number);
     if (s == Status::Paid)
         reopen(ds, {{"time1", fromText + QStringLiteral(" 00:00:00")}, {"time2", toText + QStringLiteral(" 23:59:59")}});
     else

@@ -160,6 +160,8 @@ void Dataset::fetch() {
         ci.kind = fieldKindFromDeclType(ci.declType);
         ci.originTable = st.originTable(sc);
         ci.originColumn = st.originColumn(sc);
+        if (ci.originColumn.isEmpty())
+            if (auto k = computedKinds_.find(folded(ci.name)); k != computedKinds_.end()) ci.kind = k->second;
         ci.writable = !table_.isEmpty() && !ci.originColumn.isEmpty() &&
                       ci.originTable.compare(table_, Qt::CaseInsensitive) == 0;
         refreshCols << (ci.writable ? quoted(ci.originColumn) : QStringLiteral("NULL"));
@@ -242,6 +244,12 @@ QStringList Dataset::fieldNames() const {
 int Dataset::fieldIndex(const QString& name) const {
     auto it = fieldIndex_.find(folded(name));
     return it == fieldIndex_.end() ? -1 : it->second;
+}
+
+void Dataset::setComputedFieldKind(const QString& name, FieldKind kind) {
+    computedKinds_[folded(name)] = kind;
+    for (ColumnInfo& ci : columns_)
+        if (ci.originColumn.isEmpty() && folded(ci.name) == folded(name)) ci.kind = kind;
 }
 
 void Dataset::requireColumn(int col) const {

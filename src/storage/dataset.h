@@ -79,6 +79,9 @@ public:
     const std::vector<ColumnInfo>& columns() const { return columns_; }
     QStringList fieldNames() const;
     int fieldIndex(const QString& name) const;  // -1 when absent (names match case-insensitively)
+    // The kind of a column computed by the statement (a sum has no declared type), so grids,
+    // reports and exports show it as what it holds. Kept for every later opening.
+    void setComputedFieldKind(const QString& name, FieldKind kind);
 
     // Values. field() reads the current row (the edit buffer while editing); throws AppError when
     // the field does not exist or there is no current row.
@@ -146,6 +149,7 @@ private:
 
     State state_ = State::Inactive;
     std::vector<ColumnInfo> columns_;
+    std::map<QString, FieldKind> computedKinds_;  // case-folded name -> kind
     std::vector<Row> rows_;             // all fetched rows (raw)
     std::vector<qint64> rowids_;        // parallel to rows_ for updatable datasets
     std::vector<int> visible_;          // raw indices the filter lets through

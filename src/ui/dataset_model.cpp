@@ -112,6 +112,11 @@ QVariant DatasetModel::data(const QModelIndex& idx, int role) const {
         return {};
     case Qt::TextAlignmentRole:
         if (isNumeric(kind)) return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        if (kind == FieldKind::Unknown) {  // a computed column without a declared kind: by its value
+            const int type = dataset_->value(idx.row(), idx.column()).typeId();
+            if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
+                return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        }
         if (kind == FieldKind::Bool) return QVariant::fromValue(Qt::AlignCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     default:

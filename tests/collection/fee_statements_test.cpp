@@ -6,6 +6,7 @@
 #include "collection/lsjfxx.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "register/list_export.h"
 #include "register/register_sql.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -17,6 +18,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGroupBox>
 
 #include <gtest/gtest.h>
@@ -311,6 +314,37 @@ TEST_F(FeeSummaryTest, TotalsPerHouseBuildingAndEstateAddUpToTheRowsToTheFen) {
 
     // The item filter narrows the total lines.
     EXPECT_EQ(fee_statements::columnTotal(*run(M::PerEstate, S, "水费")), *Money::parse("2.45"));
+}
+
+// A summed amount is money like the amounts it adds: "0.00" and right-aligned in the grid,
+// two decimals in a CSV file, a number in a workbook; summed usage is a number.
+TEST_F(FeeSummaryTest, SummedAmountsAndUsageKeepTheirKindOnScreenAndInExports) {
+    const char* paid = "2024-05-10 10:00:00";
+    addFee({"01-101", "物业费", 1.5, 6800.5, "2024-04-01", "2024-04-30", paid});
+    addFee({"01-101", "物业费", 1.5, 5.3, "2024-04-01", "2024-04-30", paid});
+    using M = FeeSummary::Method;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (M m : {M::PerHouse, M::PerBuilding, M::PerEstate}) {
+        SCOPED_TRACE(int(m));
+        Dataset* ds = run(m, FeeSummary::Status::Paid);
+        ASSERT_EQ(ds->recordCount(), 1);
+        const int amount = ds->fieldIndex(u("费用金额")), usage = ds->fieldIndex(u("用量"));
+        EXPECT_EQ(ds->column(amount).kind, FieldKind::Money);
+        EXPECT_EQ(ds->column(usage).kind, FieldKind::Number);
+        ui::DatasetModel model;
+        model.setDataset(ds);
+        EXPECT_EQ(model.data(model.index(0, amount)).toString(), u("6805.80"));
+        EXPECT_EQ(model.data(model.index(0, usage)).toString(), u("2"));
+        for (int col : {amount, usage})
+            EXPECT_EQ(model.data(model.index(0, col), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                      Qt::AlignRight | Qt::AlignVCenter);
+        const QString csv = dir.filePath(QStringLiteral("sum%1.csv").arg(int(m)));
+        ASSERT_EQ(exportRows(*ds, {u("费用名称"), u("用量"), u("费用金额")}, csv), QString());
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(f.readAll().mid(3)), u("费用名称,用量,费用金额\r\n物业费,2,6805.80\r\n"));
+    }
 }
 
 TEST_F(FeeSummaryTest, BuildingTotalsLeaveOutUnknownBuildingsAndEstatesOfOneNameCountOnce) {
