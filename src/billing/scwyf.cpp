@@ -1,5 +1,6 @@
 #include "billing/scwyf.h"
 
+#include "billing/batch_totals.h"
 #include "billing/cbxx.h"
 #include "billing/editcbrq.h"
 #include "billing/xggtl.h"
@@ -196,6 +197,19 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     connect(grid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& idx) { meterClicked(idx.row()); });
     (new QVBoxLayout(lower_))->addWidget(shareGrid_);
     pageLayout->addWidget(splitter, 1);
+
+    // The batch's row count and total, kept up to date; a typed reading, unit or price
+    // recomputes the amounts at once (the save recomputes again from the rounded values).
+    totals_ = new QLabel(page);
+    totals_->setObjectName(QStringLiteral("totalsLine"));
+    totals_->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    pageLayout->addWidget(totals_);
+    for (ui::StripedGrid* g : {grid_, shareGrid_}) {
+        connect(g->datasetModel(), &QAbstractItemModel::modelReset, this, [this] { showTotals(); });
+        connect(g->datasetModel(), &QAbstractItemModel::rowsRemoved, this, [this] { showTotals(); });
+    }
+    connect(grid_->datasetModel(), &QAbstractItemModel::dataChanged, this, [this] { workingCellEdited(); });
+    connect(shareGrid_->datasetModel(), &QAbstractItemModel::dataChanged, this, [this] { showTotals(); });
 
     auto* menu = new QMenu(grid_);
     readingWindow_ = menu->addAction(QStringLiteral("采用窗口模式抄表"));
@@ -433,15 +447,35 @@ void TscwyfForm::copyLast() {
     if (copied) showBatchControls();
 }
 
+void TscwyfForm::showTotals() {
+    if (!logic_.hasWorkingRows()) {
+        totals_->clear();
+        return;
+    }
+    runGuarded(this, [this] { totals_->setText(batchTotalsText(workingBatchTotals(logic_.dm().mainADOC, logic_.kind()))); });
+}
+
+void TscwyfForm::workingCellEdited() {
+    if (recomputing_) return;
+    recomputing_ = true;
+    // A row that does not read as numbers yet is left alone here; the save names it.
+    runGuarded(this, [this] { logic_.recompute(); });
+    recomputing_ = false;
+    showTotals();
+}
+
 bool TscwyfForm::save() {
     bool written = false;
     runGuarded(this, [&] {
         if (!logic_.hasWorkingRows()) return;
+        recomputing_ = true;
         const Outcome recomputed = logic_.recompute();
+        recomputing_ = false;
         if (!recomputed.ok) {
             ui::showOutcome(this, recomputed);
             return;
         }
+        const BatchTotals totals = workingBatchTotals(logic_.dm().mainADOC, logic_.kind());
         Outcome saved;
         if (logic_.newLedger()) {
             ledgerDialog_->setup(logic_.defaultLedgerName(buildings_->currentText()));
@@ -451,9 +485,13 @@ bool TscwyfForm::save() {
         } else {
             saved = logic_.save();
         }
-        ui::showOutcome(this, saved);
         written = saved.ok;
+        if (written && saved.message.isEmpty())
+            ui::showWarning(this, batchSavedText(totals));
+        else
+            ui::showOutcome(this, saved);
     });
+    showTotals();
     return written;
 }
 

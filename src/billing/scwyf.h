@@ -43,6 +43,7 @@ public:
     QTreeWidget* tree() const { return tree_; }
     QLabel* captionStrip() const { return caption_; }
     QLabel* noteLine() const { return note_; }
+    QLabel* totalsLine() const { return totals_; }
     QComboBox* estateBox() const { return estates_; }
     QComboBox* buildingBox() const { return buildings_; }
     QGroupBox* upperGroup() const { return upper_; }
@@ -80,6 +81,8 @@ public:
 
 private:
     void fillTree();
+    void showTotals();
+    void workingCellEdited();
     void paintTree();
     void applyModeLayout();
     void bindWorkingGrid();
@@ -96,6 +99,8 @@ private:
     QTreeWidget* tree_;
     QTreeWidgetItem* shownNode_ = nullptr;  // the node whose batch the window shows
     QLabel *caption_, *note_, *estateCaption_, *buildingCaption_;
+    QLabel* totals_ = nullptr;
+    bool recomputing_ = false;
     QComboBox *estates_, *buildings_;
     QTabWidget* tabs_;
     QGroupBox *upper_, *lower_;

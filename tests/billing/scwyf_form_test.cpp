@@ -145,7 +145,11 @@ TEST_F(ScwyfFormTest, GenerateEditSaveThroughTheDialogs) {
     EXPECT_EQ(model->data(model->index(0, amount)).toString(), QStringLiteral("115.43"));  // 85.5 × 1.35
     EXPECT_TRUE(model->flags(model->index(0, units)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model->flags(model->index(0, amount)) & Qt::ItemIsEditable);
+    EXPECT_EQ(form.totalsLine()->text(), QStringLiteral("本批费用：1 条，合计 115.43 元"));
     ASSERT_TRUE(model->setData(model->index(0, units), QStringLiteral("100")));
+    // A typed unit recomputes the amount and the batch total at once.
+    EXPECT_EQ(model->data(model->index(0, amount)).toString(), QStringLiteral("135.00"));
+    EXPECT_EQ(form.totalsLine()->text(), QStringLiteral("本批费用：1 条，合计 135.00 元"));
 
     // The date dialog on the current row only.
     form.changeDates();
@@ -163,7 +167,11 @@ TEST_F(ScwyfFormTest, GenerateEditSaveThroughTheDialogs) {
     EXPECT_EQ(model->rowCount(), 0);
     EXPECT_EQ(count("物业费明细"), 1);
     EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细]").toDouble(), 135);
-    EXPECT_TRUE(shown.empty());
+    ASSERT_EQ(shown.size(), 1u);  // the save says what it wrote
+    EXPECT_EQ(shown[0].text, QStringLiteral("已保存 1 条费用，合计 135.00 元。"));
+    EXPECT_EQ(shown[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(form.totalsLine()->text(), QString());
+    shown.clear();
 
     // A second batch under the same name is refused in the dialog, which keeps the focus on the name.
     form.generate();

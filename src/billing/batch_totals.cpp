@@ -1,0 +1,28 @@
+#include "billing/batch_totals.h"
+
+#include "billing/working_values.h"
+#include "storage/statement.h"
+
+BatchTotals workingBatchTotals(Connection& conn, BatchKind kind) {
+    QString sql;
+    switch (kind) {
+    case BatchKind::Fixed: sql = QStringLiteral("select [应交费用] from [临时物业费无表]"); break;
+    case BatchKind::Metered: sql = QStringLiteral("select [应交费用] from [临时物业费有表]"); break;
+    case BatchKind::Shared: sql = QStringLiteral("select [分摊金额] from [临时公摊费明细]"); break;
+    }
+    BatchTotals totals;
+    Statement st(conn, sql);
+    while (st.step()) {
+        ++totals.rows;
+        totals.total += Money::fromDouble(working_values::numberOrZero(st.value(0)));
+    }
+    return totals;
+}
+
+QString batchTotalsText(const BatchTotals& totals) {
+    return QStringLiteral("本批费用：%1 条，合计 %2 元").arg(totals.rows).arg(totals.total.toString());
+}
+
+QString batchSavedText(const BatchTotals& totals) {
+    return QStringLiteral("已保存 %1 条费用，合计 %2 元。").arg(totals.rows).arg(totals.total.toString());
+}
