@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/column_width_file.h"
 #include "app/commands.h"
 #include "app/dashboard.h"
 #include "app/login.h"
@@ -154,9 +155,12 @@ int runQinghe(QApplication& app) {
     app.setQuitOnLastWindowClosed(false);
     ui::applyApplicationStyle(app);
     ui::installEnterPressesFocusedButton(&app);
+    ui::setColumnWidthStore(columnWidthFileStore(iniPath()));
 
     QingheProgram program;
     if (!program.start()) return 1;
     program.showLogin();
-    return app.exec();
+    const int result = app.exec();
+    ui::setColumnWidthStore({});  // the last widths are written while the application still exists
+    return result;
 }

@@ -1,11 +1,16 @@
 #include "ui/striped_grid.h"
 
 #include "storage/dataset.h"
+#include "ui/column_widths.h"
 #include "ui/dataset_model.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -58,7 +63,6 @@ StripedGrid::StripedGrid(QWidget* parent) : QTableView(parent), model_(new Datas
     setShowGrid(false);
     setWordWrap(false);
     setAlternatingRowColors(false);
-    verticalHeader()->setDefaultSectionSize(22);
     verticalHeader()->setMinimumWidth(28);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -84,6 +88,60 @@ StripedGrid::StripedGrid(QWidget* parent) : QTableView(parent), model_(new Datas
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& idx) {
         if (idx.isValid()) emit rowDoubleClicked(idx.row());
     });
+    // A column edge dragged by the operator: that width is remembered for this grid.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int newSize) {
+        Dataset* ds = dataset();
+        if (applying_ || !ds || logical >= ds->fieldCount() || newSize <= 0) return;
+        if (QApplication::mouseButtons() == Qt::NoButton) return;  // a resize by the program
+        rememberColumnWidth(widthMemoryKey(), ds->column(logical).name, newSize);
+    });
+    verticalHeader()->setDefaultSectionSize(std::max(22, QFontMetrics(font()).height() + 8));
+}
+
+double StripedGrid::fontScale() const {
+    const int cjk = QFontMetrics(font()).horizontalAdvance(QChar(0x6C34));  // 水
+    return std::max(1.0, cjk / 12.0);
+}
+
+int StripedGrid::minimumColumnWidth(int column) const {
+    Dataset* ds = dataset();
+    if (!ds || column < 0 || column >= model_->columnCount()) return 0;
+    constexpr int kCellPadding = 12;  // the cell's margins and a little air before the next column
+    const QFontMetrics cells(font());
+    const QFontMetrics titles(horizontalHeader()->font());
+    int width = titles.horizontalAdvance(model_->headerData(column, Qt::Horizontal).toString()) + kCellPadding + 8;
+    auto fit = [&](const QString& text, int cap = 1 << 20) {
+        width = std::max(width, std::min(cells.horizontalAdvance(text), cap) + kCellPadding);
+    };
+    const FieldKind kind = ds->column(column).kind;
+    switch (kind) {
+    case FieldKind::Date: fit(QStringLiteral("2026-12-31")); break;
+    case FieldKind::DateTime: fit(QStringLiteral("2026-12-31 23:59:59")); break;
+    case FieldKind::Money: fit(QStringLiteral("9999999.99")); break;
+    case FieldKind::Price: fit(QStringLiteral("9999.999")); break;
+    case FieldKind::Bool: break;
+    default: {
+        // House, receipt and phone numbers, names: as wide as the longest of the first rows,
+        // up to about twelve Chinese characters (longer texts are for the operator to widen).
+        const int cap = cells.horizontalAdvance(QString(12, QChar(0x6C34)));
+        const int rows = std::min(ds->recordCount(), 100);
+        for (int r = 0; r < rows; ++r) fit(displayText(ds->value(r, column), kind), cap);
+        break;
+    }
+    }
+    return width;
+}
+
+QString StripedGrid::widthMemoryKey() const {
+    const QWidget* top = window();
+    QString gridName = objectName();
+    if (gridName.isEmpty()) {
+        const QList<StripedGrid*> grids = top->findChildren<StripedGrid*>();
+        gridName = QStringLiteral("grid%1").arg(grids.indexOf(const_cast<StripedGrid*>(this)));
+    }
+    const QString windowName = top->objectName().isEmpty() ? QString::fromLatin1(top->metaObject()->className())
+                                                           : top->objectName();
+    return windowName + QLatin1Char('/') + gridName;
 }
 
 void StripedGrid::setDataset(Dataset* dataset) {
@@ -144,16 +202,31 @@ void StripedGrid::applyColumnLayout() {
     const int n = model_->columnCount();
     QSet<QString> hidden;
     for (const QString& h : hidden_) hidden.insert(h.toCaseFolded());
+    applying_ = true;
+    layoutWidths_.clear();
+    const double scale = fontScale();
+    const QString memoryKey = n > 0 ? widthMemoryKey() : QString();
     int visibleOrdinal = 0;
     for (int c = 0; c < n; ++c) {
         const QString name = ds->column(c).name.toCaseFolded();
         const bool hide = hidden.contains(name);
         setColumnHidden(c, hide);
         if (hide) continue;
-        if (visibleOrdinal < visibleWidths_.size()) setColumnWidth(c, visibleWidths_.at(visibleOrdinal));
-        if (auto it = widthsByName_.constFind(name); it != widthsByName_.constEnd()) setColumnWidth(c, *it);
+        int given = -1;
+        if (visibleOrdinal < visibleWidths_.size()) given = visibleWidths_.at(visibleOrdinal);
+        if (auto it = widthsByName_.constFind(name); it != widthsByName_.constEnd()) given = *it;
         ++visibleOrdinal;
+        if (given >= 0) layoutWidths_.insert(name, given);
+        int width = given >= 0 ? int(std::lround(given * scale)) : horizontalHeader()->defaultSectionSize();
+        if (given != 0) width = std::max(width, minimumColumnWidth(c));
+        if (const int chosen = rememberedColumnWidth(memoryKey, ds->column(c).name); chosen > 0) width = chosen;
+        setColumnWidth(c, width);
     }
+    applying_ = false;
+}
+
+int StripedGrid::layoutWidthByName(const QString& field) const {
+    return layoutWidths_.value(field.toCaseFolded(), -1);
 }
 
 bool StripedGrid::isColumnHiddenByName(const QString& field) const {

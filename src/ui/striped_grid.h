@@ -10,6 +10,12 @@
 // visible columns in order) and are applied again whenever the dataset is reopened, so a
 // window sets its grid up once. Column titles are centred.
 //
+// Widths are given in pixels of a small screen font (a Chinese character 12 pixels wide) and
+// are scaled to the grid's font; a column is never narrower than its title or its typical value
+// (a full date, an amount up to 9999999.99, the longest of its first rows' texts). A width the
+// operator sets by dragging a column edge is remembered for that grid (ui/column_widths.h) and
+// wins over the layout.
+//
 // The grid's current row follows the dataset's current record and the other way round.
 #include <QColor>
 #include <QHash>
@@ -60,6 +66,14 @@ public:
 
     bool isColumnHiddenByName(const QString& field) const;
     int columnWidthByName(const QString& field) const;  // -1 when there is no such column
+    // The width the window's layout gives the column, before scaling (-1: none given).
+    int layoutWidthByName(const QString& field) const;
+    // How much wider than the small screen font the grid's font is (at least 1).
+    double fontScale() const;
+    // The narrowest the layout makes a column: its title and its typical value.
+    int minimumColumnWidth(int column) const;
+    // The key under which the operator's widths of this grid are remembered.
+    QString widthMemoryKey() const;
     // Names of the columns as shown (hidden ones left out), in order.
     QStringList visibleFieldNames() const;
 
@@ -76,7 +90,9 @@ private:
     QStringList hidden_;
     QHash<QString, int> widthsByName_;  // case-folded name -> width
     QList<int> visibleWidths_;
+    QHash<QString, int> layoutWidths_;  // case-folded name -> width given, as last applied
     bool syncing_ = false;
+    bool applying_ = false;
 };
 
 // A list grid that cannot be edited and selects whole rows, named for tests and focus, bound to

@@ -198,7 +198,7 @@ TEST_F(DashboardPageTest, LookupPanelCardAndButtons) {
     EXPECT_EQ(page.lookupGrid()->model()->rowCount(), 4);
     EXPECT_EQ(page.lookupGrid()->visibleFieldNames().size(), 15);
     EXPECT_TRUE(page.lookupGrid()->isColumnHiddenByName(QStringLiteral("身份证号")));
-    EXPECT_EQ(page.lookupGrid()->columnWidthByName(QStringLiteral("备注")), 150);
+    EXPECT_EQ(page.lookupGrid()->layoutWidthByName(QStringLiteral("备注")), 150);
     page.secondSearchBox()->insert(QStringLiteral("李"));  // typed through the input method
     EXPECT_EQ(page.lookupGrid()->model()->rowCount(), 1);
     EXPECT_EQ(page.lookupBox()->text(), QStringLiteral("12"));
@@ -264,9 +264,9 @@ TEST_F(DashboardPageTest, ResetLeavesEveryGridEmptyWithItsColumns) {
         const QStringList shown = g->visibleFieldNames();
         EXPECT_EQ(shown.size(), c.visible);
         for (const QString& h : c.hidden) EXPECT_TRUE(g->isColumnHiddenByName(h)) << h.toStdString();
-        EXPECT_EQ(g->columnWidthByName(shown.first()), c.firstWidth);
+        EXPECT_EQ(g->layoutWidthByName(shown.first()), c.firstWidth);
     }
-    EXPECT_EQ(page.grid(DashboardGrid::Reminders)->columnWidthByName(QStringLiteral("提醒内容")), 292);
+    EXPECT_EQ(page.grid(DashboardGrid::Reminders)->layoutWidthByName(QStringLiteral("提醒内容")), 292);
 
     // With a house and rows, then the reset after clearing the data: empty again.
     exec("insert into [报修管理] ([业主门牌],[业主姓名],[报修单号]) values ('1-101','张三','BX1')");

@@ -82,9 +82,9 @@ TEST_F(YskglFormTest, OpensWithItsListsAndDefaults) {
     EXPECT_EQ(form.fromBox()->dateText(), "2024-05-01");
     EXPECT_EQ(form.toBox()->dateText(), "2024-05-06");
     EXPECT_TRUE(form.voucherGrid()->isColumnHiddenByName("编号"));
-    EXPECT_EQ(form.voucherGrid()->columnWidthByName("摘要"), 102);
-    EXPECT_EQ(form.periodGrid()->columnWidthByName("摘要"), 196);
-    EXPECT_EQ(form.houseGrid()->columnWidthByName("所属楼宇"), 58);
+    EXPECT_EQ(form.voucherGrid()->layoutWidthByName("摘要"), 102);
+    EXPECT_EQ(form.periodGrid()->layoutWidthByName("摘要"), 196);
+    EXPECT_EQ(form.houseGrid()->layoutWidthByName("所属楼宇"), 58);
 
     QAbstractItemModelTester houses(form.houseGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     QAbstractItemModelTester vouchers(form.voucherGrid()->model(),

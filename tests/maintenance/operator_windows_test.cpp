@@ -79,7 +79,7 @@ TEST_F(OperatorWindowsTest, PermissionWindowAddsTicksAndDeletes) {
                                           QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("操作人员权限设置"));
     EXPECT_TRUE(form.permissionGrid()->isColumnHiddenByName(QStringLiteral("操作人员")));
-    EXPECT_EQ(form.permissionGrid()->columnWidthByName(QStringLiteral("系统功能名称")), 150);
+    EXPECT_EQ(form.permissionGrid()->layoutWidthByName(QStringLiteral("系统功能名称")), 150);
 
     // The dialog keeps its boxes as the refusal says: a mismatch clears both passwords.
     addThroughDialog(form, QStringLiteral("甲"), QStringLiteral("a"), QStringLiteral("b"));

@@ -67,11 +67,11 @@ TEST_F(FcszFormTest, OpensOnTheFirstLookupListWithTheGridsLaidOut) {
     EXPECT_EQ(form.lookupTree()->topLevelItemCount(), 4);
     EXPECT_EQ(form.lookupGrid()->dataset(), dm().ADODS_fwjg);
     EXPECT_TRUE(form.lookupGrid()->isColumnHiddenByName("编号"));
-    EXPECT_EQ(form.lookupGrid()->columnWidthByName("房屋结构"), 430);
+    EXPECT_EQ(form.lookupGrid()->layoutWidthByName("房屋结构"), 430);
     EXPECT_EQ(form.buildingGrid()->visibleFieldNames().value(2), "所属小区");
-    EXPECT_EQ(form.buildingGrid()->columnWidthByName("备注信息"), 200);
-    EXPECT_EQ(form.houseGrid()->columnWidthByName("所属楼栋"), 100);
-    EXPECT_EQ(form.estateGrid()->columnWidthByName("地址"), 120);
+    EXPECT_EQ(form.buildingGrid()->layoutWidthByName("备注信息"), 200);
+    EXPECT_EQ(form.houseGrid()->layoutWidthByName("所属楼栋"), 100);
+    EXPECT_EQ(form.estateGrid()->layoutWidthByName("地址"), 120);
     EXPECT_TRUE(form.button(3, "导入")->isEnabled());
     EXPECT_TRUE(form.button(3, "导入业主")->isEnabled());
 
@@ -84,7 +84,7 @@ TEST_F(FcszFormTest, OpensOnTheFirstLookupListWithTheGridsLaidOut) {
     form.lookupTree()->setCurrentItem(form.lookupTree()->topLevelItem(2));
     EXPECT_EQ(form.logic().lookupKind(), 2);
     EXPECT_EQ(form.lookupGrid()->dataset(), dm().ADODS_fwcx);
-    EXPECT_EQ(form.lookupGrid()->columnWidthByName("房屋朝向"), 430);
+    EXPECT_EQ(form.lookupGrid()->layoutWidthByName("房屋朝向"), 430);
 }
 
 TEST_F(FcszFormTest, KeepAddingBuildingsClearsOnlyTheCode) {

@@ -122,8 +122,8 @@ TEST_F(FcxxFormTest, OpensOnFirstEntriesAndNarrowsByItsControls) {
     EXPECT_EQ(form.grid()->visibleFieldNames(),
               QStringList({"门牌号", "房屋状态", "小区名称", "楼宇名称", "单元号", "楼层", "户型", "房屋朝向",
                            "房屋面积", "备注"}));
-    EXPECT_EQ(form.grid()->columnWidthByName("楼宇名称"), 90);
-    EXPECT_EQ(form.grid()->columnWidthByName("备注"), 150);
+    EXPECT_EQ(form.grid()->layoutWidthByName("楼宇名称"), 90);
+    EXPECT_EQ(form.grid()->layoutWidthByName("备注"), 150);
     QAbstractItemModelTester tester(form.grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     Dataset* ds = dm().ADODS_fcxx;

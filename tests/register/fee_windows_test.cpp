@@ -76,7 +76,7 @@ TEST_F(FeeWindowsTest, FeeSetupTreeRedSharedItemsAndSave) {
     EXPECT_TRUE(form.itemGrid()->isColumnHiddenByName(QStringLiteral("编号")));
     EXPECT_EQ(form.itemGrid()->visibleFieldNames().size(), 5);
     EXPECT_TRUE(form.workGrid()->isColumnHiddenByName(QStringLiteral("公用")));
-    EXPECT_EQ(form.workGrid()->columnWidthByName(QStringLiteral("选择")), 50);
+    EXPECT_EQ(form.workGrid()->layoutWidthByName(QStringLiteral("选择")), 50);
     EXPECT_EQ(form.meteredGrid()->model()->rowCount(), 1);
     EXPECT_FALSE(form.button(QStringLiteral("保存"))->isEnabled());
     EXPECT_EQ(form.captionLine()->text(), fxsz_messages::kCaptionNone);
@@ -260,7 +260,7 @@ TEST_F(FeeWindowsTest, ReadingWindowSetsOneReading) {
     form.treeClicked(findItem(form.tree(), QStringLiteral("01-102")));
     EXPECT_EQ(form.grid()->dataset(), dm().ADODS_tmpfxds);
     EXPECT_EQ(form.captionLine()->text(), QStringLiteral("初始化房屋 01-102 水费表读数"));
-    EXPECT_EQ(form.grid()->columnWidthByName(QStringLiteral("当前表读数")), 95);
+    EXPECT_EQ(form.grid()->layoutWidthByName(QStringLiteral("当前表读数")), 95);
     shown.clear();
     ui::setModalHandler([&](QDialog& d) {
         auto* f = dynamic_cast<TcshbdsForm*>(&d);

@@ -63,7 +63,7 @@ TEST_F(YzrzFormTest, OpensWithTheTreeAndTheWholeList) {
     EXPECT_EQ(dm().ADODS_yzxx->recordCount(), 4);
     EXPECT_TRUE(form.grid()->isColumnHiddenByName("银行帐号"));
     EXPECT_TRUE(form.grid()->isColumnHiddenByName("帐号姓名"));
-    EXPECT_EQ(form.grid()->columnWidthByName("备注"), 150);
+    EXPECT_EQ(form.grid()->layoutWidthByName("备注"), 150);
     QAbstractItemModelTester tester(form.grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     form.tree()->setCurrentItem(root->child(1));
     form.treeClicked(root->child(1));

@@ -85,8 +85,8 @@ TEST_F(YzxxFormTest, SearchesPrintsAndClosesItsList) {
     EXPECT_TRUE(form.searchBox()->text().isEmpty());
     EXPECT_EQ(form.tree()->topLevelItem(0)->text(0), "所有小区");
     EXPECT_EQ(form.grid()->visibleFieldNames().size(), 15);
-    EXPECT_EQ(form.grid()->columnWidthByName("身份证号"), 120);
-    EXPECT_EQ(form.grid()->columnWidthByName("手机"), 90);
+    EXPECT_EQ(form.grid()->layoutWidthByName("身份证号"), 120);
+    EXPECT_EQ(form.grid()->layoutWidthByName("手机"), 90);
     QAbstractItemModelTester tester(form.grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     Dataset* ds = dm().ADODS_yzxx1;

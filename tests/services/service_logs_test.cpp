@@ -275,7 +275,7 @@ TEST_F(ServiceLogTest, RepairDialogFillsTheOwnerFromTheHouseAndTheListFollowsASa
     EXPECT_EQ(window.fromBox()->dateText(), QStringLiteral("2024-03-01"));
     EXPECT_EQ(window.toBox()->dateText(), QStringLiteral("2024-03-15"));
     EXPECT_TRUE(window.grid()->isColumnHiddenByName(QStringLiteral("编号")));
-    EXPECT_EQ(window.grid()->columnWidthByName(QStringLiteral("报修内容")), 150);
+    EXPECT_EQ(window.grid()->layoutWidthByName(QStringLiteral("报修内容")), 150);
 
     ServiceRecordDialog* dialog = window.recordDialog();
     int shown = 0;

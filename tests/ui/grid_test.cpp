@@ -5,6 +5,7 @@
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "support/qt_printers.h"
+#include "ui/column_widths.h"
 #include "ui/dataset_model.h"
 #include "ui/striped_grid.h"
 
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,15 +139,80 @@ TEST_F(GridTest, LayoutByNameIsKeptAcrossReopening) {
         EXPECT_TRUE(grid.isColumnHiddenByName(QStringLiteral("是否已缴")));
         EXPECT_EQ(grid.visibleFieldNames(),
                   (QStringList{"门牌号", "应交费用", "单位价格", "房屋面积", "本次日期"}));
-        EXPECT_EQ(grid.columnWidthByName(QStringLiteral("门牌号")), 80);
-        EXPECT_EQ(grid.columnWidthByName(QStringLiteral("应交费用")), 60);
-        EXPECT_EQ(grid.columnWidthByName(QStringLiteral("单位价格")), 90);
-        EXPECT_EQ(grid.columnWidthByName(QStringLiteral("本次日期")), 111);
+        EXPECT_EQ(grid.layoutWidthByName(QStringLiteral("门牌号")), 80);
+        EXPECT_EQ(grid.layoutWidthByName(QStringLiteral("应交费用")), 60);
+        EXPECT_EQ(grid.layoutWidthByName(QStringLiteral("单位价格")), 90);
+        EXPECT_EQ(grid.layoutWidthByName(QStringLiteral("本次日期")), 111);
     };
     check();
     openWith(QStringLiteral("1-101"));
     check();
     EXPECT_EQ(grid.model()->rowCount(), 2);
+}
+
+// Widths are given in pixels of a small font: at a larger font they keep their proportions,
+// and no column is cut below its title or its typical value.
+TEST_F(GridTest, WidthsFollowTheFontAndNeverCutTheTitleOrTheValue) {
+    conn.exec(QStringLiteral("update [费用] set [门牌号]='0101-0502-01' where [门牌号]='1-101'"));
+    for (const int pixelSize : {12, 24}) {
+        SCOPED_TRACE(pixelSize);
+        ui::StripedGrid grid;
+        QFont font = grid.font();
+        font.setPixelSize(pixelSize);
+        grid.setFont(font);
+        grid.horizontalHeader()->setFont(font);
+        grid.setDataset(ds.get());
+        // 编号 and 是否已缴 hidden; 门牌号 20, 应交费用 20, 单位价格 20, 房屋面积 200, 本次日期 20.
+        grid.setColumnLayout({QStringLiteral("编号"), QStringLiteral("是否已缴")}, {20, 20, 20, 200, 20});
+        openWith(QStringLiteral("XXXYYYZZZ"));  // no rows yet: titles and kinds alone
+        const QFontMetrics fm(font);
+        EXPECT_NEAR(grid.fontScale(), std::max(1.0, fm.horizontalAdvance(QChar(0x6C34)) / 12.0), 1e-9);
+        EXPECT_EQ(grid.layoutWidthByName(QStringLiteral("房屋面积")), 200);
+        EXPECT_GE(grid.columnWidthByName(QStringLiteral("房屋面积")), int(200 * grid.fontScale()) - 1);
+        for (const char* title : {"门牌号", "应交费用", "单位价格", "本次日期"})
+            EXPECT_GT(grid.columnWidthByName(QString::fromUtf8(title)), fm.horizontalAdvance(QString::fromUtf8(title)))
+                << title;
+        EXPECT_GT(grid.columnWidthByName(QStringLiteral("应交费用")), fm.horizontalAdvance(QStringLiteral("9999999.99")));
+        EXPECT_GT(grid.columnWidthByName(QStringLiteral("本次日期")), fm.horizontalAdvance(QStringLiteral("2024-03-05")));
+        openWith(QStringLiteral("none"));  // the rows: the longest house number fits
+        EXPECT_GT(grid.columnWidthByName(QStringLiteral("门牌号")), fm.horizontalAdvance(QStringLiteral("0101-0502-01")));
+    }
+}
+
+TEST_F(GridTest, AWidthTheOperatorDragsIsRememberedForThatGrid) {
+    ui::forgetColumnWidths();
+    QWidget window;
+    window.setObjectName(QStringLiteral("TtestForm"));
+    auto* grid = new ui::StripedGrid(&window);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->resize(600, 200);
+    grid->setDataset(ds.get());
+    grid->setColumnLayout({QStringLiteral("编号")}, {80, 80});
+    openWith(QStringLiteral("none"));
+    window.show();
+    QCoreApplication::processEvents();
+    const int col = ds->fieldIndex(QStringLiteral("门牌号"));
+    const int before = grid->columnWidth(col);
+    // Drag the column's right edge 60 pixels to the right.
+    QHeaderView* header = grid->horizontalHeader();
+    const QPoint edge(header->sectionViewportPosition(col) + header->sectionSize(col) - 1, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, edge);
+    QTest::mouseMove(header->viewport(), edge + QPoint(30, 0));
+    QTest::mouseMove(header->viewport(), edge + QPoint(60, 0));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, edge + QPoint(60, 0));
+    const int dragged = grid->columnWidth(col);
+    ASSERT_GT(dragged, before + 30);
+    EXPECT_EQ(ui::rememberedColumnWidth(grid->widthMemoryKey(), QStringLiteral("门牌号")), dragged);
+
+    openWith(QStringLiteral("1-102"));  // a reopening keeps the operator's width
+    EXPECT_EQ(grid->columnWidth(col), dragged);
+    ui::StripedGrid other(&window);  // another grid of the window does not take it
+    other.setDataset(ds.get());
+    other.setColumnLayout({QStringLiteral("编号")}, {80, 80});
+    EXPECT_NE(other.columnWidth(col), dragged);
+    grid->setColumnWidth(col, before);  // a width set by the program is not remembered
+    EXPECT_EQ(ui::rememberedColumnWidth(grid->widthMemoryKey(), QStringLiteral("门牌号")), dragged);
+    ui::forgetColumnWidths();
 }
 
 TEST_F(GridTest, CurrentRowFollowsTheDatasetBothWays) {
