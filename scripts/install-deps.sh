@@ -30,6 +30,8 @@ packages=(
   libreoffice-calc-nogui
   # The Debian package: dpkg-shlibdeps (in dpkg-dev) lists the libraries it depends on; gzip packs the man page.
   dpkg-dev gzip
+  # Qt's own dialogs (file, print, page set-up) and standard buttons in Chinese: qtbase_zh_CN.qm
+  qt6-translations-l10n
 )
 
 missing=()

@@ -21,6 +21,7 @@
 #include "ui/app_style.h"
 #include "ui/enter_focus.h"
 #include "ui/input_methods.h"
+#include "ui/qt_translations.h"
 #include "ui/message_box.h"
 
 #include <QApplication>
@@ -154,6 +155,7 @@ int runQinghe(QApplication& app) {
     app.setWindowIcon(pictures::applicationIcon());
     app.setQuitOnLastWindowClosed(false);
     ui::applyApplicationStyle(app);
+    ui::loadQtChineseTranslations(app);
     ui::installEnterPressesFocusedButton(&app);
     ui::setColumnWidthStore(columnWidthFileStore(iniPath()));
 

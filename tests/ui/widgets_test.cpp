@@ -7,10 +7,13 @@
 #include "ui/key_filters.h"
 #include "ui/message_box.h"
 #include "ui/money_edit.h"
+#include "ui/qt_translations.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -210,6 +213,21 @@ TEST(DateEdit, ReachedWithTabTheWholeDateIsSelectedAndTypedDatesSurviveAFocusCha
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_EQ(box->date(), QDate(2030, 1, 31));
     ui::setMessageHandler({});
+}
+
+// Qt's own standard buttons and dialogs speak Chinese once its translations are loaded.
+TEST(QtTranslations, StandardButtonsOfQtDialogsAreInChinese) {
+    auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text();
+    };
+    ASSERT_TRUE(ui::loadQtChineseTranslations(*QCoreApplication::instance()));
+    EXPECT_EQ(cancelText(), QStringLiteral("取消"));
+    for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));  // without them, Qt's English
 }
 
 TEST(MoneyEdit, TakesAtMostTwoDecimalsAndShowsFen) {
