@@ -160,6 +160,7 @@ TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm
     workGrid_ = new ui::StripedGrid(this);
     workGrid_->setDataset(logic_.workList());
     workGrid_->setColumnLayout({QStringLiteral("编号")}, {40, 80, 60, 60, 60, 65, 65, 65, 65, 60, 140});
+    workGrid_->stripedDelegate()->setStriped(false);  // the cell rules and the focused cell, no stripes
     workGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
     root->addWidget(workGrid_, 1);
 

@@ -81,6 +81,7 @@ TfsdxForm::TfsdxForm(TzavuriDMForm& dm, const QString& iniPath, const QString& g
     grid_->setColumnLayout({QStringLiteral("银行帐号"), QStringLiteral("帐号姓名")},
                            {70, 70, 80, 100, 70, 70, 60, 50, 50, 50, 70, 70, 80, 80, 120, 70, 150});
     tintVacantRows(grid_);
+    grid_->stripedDelegate()->setStriped(false);  // the cell rules and the selected cell, no row shading
     auto* right = new QVBoxLayout;
     right->addLayout(filters);
     right->addWidget(grid_);

@@ -33,44 +33,18 @@ const QString kHouseColumn = QStringLiteral("业主门牌");
 
 // Rows of a waiting state in blue, the others in black, on white: the state lists are not
 // striped, but keep the selected cell and the cell lines of the striped grid.
-class StateColourDelegate : public ui::StripedDelegate {
-public:
-    StateColourDelegate(QString stateColumn, QString waiting, QObject* parent)
-        : ui::StripedDelegate(parent), column_(std::move(stateColumn)), waiting_(std::move(waiting)) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        if (option.state & QStyle::State_Selected) {
-            ui::StripedDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        const QRect r = opt.rect;
-        painter->save();
-        painter->fillRect(r, Qt::white);
-        opt.backgroundBrush = QColor(Qt::white);
-        opt.palette.setColor(QPalette::Text, isWaiting(index) ? QColor(Qt::blue) : QColor(Qt::black));
-        const QWidget* w = opt.widget;
-        QStyle* style = w ? w->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
-        painter->setPen(ui::kCellLine);
-        painter->drawLine(r.bottomLeft(), r.bottomRight());
-        painter->drawLine(r.topRight(), r.bottomRight());
-        painter->restore();
-    }
-
-    bool isWaiting(const QModelIndex& index) const {
+ui::StripedDelegate* stateColourDelegate(const QString& stateColumn, const QString& waiting, QObject* parent) {
+    auto* delegate = new ui::StripedDelegate(parent);
+    delegate->setStriped(false);
+    delegate->setTextColour([stateColumn, waiting](const QModelIndex& index) -> std::optional<QColor> {
         const QAbstractItemModel* m = index.model();
         for (int c = 0; c < m->columnCount(); ++c)
-            if (m->headerData(c, Qt::Horizontal).toString() == column_)
-                return m->index(index.row(), c).data().toString() == waiting_;
-        return false;
-    }
-
-private:
-    QString column_;
-    QString waiting_;
-};
+            if (m->headerData(c, Qt::Horizontal).toString() == stateColumn)
+                return m->index(index.row(), c).data().toString() == waiting ? QColor(Qt::blue) : QColor(Qt::black);
+        return std::nullopt;
+    });
+    return delegate;
+}
 
 }  // namespace
 
@@ -308,9 +282,9 @@ ServiceLogWindow::ServiceLogWindow(TzavuriDMForm& dm, ServiceLogKind kind, Servi
     grid_->setDataset(logic_.list());
     grid_->setColumnLayout({QStringLiteral("编号")}, d.widths);
     if (d.kind == ServiceLogKind::Repairs)
-        grid_->setItemDelegate(new StateColourDelegate(QStringLiteral("状态"), QStringLiteral("待修"), grid_));
+        grid_->setItemDelegate(stateColourDelegate(QStringLiteral("状态"), QStringLiteral("待修"), grid_));
     else if (d.kind == ServiceLogKind::Suggestions)
-        grid_->setItemDelegate(new StateColourDelegate(QStringLiteral("受理状态"), QStringLiteral("待受理"), grid_));
+        grid_->setItemDelegate(stateColourDelegate(QStringLiteral("受理状态"), QStringLiteral("待受理"), grid_));
 
     auto* bar = new QHBoxLayout;
     const std::pair<QString, void (ServiceLogWindow::*)()> actions[] = {

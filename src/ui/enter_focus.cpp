@@ -65,6 +65,9 @@ EnterMovesFocus* EnterMovesFocus::install(QWidget* dialog) {
     for (QWidget* w : dialog->findChildren<QWidget*>()) {
         // No button is pressed by an Enter that another control did not take (a grid's).
         if (auto* push = qobject_cast<QPushButton*>(w)) push->setAutoDefault(false);
+        // Enter makes a new line in a memo, so Tab is the way on from the keyboard.
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) memo->setTabChangesFocus(true);
+        if (auto* memo = qobject_cast<QTextEdit*>(w)) memo->setTabChangesFocus(true);
         if (w->focusPolicy() == Qt::NoFocus) continue;
         w->removeEventFilter(filter);
         w->installEventFilter(filter);

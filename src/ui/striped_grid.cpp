@@ -40,9 +40,11 @@ void StripedDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                               opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, textRect.width()));
         }
     } else {
-        painter->fillRect(r, stripeColor(index.row()));
-        opt.backgroundBrush = stripeColor(index.row());
-        opt.palette.setColor(QPalette::Text, Qt::black);
+        const QColor fill = striped_ ? stripeColor(index.row()) : kEvenRowFill;
+        painter->fillRect(r, fill);
+        opt.backgroundBrush = fill;
+        const std::optional<QColor> text = textColour_ ? textColour_(index) : std::nullopt;
+        opt.palette.setColor(QPalette::Text, text.value_or(QColor(Qt::black)));
         const QWidget* w = opt.widget;
         QStyle* style = w ? w->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);

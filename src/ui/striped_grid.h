@@ -24,6 +24,9 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <functional>
+#include <optional>
+
 class Dataset;
 
 namespace ui {
@@ -44,6 +47,17 @@ class StripedDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Lists that are not striped keep the cell lines and the selected cell on white rows.
+    void setStriped(bool striped) { striped_ = striped; }
+    bool isStriped() const { return striped_; }
+    // The text colour of a cell that is not selected (black where it gives none).
+    using TextColour = std::function<std::optional<QColor>(const QModelIndex&)>;
+    void setTextColour(TextColour colour) { textColour_ = std::move(colour); }
+
+private:
+    bool striped_ = true;
+    TextColour textColour_;
 };
 
 class StripedGrid : public QTableView {
@@ -54,6 +68,8 @@ public:
     void setDataset(Dataset* dataset);
     Dataset* dataset() const;
     DatasetModel* datasetModel() const { return model_; }
+    // The grid's own delegate (nullptr once a window has set another kind).
+    StripedDelegate* stripedDelegate() const { return qobject_cast<StripedDelegate*>(itemDelegate()); }
 
     // Layout by field name, kept for every later reopening.
     void setHiddenColumns(const QStringList& fields);

@@ -41,6 +41,9 @@ TEST(SqwyfFormTest, DashboardHouseIsLoadedTickedAndPaidThroughTheWindow) {
     form.prepareForHouse(QStringLiteral("01-101"));
     QAbstractItemModelTester tester(form.workGrid()->datasetModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_FALSE(form.housePanel()->isVisibleTo(&form));
+    // The working list keeps the cell rules and the focused cell, without stripes; the house list is striped.
+    EXPECT_FALSE(form.workGrid()->stripedDelegate()->isStriped());
+    EXPECT_TRUE(form.houseGrid()->stripedDelegate()->isStriped());
     EXPECT_EQ(form.figure(QStringLiteral("帐单号："))->text(), QStringLiteral("SF2403150001"));
     EXPECT_EQ(form.figure(QStringLiteral("欠费合计："))->text(), QStringLiteral("3.30"));
     EXPECT_EQ(form.amountEdit()->text(), QStringLiteral("3.30"));

@@ -422,6 +422,9 @@ TEST_F(SmsMessagingTest, WindowBindsTheLogic) {
     EXPECT_EQ(form.messageBox()->toPlainText(), QStringLiteral("【青禾软件】"));
     EXPECT_EQ(form.pages()->currentIndex(), 2);
     EXPECT_TRUE(form.grid()->isColumnHiddenByName(QStringLiteral("银行帐号")));
+    // The recipient list is not striped; vacant houses are written in blue.
+    ASSERT_NE(form.grid()->stripedDelegate(), nullptr);
+    EXPECT_FALSE(form.grid()->stripedDelegate()->isStriped());
     EXPECT_TRUE(ui::usesPreferredInputMethod(form.numbersBox()));
     EXPECT_FALSE(ui::usesPreferredInputMethod(form.passwordBox()));
     EXPECT_EQ(form.passwordBox()->echoMode(), QLineEdit::Password);

@@ -258,4 +258,36 @@ TEST_F(GridTest, PaintsStripesLinesAndTheSelectedCell) {
     EXPECT_TRUE(redText);
 }
 
+// A list that is not striped keeps the lines and the selected cell on white rows, and may write
+// some rows' text in a colour of their own.
+TEST_F(GridTest, AnUnstripedListKeepsLinesOnWhiteRowsWithItsTextColours) {
+    ui::StripedGrid grid;
+    grid.setDataset(ds.get());
+    grid.resize(600, 200);
+    grid.stripedDelegate()->setStriped(false);
+    grid.stripedDelegate()->setTextColour([](const QModelIndex& index) -> std::optional<QColor> {
+        return index.row() == 1 ? std::optional<QColor>(QColor(Qt::blue)) : std::nullopt;
+    });
+    openWith(QStringLiteral("XXXYYYZZZ"));
+    grid.setCurrentIndex(grid.model()->index(2, 1));
+    grid.show();
+    const QImage img = grid.viewport()->grab().toImage();
+    auto cellRect = [&](int row, int col) { return grid.visualRect(grid.model()->index(row, col)); };
+    const QRect r0 = cellRect(0, 2), r1 = cellRect(1, 2);
+    EXPECT_EQ(QColor(img.pixel(r0.left() + 3, r0.bottom() - 2)), ui::kEvenRowFill);  // row 1: white, not sage
+    EXPECT_EQ(QColor(img.pixel(r1.left() + 3, r1.bottom() - 2)), ui::kEvenRowFill);
+    EXPECT_EQ(QColor(img.pixel(r0.center().x(), r0.bottom())), ui::kCellLine);
+    const QRect sel = cellRect(2, 1);
+    EXPECT_EQ(QColor(img.pixel(sel.right() - 1, sel.bottom() - 1)), ui::kSelectedCellFill);
+    auto hasText = [&](const QRect& r, auto test) {
+        for (int x = r.left(); x < r.right(); ++x)
+            for (int y = r.top(); y < r.bottom(); ++y)
+                if (test(QColor(img.pixel(x, y)))) return true;
+        return false;
+    };
+    const auto blue = [](const QColor& c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; };
+    EXPECT_TRUE(hasText(cellRect(1, 1), blue));   // 1-102 in blue
+    EXPECT_FALSE(hasText(cellRect(0, 1), blue));  // 0101-... in black
+}
+
 }  // namespace
