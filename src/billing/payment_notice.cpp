@@ -77,6 +77,7 @@ void PaymentNotices::treeClicked(const QString& nodeText, bool isRoot) {
 Outcome PaymentNotices::search(const NoticeConditions& c) {
     Dataset* ds = list();
     ds->clearFilter();
+    lastNode_ = jftz_text::kAllEstates;  // the tree's selection no longer narrows the list
     std::optional<std::pair<QDate, QDate>> range;
     if (c.byMonth) {
         range = monthRange(c.month);

@@ -276,8 +276,37 @@ QPageSize pageSizeOf(const RenderedReport& r) {
 
 }  // namespace
 
+namespace {
+
+constexpr double kPageNumberHeight = 4;  // mm, at the top of the bottom margin
+
+// Numbers the pages just under the printable area, once they are all laid out: the bands keep
+// the page geometry they were given, and the number stays well clear of the paper's edge.
+void numberPages(RenderedReport& out, const ReportTemplate& tpl) {
+    const FontSpec spec{9, false};
+    auto it = std::find(out.fonts.begin(), out.fonts.end(), spec);
+    const int font = int(it - out.fonts.begin());
+    if (it == out.fonts.end()) out.fonts.push_back(spec);
+    const int n = out.pageCount();
+    const QRectF rect(tpl.margins.left(), tpl.paper.height() - tpl.margins.bottom() + 0.5, tpl.printableWidth(),
+                      std::min(kPageNumberHeight, tpl.margins.bottom() - 1));
+    for (int i = 0; i < n; ++i) {
+        DrawItem item;
+        item.kind = DrawItem::Kind::Text;
+        item.font = quint8(font);
+        item.flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
+        item.rect = rect;
+        item.text = QStringLiteral("第 %1 页 / 共 %2 页").arg(i + 1).arg(n);
+        out.pages[size_t(i)].push_back(item);
+    }
+}
+
+}  // namespace
+
 RenderedReport renderReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows) {
-    return Renderer(tpl, captions, rows).run();
+    RenderedReport out = Renderer(tpl, captions, rows).run();
+    if (tpl.pageNumbers) numberPages(out, tpl);
+    return out;
 }
 
 QFont reportFont(const FontSpec& fontSpec) {

@@ -57,6 +57,8 @@ struct ReportTemplate {
     Band columnHeader;
     Band detail;
     Band summary;
+    // "第 N 页 / 共 M 页" centred in the bottom margin of every page (the list reports).
+    bool pageNumbers = false;
 
     double printableWidth() const { return paper.width() - margins.left() - margins.right(); }
     double printableHeight() const { return paper.height() - margins.top() - margins.bottom(); }

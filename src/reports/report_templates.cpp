@@ -38,9 +38,8 @@ struct ListDef {
     double sideMargin;
     std::vector<CaptionLine> captionLines;
     std::vector<ColumnDef> columns;
-    std::vector<SumDef> sums;
-    bool sumsUnderColumns = false;  // each total printed under its column
-    bool boxed = false;             // header and detail cells in ruled boxes
+    std::vector<SumDef> sums;  // each total is printed under its column
+    bool boxed = false;        // header and detail cells in ruled boxes
     double bodyPt = 9;
 };
 
@@ -55,13 +54,13 @@ const std::vector<ListDef>& listDefs() {
          {{"收款日期", nullptr, 10}, {"凭证号", nullptr, 12}, {"门牌号", nullptr, 8},
           {"业主姓名", "姓名", 7}, {"摘要", nullptr, 14, true}, {"金额", nullptr, 9},
           {"经手人", nullptr, 6}, {"录入员", nullptr, 6}},
-         {{"金额合计：", "金额"}}, true},
+         {{"金额合计：", "金额"}}},
         {"TsfrbbreportForm", "收费日报表", "已收款汇总报表", 16, "ADOQ_sfrbb", 9,
          {{{"起始日期：", "终止日期：", "打印日期："}}, {{"填报人："}}},
          {{"收费日期", nullptr, 17}, {"单据编号", nullptr, 12}, {"门牌号", nullptr, 8},
           {"业主姓名", nullptr, 7}, {"费用金额", nullptr, 9}, {"实收金额", nullptr, 9},
           {"优惠金额", nullptr, 9}, {"收款方式", nullptr, 7}, {"收款人", nullptr, 6}},
-         {{"", "费用金额"}, {"", "实收金额"}, {"", "优惠金额"}}, true},
+         {{"", "费用金额"}, {"", "实收金额"}, {"", "优惠金额"}}},
         {"TyskmxcxreportForm", "已收款费用明细查询", "已收款费用明细报表", 15, "ADOQ_yskmxcx", 10,
          {{{"查询日期：", "打印日期："}}},
          {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
@@ -112,21 +111,21 @@ const std::vector<ListDef>& listDefs() {
           {"计费单价", nullptr, 6}, {"费项周期", nullptr, 6}, {"本次用量", nullptr, 6},
           {"费用金额", nullptr, 7}, {"起收日期", nullptr, 9}, {"到期日期", nullptr, 9},
           {"记录人", nullptr, 5}},
-         {{"金额合计：", "费用金额"}}, true},
+         {{"金额合计：", "费用金额"}}},
         {"TwyfwbreportForm", "基本物业费单据", "基本物业费单据", 15, "ADODS_tmpwyfwb", 8.5,
          {{{"打印日期：", "操作员："}}},
          {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
           {"业主姓名", nullptr, 6}, {"起收日期", nullptr, 9}, {"到期日期", nullptr, 9},
           {"交费限期", nullptr, 9}, {"计费单位", nullptr, 5}, {"费项周期", nullptr, 5},
           {"单价", nullptr, 5}, {"应交费用", nullptr, 7}},
-         {{"费用合计：", "应交费用"}}, false, false, 8},
+         {{"费用合计：", "应交费用"}}, false, 8},
         {"TwyfybreportForm", "仪表物业费单据", "仪表物业费单据", 15, "ADODS_tmpwyfyb", 10,
          {{{"打印日期：", "操作员："}}},
          {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
           {"业主姓名", nullptr, 6}, {"表编号", nullptr, 6}, {"本次日期", nullptr, 9},
           {"上次读数", nullptr, 6}, {"本次读数", nullptr, 6}, {"交费限期", nullptr, 9},
           {"本次用量", nullptr, 6}, {"应交费用", nullptr, 7}},
-         {{"费用合计：", "应交费用"}}, false, false, 8},
+         {{"费用合计：", "应交费用"}}, false, 8},
         {"TwyfgtfreportForm", "公表抄表单据", "公表抄表单据", 15, "ADODS_tmpgtf", 10,
          {{{"打印日期：", "操作员："}}},
          {{"公表名称", nullptr, 10}, {"分摊户数", nullptr, 6}, {"上次日期", nullptr, 9},
@@ -138,7 +137,7 @@ const std::vector<ListDef>& listDefs() {
          {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
           {"业主姓名", nullptr, 6}, {"联系电话", nullptr, 9}, {"费项名称", nullptr, 8},
           {"应交费用", nullptr, 7}, {"交费限期", nullptr, 9}},
-         {{"费用合计：", "应交费用"}}, false, true},
+         {{"费用合计：", "应交费用"}}, true},
         {"TsjtxreportForm", "事件提醒", "事件提醒", 16, "ADODS_sjtx", 10,
          {{{"提醒类型：", "打印日期："}}},
          {{"提醒对象", nullptr, 8}, {"联系方式", nullptr, 9}, {"提醒类型", nullptr, 7},
@@ -149,14 +148,14 @@ const std::vector<ListDef>& listDefs() {
          {{"状态", nullptr, 4}, {"报修单号", nullptr, 12}, {"业主门牌", nullptr, 7},
           {"报修日期", nullptr, 10}, {"物资费用", nullptr, 7}, {"服务费用", nullptr, 7},
           {"费用总和", nullptr, 7}, {"维修员工", nullptr, 6}, {"报修内容", nullptr, 14, true}},
-         {{"", "物资费用"}, {"", "服务费用"}, {"", "费用总和"}}, true},
+         {{"", "物资费用"}, {"", "服务费用"}, {"", "费用总和"}}},
         {"TjyyjreportForm", "建议意见", "建议意见", 16, "ADOQ_jyyj", 10,
          {{{"起始日期：", "终止日期：", "受理状态：", "打印日期："}}},
          {{"单据编号", nullptr, 12}, {"业主门牌", nullptr, 7, false, "业主姓名"},
           {"受理状态", nullptr, 6}, {"建议日期", nullptr, 10}, {"接待员工", nullptr, 6},
           {"受理时间", nullptr, 10}, {"受理员工", nullptr, 6},
           {"建议、意见内容", nullptr, 14, true}, {"业主反馈", nullptr, 12, true, "住户反馈"}},
-         {}, false, false, 8},
+         {}, false, 8},
         {"TbaxlreportForm", "保安巡查", "保安巡查", 16, "ADOQ_baxc", 10,
          {{{"起始日期：", "终止日期：", "事件类型：", "打印日期："}}},
          {{"档案编号", nullptr, 12}, {"事件类型", nullptr, 7}, {"发生时间", nullptr, 17},
@@ -175,7 +174,7 @@ const std::vector<ListDef>& listDefs() {
           {"预租价格", nullptr, 8}, {"使用人", nullptr, 6}, {"车牌号", nullptr, 8},
           {"用户电话", nullptr, 10}, {"售价、租价", "售价/租价", 8}, {"起始使用日", nullptr, 10},
           {"使用到期日", nullptr, 10}},
-         {}, false, false, 8},
+         {}, false, 8},
         {"TxsxxreportForm", "销售信息", "销售信息", 16, "ADODS_xsxx", 10,
          {{{"打印时间："}, R}},
          {{"小区名称", nullptr, 8}, {"楼宇名称", nullptr, 8}, {"门牌号", nullptr, 7},
@@ -256,6 +255,61 @@ void addCaptionLine(Band& band, const CaptionLine& line, double y, double width,
     }
 }
 
+// How wide a text prints, estimated from the point size: a Chinese character one em, other
+// characters a little over half of one, and a millimetre of air each side.
+double printedWidth(const QString& text, double pt) {
+    double ems = 0;
+    for (const QChar ch : text) ems += ch.unicode() >= 0x2E80 ? 1.0 : 0.58;
+    return ems * pt * kMmPerPt + 2.0;
+}
+
+// A column's typical value, by its name: what it must show whole.
+QString typicalValue(const QString& name, double weight) {
+    auto has = [&name](const char* part) { return name.contains(QString::fromUtf8(part)); };
+    if (has("电话") || has("手机") || has("联系方式")) return QStringLiteral("0571-88888888");
+    if (has("身份证")) return QStringLiteral("330106199001011234");
+    if (has("单据编号") || has("凭证号") || has("单号") || has("档案编号") || has("档案号"))
+        return QStringLiteral("SF2612210001");
+    if (has("门牌")) return QStringLiteral("0101-0502");
+    if (has("日期") || has("限期") || has("时间") || name.endsWith(QChar(0x65E5)))  // 日
+        return weight >= 15 ? QStringLiteral("2026-12-31 23:59:59") : QStringLiteral("2026-12-31");
+    if ((has("金额") || has("费用") || has("价格") || has("价") || has("合计")) && !has("名称") && !has("内容"))
+        return QStringLiteral("99999.99");
+    if (has("人") || has("员") || has("员工")) return QStringLiteral("超级用户");
+    if (has("小区") || has("楼宇")) return QStringLiteral("青禾花园1栋");
+    if (has("姓名")) return QStringLiteral("欧阳明");
+    return {};
+}
+
+// Column widths: the definition's shares of the printable width, but never narrower than the
+// column's title or its typical value; what the narrow ones need is taken from the others in
+// proportion to the room they have to spare.
+std::vector<double> columnWidths(const ListDef& d, double w) {
+    double total = 0;
+    for (const ColumnDef& c : d.columns) total += c.weight;
+    std::vector<double> want, least;
+    for (const ColumnDef& c : d.columns) {
+        want.push_back(w * c.weight / total);
+        const QString name = u8(c.caption);
+        double need = printedWidth(name, d.bodyPt);
+        if (!c.wrap) need = std::max(need, printedWidth(typicalValue(name, c.weight), d.bodyPt));
+        least.push_back(need);
+    }
+    double lack = 0, spare = 0;
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (want[i] < least[i]) lack += least[i] - want[i];
+        else spare += want[i] - least[i];
+    }
+    if (lack <= 0 || spare <= 0) return want;
+    const double take = std::min(1.0, lack / spare);  // share of every column's spare room given up
+    const double give = std::min(1.0, spare / lack);  // share of every column's lack made good
+    std::vector<double> out;
+    for (size_t i = 0; i < want.size(); ++i)
+        out.push_back(want[i] < least[i] ? want[i] + (least[i] - want[i]) * give
+                                         : want[i] - (want[i] - least[i]) * take);
+    return out;
+}
+
 ReportTemplate buildList(const ListDef& d) {
     ReportTemplate t;
     t.className = u8(d.className);
@@ -263,6 +317,7 @@ ReportTemplate buildList(const ListDef& d) {
     t.datasetName = u8(d.dataset);
     t.paper = QSizeF(210, 297);
     t.margins = QMarginsF(d.sideMargin, 10, d.sideMargin, 10);
+    t.pageNumbers = true;
     const double w = t.printableWidth();
     const double pt = d.bodyPt;
     const double lineH = 6;
@@ -282,8 +337,7 @@ ReportTemplate buildList(const ListDef& d) {
     }
 
     // Columns: header captions and detail fields over the same cells.
-    double total = 0;
-    for (const ColumnDef& c : d.columns) total += c.weight;
+    const std::vector<double> widths = columnWidths(d, w);
     const double headerH = 7;
     const double rowH = d.boxed ? 6.5 : 6;
     t.columnHeader.height = headerH;
@@ -292,13 +346,16 @@ ReportTemplate buildList(const ListDef& d) {
     double x = 0;
     for (size_t i = 0; i < d.columns.size(); ++i) {
         const ColumnDef& c = d.columns[i];
-        const double cw = (i + 1 == d.columns.size()) ? w - x : w * c.weight / total;
+        const double cw = (i + 1 == d.columns.size()) ? w - x : widths[i];
         cells.emplace_back(x, 0, cw, 0);
         Element head = label(QRectF(x, 0, cw, headerH), u8(c.caption), pt, C, true);
         head.column = int(i);
         QStringList names{u8(c.field ? c.field : c.caption)};
         if (c.alt) names << u8(c.alt);
-        Element cell = field(QRectF(x, 0, cw, rowH), names, pt);
+        // Dates are centred, so a right-aligned amount before them never runs into them.
+        const QString typical = typicalValue(u8(c.caption), c.weight);
+        const bool date = typical.startsWith(QStringLiteral("2026-"));
+        Element cell = field(QRectF(x, 0, cw, rowH), names, pt, date ? C : 0);
         cell.column = int(i);
         cell.wrap = c.wrap;
         if (d.boxed) {
@@ -328,15 +385,13 @@ ReportTemplate buildList(const ListDef& d) {
         e.bold = true;
         e.align = R;
         QRectF rect(w / 3, 1, w * 2 / 3, sumH - 1);
-        if (d.sumsUnderColumns) {
-            for (size_t i = 0; i < d.columns.size(); ++i) {
-                const char* f = d.columns[i].field ? d.columns[i].field : d.columns[i].caption;
-                if (u8(f) == e.fields.first()) {
-                    const QRectF& cell = cells[i];
-                    // A prefixed total ends under its column and reaches to the left of it.
-                    const double left = e.text.isEmpty() ? cell.left() : std::max(w / 3, cell.right() - 60);
-                    rect = QRectF(left, 1, cell.right() - left, sumH - 1);
-                }
+        for (size_t i = 0; i < d.columns.size(); ++i) {
+            const char* f = d.columns[i].field ? d.columns[i].field : d.columns[i].caption;
+            if (u8(f) == e.fields.first()) {
+                const QRectF& cell = cells[i];
+                // A prefixed total ends under its column and reaches to the left of it.
+                const double left = e.text.isEmpty() ? cell.left() : std::max(w / 3, cell.right() - 60);
+                rect = QRectF(left, 1, cell.right() - left, sumH - 1);
             }
         }
         e.rect = rect;

@@ -113,13 +113,14 @@ TEST_F(NoticeTest, TreeNodeNarrowsAndIsPrintedAsTheBuildingLine) {
     EXPECT_EQ(notices.list()->recordCount(), 0);
     notices.treeClicked("1号楼", false);
     EXPECT_EQ(notices.list()->recordCount(), 3);
-    // "查询" with no condition drops the tree selection; the last node is still printed.
-    notices.search({false, "", "所有费项", "", ""});
-    EXPECT_EQ(notices.list()->recordCount(), 4);
-
     TjftzdreportForm report;
     notices.fillReport(report, QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
     EXPECT_EQ(report.captionText("楼宇名称："), "楼宇名称：1号楼");
+    // "查询" drops the tree selection: the notice no longer names the building it does not list.
+    notices.search({false, "", "所有费项", "", ""});
+    EXPECT_EQ(notices.list()->recordCount(), 4);
+    notices.fillReport(report, QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
+    EXPECT_EQ(report.captionText("楼宇名称："), "楼宇名称：所有小区");
     EXPECT_EQ(report.captionText("打印时间："), "打印时间：2024-03-05 08:07:06");
     EXPECT_EQ(report.captionText(report::kRecordCountKey), "记录数：4");
     const report::RenderedReport r = report.render();

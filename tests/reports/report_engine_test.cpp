@@ -7,6 +7,7 @@
 #include "support/qt_printers.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -34,11 +35,18 @@ std::unique_ptr<TableRows> houses(int n) {
     return rows;
 }
 
+// Everything inside the margins, but the page number "第 N 页 / 共 M 页" of a list report,
+// which sits just under the printable area, at least 5 mm from the paper's edge.
 void expectInsideMargins(const RenderedReport& r, const ReportTemplate& t) {
     const double left = t.margins.left(), right = t.paper.width() - t.margins.right();
     const double top = t.margins.top(), bottom = t.paper.height() - t.margins.bottom();
     for (int p = 0; p < r.pageCount(); ++p)
         for (const DrawItem& item : r.pages[size_t(p)]) {
+            if (t.pageNumbers && item.text == QStringLiteral("第 %1 页 / 共 %2 页").arg(p + 1).arg(r.pageCount())) {
+                EXPECT_GE(item.rect.top(), bottom - kEps);
+                EXPECT_LE(item.rect.bottom(), t.paper.height() - 5 + kEps);
+                continue;
+            }
             EXPECT_GE(item.rect.left(), left - kEps) << "page " << p + 1 << " " << item.text.toStdString();
             EXPECT_LE(item.rect.right(), right + kEps) << "page " << p + 1 << " " << item.text.toStdString();
             EXPECT_GE(item.rect.top(), top - kEps) << "page " << p + 1 << " " << item.text.toStdString();
@@ -80,6 +88,7 @@ TEST_P(PagingTest, HeaderOnEveryPageAndEveryRowOnce) {
         EXPECT_EQ(texts.count(QStringLiteral("房屋面积")), 1) << "page " << p + 1;
         EXPECT_EQ(texts.count(QStringLiteral("房产信息")), p == 0 ? 1 : 0) << "page " << p + 1;
         EXPECT_EQ(texts.contains(captions[kRecordCountKey]), p == r.pageCount() - 1) << "page " << p + 1;
+        EXPECT_EQ(texts.count(QStringLiteral("第 %1 页 / 共 %2 页").arg(p + 1).arg(r.pageCount())), 1) << "page " << p + 1;
         for (const QString& s : texts)
             if (houseNo.match(s).hasMatch()) printed << s;
     }
@@ -95,6 +104,33 @@ INSTANTIATE_TEST_SUITE_P(RowCounts, PagingTest,
                                            PagingCase{42, 2}, PagingCase{43, 2}, PagingCase{85, 2},
                                            PagingCase{86, 3}, PagingCase{87, 3},
                                            PagingCase{42 + 45 * 221 + 13, 223}));
+
+// No list report cuts a column's title, and the columns holding phone, identity, document
+// numbers and dates are wide enough for a whole typical value at the report's font.
+TEST(ReportEngine, ListColumnsHoldTheirTitlesAndTypicalValuesWhole) {
+    struct Typical { const char* column; const char* value; };
+    const Typical typical[] = {{"电话", "0571-88888888"}, {"手机", "13900000013"}, {"联系电话", "0571-88888888"},
+                               {"身份证号", "330106199001011234"}, {"单据编号", "SF2612210001"},
+                               {"凭证号", "PZ2612210001"}, {"门牌号", "0101-0502"}, {"起收日期", "2026-12-31"},
+                               {"记录人", "超级用户"}, {"费用金额", "99999.99"}};
+    for (const QString& name : reportClassNames()) {
+        const ReportTemplate& t = reportTemplate(name);
+        if (!t.pageNumbers) continue;  // the bills and the ticket have their own fixed boxes
+        SCOPED_TRACE(name.toStdString());
+        for (const Element& head : t.columnHeader.elements) {
+            if (head.kind != ElementKind::Label || head.column < 0) continue;
+            const QFontMetricsF fm(reportFont({head.pointSize, head.bold}));
+            const double mmPerPx = 25.4 / fm.fontDpi();
+            EXPECT_LE(fm.horizontalAdvance(head.text) * mmPerPx, head.rect.width()) << head.text.toStdString();
+            for (const Typical& c : typical)
+                if (head.text == QString::fromUtf8(c.column)) {
+                    const QFontMetricsF body(reportFont({head.pointSize, false}));
+                    EXPECT_LE(body.horizontalAdvance(QString::fromUtf8(c.value)) * mmPerPx + 1.0, head.rect.width())
+                        << c.column;
+                }
+        }
+    }
+}
 
 TEST(ReportEngine, PageBreakFallsBetweenRowsWithTheHeaderRepeated) {
     const ReportTemplate& t = reportTemplate(QStringLiteral("TfcxxreportForm"));
