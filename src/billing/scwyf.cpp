@@ -73,7 +73,10 @@ QStringList editableColumns(BatchKind kind) {
 TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {
     setObjectName(QStringLiteral("TscwyfForm"));
     setWindowTitle(QStringLiteral("生成物业费"));
-    setFixedSize(972, 606);
+    // Opens at its own size and may grow (maximise) so the working grid shows every column.
+    setMinimumSize(972, 606);
+    resize(972, 606);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     periodDialog_ = new TscwyftzForm(this);
     ledgerDialog_ = new TwyftzdaForm(logic_, this);
     datesDialog_ = new TeditcbrqForm(logic_, this);

@@ -124,6 +124,14 @@ TEST_F(ScwyfFormTest, OpeningShowsTreeAndFixedLayout) {
     EXPECT_EQ(form.noteLine()->text(), QStringLiteral("注：生成费用单后，将光标定位到“本次读数”栏输入抄表数！"));
 }
 
+TEST_F(ScwyfFormTest, TheWindowGrowsSoTheWorkingGridCanShowEveryColumn) {
+    EXPECT_EQ(form.size(), QSize(972, 606));
+    EXPECT_EQ(form.minimumSize(), QSize(972, 606));
+    EXPECT_GT(form.maximumWidth(), 972);
+    EXPECT_GT(form.maximumHeight(), 606);
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
 TEST_F(ScwyfFormTest, GenerateEditSaveThroughTheDialogs) {
     QAbstractItemModelTester workTester(form.workGrid()->model());
     click(node(scwyf_text::kFeeRoot, QStringLiteral("物业管理费")));
