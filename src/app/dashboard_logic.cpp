@@ -105,23 +105,45 @@ Dataset* DashboardLogic::gridDataset(DashboardGrid grid) const {
     return nullptr;
 }
 
+// The lookup list is loaded once and kept between lookups; it is read again only when this
+// connection has changed the houses, buildings or estates it shows, or was reopened. (Emptying
+// a whole table skips the engine's row counting; the clearing runs the dashboard reset, which
+// closes the list.)
+DashboardLogic::ListVersion DashboardLogic::registerVersion() const {
+    const Connection& c = dm_.mainADOC;
+    return {c.generation(), c.changeCount(QStringLiteral("房屋信息")) + c.changeCount(QStringLiteral("楼宇信息"))
+                                + c.changeCount(QStringLiteral("小区信息"))};
+}
+
+void DashboardLogic::ensureLookupList() {
+    Dataset& list = *lookupList();
+    const ListVersion now = registerVersion();
+    if (list.isOpen() && now == listVersion_) return;
+    list.clearFilter();
+    list.close();
+    list.open();
+    listVersion_ = now;
+}
+
 bool DashboardLogic::typeLookup(const QString& typed) {
     Dataset& list = *lookupList();
     const QString t = typed.trimmed();
     if (t.isEmpty()) {
         list.clearFilter();
-        list.close();
+        looking_ = false;
         return false;
     }
-    if (!list.isOpen()) list.open();
+    ensureLookupList();
     list.setFilter(t, lookupColumns());
+    looking_ = true;
     return true;
 }
 
 void DashboardLogic::showWholeList() {
     Dataset& list = *lookupList();
     list.clearFilter();
-    if (!list.isOpen()) list.open();
+    ensureLookupList();
+    looking_ = true;
 }
 
 void DashboardLogic::typeSecondSearch(const QString& typed) {
@@ -132,18 +154,17 @@ void DashboardLogic::typeSecondSearch(const QString& typed) {
 }
 
 void DashboardLogic::cancelLookup() {
-    Dataset& list = *lookupList();
-    list.clearFilter();
-    list.close();
+    lookupList()->clearFilter();
+    looking_ = false;
 }
 
 bool DashboardLogic::confirm() {
     Dataset& list = *lookupList();
-    if (!list.isOpen() || list.recordCount() == 0) return false;
+    if (!looking_ || !list.isOpen() || list.recordCount() == 0) return false;
     card_ = houseCardFrom(list);
     reopenGrids();
     list.clearFilter();
-    list.close();
+    looking_ = false;
     return true;
 }
 
@@ -171,6 +192,7 @@ void DashboardLogic::reset() {
     Dataset& list = *lookupList();
     list.clearFilter();
     list.close();
+    looking_ = false;
     for (DashboardGrid g : kDashboardGrids) openGrid(g, kEmptyKey);
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+
 class Dataset;
 class TzavuriDMForm;
 
@@ -66,8 +68,9 @@ public:
     Dataset* lookupList() const;
     Dataset* gridDataset(DashboardGrid grid) const;
 
-    // The lookup box: a non-empty trimmed text opens the list (when closed) and narrows it;
-    // returns true when the lookup panel is to show. An empty text closes the list.
+    // The lookup box: a non-empty trimmed text opens the list (when closed or out of date) and
+    // narrows it; returns true when the lookup panel is to show. An empty text shows every row
+    // again. The list stays loaded after a lookup ends, for the next one.
     bool typeLookup(const QString& text);
     // "查询": the whole list.
     void showWholeList();
@@ -75,8 +78,8 @@ public:
     void typeSecondSearch(const QString& text);
     // "取消".
     void cancelLookup();
-    // "确定" or a double click: takes the list's current row. False (nothing changes) when the
-    // list is closed or empty.
+    // "确定" or a double click: takes the list's current row. False (nothing changes) when no
+    // lookup is in progress or the list is empty.
     bool confirm();
 
     // Reopens the six tab queries for the selected house (or empty, when none is selected).
@@ -106,8 +109,17 @@ public:
     Outcome saveRemarks(const QString& text);
 
 private:
+    struct ListVersion {
+        std::uint64_t generation = 0;
+        std::uint64_t changes = 0;
+        bool operator==(const ListVersion&) const = default;
+    };
+    ListVersion registerVersion() const;
+    void ensureLookupList();
     void openGrid(DashboardGrid grid, const QString& key);
 
     TzavuriDMForm& dm_;
     HouseCard card_;
+    ListVersion listVersion_;
+    bool looking_ = false;  // a lookup is in progress: from the first text or "查询" to its end
 };

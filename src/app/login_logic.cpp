@@ -57,9 +57,11 @@ QString LoginLogic::companyName() {
 }
 
 bool LoginLogic::hasDueFees(const QDate& day) {
-    Dataset& q = *dm_.ADOQ_dqyz;
-    q.close();
-    q.setParam(QStringLiteral("time1"), dateText(day.addDays(10)));
-    q.open();
-    return q.recordCount() > 0;
+    // The rows of ADOQ_dqyz, asked only whether one exists: the index on paid state and due
+    // date finds the first one without reading the history.
+    Statement due(dm_.mainADOC,
+                  QStringLiteral("select 1 from [物业费明细] where [是否已缴]=0 and [交费限期]<=:time1 and exists"
+                                 "(select 1 from [房屋信息] where [房屋信息].[门牌号]=[物业费明细].[门牌号]) limit 1"));
+    due.bind(QStringLiteral("time1"), dateText(day.addDays(10)));
+    return due.step();
 }

@@ -44,7 +44,14 @@ bool QingheProgram::start(bool withSplash) {
         splash_->showNow();
     }
 
+    try {
+        settings_ = loadAppSettings(iniPath());
+    } catch (const AppError&) {
+        settings_ = loadAppSettings(QString());  // an unreadable file counts as a missing one
+    }
+
     dm_ = std::make_unique<TzavuriDMForm>();
+    if (settings_.pageCacheMB > 0) dm_->mainADOC.setPageCacheMB(settings_.pageCacheMB);
     QString created;
     try {
         const QString path = databasePath();
@@ -71,12 +78,6 @@ bool QingheProgram::start(bool withSplash) {
 
     if (!created.isEmpty())
         ui::showWarning(splash_.get(), QStringLiteral("首次启动，已建立新的数据库文件：\n%1\n\n请以超级用户登录，并立即修改初始密码。").arg(created));
-
-    try {
-        settings_ = loadAppSettings(iniPath());
-    } catch (const AppError&) {
-        settings_ = loadAppSettings(QString());  // an unreadable file counts as a missing one
-    }
 
     commands_ = std::make_unique<CommandTable>(*dm_);
     login_ = std::make_unique<TLoginForm>(*dm_);

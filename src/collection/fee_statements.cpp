@@ -237,26 +237,27 @@ Dataset* FeeSummary::datasetFor(Method m) const {
     return dm_.ADOQ_fyhzmx;
 }
 
-QString FeeSummary::statementFor(Method m, Status s) {
+QString FeeSummary::statementFor(Method m, Status s, bool byItem) {
     const bool paid = s == Status::Paid;
+    // The item is a condition of the statement, so only its rows are read and grouped.
+    const QString where = QString::fromUtf8(paid ? kPaidWhere : kUnpaidWhere)
+                          + (byItem ? QStringLiteral(" and [费项名称]=:fxmc") : QString());
     QString sql;
     switch (m) {
     case Method::Rows:
-        sql = QString::fromUtf8(kRowsSelect) + QString::fromUtf8(paid ? kPaidWhere : kUnpaidWhere)
+        sql = QString::fromUtf8(kRowsSelect) + where
               + (paid ? QStringLiteral(" order by [门牌号],[交费日期]") : QStringLiteral(" order by [门牌号],[上次日期]"));
         break;
     case Method::PerHouse:
-        sql = QString::fromUtf8(kHouseSelect) + QString::fromUtf8(paid ? kPaidWhere : kUnpaidWhere)
+        sql = QString::fromUtf8(kHouseSelect) + where
               + QStringLiteral(" group by [门牌号],[业主姓名],[费项名称],[费项周期],[单位价格] order by [门牌号]");
         break;
     case Method::PerBuilding:
-        sql = QString::fromUtf8(kBuildingSelect) + QString::fromUtf8(paid ? kPaidWhere : kUnpaidWhere)
-              + QString::fromUtf8(kBuildingJoin)
+        sql = QString::fromUtf8(kBuildingSelect) + where + QString::fromUtf8(kBuildingJoin)
               + QStringLiteral(" group by [楼宇编号],[楼宇名称],[费项名称],[费项周期],[单位价格] order by [楼宇编号]");
         break;
     case Method::PerEstate:
-        sql = QString::fromUtf8(kEstateSelect) + QString::fromUtf8(paid ? kPaidWhere : kUnpaidWhere)
-              + QString::fromUtf8(kEstateJoin)
+        sql = QString::fromUtf8(kEstateSelect) + where + QString::fromUtf8(kEstateJoin)
               + QStringLiteral(" group by [小区编号],[小区名称],[费项名称],[费项周期],[单位价格] order by [小区编号]");
         break;
     }
@@ -287,15 +288,20 @@ Dataset* FeeSummary::compute(const QString& fromText, const QString& toText, Met
                              const QString& item) {
     Dataset* ds = datasetFor(m);
     ds->clearFilter();
-    ds->setSql(statementFor(m, s));
+    const bool byItem = !item.isEmpty() && item != fee_statements::kAllItems;
+    ds->setSql(statementFor(m, s, byItem));
     // The grouped methods sum their amounts and usage: money and numbers, like the rows they add.
     ds->setComputedFieldKind(QStringLiteral("费用金额"), FieldKind::Money);
     ds->setComputedFieldKind(QStringLiteral("用量"), FieldKind::Number);
-    if (s == Status::Paid)
-        reopen(ds, {{"time1", fromText + QStringLiteral(" 00:00:00")}, {"time2", toText + QStringLiteral(" 23:59:59")}});
-    else
-        reopen(ds, {{"day1", fromText}, {"time2", toText + QStringLiteral(" 23:59:59")}});
-    filterOn(ds, QStringLiteral("费用名称"), item == fee_statements::kAllItems ? QString() : item);
+    ds->clearParams();
+    if (s == Status::Paid) {
+        ds->setParam(QStringLiteral("time1"), fromText + QStringLiteral(" 00:00:00"));
+    } else {
+        ds->setParam(QStringLiteral("day1"), fromText);
+    }
+    ds->setParam(QStringLiteral("time2"), toText + QStringLiteral(" 23:59:59"));
+    if (byItem) ds->setParam(QStringLiteral("fxmc"), item);
+    ds->open();
     shown_ = ds;
     method_ = m;
     status_ = s;

@@ -118,15 +118,15 @@ public:
 
     // The dataset a method fills (ADOQ_fyhzmx, ADOQ_fyhzah, ADOQ_fyhzal, ADOQ_fyhzaq).
     Dataset* datasetFor(Method m) const;
-    // The fixed statement of a method and status.
-    static QString statementFor(Method m, Status s);
+    // The fixed statement of a method and status; byItem adds the condition 费项名称 = :fxmc.
+    static QString statementFor(Method m, Status s, bool byItem = false);
 
     // Sets the row list to the paid statement and opens it over no day at all (empty).
     void openEmpty();
     void closeAll();
 
-    // "统计": the days are "yyyy-MM-dd" texts, both included. Opens the method's dataset and
-    // filters it to 费用名称 = item unless "所有费项". Returns the dataset shown.
+    // "统计": the days are "yyyy-MM-dd" texts, both included. Opens the method's dataset over
+    // the rows of the item only, unless "所有费项". Returns the dataset shown.
     Dataset* compute(const QString& fromText, const QString& toText, Method m, Status s, const QString& item);
 
     Dataset* shown() const { return shown_; }

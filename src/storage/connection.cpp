@@ -4,6 +4,8 @@
 #include "storage/errors.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 #include <sqlcipher/sqlite3.h>
 
 #include <chrono>
@@ -81,6 +83,34 @@ void Connection::open(const QString& path, const QByteArray& key, Mode mode) {
     path_ = path;
     savepointDepth_ = 0;
     ++generation_;
+    applyPageCache();
+    sqlite3_update_hook(db_, &Connection::rowChanged, this);
+}
+
+void Connection::rowChanged(void* self, int, const char*, const char* table, long long) {
+    auto* c = static_cast<Connection*>(self);
+    // Bulk writes change one table row after row: the last counter is kept at hand.
+    if (!c->lastCounter_ || c->lastTable_ != table) {
+        c->lastTable_ = table;
+        c->lastCounter_ = &c->changes_[c->lastTable_];
+    }
+    ++*c->lastCounter_;
+}
+
+std::uint64_t Connection::changeCount(const QString& table) const {
+    const auto it = changes_.find(table.toStdString());
+    return it == changes_.end() ? 0 : it->second;
+}
+
+void Connection::setPageCacheMB(int megabytes) {
+    pageCacheMB_ = std::max(1, megabytes);
+    if (db_) applyPageCache();
+}
+
+void Connection::applyPageCache() {
+    // A negative size is in KiB. The number is our own, not operator text.
+    const QByteArray sql = "PRAGMA cache_size=-" + QByteArray::number(qint64(pageCacheMB_) * 1024);
+    check(sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr), "设置页缓存");
 }
 
 void Connection::setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }

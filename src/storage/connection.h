@@ -10,8 +10,14 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <map>
+#include <string>
 
 struct sqlite3;
+
+// Page cache of a connection unless the deployment says otherwise. The engine's own default
+// (2 MB) makes every larger read decrypt its pages again.
+inline constexpr int kDefaultPageCacheMB = 64;
 
 class Connection {
 public:
@@ -31,6 +37,16 @@ public:
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }
     sqlite3* handle() const { return db_; }
+
+    // The page cache in megabytes (at least 1), kept for every later open and applied at once
+    // when the connection is open.
+    void setPageCacheMB(int megabytes);
+    int pageCacheMB() const { return pageCacheMB_; }
+
+    // How many row changes this connection has made to the table (inserts, updates, deletes,
+    // counted as they happen, rolled back or not) since the program started. A cached copy of a
+    // table compares it, together with generation(), to know whether it is still current.
+    std::uint64_t changeCount(const QString& table) const;
 
     // Increases on every successful open; prepared statements use it to notice a reconnection.
     std::uint64_t generation() const { return generation_; }
@@ -58,4 +74,11 @@ private:
     int savepointDepth_ = 0;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
     std::chrono::steady_clock::time_point waitStart_;
+    int pageCacheMB_ = kDefaultPageCacheMB;
+    void applyPageCache();
+
+    static void rowChanged(void* self, int op, const char* database, const char* table, long long rowid);
+    std::map<std::string, std::uint64_t, std::less<>> changes_;
+    std::string lastTable_;                // the table of the last change, and its counter
+    std::uint64_t* lastCounter_ = nullptr;
 };

@@ -175,10 +175,11 @@ void Dataset::fetch() {
     rows_.clear();
     rowids_.clear();
     lowerCache_.assign(columns_.size(), {});
+    std::vector<TextReuse> reuse(static_cast<size_t>(n));
     try {
         while (st.step()) {
             Row r(n);
-            for (int c = 0; c < n; ++c) r[c] = st.value(c + rowidOffset_);
+            for (int c = 0; c < n; ++c) r[c] = st.value(c + rowidOffset_, reuse[size_t(c)]);
             rows_.push_back(std::move(r));
             if (rowidOffset_) rowids_.push_back(st.value(0).toLongLong());
         }
@@ -479,6 +480,12 @@ const QString& Dataset::lowerText(int raw, int col) const {
     return cache[raw];
 }
 
+bool Dataset::matchesText(int raw) const {
+    for (int col : filterCols_)
+        if (lowerText(raw, col).contains(filterText_)) return true;
+    return false;
+}
+
 void Dataset::rebuildVisible() {
     visible_.clear();
     visible_.reserve(rows_.size());
@@ -489,14 +496,8 @@ void Dataset::rebuildVisible() {
         for (int r = 0; r < n; ++r)
             if (predicate_(*this, rows_[r])) visible_.push_back(r);
     } else {
-        for (int r = 0; r < n; ++r) {
-            for (int col : filterCols_) {
-                if (lowerText(r, col).contains(filterText_)) {
-                    visible_.push_back(r);
-                    break;
-                }
-            }
-        }
+        for (int r = 0; r < n; ++r)
+            if (matchesText(r)) visible_.push_back(r);
     }
 }
 
@@ -511,12 +512,18 @@ void Dataset::setFilter(const QString& text, const QStringList& columns) {
         if (idx < 0) throw AppError(QStringLiteral("数据集 %1 中没有字段 %2").arg(name_, c));
         cols.push_back(idx);
     }
+    const QString lowered = text.toLower();
+    // A text holding the one in force (one more keystroke) can only narrow the rows it let through.
+    const bool narrows = filtered_ && !predicate_ && filterCols_ == cols && lowered.contains(filterText_);
     emit aboutToReset();
     filtered_ = true;
     predicate_ = nullptr;
-    filterText_ = text.toLower();
+    filterText_ = lowered;
     filterCols_ = std::move(cols);
-    rebuildVisible();
+    if (narrows)
+        std::erase_if(visible_, [this](int raw) { return !matchesText(raw); });
+    else
+        rebuildVisible();
     setCurrent(0);
     emit reset();
 }

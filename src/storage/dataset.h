@@ -139,6 +139,7 @@ private:
     void refreshRow(int raw);
     void requireColumn(int col) const;
     const QString& lowerText(int raw, int col) const;
+    bool matchesText(int raw) const;  // the text filter in force lets the raw row through
 
     Connection& conn_;
     QString name_;

@@ -166,11 +166,16 @@ std::vector<Index> buildIndexes() {
         index("公表用户", {"门牌号"}),
         index("物业费档案", {"档案名称"}),
         index("物业费档案", {"建档日期"}),
-        index("物业费明细", {"门牌号"}),
+        // A house's unpaid or paid rows are found without reading the rest of its history.
+        index("物业费明细", {"门牌号", "是否已缴"}),
         index("物业费明细", {"单据编号"}),
         index("物业费明细", {"档案名称"}),
         index("物业费明细", {"费项名称", "本次日期"}),
         index("物业费明细", {"交费日期"}),
+        // Unpaid rows by due date (the due-fee check, the payment notices) and by period start
+        // (the unpaid summaries).
+        index("物业费明细", {"是否已缴", "交费限期"}),
+        index("物业费明细", {"是否已缴", "上次日期"}),
         index("物业公摊费", {"档案名称"}),
         index("收款单", {"单据编号"}, true),
         index("收款单", {"收费日期"}),
@@ -304,11 +309,23 @@ void makeNumbersUnique(Connection& conn) {
     }
 }
 
+// Version 3: the fee rows' lookups by paid state. The house-number index gives way to one on
+// house number and paid state, which serves every lookup the old one did.
+void addPaidStateIndexes(Connection& conn) {
+    conn.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_物业费明细_门牌号]"));
+    for (const Index& i : indexes()) {
+        if (i.table != QStringLiteral("物业费明细")) continue;
+        QString sql = createIndexSql(i);
+        sql.replace(QStringLiteral("INDEX ["), QStringLiteral("INDEX IF NOT EXISTS ["));
+        conn.exec(sql);
+    }
+}
+
 }  // namespace
 
 // Steps from older versions, by the version they start from. Version 1 is the first one.
 static const std::vector<UpgradeStep>& upgradeSteps() {
-    static const std::vector<UpgradeStep> steps{{1, makeNumbersUnique}};
+    static const std::vector<UpgradeStep> steps{{1, makeNumbersUnique}, {2, addPaidStateIndexes}};
     return steps;
 }
 

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <sqlcipher/sqlite3.h>
 
+#include <cstring>
+
 int bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v) {
     if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, index);
     switch (v.typeId()) {
@@ -168,6 +170,25 @@ QString Statement::originColumn(int col) {
 }
 
 QVariant Statement::value(int col) const { return stmt_ ? columnVariant(stmt_, col) : QVariant(); }
+
+QVariant TextReuse::text(const char* utf8, int bytes) {
+    for (int i = 0; i < kSlots; ++i)
+        if (bytes_[i].size() == bytes && std::memcmp(bytes_[i].constData(), utf8, size_t(bytes)) == 0 &&
+            values_[i].isValid())
+            return values_[i];
+    const int slot = next_;
+    next_ = (next_ + 1) % kSlots;
+    bytes_[slot] = QByteArray(utf8, bytes);
+    values_[slot] = QVariant(QString::fromUtf8(utf8, bytes));
+    return values_[slot];
+}
+
+QVariant Statement::value(int col, TextReuse& reuse) const {
+    if (!stmt_) return {};
+    if (sqlite3_column_type(stmt_, col) != SQLITE_TEXT) return columnVariant(stmt_, col);
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+    return reuse.text(p, sqlite3_column_bytes(stmt_, col));
+}
 
 QVariant Statement::scalar() {
     QVariant v;

@@ -13,6 +13,19 @@
 
 struct sqlite3_stmt;
 
+// Remembers the last few texts read from one column, so that the rows of one estate, item or
+// operator share one string instead of each holding a copy of its own.
+class TextReuse {
+public:
+    QVariant text(const char* utf8, int bytes);
+
+private:
+    static constexpr int kSlots = 4;
+    QByteArray bytes_[kSlots];
+    QVariant values_[kSlots];
+    int next_ = 0;
+};
+
 class Statement {
 public:
     Statement(Connection& conn, QString sql);
@@ -40,6 +53,8 @@ public:
     QString originTable(int col);      // table and column a result column comes from, or empty
     QString originColumn(int col);
     QVariant value(int col) const;
+    // The same, with a text equal to one recently read from the column shared with it.
+    QVariant value(int col, TextReuse& reuse) const;
 
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar();

@@ -68,8 +68,9 @@ TEST_F(DashboardTest, LookupMatchesFourFieldsLiterally) {
         EXPECT_TRUE(logic.typeLookup(QString::fromUtf8(c.typed))) << c.typed;
         EXPECT_EQ(lookupHouses(), c.houses) << c.typed;
     }
-    EXPECT_FALSE(logic.typeLookup(QStringLiteral("   ")));  // empty: the list closes
-    EXPECT_FALSE(logic.lookupList()->isOpen());
+    EXPECT_FALSE(logic.typeLookup(QStringLiteral("   ")));  // empty: the lookup ends
+    EXPECT_FALSE(logic.lookupList()->isFiltered());
+    EXPECT_FALSE(logic.confirm());
 
     logic.showWholeList();
     EXPECT_EQ(lookupHouses().size(), 5);
@@ -77,10 +78,45 @@ TEST_F(DashboardTest, LookupMatchesFourFieldsLiterally) {
     EXPECT_EQ(lookupHouses(), QStringList{QStringLiteral("2-301")});
     logic.typeSecondSearch(QString());
     EXPECT_EQ(lookupHouses().size(), 5);
+    logic.typeSecondSearch(QStringLiteral("王"));
     logic.cancelLookup();
-    EXPECT_FALSE(logic.lookupList()->isOpen());
-    EXPECT_FALSE(logic.confirm());  // a closed list selects nothing
+    EXPECT_TRUE(logic.lookupList()->isOpen());  // kept for the next lookup
+    EXPECT_FALSE(logic.lookupList()->isFiltered());
+    EXPECT_FALSE(logic.confirm());  // an ended lookup selects nothing
     EXPECT_FALSE(logic.hasHouse());
+}
+
+TEST_F(DashboardTest, LookupListIsLoadedOnceAndReadAgainOnlyAfterTheRegisterChanged) {
+    ASSERT_TRUE(selectHouse(QStringLiteral("1-101")));
+    const auto ownerShown = [&](const char* house) {
+        logic.typeLookup(QString::fromUtf8(house));
+        const QString name = logic.lookupList()->value(0, QStringLiteral("业主名称")).toString();
+        logic.cancelLookup();
+        return name;
+    };
+    // Written by another connection: this one does not know, and the kept list stays as loaded.
+    const auto writeElsewhere = [&](const char* owner) {
+        Connection other;
+        other.open(db.path, db.key);
+        other.exec(QStringLiteral("update [房屋信息] set [业主名称]='%1' where [门牌号]='1-102'").arg(QString::fromUtf8(owner)));
+    };
+    writeElsewhere("外人");
+    EXPECT_EQ(ownerShown("1-102"), QStringLiteral("李四"));
+
+    // Written by the program itself: the next lookup reads the list again.
+    exec("update [房屋信息] set [业主名称]='赵六' where [门牌号]='1-102'");
+    EXPECT_EQ(ownerShown("1-102"), QStringLiteral("赵六"));
+    exec("update [楼宇信息] set [楼宇名称]='东楼'");
+    logic.typeLookup(QStringLiteral("1-102"));
+    EXPECT_EQ(logic.lookupList()->value(0, QStringLiteral("楼宇名称")).toString(), QStringLiteral("东楼"));
+    logic.cancelLookup();
+
+    // Reopening the file (restore, compaction) also makes it read again.
+    writeElsewhere("外人");
+    EXPECT_EQ(ownerShown("1-102"), QStringLiteral("赵六"));
+    db.dm->closeDatabase();
+    db.dm->openDatabase(db.path, db.key);
+    EXPECT_EQ(ownerShown("1-102"), QStringLiteral("外人"));
 }
 
 TEST_F(DashboardTest, CardFormats) {
@@ -100,7 +136,7 @@ TEST_F(DashboardTest, CardFormats) {
     EXPECT_EQ(c.houseState, QStringLiteral("已售"));
     EXPECT_EQ(c.orientation, QStringLiteral("南北"));
     EXPECT_EQ(c.remarks, QStringLiteral("备注"));
-    EXPECT_FALSE(logic.lookupList()->isOpen());  // closed after the choice
+    EXPECT_FALSE(logic.lookupList()->isFiltered());  // every row again after the choice
 
     struct Case { const char* house; const char* id; const char* area; const char* balance; const char* phone; };
     const Case cases[] = {
@@ -237,12 +273,12 @@ TEST_F(DashboardPageTest, LookupPanelCardAndButtons) {
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(page.button(DashboardAction::OtherCharge)->isEnabled());
 
-    // "取消" closes the list and hides the panel.
+    // "取消" ends the lookup and hides the panel.
     page.showWholeList();
     EXPECT_TRUE(page.lookupPanel()->isVisible());
     page.cancelLookup();
     EXPECT_FALSE(page.lookupPanel()->isVisible());
-    EXPECT_FALSE(page.logic().lookupList()->isOpen());
+    EXPECT_FALSE(page.logic().lookupList()->isFiltered());
 }
 
 TEST_F(DashboardPageTest, ResetLeavesEveryGridEmptyWithItsColumns) {

@@ -91,6 +91,8 @@ TEST_F(LoginTest, OperatorListCompanyNameAndDueFees) {
     EXPECT_TRUE(logic.hasDueFees(day.addDays(1)));     // exactly 10 days later
     exec("update [物业费明细] set [是否已缴]=1");
     EXPECT_FALSE(logic.hasDueFees(day.addDays(1)));    // paid fees are not due
+    exec("insert into [物业费明细] ([门牌号],[应交费用],[是否已缴],[交费限期]) values ('9-999',10,0,'2024-03-01')");
+    EXPECT_FALSE(logic.hasDueFees(day.addDays(1)));    // a row of no house in the register
 }
 
 TEST_F(LoginTest, WindowClearsAndFocusesAfterAFailureAndReportsASuccess) {

@@ -11,6 +11,7 @@
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
+#include "support/query_plan.h"
 #include "support/test_db.h"
 #include "ui/dataset_model.h"
 #include "ui/date_edit.h"
@@ -344,6 +345,46 @@ TEST_F(FeeSummaryTest, SummedAmountsAndUsageKeepTheirKindOnScreenAndInExports) {
         QFile f(csv);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(f.readAll().mid(3)), u("费用名称,用量,费用金额\r\n物业费,2,6805.80\r\n"));
+    }
+}
+
+TEST_F(FeeSummaryTest, EveryMethodAndStateIsNarrowedByAnIndexWithOrWithoutTheItem) {
+    using M = FeeSummary::Method;
+    using S = FeeSummary::Status;
+    for (M m : {M::Rows, M::PerHouse, M::PerBuilding, M::PerEstate})
+        for (S st : {S::Paid, S::Unpaid})
+            for (bool byItem : {false, true}) {
+                const QString sql = FeeSummary::statementFor(m, st, byItem);
+                SCOPED_TRACE(sql.toStdString());
+                EXPECT_EQ(sql.contains(QStringLiteral(":fxmc")), byItem);
+                EXPECT_EQ(fullScansOf(db.conn(), sql, u("物业费明细")), QStringList())
+                    << queryPlan(db.conn(), sql).join('\n').toStdString();
+            }
+}
+
+TEST_F(FeeSummaryTest, TheItemIsAConditionOfTheStatementNotAFilterOfTheLoadedRows) {
+    const char* paid = "2024-05-10 10:00:00";
+    addFee({"01-101", "物业费", 1, 10, "2024-04-01", "2024-04-30", paid});
+    addFee({"01-101", "水费", 1, 5, "2024-04-01", "2024-04-30", paid});
+    addFee({"02-101", "水费", 1, 3, "2024-05-01", "2024-05-10", nullptr});
+    using M = FeeSummary::Method;
+    using S = FeeSummary::Status;
+    const struct {
+        S status;
+        const char* item;
+        QStringList amounts;
+    } cases[] = {
+        {S::Paid, "水费", {"5"}},
+        {S::Paid, "物业费", {"10"}},
+        {S::Paid, "所有费项", {"10", "5"}},
+        {S::Unpaid, "水费", {"3"}},
+        {S::Unpaid, "物业费", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        Dataset* ds = run(M::Rows, c.status, c.item);
+        EXPECT_FALSE(ds->isFiltered());
+        EXPECT_EQ(column(*ds, "费用金额"), c.amounts);
     }
 }
 

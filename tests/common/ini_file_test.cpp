@@ -131,6 +131,21 @@ TEST_F(IniFileTest, AppSettingsSaveKeepsTheOtherKeys) {
     EXPECT_EQ(s.url, QStringLiteral("http://gw.test/smsgbk.aspx"));
 }
 
+TEST_F(IniFileTest, PageCacheSettingTakesWholeMegabytesWithinItsBounds) {
+    const struct {
+        const char* text;
+        int expected;  // 0: not given, the connection keeps its default
+    } cases[] = {
+        {"", 0},       {"256", 256}, {" 128 ", 128}, {"2", 2},   {"4096", 4096},
+        {"1", 0},      {"4097", 0},  {"-64", 0},     {"64MB", 0}, {"大", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        write(QStringLiteral("[zavuri]\nPageCacheMB=%1\n").arg(QString::fromUtf8(c.text)).toUtf8());
+        EXPECT_EQ(loadAppSettings(path).pageCacheMB, c.expected);
+    }
+}
+
 TEST_F(IniFileTest, FailedSaveThrows) {
     IniFile ini(dir.filePath(QStringLiteral("no/such/folder/x.INI")));
     ini.setValue(QStringLiteral("zavuri"), QStringLiteral("sign"), QStringLiteral("x"));

@@ -117,3 +117,18 @@ TEST_F(StorageTest, StatementSurvivesReconnection) {
     conn.exec(QStringLiteral("insert into [房屋] ([门牌号]) values ('x')"));
     EXPECT_EQ(sel.scalar().toInt(), 1);
 }
+
+TEST_F(StorageTest, PageCacheHasItsDefaultAndASetSizeSurvivesReconnection) {
+    const auto cacheKiB = [&] { return Statement(conn, QStringLiteral("PRAGMA cache_size")).scalar().toLongLong(); };
+    EXPECT_EQ(conn.pageCacheMB(), kDefaultPageCacheMB);
+    EXPECT_EQ(cacheKiB(), -qlonglong(kDefaultPageCacheMB) * 1024);
+
+    conn.setPageCacheMB(256);  // applied to the open connection at once
+    EXPECT_EQ(cacheKiB(), -256 * 1024);
+    conn.close();
+    conn.open(path, key);
+    EXPECT_EQ(cacheKiB(), -256 * 1024);
+
+    conn.setPageCacheMB(0);  // never below one megabyte
+    EXPECT_EQ(cacheKiB(), -1024);
+}

@@ -180,3 +180,18 @@ TEST_F(SchemaTest, FailedUpgradeLeavesTheFileAsItWas) {
     EXPECT_EQ(schema::version(conn), 1);
     EXPECT_FALSE(namesOf(conn, QStringLiteral("table")).contains(QStringLiteral("新表")));
 }
+
+TEST_F(SchemaTest, AFirstVersionFileGetsThePaidStateIndexesOfTheFeeRows) {
+    // A file as the first version left it: one index on the house number alone.
+    const QStringList added{QStringLiteral("ix_物业费明细_门牌号_是否已缴"), QStringLiteral("ix_物业费明细_是否已缴_交费限期"),
+                            QStringLiteral("ix_物业费明细_是否已缴_上次日期")};
+    for (const QString& name : added) conn.exec(QStringLiteral("DROP INDEX [%1]").arg(name));
+    conn.exec(QStringLiteral("CREATE INDEX [ix_物业费明细_门牌号] ON [物业费明细] ([门牌号])"));
+    schema::setVersion(conn, 1);
+
+    schema::upgrade(conn);
+    EXPECT_EQ(schema::version(conn), schema::kVersion);
+    const QSet<QString> present = namesOf(conn, QStringLiteral("index"));
+    for (const QString& name : added) EXPECT_TRUE(present.contains(name)) << name.toStdString();
+    EXPECT_FALSE(present.contains(QStringLiteral("ix_物业费明细_门牌号")));
+}
