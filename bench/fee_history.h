@@ -12,11 +12,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -76,22 +78,30 @@ struct Estate {
     QString path() const { return dir.filePath(QStringLiteral("home.qhd")); }
 };
 
-// Mean seconds per iteration, by benchmark label, for the ratios printed at the end.
+// Median seconds per iteration, by benchmark label, for the ratios printed at the end. The
+// median keeps one iteration that the machine happened to stall out of the figure.
 inline std::map<std::string, double>& book() {
     static std::map<std::string, double> b;
     return b;
 }
 
-// Times the body once per iteration and records the mean under `label`.
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Times the body once per iteration and records the median under `label`.
 template <typename F>
 void timeEach(benchmark::State& state, const std::string& label, F&& body) {
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         body();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    book()[label] = total / double(state.iterations());
+    book()[label] = median(std::move(times));
 }
 
 // Prints "what: a / b = ratio (goal ...)"; a missing label prints a note instead.

@@ -52,46 +52,63 @@ void firstKeystroke(benchmark::State& state) {
     Lookup& l = lookup();
     l.logic.typeLookup(QStringLiteral("1"));  // the list is loaded by a lookup before the timed ones
     l.logic.cancelLookup();
-    double total = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         l.logic.typeLookup(QStringLiteral("1"));
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         l.logic.cancelLookup();
     }
-    bench::book()["first"] = total / double(state.iterations());
+    bench::book()["first"] = bench::median(std::move(times));
 }
 
 void extendingKeystrokes(benchmark::State& state) {
     Lookup& l = lookup();
     static const QString typed[] = {QStringLiteral("1"), QStringLiteral("13"), QStringLiteral("139"),
                                     QStringLiteral("1390")};
-    double total = 0;
+    std::vector<double> times;
     int rows = 0;
     for (auto _ : state) {
+        double lookupTime = 0;
         for (const QString& t : typed) {
             const auto t0 = std::chrono::steady_clock::now();
             l.logic.typeLookup(t);
-            total += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            lookupTime += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         }
+        times.push_back(lookupTime / 4);
         rows = l.logic.lookupList()->recordCount();
         l.logic.cancelLookup();
     }
-    bench::book()["keystroke"] = total / double(state.iterations() * 4);
+    bench::book()["keystroke"] = bench::median(std::move(times));
     state.counters["rows_left"] = rows;
 }
 
+// The floor: for each of the same texts, one scan of every row (the visible rows before the
+// first keystroke), averaged like the keystrokes.
 void scanVisibleRows(benchmark::State& state) {
+    static const QString typed[] = {QStringLiteral("1"), QStringLiteral("13"), QStringLiteral("139"),
+                                    QStringLiteral("1390")};
+    std::vector<double> times, firstTimes;
     int n = 0;
-    bench::timeEach(state, "scan", [&] { n = scanOnce(QStringLiteral("1")); });
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const QString& t : typed) {
+            n = scanOnce(t);
+            if (&t == &typed[0])
+                firstTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        }
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 4);
+    }
+    bench::book()["scan"] = bench::median(std::move(times));
+    bench::book()["scan1"] = bench::median(std::move(firstTimes));
     state.counters["rows"] = n;
 }
 
 }  // namespace
 
-BENCHMARK(firstKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(extendingKeystrokes)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(scanVisibleRows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(firstKeystroke)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(extendingKeystrokes)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(scanVisibleRows)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -99,7 +116,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\nOwner lookup over %d houses, against one scan of the four lookup columns:\n", kHouses);
-    bench::printRatio("first keystroke of a new lookup / one scan", "first", "scan", 2.0);
+    bench::printRatio("first keystroke (\"1\") of a new lookup / one scan for \"1\"", "first", "scan1", 2.0);
     bench::printRatio("each keystroke (1, 13, 139, 1390) / one scan", "keystroke", "scan", 2.0);
     benchmark::Shutdown();
     return 0;

@@ -100,32 +100,31 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
         // The working list is this counter's own; the fee rows are only read.
         Transaction t(dm_.mainADOC, Transaction::Lock::Read);
         runSql(dm_.mainADOC, QStringLiteral("delete from [临时交费单]"));
-        Dataset* fees = dm_.ADOQ_wyfmxmph;
-        fees->close();
-        fees->setParam(QStringLiteral("mph"), houseNumber);
-        fees->open();
+        // Only the house's unpaid rows are read: its paid history stays in the index.
+        Statement fees(dm_.mainADOC,
+                       QStringLiteral("select [费项名称],[单位价格],[费项周期],[本次用量],[应交费用],[上次日期],[本次日期],"
+                                      "[交费限期],[记录人],[档案名称],[编号] from [物业费明细] where [门牌号]=:mph"
+                                      " and ([是否已缴]=0 or [是否已缴] is null) order by [本次日期] DESC"));
+        fees.bind(QStringLiteral("mph"), houseNumber);
         Statement ins(dm_.mainADOC,
                       QStringLiteral("insert into [临时交费单] ([交费],[费项名称],[计费单价],[费项周期],[本次用量],"
                                      "[费用金额],[起收日期],[到期日期],[交费限期],[记录人],[抄表档案],[编号]) "
                                      "values(1,:fxmc,:jfdj,:fxzq,:bcyl,:fyje,:qsrq,:dqrq,:jfqx,:jlr,:cbda,:bh)"));
-        for (int r = 0; r < fees->recordCount(); ++r) {
-            if (ticked(fees->value(r, QStringLiteral("是否已缴")))) continue;
-            auto v = [&](const char* name) { return fees->value(r, QString::fromUtf8(name)); };
-            ins.bind(QStringLiteral("fxmc"), v("费项名称"));
-            ins.bind(QStringLiteral("jfdj"), roundPrice(v("单位价格").toDouble()));
-            ins.bind(QStringLiteral("fxzq"), v("费项周期"));
-            ins.bind(QStringLiteral("bcyl"), v("本次用量"));
-            ins.bind(QStringLiteral("fyje"), moneyOf(v("应交费用")).toDouble());
-            ins.bind(QStringLiteral("qsrq"), v("上次日期"));
-            ins.bind(QStringLiteral("dqrq"), v("本次日期"));
-            ins.bind(QStringLiteral("jfqx"), v("交费限期"));
-            ins.bind(QStringLiteral("jlr"), v("记录人"));
-            ins.bind(QStringLiteral("cbda"), v("档案名称"));
-            ins.bind(QStringLiteral("bh"), v("编号"));
+        while (fees.step()) {
+            ins.bind(QStringLiteral("fxmc"), fees.value(0));
+            ins.bind(QStringLiteral("jfdj"), roundPrice(fees.value(1).toDouble()));
+            ins.bind(QStringLiteral("fxzq"), fees.value(2));
+            ins.bind(QStringLiteral("bcyl"), fees.value(3));
+            ins.bind(QStringLiteral("fyje"), moneyOf(fees.value(4)).toDouble());
+            ins.bind(QStringLiteral("qsrq"), fees.value(5));
+            ins.bind(QStringLiteral("dqrq"), fees.value(6));
+            ins.bind(QStringLiteral("jfqx"), fees.value(7));
+            ins.bind(QStringLiteral("jlr"), fees.value(8));
+            ins.bind(QStringLiteral("cbda"), fees.value(9));
+            ins.bind(QStringLiteral("bh"), fees.value(10));
             ins.exec();
             ins.reset();
         }
-        fees->close();
         t.commit();
     }
     ds->clearFilter();

@@ -6,6 +6,7 @@
 #include "storage/errors.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,10 +14,12 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 namespace report {
 namespace {
@@ -204,7 +207,7 @@ private:
             text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
             const QFontMetricsF& fm = *metrics_[font];
             const double w = mmToPx(rect.width());
-            if (fm.horizontalAdvance(text) > w) text = fm.elidedText(text, Qt::ElideRight, w);
+            if (advance(font, text) > w) text = fm.elidedText(text, Qt::ElideRight, w);
         }
         item.flags = flags;
         item.rect = rect;
@@ -264,6 +267,15 @@ private:
     const RowSource* rows_;
     RenderedReport out_;
     std::vector<std::unique_ptr<QFontMetricsF>> metrics_;
+    // Widths of the texts measured so far, by font: a list repeats most of its texts.
+    std::map<int, std::unordered_map<QString, double>> advances_;
+
+    double advance(int font, const QString& text) {
+        auto& known = advances_[font];
+        const auto it = known.find(text);
+        if (it != known.end()) return it->second;
+        return known.emplace(text, metrics_[size_t(font)]->horizontalAdvance(text)).first->second;
+    }
     std::map<const Element*, int> columns_;
     std::map<const Element*, Accumulator> sums_;
     double y_ = 0;
@@ -317,16 +329,55 @@ QFont reportFont(const FontSpec& fontSpec) {
     return font;
 }
 
-void paintPage(QPainter& painter, const RenderedReport& report, int pageIndex, double pxPerMm,
-               QPointF origin) {
+namespace {
+
+// The shaped glyphs of single-line texts, by font and text: a list report repeats the same
+// estate, building, date and amount texts on every page, and shaping them once leaves only the
+// placing of glyphs to each page. Valid for one painter and one scale.
+class ShapedTexts {
+public:
+    struct Shaped {
+        QList<QGlyphRun> runs;  // positions from the line's top-left corner
+        double width = 0;
+    };
+
+    const Shaped& get(const QFont& font, int fontIndex, const QString& text, const QPaintDevice* device) {
+        auto& perFont = byFont_[fontIndex];
+        auto it = perFont.find(text);
+        if (it != perFont.end()) return it->second;
+        // Shaped for the device being painted: its resolution gives the glyphs their size.
+        QTextLayout layout(text, font, device);
+        layout.setCacheEnabled(true);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        Shaped shaped;
+        shaped.runs = layout.glyphRuns();
+        shaped.width = line.isValid() ? line.naturalTextWidth() : 0;
+        return perFont.emplace(text, std::move(shaped)).first->second;
+    }
+
+private:
+    std::map<int, std::unordered_map<QString, Shaped>> byFont_;
+};
+
+void paintPageShaped(QPainter& painter, const RenderedReport& report, int pageIndex, double pxPerMm,
+                     QPointF origin, ShapedTexts& shapedTexts) {
     if (pageIndex < 0 || pageIndex >= report.pageCount()) return;
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
     std::vector<QFont> fonts;
+    std::vector<double> lineHeights;
     fonts.reserve(report.fonts.size());
     for (const FontSpec& fontSpec : report.fonts) {
         QFont f = reportFont(fontSpec);
         // point size on this device that gives the font's size in millimetres at pxPerMm
         f.setPointSizeF(fontSpec.pointSize * pxPerMm * 25.4 / dpi);
+        const QFontMetricsF fm(f, painter.device());
+        lineHeights.push_back(fm.ascent() + fm.descent());
         fonts.push_back(f);
     }
     auto toPx = [&](const QRectF& mm) {
@@ -354,6 +405,14 @@ void paintPage(QPainter& painter, const RenderedReport& report, int pageIndex, d
                 painter.setClipRect(r.adjusted(0, 0, 0, 1));
                 painter.drawText(r, item.flags, item.text);
                 painter.restore();
+            } else if (item.flags & Qt::TextSingleLine) {
+                // Placed as drawText would: aligned across the box, centred down it.
+                const ShapedTexts::Shaped& shaped = shapedTexts.get(fonts.at(item.font), item.font, item.text, painter.device());
+                double x = r.left();
+                if (item.flags & Qt::AlignRight) x = r.right() - shaped.width;
+                else if (item.flags & Qt::AlignHCenter) x = r.left() + (r.width() - shaped.width) / 2;
+                const double y = r.top() + (r.height() - lineHeights.at(item.font)) / 2;
+                for (const QGlyphRun& run : shaped.runs) painter.drawGlyphRun(QPointF(x, y), run);
             } else {
                 painter.drawText(r, item.flags, item.text);
             }
@@ -367,6 +426,14 @@ void paintPage(QPainter& painter, const RenderedReport& report, int pageIndex, d
         }
     }
     painter.restore();
+}
+
+}  // namespace
+
+void paintPage(QPainter& painter, const RenderedReport& report, int pageIndex, double pxPerMm,
+               QPointF origin) {
+    ShapedTexts shapedTexts;
+    paintPageShaped(painter, report, pageIndex, pxPerMm, origin, shapedTexts);
 }
 
 QString writePdf(const RenderedReport& report, const QString& path) {
@@ -385,9 +452,10 @@ QString writePdf(const RenderedReport& report, const QString& path) {
             return QStringLiteral("无法生成PDF文件“%1”！").arg(path);
         }
         const double pxPerMm = writer.resolution() / 25.4;
+        ShapedTexts shapedTexts;
         for (int i = 0; i < report.pageCount(); ++i) {
             if (i > 0) writer.newPage();
-            paintPage(painter, report, i, pxPerMm);
+            paintPageShaped(painter, report, i, pxPerMm, {}, shapedTexts);
         }
         painter.end();
     }
@@ -416,6 +484,7 @@ QString printReport(const RenderedReport& report, QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) return QStringLiteral("无法开始打印，请检查打印机和页面设置！");
     const double pxPerMm = printer.resolution() / 25.4;
+    ShapedTexts shapedTexts;
     bool firstPage = true;
     for (int c = 0; c < copies; ++c) {
         for (int p = from; p <= to; ++p) {
@@ -424,7 +493,7 @@ QString printReport(const RenderedReport& report, QPrinter& printer) {
                 return QStringLiteral("打印失败！");
             }
             firstPage = false;
-            paintPage(painter, report, p - 1, pxPerMm);
+            paintPageShaped(painter, report, p - 1, pxPerMm, {}, shapedTexts);
         }
     }
     if (!painter.end()) return QStringLiteral("打印失败！");

@@ -178,8 +178,9 @@ void Dataset::fetch() {
     std::vector<TextReuse> reuse(static_cast<size_t>(n));
     try {
         while (st.step()) {
-            Row r(n);
-            for (int c = 0; c < n; ++c) r[c] = st.value(c + rowidOffset_, reuse[size_t(c)]);
+            Row r;
+            r.reserve(n);
+            for (int c = 0; c < n; ++c) r.append(st.value(c + rowidOffset_, reuse[size_t(c)]));
             rows_.push_back(std::move(r));
             if (rowidOffset_) rowids_.push_back(st.value(0).toLongLong());
         }

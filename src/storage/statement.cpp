@@ -172,10 +172,14 @@ QString Statement::originColumn(int col) {
 QVariant Statement::value(int col) const { return stmt_ ? columnVariant(stmt_, col) : QVariant(); }
 
 QVariant TextReuse::text(const char* utf8, int bytes) {
+    if (off_) return QVariant(QString::fromUtf8(utf8, bytes));
+    if (++reads_ == kTrial) off_ = hits_ * 4 < kTrial;  // fewer than a quarter found again
     for (int i = 0; i < kSlots; ++i)
         if (bytes_[i].size() == bytes && std::memcmp(bytes_[i].constData(), utf8, size_t(bytes)) == 0 &&
-            values_[i].isValid())
+            values_[i].isValid()) {
+            ++hits_;
             return values_[i];
+        }
     const int slot = next_;
     next_ = (next_ + 1) % kSlots;
     bytes_[slot] = QByteArray(utf8, bytes);

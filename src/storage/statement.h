@@ -15,15 +15,20 @@ struct sqlite3_stmt;
 
 // Remembers the last few texts read from one column, so that the rows of one estate, item or
 // operator share one string instead of each holding a copy of its own.
+// A column whose texts are mostly different (house numbers, names) soon stops being looked up.
 class TextReuse {
 public:
     QVariant text(const char* utf8, int bytes);
 
 private:
     static constexpr int kSlots = 4;
+    static constexpr int kTrial = 64;  // texts read before deciding whether reuse pays
     QByteArray bytes_[kSlots];
     QVariant values_[kSlots];
     int next_ = 0;
+    int reads_ = 0;
+    int hits_ = 0;
+    bool off_ = false;
 };
 
 class Statement {

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -412,6 +414,74 @@ TEST(ReportEngine, PdfHasChineseTextWithTheFontEmbedded) {
         const QStringList cols = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         ASSERT_GE(cols.size(), 5);
         EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << line.toStdString();
+    }
+}
+
+TEST(ReportEngine, ShapedTextsLandWhereAndAsLargeAsTheTextWouldBeDrawn) {
+    // One line of each alignment, painted on a 300 dpi image, beside the same texts drawn
+    // directly with the report font: the ink covers the same box.
+    RenderedReport r;
+    r.paper = QSizeF(120, 40);
+    r.fonts = {FontSpec{12, false}, FontSpec{9, true}};
+    const struct {
+        int flags;
+        quint8 font;
+        QRectF rect;
+        const char* text;
+    } lines[] = {
+        {Qt::AlignLeft, 0, {5, 4, 100, 8}, "青禾花园1栋"},
+        {Qt::AlignRight, 1, {5, 14, 100, 8}, "1,234.56"},
+        {Qt::AlignHCenter, 0, {5, 24, 100, 10}, "物业费 2026-12"},
+    };
+    r.pages.emplace_back();
+    for (const auto& l : lines) {
+        DrawItem item;
+        item.font = l.font;
+        item.flags = l.flags | Qt::AlignVCenter | Qt::TextSingleLine;
+        item.rect = l.rect;
+        item.text = QString::fromUtf8(l.text);
+        r.pages.back().push_back(item);
+    }
+    const double dpi = 300, pxPerMm = dpi / 25.4;
+    const auto blank = [&] {
+        QImage img(int(r.paper.width() * pxPerMm), int(r.paper.height() * pxPerMm), QImage::Format_RGB32);
+        img.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        img.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        img.fill(Qt::white);
+        return img;
+    };
+    QImage shaped = blank(), drawn = blank();
+    {
+        QPainter p(&shaped);
+        paintPage(p, r, 0, pxPerMm);
+    }
+    {
+        QPainter p(&drawn);
+        p.setRenderHint(QPainter::TextAntialiasing, true);
+        for (const DrawItem& item : r.pages.back()) {
+            p.setFont(reportFont(r.fonts.at(item.font)));  // at 300 dpi its points are the page's
+            const QRectF& mm = item.rect;
+            p.drawText(QRectF(mm.x() * pxPerMm, mm.y() * pxPerMm, mm.width() * pxPerMm, mm.height() * pxPerMm),
+                       item.flags, item.text);
+        }
+    }
+    // The ink's box within each line's band.
+    const auto inkBox = [](const QImage& img, int top, int bottom) {
+        QRect box;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.text);
+        const int top = int(l.rect.top() * pxPerMm), bottom = int(l.rect.bottom() * pxPerMm);
+        const QRect a = inkBox(shaped, top, bottom), b = inkBox(drawn, top, bottom);
+        ASSERT_FALSE(b.isEmpty());
+        for (const auto& [x, y] : {std::pair{a.left(), b.left()}, {a.right(), b.right()}, {a.top(), b.top()},
+                                   {a.bottom(), b.bottom()}})
+            EXPECT_NEAR(x, y, 3) << "shaped " << a.x() << "," << a.y() << " " << a.width() << "x" << a.height()
+                                 << ", drawn " << b.x() << "," << b.y() << " " << b.width() << "x" << b.height();
     }
 }
 

@@ -1,0 +1,68 @@
+// The property list report ("report 房产信息 --pdf") written as PDF for 10,000 and 100,000
+// houses: rendering the pages and writing the file, against the goals of one and five seconds.
+// The process's peak memory after each size shows how it grows with the number of pages.
+#include "fee_history.h"
+#include "reports/report_engine.h"
+#include "reports/report_form.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <sys/resource.h>
+
+namespace {
+
+bench::Estate& estate(int houses) {
+    static std::map<int, std::unique_ptr<bench::Estate>> files;
+    auto& f = files[houses];
+    if (!f) {
+        f = std::make_unique<bench::Estate>(houses, 0);
+        f->dm.ADODS_fcxx->open();
+    }
+    return *f;
+}
+
+std::map<int, double> peakMB;
+
+void listToPdf(benchmark::State& state) {
+    const int houses = int(state.range(0));
+    bench::Estate& e = estate(houses);
+    TfcxxreportForm form;
+    form.setDataset(e.dm.ADODS_fcxx);
+    form.setCaptionValue(QStringLiteral("报表日期："), QStringLiteral("2026-12-21"));
+    form.setCaptionValue(QStringLiteral("操作员："), QStringLiteral("超级用户"));
+    form.setRecordCount(e.dm.ADODS_fcxx->recordCount());
+    const QString pdf = e.dir.filePath(QStringLiteral("fcxx.pdf"));
+    int pages = 0;
+    bench::timeEach(state, std::to_string(houses), [&] {
+        const report::RenderedReport r = form.render();
+        const QString error = report::writePdf(r, pdf);
+        if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());
+        pages = r.pageCount();
+    });
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    peakMB[houses] = double(u.ru_maxrss) / 1024.0;
+    state.counters["pages"] = pages;
+    state.counters["pdf_MB"] = double(QFileInfo(pdf).size()) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+BENCHMARK(listToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(listToPdf)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nProperty list to PDF:\n");
+    for (const auto& [houses, goal] : std::map<int, double>{{10000, 1.0}, {100000, 5.0}}) {
+        const auto it = bench::book().find(std::to_string(houses));
+        if (it == bench::book().end()) continue;
+        std::printf("%7d rows: %8.0f ms  (goal <= %.0f ms) %s; process peak so far %.0f MB\n", houses,
+                    it->second * 1e3, goal * 1e3, it->second <= goal ? "met" : "NOT MET", peakMB[houses]);
+    }
+    benchmark::Shutdown();
+    return 0;
+}

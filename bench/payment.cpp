@@ -1,0 +1,106 @@
+// One cash payment of a house's unpaid month, the way the collection window makes it (open the
+// window, choose the house, pay), beside the raw engine making the same writes in one
+// transaction: the receipt number, the receipt, the fee rows marked paid. Over 10,000, 100,000
+// and 1,000,000 fee rows of 8,000 houses: at a million every house has ten years of paid history.
+#include "collection/fee_collection.h"
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "fee_history.h"
+
+#include <QCoreApplication>
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+constexpr int kHouses = 8000;
+const qint64 kSizes[] = {10000, 100000, 1000000};
+
+struct PayFile {
+    bench::Estate estate;
+    QStringList houses;  // every house number, each paid at most once
+    int next = 0;
+    explicit PayFile(qint64 rows) : estate(kHouses, rows) {
+        Statement st(estate.dm.mainADOC, QStringLiteral("select [门牌号] from [房屋信息] order by [门牌号]"));
+        while (st.step()) houses << st.value(0).toString();
+    }
+    QString nextHouse() { return houses.at(next++ % houses.size()); }
+};
+
+PayFile& file(qint64 rows) {
+    static std::map<qint64, std::unique_ptr<PayFile>> files;
+    auto& f = files[rows];
+    if (!f) f = std::make_unique<PayFile>(rows);
+    return *f;
+}
+
+void programPayment(benchmark::State& state) {
+    PayFile& f = file(state.range(0));
+    FeeCollection logic(f.estate.dm);
+    bench::timeEach(state, "program/" + std::to_string(state.range(0)), [&] {
+        logic.prepare();
+        logic.loadHouse(f.nextHouse());
+        logic.setMethod(QStringLiteral("现金"));
+        const PaymentResult paid = logic.pay(QStringLiteral("青禾物业"));
+        benchmark::DoNotOptimize(paid.receiptNumber);
+    });
+    logic.close();
+}
+
+void exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+void rawPayment(benchmark::State& state) {
+    PayFile& f = file(state.range(0));
+    sqlite3* db = f.estate.dm.mainADOC.handle();
+    sqlite3_stmt *number = nullptr, *receipt = nullptr, *paid = nullptr;
+    sqlite3_prepare_v2(db, "insert into [收款单号] ([收费日期],[单据编号]) values(?1,?2)", -1, &number, nullptr);
+    sqlite3_prepare_v2(db, "insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
+                           "[优惠金额],[收款方式],[收款人],[备注]) values(?1,?2,?3,'业主',106.2,106.2,0,'现金','超级用户','')",
+                       -1, &receipt, nullptr);
+    sqlite3_prepare_v2(db, "update [物业费明细] set [是否已缴]=1,[交费日期]=?1,[单据编号]=?2 where [门牌号]=?3 and [是否已缴]=0",
+                       -1, &paid, nullptr);
+    int seq = 0;
+    bench::timeEach(state, "raw/" + std::to_string(state.range(0)), [&] {
+        const QByteArray house = f.nextHouse().toUtf8();
+        const QByteArray no = "RW261221" + QByteArray::number(++seq).rightJustified(4, '0');
+        exec(db, "begin");
+        sqlite3_bind_text(number, 1, "2026-12-21", -1, SQLITE_STATIC);
+        sqlite3_bind_text(number, 2, no.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(number);
+        sqlite3_reset(number);
+        sqlite3_bind_text(receipt, 1, "2026-12-21 10:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_text(receipt, 2, no.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(receipt, 3, house.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(receipt);
+        sqlite3_reset(receipt);
+        sqlite3_bind_text(paid, 1, "2026-12-21 10:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_text(paid, 2, no.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(paid, 3, house.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(paid);
+        sqlite3_reset(paid);
+        exec(db, "commit");
+    });
+    sqlite3_finalize(number);
+    sqlite3_finalize(receipt);
+    sqlite3_finalize(paid);
+}
+
+}  // namespace
+
+BENCHMARK(programPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(rawPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(30);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    setCurrentOperator(QStringLiteral("超级用户"));
+    setTodayForTesting(QDate(2026, 12, 21));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\nOne cash payment, the program / the raw engine's one transaction:\n");
+    for (qint64 n : kSizes) {
+        const std::string a = "program/" + std::to_string(n), b = "raw/" + std::to_string(n);
+        bench::printRatio(("at " + std::to_string(n) + " fee rows").c_str(), a, b, 1.3);
+    }
+    bench::printRatio("program at 1,000,000 rows / at 10,000 rows (flat)", "program/1000000", "program/10000", 1.3);
+    benchmark::Shutdown();
+    return 0;
+}
