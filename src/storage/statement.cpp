@@ -92,6 +92,7 @@ void Statement::prepare() {
     }
     generation_ = conn_.generation();
     paramIndex_.clear();
+    seenNames_.clear();
     const int n = sqlite3_bind_parameter_count(stmt_);
     for (int i = 1; i <= n; ++i) {
         const char* p = sqlite3_bind_parameter_name(stmt_, i);
@@ -106,9 +107,19 @@ sqlite3_stmt* Statement::handle() {
 
 void Statement::bind(const QString& name, const QVariant& value) {
     sqlite3_stmt* s = handle();
-    const int index = paramIndex_.value(name.startsWith(QLatin1Char(':')) ? name.mid(1) : name, 0);
+    const int index = parameterIndex(name);
     if (index == 0) throw DbError(QStringLiteral("语句中没有参数 %1").arg(name));
     conn_.check(bindVariant(s, index, value));
+}
+
+int Statement::parameterIndex(const QString& name) {
+    // Callers bind the same literal names row after row: the very string seen before (the
+    // copy kept here holds its text, so the address cannot be reused) is found without hashing.
+    for (const auto& [seen, index] : seenNames_)
+        if (seen.constData() == name.constData() && seen.size() == name.size()) return index;
+    const int index = paramIndex_.value(name.startsWith(QLatin1Char(':')) ? name.mid(1) : name, 0);
+    if (index > 0 && seenNames_.size() < 64) seenNames_.emplace_back(name, index);
+    return index;
 }
 
 void Statement::bind(int index1, const QVariant& value) { conn_.check(bindVariant(handle(), index1, value)); }

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -69,12 +71,14 @@ public:
 private:
     void prepare();
     sqlite3_stmt* handle();
+    int parameterIndex(const QString& name);  // 0 when the statement has no such parameter
 
     Connection& conn_;
     QString sql_;
     sqlite3_stmt* stmt_ = nullptr;
     std::uint64_t generation_ = 0;
     QHash<QString, int> paramIndex_;  // parameter name without colon -> 1-based index
+    std::vector<std::pair<QString, int>> seenNames_;  // names bound so far, as given
 };
 
 // Binds a QVariant to a raw statement handle at a 1-based index.
