@@ -274,6 +274,7 @@ private:
         auto& known = advances_[font];
         const auto it = known.find(text);
         if (it != known.end()) return it->second;
+        if (known.size() >= 4096) known.clear();  // bounded, like the shaped texts
         return known.emplace(text, metrics_[size_t(font)]->horizontalAdvance(text)).first->second;
     }
     std::map<const Element*, int> columns_;
@@ -345,6 +346,8 @@ public:
         auto& perFont = byFont_[fontIndex];
         auto it = perFont.find(text);
         if (it != perFont.end()) return it->second;
+        // Texts that never come back (house numbers, amounts) must not make it grow with the pages.
+        if (perFont.size() >= kMaxTexts) perFont.clear();
         // Shaped for the device being painted: its resolution gives the glyphs their size.
         QTextLayout layout(text, font, device);
         layout.setCacheEnabled(true);
@@ -362,6 +365,7 @@ public:
     }
 
 private:
+    static constexpr size_t kMaxTexts = 4096;  // per font
     std::map<int, std::unordered_map<QString, Shaped>> byFont_;
 };
 
