@@ -2,12 +2,15 @@
 // Shared by the benchmarks over a large estate: a demo register with a history of fee rows,
 // written straight through the engine so that building a million rows takes seconds, and a
 // small book of timings from which each benchmark program prints its ratios at the end.
+#include "common/current_operator.h"
+#include "common/dates.h"
 #include "register/demo_register.h"
 #include "storage/database_file.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,6 +118,19 @@ inline void printRatio(const char* what, const std::string& a, const std::string
     const double r = ia->second / ib->second;
     std::printf("%-58s  %9.3f ms / %9.3f ms = %6.2fx  (goal <= %.2fx) %s\n", what, ia->second * 1e3,
                 ib->second * 1e3, r, goal, r <= goal ? "met" : "NOT MET");
+}
+
+// The main of a program whose benchmarks write as the super user on a fixed day: runs them,
+// then prints their summary.
+inline int runAsOperator(int argc, char** argv, const std::function<void()>& summary) {
+    QCoreApplication app(argc, argv);
+    setCurrentOperator(QStringLiteral("超级用户"));
+    setTodayForTesting(QDate(2026, 12, 21));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    summary();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace bench

@@ -2,11 +2,8 @@
 // way "生成物业费" does it, beside the raw engine inserting the same 20,000 fee rows in one
 // transaction.
 #include "billing/fee_batch.h"
-#include "common/current_operator.h"
-#include "common/dates.h"
 #include "fee_history.h"
 
-#include <QCoreApplication>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -98,13 +95,8 @@ BENCHMARK(programBatch)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(rawBulkInsert)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    setCurrentOperator(QStringLiteral("超级用户"));
-    setTodayForTesting(QDate(2026, 12, 21));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nFixed-fee batch of %d houses, generated and saved / the raw bulk insert:\n", kHouses);
-    bench::printRatio("batch / raw", "program", "raw", 1.5);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAsOperator(argc, argv, [] {
+        std::printf("\nFixed-fee batch of %d houses, generated and saved / the raw bulk insert:\n", kHouses);
+        bench::printRatio("batch / raw", "program", "raw", 1.5);
+    });
 }

@@ -3,11 +3,8 @@
 // transaction: the receipt number, the receipt, the fee rows marked paid. Over 10,000, 100,000
 // and 1,000,000 fee rows of 8,000 houses: at a million every house has ten years of paid history.
 #include "collection/fee_collection.h"
-#include "common/current_operator.h"
-#include "common/dates.h"
 #include "fee_history.h"
 
-#include <QCoreApplication>
 #include <sqlcipher/sqlite3.h>
 
 namespace {
@@ -90,17 +87,12 @@ BENCHMARK(programPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(
 BENCHMARK(rawPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    setCurrentOperator(QStringLiteral("超级用户"));
-    setTodayForTesting(QDate(2026, 12, 21));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("\nOne cash payment, the program / the raw engine's one transaction:\n");
-    for (qint64 n : kSizes) {
-        const std::string a = "program/" + std::to_string(n), b = "raw/" + std::to_string(n);
-        bench::printRatio(("at " + std::to_string(n) + " fee rows").c_str(), a, b, 1.3);
-    }
-    bench::printRatio("program at 1,000,000 rows / at 10,000 rows (flat)", "program/1000000", "program/10000", 1.3);
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAsOperator(argc, argv, [] {
+        std::printf("\nOne cash payment, the program / the raw engine's one transaction:\n");
+        for (qint64 n : kSizes) {
+            const std::string a = "program/" + std::to_string(n), b = "raw/" + std::to_string(n);
+            bench::printRatio(("at " + std::to_string(n) + " fee rows").c_str(), a, b, 1.3);
+        }
+        bench::printRatio("program at 1,000,000 rows / at 10,000 rows (flat)", "program/1000000", "program/10000", 1.3);
+    });
 }
