@@ -170,14 +170,23 @@ TEST_F(AdminToolTest, RekeyIsRefusedWhileACounterHasTheFileOpen) {
 TEST_F(AdminToolTest, CheckNamesTheDamagedTableAndRepairCopiesWhatCanBeRead) {
     ASSERT_EQ(admin({QStringLiteral("init"), db}).code, 0);
     ASSERT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("3000")}).code, 0);
-    {
-        // A page in the middle of the file, among the house rows, turned to garbage.
+    // A page in the middle of the file, among the house rows, turned to garbage. The demo writes
+    // houses and their readings side by side, so the page of the middle that holds house rows
+    // depends on the layout: the pages from the middle on are tried, each on an intact copy.
+    const QString intact = dir.filePath(QStringLiteral("intact.qhd"));
+    ASSERT_TRUE(QFile::copy(db, intact));
+    AdminRun r;
+    for (int page = 0; page < 8; ++page) {
+        QFile::remove(db);
+        ASSERT_TRUE(QFile::copy(intact, db));
         QFile f(db);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.seek(f.size() / 1024 / 2 * 1024 + 300));
+        ASSERT_TRUE(f.seek((f.size() / 1024 / 2 + page) * 1024 + 300));
         f.write(QByteArray(40, 'Z'));
+        f.close();
+        r = admin({QStringLiteral("--db"), db, QStringLiteral("check")});
+        if (r.out.contains(QStringLiteral("损坏：表 [房屋信息]"))) break;
     }
-    AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("check")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains(QStringLiteral("损坏：表 [房屋信息]"))) << r.out.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("Page "))) << r.out.toStdString();
