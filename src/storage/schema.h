@@ -19,7 +19,7 @@ class Connection;
 
 namespace schema {
 
-inline constexpr int kVersion = 2;
+inline constexpr int kVersion = 3;
 
 struct Field {
     QString name;
