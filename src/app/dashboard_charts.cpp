@@ -132,7 +132,8 @@ void DashboardCharts::draw() {
     auto* line = new QLineSeries;
     QStringList months;
     for (int i = 0; i < int(months_.size()); ++i) {
-        line->append(i, months_[i].percent());
+        // A month in which nothing fell due has no rate: no point rather than a false 0 %.
+        if (months_[i].billed.fen() > 0) line->append(i, months_[i].percent());
         months << months_[i].month.mid(2);  // "yy-MM"
     }
     line->setPointsVisible(true);
@@ -154,7 +155,12 @@ void DashboardCharts::draw() {
 
     auto* bars = new QStackedBarSeries;
     for (int a = 0; a < kAgeCount; ++a) {
+        // From green (not yet due) through yellow and orange to the darkest red (over a year).
+        static const QColor colours[kAgeCount] = {QColor(90, 170, 90),  QColor(240, 200, 60), QColor(240, 150, 40),
+                                                  QColor(220, 90, 40),  QColor(190, 40, 40),  QColor(120, 20, 30)};
         auto* set = new QBarSet(ageCaptions().at(a));
+        set->setColor(colours[a]);
+        set->setBorderColor(colours[a]);
         for (const AgeingRow& b : buildings_) *set << b.ages[a].toDouble();
         bars->append(set);
     }
@@ -170,6 +176,7 @@ void DashboardCharts::draw() {
     buildingAxis->setLabelsFont(chartFont(8));
     auto* amountAxis = new QValueAxis;
     amountAxis->setRange(0, highest > 0 ? highest * 1.1 : 1);
+    amountAxis->applyNiceNumbers();
     amountAxis->setLabelFormat(QStringLiteral("%.0f"));
     amountAxis->setLabelsFont(chartFont(8));
     amountAxis->setTitleText(QStringLiteral("元"));
@@ -217,8 +224,9 @@ void DashboardCharts::paintPage(QPagedPaintDevice& device) {
     const int titleHeight = page.height() / 12;
     p.drawText(QRect(page.left(), page.top(), page.width(), titleHeight), Qt::AlignCenter,
                QStringLiteral("收费图表（打印日期：%1）").arg(todayText()));
-    const QImage image = picture(QSize(1600, 600));
     QRect target(page.left(), page.top() + titleHeight, page.width(), page.height() - titleHeight);
+    // Drawn at the shape of the space under the title, so the charts fill the page.
+    const QImage image = picture(QSize(1600, std::max(400, 1600 * target.height() / std::max(1, target.width()))));
     const QSize fitted = image.size().scaled(target.size(), Qt::KeepAspectRatio);
     target = QRect(target.left() + (target.width() - fitted.width()) / 2, target.top(), fitted.width(), fitted.height());
     p.drawImage(target, image);

@@ -72,7 +72,7 @@ Money AgeingRow::total() const {
 
 double MonthRate::percent() const {
     if (billed.fen() <= 0) return 0;
-    return double(settled.fen()) * 100.0 / double(billed.fen());
+    return double(roundDiv(__int128(settled.fen()) * 10000, billed.fen())) / 100.0;
 }
 
 }  // namespace collection_rate
@@ -373,6 +373,7 @@ bool CollectionRateReport::fillRateReport(report::ReportForm& form, bool perBuil
     form.setCaptionValue(QStringLiteral("统计日期："), scope_.fromDay + QStringLiteral(" 至 ") + scope_.toDay);
     form.setCaptionValue(QStringLiteral("统计范围："), scopeText());
     form.setCaptionValue(QStringLiteral("打印日期："), todayText());
+    form.setCaptionValue(QStringLiteral("合计收费率："), total_.rateText());
     form.setRecordCount(ds->recordCount());
     if (perBuilding) form.setColumn(0, QStringLiteral("楼宇名称"), QStringLiteral("楼宇名称"));
     return true;

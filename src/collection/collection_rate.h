@@ -72,7 +72,7 @@ struct AgeingRow {
 struct MonthRate {
     QString month;  // "yyyy-MM"
     Money billed, settled;
-    double percent() const;  // 0 when nothing billed
+    double percent() const;  // settled / billed in per cent to two decimals; 0 when nothing billed
 };
 
 }  // namespace collection_rate

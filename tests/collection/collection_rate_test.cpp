@@ -273,7 +273,8 @@ TEST_F(CollectionRateTest, WindowListsPrintsAndExportsTheFigures) {
     ASSERT_TRUE(form.logic().fillRateReport(rate, false));
     QStringList texts = reporttest::pageTexts(rate.render(), 0);
     for (const char* t : {"收费率统计报表（按费项）", "统计日期：2024-03-01 至 2024-03-31", "统计范围：所有小区", "物业费",
-                          "209.23", "120.00", "88.88", "57.52%", "0.10", "0.00%", "209.33", "88.98"})
+                          "209.23", "120.00", "88.88", "57.52%", "0.10", "0.00%", "209.33", "88.98",
+                          "合计收费率：57.49%"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t << " in " << texts.join('|').toStdString();
     TqfzlreportForm ageing;
     ASSERT_TRUE(form.logic().fillAgeingReport(ageing, false));
