@@ -89,14 +89,14 @@ const char* const kAmountsSql =
     " else 0 end) from [物业费明细] where " QH_SCOPE " group by [所属小区],[所属楼宇],[费项名称]";
 
 // Every row of each discounted receipt that paid a row of the scope, with the receipt's
-// discount and whether the row itself lies in the scope.
+// discount and whether the row itself lies in the scope. Driven from the discounted receipts.
 const char* const kDiscountSql =
     "select f.[单据编号],cast(round(f.[应交费用]*100) as integer),s.[优惠],case when f.[上次日期]>=:day1 "
     "and f.[本次日期]<=:time2 and (:xq='' or f.[所属小区]=:xq) and (:ly='' or f.[所属楼宇]=:ly) then 1 else 0 end,"
-    "f.[所属小区],f.[所属楼宇],f.[费项名称] from [物业费明细] f join (select [单据编号],"
+    "f.[所属小区],f.[所属楼宇],f.[费项名称] from (select [单据编号],"
     "cast(round(sum([优惠金额])*100) as integer) as [优惠] from [收款单] where [优惠金额]<>0 group by [单据编号]) s "
-    "on s.[单据编号]=f.[单据编号] where f.[是否已缴]<>0 and f.[单据编号] in (select [单据编号] from [物业费明细] "
-    "where [是否已缴]<>0 and " QH_SCOPE ") order by f.[单据编号],f.[编号]";
+    "join [物业费明细] f on f.[单据编号]=s.[单据编号] where f.[是否已缴]<>0 and exists (select 1 from [物业费明细] "
+    "where [单据编号]=s.[单据编号] and [是否已缴]<>0 and " QH_SCOPE ") order by f.[单据编号],f.[编号]";
 
 // Unpaid amounts by house and by days past the deadline as of :asof.
 const char* const kAgeingSql =
