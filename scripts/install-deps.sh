@@ -8,6 +8,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   # Qt 6 Widgets, PrintSupport, Network and Test, with moc/rcc; OpenGL headers that Qt's CMake files ask for.
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
+  # Qt Charts: the collection-rate and arrears charts of the front desk (runtime: libqt6charts6);
+  # its CMake package asks for Qt's OpenGL one, which Debian ships apart.
+  qt6-charts-dev libqt6opengl6-dev
   # Qt's X11 platform plugin, so the program opens windows on a desktop.
   qt6-qpa-plugins
   # The encrypted database engine.

@@ -18,7 +18,7 @@ const std::vector<CommandInfo>& commandCatalogue() {
         guarded("其它收费"), guarded("预收款管理"), guarded("车位管理"),
         // 报表查询
         guarded("房产信息"), guarded("业主信息"), guarded("缴费通知"), guarded("个人费用明细"),
-        guarded("已收款汇总查询"), guarded("已收款明细查询"), guarded("费用汇总表"),
+        guarded("已收款汇总查询"), guarded("已收款明细查询"), guarded("费用汇总表"), guarded("收费率统计"),
         // 社区服务
         guarded("提醒服务"), guarded("报修管理"), guarded("建议意见"), guarded("保安巡查"), guarded("保洁绿化"),
         // 系统设置

@@ -4,6 +4,7 @@
 #include "app/dashboard.h"
 #include "app/help.h"
 #include "app/main_form.h"
+#include "app/rate_windows.h"
 #include "billing/jftz.h"
 #include "billing/scwyf.h"
 #include "collection/sqwyf.h"
@@ -323,6 +324,7 @@ void createWindows(AppContext& ctx) {
     ctx.commands.setHandler(QStringLiteral("短信群发"), [fsdx] {
         if (fsdx->prepare()) ui::execModal(*fsdx);
     });
+    createCollectionRateWindows(ctx, *fsdx, {sqwyf, lssf, scwyf, yskcx});
     auto* srf = new TsrfForm(iniPath(), &main);
     ctx.commands.setHandler(QStringLiteral("设置输入法"), [srf] {
         srf->prepare();

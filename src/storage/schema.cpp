@@ -113,6 +113,10 @@ std::vector<Table> buildTables() {
         {"操作权限集合表", {text("系统功能类别"), text("系统功能名称")}},
         {"工作人员操作权限",
          {text("操作人员"), text("系统功能类别"), text("系统功能名称"), yesNo("操作权限")}},
+        // One row per arrears reminder sent by text message; never changed afterwards.
+        {"催缴短信记录",
+         {counter("编号"), dateTime("发送时间"), text("操作人员"), text("门牌号"), text("业主姓名"),
+          text("手机"), money("欠费金额"), text("短信内容"), text("发送结果")}},
         {"用户信息",
          {text("用户名称"), text("联系电话"), text("电子邮箱"), text("公司网址"), text("联系地址")}},
 
@@ -142,6 +146,15 @@ std::vector<Table> buildTables() {
          {yesNo("交费"), text("费项名称"), price("计费单价"), integer("费项周期"), number("本次用量"),
           money("费用金额"), date("起收日期"), date("到期日期"), date("交费限期"), text("记录人"),
           text("抄表档案"), integer("编号")}},
+        // The collection-rate window: totals per fee item or per building ([统计方式] "费项" or
+        // "楼宇"), and the arrears by age per building or per house ([统计方式] "楼宇" or "房屋").
+        {"临时收费率",
+         {counter("编号"), text("统计方式"), text("小区名称"), text("楼宇名称"), text("费项名称"),
+          money("应收金额"), money("实收金额"), money("优惠金额"), money("欠费金额"), text("收费率")}},
+        {"临时欠费账龄",
+         {counter("编号"), text("统计方式"), text("小区名称"), text("楼宇名称"), text("门牌号"),
+          text("业主姓名"), text("手机"), integer("户数"), money("未到期"), money("逾期1至30天"), money("逾期31至90天"),
+          money("逾期91至180天"), money("逾期181至365天"), money("逾期365天以上"), money("欠费合计")}},
         {"临时交费单明细",
          {text("费项名称"), price("计费单价"), integer("费项周期"), number("本次用量"), money("费用金额")}},
     };
@@ -323,9 +336,44 @@ void addPaidStateIndexes(Connection& conn) {
 
 }  // namespace
 
+static bool hasTable(Connection& conn, const QString& name) {
+    Statement st(conn, QStringLiteral("select count(*) from sqlite_master where type='table' and name=:n"));
+    st.bind(QStringLiteral("n"), name);
+    return st.scalar().toInt() > 0;
+}
+
+// Version 3: the arrears-reminder log and the collection-rate work tables; the right
+// 收费率统计 in the catalogue, and a row (not granted, as for a new operator) for every operator
+// already there, so the permission window can grant it.
+static void addCollectionRate(Connection& conn) {
+    for (const char* name : {"催缴短信记录", "临时收费率", "临时欠费账龄"}) {
+        const QString table = QString::fromUtf8(name);
+        if (!hasTable(conn, table)) conn.exec(createTableSql(*findTable(table)));
+    }
+    const QString category = QStringLiteral("查询统计");
+    const QString function = QStringLiteral("收费率统计");
+    Statement known(conn, QStringLiteral("select count(*) from [操作权限集合表] where [系统功能名称]=:gnmc"));
+    known.bind(QStringLiteral("gnmc"), function);
+    if (known.scalar().toInt() == 0) {
+        Statement add(conn, QStringLiteral("insert into [操作权限集合表] ([系统功能类别],[系统功能名称]) values(:gnlb,:gnmc)"));
+        add.bind(QStringLiteral("gnlb"), category);
+        add.bind(QStringLiteral("gnmc"), function);
+        add.exec();
+    }
+    Statement rows(conn, QStringLiteral(
+        "insert into [工作人员操作权限] ([操作人员],[系统功能类别],[系统功能名称],[操作权限]) "
+        "select o.[操作人员],:gnlb,:gnmc,0 from [操作人员] o where o.[操作人员]<>:cjyh and not exists "
+        "(select 1 from [工作人员操作权限] q where q.[操作人员]=o.[操作人员] and q.[系统功能名称]=:gnmc)"));
+    rows.bind(QStringLiteral("gnlb"), category);
+    rows.bind(QStringLiteral("gnmc"), function);
+    rows.bind(QStringLiteral("cjyh"), QStringLiteral("超级用户"));
+    rows.exec();
+}
+
 // Steps from older versions, by the version they start from. Version 1 is the first one.
 static const std::vector<UpgradeStep>& upgradeSteps() {
-    static const std::vector<UpgradeStep> steps{{1, makeNumbersUnique}, {2, addPaidStateIndexes}};
+    static const std::vector<UpgradeStep> steps{
+        {1, makeNumbersUnique}, {2, addPaidStateIndexes}, {3, addCollectionRate}};
     return steps;
 }
 

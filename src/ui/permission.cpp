@@ -12,7 +12,7 @@ const QStringList& guardedFunctionNames() {
         QStringLiteral("收取物业费"),   QStringLiteral("其它收费"),       QStringLiteral("预收款管理"),
         QStringLiteral("车位管理"),     QStringLiteral("房产信息"),       QStringLiteral("业主信息"),
         QStringLiteral("缴费通知"),     QStringLiteral("个人费用明细"),   QStringLiteral("已收款汇总查询"),
-        QStringLiteral("已收款明细查询"), QStringLiteral("费用汇总表"),   QStringLiteral("提醒服务"),
+        QStringLiteral("已收款明细查询"), QStringLiteral("费用汇总表"),   QStringLiteral("收费率统计"), QStringLiteral("提醒服务"),
         QStringLiteral("报修管理"),     QStringLiteral("建议意见"),       QStringLiteral("保安巡查"),
         QStringLiteral("保洁绿化"),     QStringLiteral("房产设置"),       QStringLiteral("费项设置"),
         QStringLiteral("初始化表读数"), QStringLiteral("系统信息"),       QStringLiteral("操作权限"),

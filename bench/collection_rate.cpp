@@ -1,0 +1,88 @@
+// "收费率统计" over 1,000,000 fee rows (10,000 houses, 100 months each, four in five paid): the
+// amounts per item and building with the shared-out discounts and the ageing per house for one
+// year; the whole history; the twelve months of the charts page.
+#include "collection/collection_rate.h"
+#include "register/demo_register.h"
+#include "storage/database_file.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+#include "core_bench_main.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kHouses = 10000;
+constexpr int kMonths = 100;
+const QByteArray kKey = "bench-key";
+
+struct Ledger {
+    QTemporaryDir dir;
+    TzavuriDMForm dm;
+    Ledger() {
+        const QString path = dir.filePath(QStringLiteral("home.qhd"));
+        createDeliveredDatabase(path, kKey);
+        dm.openDatabase(path, kKey);
+        fillDemoRegister(dm.mainADOC, kHouses);
+        Transaction tx(dm.mainADOC);
+        Statement fill(dm.mainADOC, QStringLiteral(
+            "with recursive m(i) as (select 0 union all select i+1 from m where i<:n) "
+            "insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],"
+            "[本次日期],[交费限期],[是否已缴],[单据编号]) "
+            "select x.[小区名称],l.[楼宇名称],h.[门牌号],h.[业主名称],case when m.i%2=0 then '物业管理费' else '水费' end,"
+            "round(h.[房屋面积]*1.2,2),date('2017-01-01','+'||m.i||' months'),"
+            "date('2017-01-01','+'||(m.i+1)||' months','-1 day'),date('2017-01-01','+'||(m.i+1)||' months','+9 days'),"
+            "case when abs(random())%5<>0 then 1 else 0 end,'' "
+            "from [房屋信息] h join [楼宇信息] l on l.[楼宇编号]=h.[楼宇编号] join [小区信息] x on x.[小区编号]=h.[小区编号], m"));
+        fill.bind(QStringLiteral("n"), kMonths - 1);
+        fill.exec();
+        tx.commit();
+    }
+};
+
+Ledger& ledger() {
+    static Ledger l;
+    return l;
+}
+
+void computeRange(benchmark::State& state, const QString& from, const QString& to) {
+    CollectionRateReport report(ledger().dm);
+    for (auto _ : state) {
+        report.compute({from, to, {}, {}}, to);
+        benchmark::DoNotOptimize(report.total().billed.fen());
+    }
+    state.counters["fee_rows"] = Statement(ledger().dm.mainADOC, QStringLiteral("select count(*) from [物业费明细]"))
+                                     .scalar().toDouble();
+    state.counters["houses_owing"] = double(report.ageingHouses().size());
+}
+
+void oneYear(benchmark::State& state) { computeRange(state, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")); }
+void wholeHistory(benchmark::State& state) { computeRange(state, QStringLiteral("2000-01-01"), QStringLiteral("2030-12-31")); }
+
+void oneYearIntoTheLists(benchmark::State& state) {
+    CollectionRateReport report(ledger().dm);
+    for (auto _ : state) {
+        report.compute({QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"), {}, {}}, QStringLiteral("2024-12-31"));
+        report.fillLists();
+    }
+    state.counters["house_rows"] = double(report.ageingHouseList()->recordCount());
+}
+
+void chartMonths(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto months = CollectionRateReport::monthlyRates(ledger().dm, QDate(2024, 12, 1), 12);
+        benchmark::DoNotOptimize(months.size());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(oneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(oneYearIntoTheLists)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(wholeHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(chartMonths)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv) { return runCoreBenchmarks(argc, argv); }

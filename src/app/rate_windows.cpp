@@ -1,0 +1,33 @@
+#include "app/rate_windows.h"
+
+#include "app/commands.h"
+#include "app/dashboard.h"
+#include "app/dashboard_charts.h"
+#include "app/main_form.h"
+#include "collection/sfltj.h"
+#include "maintenance/dxcj.h"
+#include "maintenance/fsdx.h"
+#include "ui/modal.h"
+
+#include <QDialog>
+#include <QTabWidget>
+
+void createCollectionRateWindows(AppContext& ctx, TfsdxForm& sms, const QList<QDialog*>& moneyWindows) {
+    TmainForm& main = ctx.mainForm;
+    auto* sfltj = new TsfltjForm(ctx.dm, &main);
+    auto* dxcj = new TdxcjForm(ctx.dm, sms.logic(), sfltj);
+    sfltj->setNoticeHandler([dxcj](const std::vector<collection_rate::AgeingRow>& rows, const QString& asOf) {
+        std::vector<NoticeHouse> houses;
+        for (const auto& r : rows) houses.push_back({r.house, r.owner, r.mobile, r.total()});
+        dxcj->prepare(houses, asOf);
+        ui::execModal(*dxcj);
+    });
+    ctx.commands.setHandler(QStringLiteral("收费率统计"), [sfltj] {
+        if (sfltj->prepare()) ui::execModal(*sfltj);
+    });
+
+    auto* charts = new DashboardCharts(ctx.dm);
+    ctx.dashboard.tabs()->addTab(charts, QStringLiteral("收费图表"));
+    for (QDialog* w : moneyWindows)
+        QObject::connect(w, &QDialog::finished, charts, &DashboardCharts::moneyChanged);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// "收费率统计" with its arrears reminders by text message, and the charts page of the front desk.
+#include "app/windows.h"
+
+#include <QList>
+
+class QDialog;
+class TfsdxForm;
+
+// moneyWindows: the windows after whose closing the charts are redrawn (collection, other
+// charges, fee generation, the receipt query with its reversal).
+void createCollectionRateWindows(AppContext& ctx, TfsdxForm& sms, const QList<QDialog*>& moneyWindows);

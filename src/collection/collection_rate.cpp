@@ -1,0 +1,396 @@
+#include "collection/collection_rate.h"
+
+#include "common/dates.h"
+#include "register/register_sql.h"
+#include "reports/report_form.h"
+#include "storage/dataset.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+using namespace collection_rate;
+
+namespace collection_rate {
+
+namespace {
+
+// n / d rounded half away from zero; d > 0.
+qint64 roundDiv(__int128 n, __int128 d) {
+    const __int128 q = (2 * (n < 0 ? -n : n) + d) / (2 * d);
+    return qint64(n < 0 ? -q : q);
+}
+
+}  // namespace
+
+QString Amounts::rateText() const {
+    if (billed.fen() <= 0) return {};
+    const qint64 hundredths = roundDiv(__int128(billed.fen() - outstanding().fen()) * 10000, billed.fen());
+    return Money::fromFen(hundredths).toString() + QLatin1Char('%');
+}
+
+Amounts& Amounts::operator+=(const Amounts& o) {
+    billed += o.billed;
+    settled += o.settled;
+    discount += o.discount;
+    return *this;
+}
+
+Age ageForDays(qint64 daysPast) {
+    if (daysPast <= 0) return Age::NotDue;
+    if (daysPast <= 30) return Age::Days1To30;
+    if (daysPast <= 90) return Age::Days31To90;
+    if (daysPast <= 180) return Age::Days91To180;
+    if (daysPast <= 365) return Age::Days181To365;
+    return Age::Over365;
+}
+
+const QStringList& ageColumns() {
+    static const QStringList names = {QStringLiteral("未到期"),        QStringLiteral("逾期1至30天"),
+                                      QStringLiteral("逾期31至90天"),  QStringLiteral("逾期91至180天"),
+                                      QStringLiteral("逾期181至365天"), QStringLiteral("逾期365天以上")};
+    return names;
+}
+
+const QStringList& ageCaptions() {
+    static const QStringList names = {QStringLiteral("未到期"),   QStringLiteral("1-30天"),
+                                      QStringLiteral("31-90天"),  QStringLiteral("91-180天"),
+                                      QStringLiteral("181-365天"), QStringLiteral("365天以上")};
+    return names;
+}
+
+Money AgeingRow::total() const {
+    Money sum;
+    for (const Money& m : ages) sum += m;
+    return sum;
+}
+
+double MonthRate::percent() const {
+    if (billed.fen() <= 0) return 0;
+    return double(roundDiv(__int128(settled.fen()) * 10000, billed.fen())) / 100.0;
+}
+
+}  // namespace collection_rate
+
+namespace {
+
+// An amount of a fee row in fen; the stored values are already rounded to the fen.
+#define QH_FEN "cast(round([应交费用]*100) as integer)"
+#define QH_SCOPE                                                                                    \
+    "[上次日期]>=:day1 and [本次日期]<=:time2 and (:xq='' or [所属小区]=:xq) and (:ly='' or [所属楼宇]=:ly)"
+
+const char* const kAmountsSql =
+    "select [所属小区],[所属楼宇],[费项名称],sum(" QH_FEN "),sum(case when [是否已缴]<>0 then " QH_FEN
+    " else 0 end) from [物业费明细] where " QH_SCOPE " group by [所属小区],[所属楼宇],[费项名称]";
+
+// Every row of each discounted receipt that paid a row of the scope, with the receipt's
+// discount and whether the row itself lies in the scope. Driven from the discounted receipts.
+const char* const kDiscountSql =
+    "select f.[单据编号],cast(round(f.[应交费用]*100) as integer),s.[优惠],case when f.[上次日期]>=:day1 "
+    "and f.[本次日期]<=:time2 and (:xq='' or f.[所属小区]=:xq) and (:ly='' or f.[所属楼宇]=:ly) then 1 else 0 end,"
+    "f.[所属小区],f.[所属楼宇],f.[费项名称] from (select [单据编号],"
+    "cast(round(sum([优惠金额])*100) as integer) as [优惠] from [收款单] where [优惠金额]<>0 group by [单据编号]) s "
+    "join [物业费明细] f on f.[单据编号]=s.[单据编号] where f.[是否已缴]<>0 and exists (select 1 from [物业费明细] "
+    "where [单据编号]=s.[单据编号] and [是否已缴]<>0 and " QH_SCOPE ") order by f.[单据编号],f.[编号]";
+
+// Unpaid amounts by house and by days past the deadline as of :asof.
+const char* const kAgeingSql =
+    "select [所属小区],[所属楼宇],[门牌号],max([业主姓名]),case when [交费限期] is null or [交费限期]='' then 0 "
+    "else cast(julianday(:asof)-julianday(substr([交费限期],1,10)) as integer) end as [天数],sum(" QH_FEN ") "
+    "from [物业费明细] where [是否已缴]=0 and " QH_SCOPE
+    " group by [所属小区],[所属楼宇],[门牌号],[天数] order by [所属小区],[所属楼宇],[门牌号]";
+
+const char* const kMonthsSql =
+    "select substr([本次日期],1,7) as [月份],sum(" QH_FEN "),sum(case when [是否已缴]<>0 then " QH_FEN
+    " else 0 end) from [物业费明细] where [本次日期]>=:day1 and [本次日期]<=:day2 group by [月份]";
+
+#undef QH_SCOPE
+#undef QH_FEN
+
+void bindScope(Statement& st, const Scope& s) {
+    st.bind(QStringLiteral("day1"), s.fromDay);
+    st.bind(QStringLiteral("time2"), s.toDay + QStringLiteral(" 23:59:59"));
+    st.bind(QStringLiteral("xq"), s.estate);
+    st.bind(QStringLiteral("ly"), s.building);
+}
+
+using Key = std::tuple<QString, QString, QString>;  // estate, building, item
+
+}  // namespace
+
+CollectionRateReport::CollectionRateReport(TzavuriDMForm& dm) : dm_(dm) {
+    const char* const sql[4] = {
+        "select [费项名称],[应收金额],[实收金额],[优惠金额],[欠费金额],[收费率] from [临时收费率] "
+        "where [统计方式]='费项' order by [编号]",
+        "select [小区名称],[楼宇名称],[应收金额],[实收金额],[优惠金额],[欠费金额],[收费率] from [临时收费率] "
+        "where [统计方式]='楼宇' order by [编号]",
+        "select [小区名称],[楼宇名称],[户数],[未到期],[逾期1至30天],[逾期31至90天],[逾期91至180天],[逾期181至365天],"
+        "[逾期365天以上],[欠费合计] from [临时欠费账龄] where [统计方式]='楼宇' order by [编号]",
+        "select [小区名称],[楼宇名称],[门牌号],[业主姓名],[手机],[未到期],[逾期1至30天],[逾期31至90天],"
+        "[逾期91至180天],[逾期181至365天],[逾期365天以上],[欠费合计] from [临时欠费账龄] "
+        "where [统计方式]='房屋' order by [编号]",
+    };
+    const char* const names[4] = {"ADOQ_sfltjfx", "ADOQ_sfltjly", "ADOQ_qfzlly", "ADOQ_qfzlfw"};
+    for (int i = 0; i < 4; ++i)
+        lists_[i] = std::make_unique<Dataset>(dm_.mainADOC, QString::fromLatin1(names[i]), QString::fromUtf8(sql[i]));
+}
+
+CollectionRateReport::~CollectionRateReport() = default;
+
+QStringList CollectionRateReport::estateChoices() const {
+    return QStringList{kAllEstates}
+           + readTexts(dm_.mainADOC, QStringLiteral("select [小区名称] from [小区信息] order by [小区编号]"));
+}
+
+QStringList CollectionRateReport::buildingChoices(const QString& estate) const {
+    if (estate.isEmpty() || estate == kAllEstates)
+        return QStringList{kAllBuildings}
+               + readTexts(dm_.mainADOC, QStringLiteral("select [楼宇名称] from [楼宇信息] order by [楼宇编号]"));
+    return QStringList{kAllBuildings}
+           + readTexts(dm_.mainADOC,
+                       QStringLiteral("select l.[楼宇名称] from [楼宇信息] l,[小区信息] x where l.[小区编号]=x.[小区编号] "
+                                      "and x.[小区名称]=:xq order by l.[楼宇编号]"),
+                       {{"xq", estate}});
+}
+
+void CollectionRateReport::compute(const Scope& scope, const QString& asOf) {
+    scope_ = scope;
+    asOf_ = asOf;
+    readAmounts();
+    readAgeing();
+}
+
+void CollectionRateReport::readAmounts() {
+    std::vector<Line> lines;
+    Statement st(dm_.mainADOC, QString::fromUtf8(kAmountsSql));
+    bindScope(st, scope_);
+    while (st.step()) {
+        Line l{st.value(0).toString(), st.value(1).toString(), st.value(2).toString(), {}};
+        l.amounts.billed = Money::fromFen(st.value(3).toLongLong());
+        l.amounts.settled = Money::fromFen(st.value(4).toLongLong());
+        lines.push_back(std::move(l));
+    }
+    readDiscounts(lines);
+
+    std::map<QString, Amounts> items;
+    std::map<std::pair<QString, QString>, Amounts> buildings;
+    total_ = {};
+    for (const Line& l : lines) {
+        items[l.item] += l.amounts;
+        buildings[{l.estate, l.building}] += l.amounts;
+        total_ += l.amounts;
+    }
+    byItem_.clear();
+    for (const auto& [item, a] : items) byItem_.push_back({{}, {}, item, a});
+    byBuilding_.clear();
+    for (const auto& [key, a] : buildings) byBuilding_.push_back({key.first, key.second, {}, a});
+}
+
+void CollectionRateReport::readDiscounts(std::vector<Line>& lines) {
+    struct Part {
+        qint64 fen;
+        bool inScope;
+        Key key;
+    };
+    std::map<Key, Money> shares;
+    auto share = [&shares](const std::vector<Part>& parts, qint64 discount) {
+        __int128 whole = 0;
+        for (const Part& p : parts) whole += std::max<qint64>(p.fen, 0);
+        if (whole <= 0 || discount <= 0) return;
+        // Floors first, then the fen left over to the largest remainders (earlier rows first).
+        std::vector<qint64> got(parts.size());
+        std::vector<std::pair<__int128, size_t>> rest;
+        qint64 given = 0;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const __int128 n = __int128(discount) * std::max<qint64>(parts[i].fen, 0);
+            got[i] = qint64(n / whole);
+            given += got[i];
+            rest.push_back({n % whole, i});
+        }
+        std::stable_sort(rest.begin(), rest.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (size_t k = 0; given < discount && k < rest.size(); ++k, ++given) ++got[rest[k].second];
+        for (size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].inScope && got[i] != 0) shares[parts[i].key] += Money::fromFen(got[i]);
+    };
+
+    Statement st(dm_.mainADOC, QString::fromUtf8(kDiscountSql));
+    bindScope(st, scope_);
+    QString receipt;
+    qint64 discount = 0;
+    std::vector<Part> parts;
+    while (st.step()) {
+        const QString number = st.value(0).toString();
+        if (number != receipt) {
+            share(parts, discount);
+            parts.clear();
+            receipt = number;
+            discount = st.value(2).toLongLong();
+        }
+        parts.push_back({st.value(1).toLongLong(), st.value(3).toInt() != 0,
+                         {st.value(4).toString(), st.value(5).toString(), st.value(6).toString()}});
+    }
+    share(parts, discount);
+
+    for (Line& l : lines) {
+        auto it = shares.find({l.estate, l.building, l.item});
+        if (it != shares.end()) l.amounts.discount = it->second;
+    }
+}
+
+void CollectionRateReport::readAgeing() {
+    houses_.clear();
+    buildings_.clear();
+    Statement st(dm_.mainADOC, QString::fromUtf8(kAgeingSql));
+    bindScope(st, scope_);
+    st.bind(QStringLiteral("asof"), asOf_);
+    while (st.step()) {
+        const QString estate = st.value(0).toString(), building = st.value(1).toString();
+        const QString house = st.value(2).toString();
+        if (houses_.empty() || houses_.back().house != house || houses_.back().building != building
+            || houses_.back().estate != estate)
+            houses_.push_back({estate, building, house, st.value(3).toString(), {}, {}});
+        houses_.back().ages[int(ageForDays(st.value(4).toLongLong()))] += Money::fromFen(st.value(5).toLongLong());
+    }
+    if (houses_.empty()) return;
+
+    // The owner and mobile on the house record now: the person a reminder goes to.
+    QHash<QString, std::pair<QString, QString>> owners;
+    Statement h(dm_.mainADOC, QStringLiteral("select [门牌号],[业主名称],[手机] from [房屋信息]"));
+    while (h.step()) owners.insert(h.value(0).toString(), {h.value(1).toString().trimmed(), h.value(2).toString().trimmed()});
+    for (AgeingRow& r : houses_) {
+        auto it = owners.constFind(r.house);
+        if (it == owners.cend()) continue;
+        if (!it->first.isEmpty()) r.owner = it->first;
+        r.mobile = it->second;
+    }
+    for (const AgeingRow& r : houses_) {
+        if (buildings_.empty() || buildings_.back().estate != r.estate || buildings_.back().building != r.building)
+            buildings_.push_back({r.estate, r.building, {}, {}, {}, {}});
+        ++buildings_.back().houseCount;
+        for (int a = 0; a < kAgeCount; ++a) buildings_.back().ages[a] += r.ages[a];
+    }
+}
+
+AgeingRow CollectionRateReport::ageingTotal() const {
+    AgeingRow t;
+    for (const AgeingRow& b : buildings_)
+        for (int a = 0; a < kAgeCount; ++a) t.ages[a] += b.ages[a];
+    return t;
+}
+
+void CollectionRateReport::closeLists() {
+    for (auto& ds : lists_) ds->close();
+}
+
+void CollectionRateReport::fillLists() {
+    closeLists();
+    Connection& c = dm_.mainADOC;
+    {
+        Transaction tx(c);
+        c.exec(QStringLiteral("delete from [临时收费率]"));
+        c.exec(QStringLiteral("delete from [临时欠费账龄]"));
+        Statement rate(c, QStringLiteral(
+            "insert into [临时收费率] ([统计方式],[小区名称],[楼宇名称],[费项名称],[应收金额],[实收金额],[优惠金额],"
+            "[欠费金额],[收费率]) values(:tjfs,:xq,:ly,:fx,:ys,:ss,:yh,:qf,:sfl)"));
+        auto addRate = [&rate](const QString& how, const Line& l) {
+            rate.reset();
+            rate.bind(QStringLiteral("tjfs"), how);
+            rate.bind(QStringLiteral("xq"), l.estate);
+            rate.bind(QStringLiteral("ly"), l.building);
+            rate.bind(QStringLiteral("fx"), l.item);
+            rate.bind(QStringLiteral("ys"), l.amounts.billed.toDouble());
+            rate.bind(QStringLiteral("ss"), l.amounts.collected().toDouble());
+            rate.bind(QStringLiteral("yh"), l.amounts.discount.toDouble());
+            rate.bind(QStringLiteral("qf"), l.amounts.outstanding().toDouble());
+            rate.bind(QStringLiteral("sfl"), l.amounts.rateText());
+            rate.exec();
+        };
+        for (const Line& l : byItem_) addRate(QStringLiteral("费项"), l);
+        for (const Line& l : byBuilding_) addRate(QStringLiteral("楼宇"), l);
+
+        Statement age(c, QStringLiteral(
+            "insert into [临时欠费账龄] ([统计方式],[小区名称],[楼宇名称],[门牌号],[业主姓名],[手机],[户数],[未到期],"
+            "[逾期1至30天],[逾期31至90天],[逾期91至180天],[逾期181至365天],[逾期365天以上],[欠费合计]) "
+            "values(:tjfs,:xq,:ly,:mph,:yzxm,:sj,:hs,:a0,:a1,:a2,:a3,:a4,:a5,:hj)"));
+        auto addAge = [&age](const QString& how, const AgeingRow& r) {
+            age.reset();
+            age.bind(QStringLiteral("tjfs"), how);
+            age.bind(QStringLiteral("xq"), r.estate);
+            age.bind(QStringLiteral("ly"), r.building);
+            age.bind(QStringLiteral("mph"), r.house);
+            age.bind(QStringLiteral("yzxm"), r.owner);
+            age.bind(QStringLiteral("sj"), r.mobile);
+            age.bind(QStringLiteral("hs"), r.house.isEmpty() ? QVariant(r.houseCount) : QVariant());
+            for (int a = 0; a < kAgeCount; ++a) age.bind(QStringLiteral("a%1").arg(a), r.ages[a].toDouble());
+            age.bind(QStringLiteral("hj"), r.total().toDouble());
+            age.exec();
+        };
+        for (const AgeingRow& r : buildings_) addAge(QStringLiteral("楼宇"), r);
+        for (const AgeingRow& r : houses_) addAge(QStringLiteral("房屋"), r);
+        tx.commit();
+    }
+    for (auto& ds : lists_) ds->open();
+}
+
+std::vector<MonthRate> CollectionRateReport::monthlyRates(TzavuriDMForm& dm, QDate lastMonth, int months) {
+    std::vector<MonthRate> out;
+    if (months <= 0 || !lastMonth.isValid()) return out;
+    const QDate last(lastMonth.year(), lastMonth.month(), 1);
+    const QDate first = last.addMonths(-(months - 1));
+    for (int i = 0; i < months; ++i) out.push_back({first.addMonths(i).toString(QStringLiteral("yyyy-MM")), {}, {}});
+    Statement st(dm.mainADOC, QString::fromUtf8(kMonthsSql));
+    st.bind(QStringLiteral("day1"), dateText(first));
+    st.bind(QStringLiteral("day2"), dateText(last.addMonths(1).addDays(-1)) + QStringLiteral(" 23:59:59"));
+    while (st.step()) {
+        const QString month = st.value(0).toString();
+        for (MonthRate& m : out)
+            if (m.month == month) {
+                m.billed = Money::fromFen(st.value(1).toLongLong());
+                m.settled = Money::fromFen(st.value(2).toLongLong());
+            }
+    }
+    return out;
+}
+
+QString CollectionRateReport::scopeText() const {
+    if (scope_.estate.isEmpty() && scope_.building.isEmpty()) return kAllEstates;
+    QStringList parts;
+    if (!scope_.estate.isEmpty()) parts << scope_.estate;
+    if (!scope_.building.isEmpty()) parts << scope_.building;
+    return parts.join(QLatin1Char(' '));
+}
+
+bool CollectionRateReport::fillRateReport(report::ReportForm& form, bool perBuilding) const {
+    const Dataset* ds = perBuilding ? buildingList() : itemList();
+    if (!ds->isOpen()) return false;
+    form.setDataset(ds);
+    form.setTitle(perBuilding ? QStringLiteral("收费率统计报表（按楼宇）") : QStringLiteral("收费率统计报表（按费项）"));
+    form.setCaptionValue(QStringLiteral("统计日期："), scope_.fromDay + QStringLiteral(" 至 ") + scope_.toDay);
+    form.setCaptionValue(QStringLiteral("统计范围："), scopeText());
+    form.setCaptionValue(QStringLiteral("打印日期："), todayText());
+    form.setCaptionValue(QStringLiteral("合计收费率："), total_.rateText());
+    form.setRecordCount(ds->recordCount());
+    if (perBuilding) form.setColumn(0, QStringLiteral("楼宇名称"), QStringLiteral("楼宇名称"));
+    return true;
+}
+
+bool CollectionRateReport::fillAgeingReport(report::ReportForm& form, bool perHouse) const {
+    const Dataset* ds = perHouse ? ageingHouseList() : ageingBuildingList();
+    if (!ds->isOpen()) return false;
+    form.setDataset(ds);
+    form.setTitle(perHouse ? QStringLiteral("欠费账龄分析表（按户）") : QStringLiteral("欠费账龄分析表（按楼宇）"));
+    form.setCaptionValue(QStringLiteral("截至日期："), asOf_);
+    form.setCaptionValue(QStringLiteral("统计范围："), scopeText());
+    form.setCaptionValue(QStringLiteral("打印日期："), todayText());
+    form.setRecordCount(ds->recordCount());
+    if (!perHouse) {
+        form.setColumn(1, QStringLiteral("小区名称"), QStringLiteral("小区名称"));
+        form.setColumn(2, QStringLiteral("户数"), QStringLiteral("户数"));
+    }
+    return true;
+}

@@ -1,0 +1,129 @@
+// The charts page of the front desk: twelve months of collection rate, the arrears of each
+// building by age, redrawn after money changes, kept from operators without the right, and
+// written out as a PNG picture and as a printed page.
+#include "app/dashboard_charts.h"
+#include "app_fixture.h"
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "reports/report_test_util.h"
+
+#include <QBarSet>
+#include <QChart>
+#include <QImage>
+#include <QLineSeries>
+#include <QPdfWriter>
+#include <QStackedBarSeries>
+#include <QTemporaryDir>
+
+namespace {
+
+class DashboardChartsTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        setTodayForTesting(QDate(2024, 3, 20));
+        setCurrentOperator(QStringLiteral("超级用户"));
+        exec("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values ('0102','二号楼','01')");
+        // January: 100.00 billed, 75.00 paid; March: 40.00 billed, none paid; February nothing.
+        fee("1-101", "一号楼", 75.00, "2024-01-01", "2024-01-31", true);
+        fee("1-102", "一号楼", 25.00, "2024-01-01", "2024-01-31", false);  // 31+ days late by 3-20
+        fee("2-101", "二号楼", 40.00, "2024-03-01", "2024-03-31", false);  // not due until 3-31
+        fee("1-101", "一号楼", 9.00, "2023-03-01", "2023-03-31", false);   // a year old: outside the line
+    }
+    void TearDown() override {
+        setTodayForTesting(QDate());
+        setCurrentOperator(QString());
+        AppTest::TearDown();
+    }
+    void fee(const char* house, const char* building, double amount, const char* from, const char* to, bool paid) {
+        Statement st(db.conn(), QStringLiteral(
+            "insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[费项名称],[应交费用],[上次日期],[本次日期],"
+            "[交费限期],[是否已缴]) values('青禾花园',:ly,:mph,'物业费',:je,:a,:b,:b,:yj)"));
+        st.bind(QStringLiteral("ly"), QString::fromUtf8(building));
+        st.bind(QStringLiteral("mph"), QString::fromUtf8(house));
+        st.bind(QStringLiteral("je"), amount);
+        st.bind(QStringLiteral("a"), QString::fromUtf8(from));
+        st.bind(QStringLiteral("b"), QString::fromUtf8(to));
+        st.bind(QStringLiteral("yj"), paid ? 1 : 0);
+        st.exec();
+    }
+    QList<qreal> barValues(int age) {
+        auto* bars = qobject_cast<QStackedBarSeries*>(charts.arrearsChart()->series().value(0));
+        QList<qreal> v;
+        if (!bars) return v;
+        QBarSet* set = bars->barSets().value(age);
+        for (int i = 0; set && i < set->count(); ++i) v << set->at(i);
+        return v;
+    }
+
+    DashboardCharts charts{*db.dm};
+};
+
+}  // namespace
+
+TEST_F(DashboardChartsTest, TwelveMonthsOfRateAndTheArrearsOfEachBuildingByAge) {
+    charts.refresh();
+    ASSERT_TRUE(charts.allowed());
+    ASSERT_EQ(charts.months().size(), 12u);
+    EXPECT_EQ(charts.months().front().month, QStringLiteral("2023-04"));
+    EXPECT_EQ(charts.months().back().month, QStringLiteral("2024-03"));
+    auto* line = qobject_cast<QLineSeries*>(charts.rateChart()->series().value(0));
+    ASSERT_NE(line, nullptr);
+    // January 75 %, March nothing paid yet; February, with nothing billed, has no point.
+    EXPECT_EQ(line->points(), (QList<QPointF>{{9, 75.0}, {11, 0.0}}));
+
+    ASSERT_EQ(charts.buildings().size(), 2u);
+    EXPECT_EQ(charts.buildings()[0].building, QStringLiteral("一号楼"));
+    EXPECT_EQ(barValues(int(collection_rate::Age::NotDue)), (QList<qreal>{0, 40}));
+    EXPECT_EQ(barValues(int(collection_rate::Age::Days31To90)), (QList<qreal>{25, 0}));
+    EXPECT_EQ(barValues(int(collection_rate::Age::Days181To365)), (QList<qreal>{9, 0}));
+
+    // Money changed while the page was hidden: redrawn when it is shown next.
+    exec("update [物业费明细] set [是否已缴]=1 where [门牌号]='2-101'");
+    charts.moneyChanged();
+    EXPECT_DOUBLE_EQ(line->at(1).y(), 0.0);
+    charts.show();
+    line = qobject_cast<QLineSeries*>(charts.rateChart()->series().value(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->points(), (QList<QPointF>{{9, 75.0}, {11, 100.0}}));
+    ASSERT_EQ(charts.buildings().size(), 1u);
+}
+
+TEST_F(DashboardChartsTest, WrittenAsAPictureAndAPrintedPage) {
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("charts.png"));
+    ASSERT_EQ(charts.exportPng(png), QString());
+    QImage image(png);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(1600, 600));
+    int dark = 0;  // the lines, bars and texts drawn on the white ground
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4) dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200);
+
+    const QString pdf = dir.filePath(QStringLiteral("charts.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        charts.paintPage(writer);
+    }
+    EXPECT_EQ(reporttest::pdfPages(pdf), 1);
+    EXPECT_TRUE(reporttest::pdfText(pdf).contains(QStringLiteral("收费图表（打印日期：2024-03-20）")));
+    if (qEnvironmentVariableIsSet("QINGHE_KEEP_CHARTS")) {
+        QFile::copy(png, qEnvironmentVariable("QINGHE_KEEP_CHARTS") + QStringLiteral(".png"));
+        QFile::copy(pdf, qEnvironmentVariable("QINGHE_KEEP_CHARTS") + QStringLiteral(".pdf"));
+    }
+}
+
+TEST_F(DashboardChartsTest, AnOperatorWithoutTheRightSeesNoFigures) {
+    addOperator(QStringLiteral("张会计"), QStringLiteral("1"));
+    exec("insert into [工作人员操作权限] ([操作人员],[系统功能类别],[系统功能名称],[操作权限]) "
+         "values('张会计','查询统计','收费率统计',0)");
+    setCurrentOperator(QStringLiteral("张会计"));
+    charts.refresh();
+    EXPECT_FALSE(charts.allowed());
+    EXPECT_TRUE(charts.months().empty());
+    EXPECT_TRUE(charts.buildings().empty());
+    QTemporaryDir dir;
+    EXPECT_EQ(charts.exportPng(dir.filePath(QStringLiteral("x.png"))), QStringLiteral("对不起，您无权查看收费率统计！"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.png"))));
+}
