@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReportEngine, EveryTemplateRendersOnePageWhenEmpty) {
     const QStringList names = reportClassNames();
-    ASSERT_EQ(names.size(), 26);
+    ASSERT_EQ(names.size(), 28);
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const ReportTemplate& t = reportTemplate(name);

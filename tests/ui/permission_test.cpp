@@ -75,7 +75,7 @@ TEST(PermissionNames, TheDeliveredCatalogueHoldsExactlyTheCheckedNames) {
     QStringList delivered;
     while (q.step()) delivered << q.value(0).toString();
     QStringList checked = ui::guardedFunctionNames();
-    EXPECT_EQ(checked.size(), 28);
+    EXPECT_EQ(checked.size(), 29);
     delivered.sort();
     checked.sort();
     EXPECT_EQ(delivered, checked);
