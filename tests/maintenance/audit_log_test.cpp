@@ -23,6 +23,7 @@
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"
 #include "support/test_db.h"
+#include "ui/date_edit.h"
 #include "ui/striped_grid.h"
 
 #include <QAbstractItemModelTester>
@@ -104,6 +105,7 @@ public:
             if (c.workList()->value(r, QStringLiteral("费项名称")).toString() == QString::fromUtf8(item)) return r;
         return -1;
     }
+    QString memo;  // a number a case's set-up leaves for its operation
     qint64 voucherKey(const QString& number) {
         return Statement(conn(), QStringLiteral("select [编号] from [预收款] where [凭证号]='%1'").arg(number))
             .scalar().toLongLong();
@@ -114,8 +116,9 @@ public:
 
 struct OperationCase {
     const char* name;
-    std::function<void(AuditLogTest&)> run;
-    QStringList expected;  // 操作类型|门牌号|单据编号|变更前|变更后
+    std::function<void(AuditLogTest&)> setup;  // what the operation needs, written before it
+    std::function<void(AuditLogTest&)> run;    // the operation
+    QStringList expected;  // the rows it writes: 操作类型|门牌号|单据编号|变更前|变更后
 };
 
 // The fixture on its own, for a table of cases that each need a fresh database.
@@ -128,11 +131,12 @@ public:
 
 // Each operation on money, run on the fixture above, and the rows it leaves.
 TEST(AuditLogOperations, EachOperationWritesItsRowsAndNothingWhenItFails) {
+    const auto nothing = [](AuditLogTest&) {};
     const std::vector<OperationCase> cases = {
-        {"cash payment with a discount",
+        {"cash payment with a discount", nothing,
          [](AuditLogTest& t) { t.pay(QStringLiteral("现金"), Money::fromFen(5)); },
          {"收款|01-101|SF2403150001|0.00|270.00", "优惠|01-101|SF2403150001|270.05|270.00"}},
-        {"payment from the balance",
+        {"payment from the balance", nothing,
          [](AuditLogTest& t) {
              FeeCollection c(t.dm());
              c.prepare();
@@ -144,29 +148,41 @@ TEST(AuditLogOperations, EachOperationWritesItsRowsAndNothingWhenItFails) {
              c.pay(QStringLiteral("青禾物业"));
          },
          {"收款|01-101|SF2403150001|0.00|30.05"}},
-        {"reversal",
+        {"reversal", [](AuditLogTest& t) { t.memo = t.pay(QStringLiteral("现金")).receiptNumber; },
+         [](AuditLogTest& t) { ReceiptBook(t.dm()).reverse(t.memo, QStringLiteral("收错")); },
+         {"反结账|01-101|SF2403150001|270.05|0.00"}},
+        {"deposit", nothing,
          [](AuditLogTest& t) {
-             const PaymentResult p = t.pay(QStringLiteral("现金"));
-             ReceiptBook(t.dm()).reverse(p.receiptNumber, QStringLiteral("收错"));
+             ASSERT_TRUE(saveVoucher(t.dm(), {VoucherKind::Deposit, "PZ", kHouse, "张三", "李会计", "", Money::fromFen(10000)}, nullptr).ok);
          },
-         {"收款|01-101|SF2403150001|0.00|270.05", "反结账|01-101|SF2403150001|270.05|0.00"}},
-        {"deposit, withdrawal and a deleted voucher",
+         {"预收款存入|01-101|PZ2403150001|50.00|150.00"}},
+        {"withdrawal", nothing,
          [](AuditLogTest& t) {
-             SavedVoucher in, out;
-             ASSERT_TRUE(saveVoucher(t.dm(), {VoucherKind::Deposit, "PZ", kHouse, "张三", "李会计", "", Money::fromFen(10000)}, &in).ok);
+             ASSERT_TRUE(saveVoucher(t.dm(), {VoucherKind::Withdrawal, "PZ", kHouse, "张三", "李会计", "", Money::fromFen(2050)}, nullptr).ok);
+         },
+         {"预收款支取|01-101|PZ2403150001|50.00|29.50"}},
+        {"deleted voucher",
+         [](AuditLogTest& t) {
+             SavedVoucher out;
              ASSERT_TRUE(saveVoucher(t.dm(), {VoucherKind::Withdrawal, "PZ", kHouse, "张三", "李会计", "", Money::fromFen(2050)}, &out).ok);
-             ASSERT_TRUE(deleteVoucher(t.dm(), t.voucherKey(out.input.voucherNumber)));
+             t.memo = out.input.voucherNumber;
          },
-         {"预收款存入|01-101|PZ2403150001|50.00|150.00", "预收款支取|01-101|PZ2403150002|150.00|129.50",
-          "删除预收款|01-101|PZ2403150002|129.50|150.00"}},
-        {"other charge and its delete",
+         [](AuditLogTest& t) { ASSERT_TRUE(deleteVoucher(t.dm(), t.voucherKey(t.memo))); },
+         {"删除预收款|01-101|PZ2403150001|29.50|50.00"}},
+        {"other charge", nothing,
+         [](AuditLogTest& t) {
+             ASSERT_TRUE(saveOtherCharge(t.dm(), {kHouse, "张三", "门禁卡", "现金", "", Money::fromFen(2550), Money::fromFen(3000)}, nullptr).ok);
+         },
+         {"其它收费|01-101|LS2403150001|0.00|25.50"}},
+        {"deleted other charge",
          [](AuditLogTest& t) {
              SavedCharge c;
              ASSERT_TRUE(saveOtherCharge(t.dm(), {kHouse, "张三", "门禁卡", "现金", "", Money::fromFen(2550), Money::fromFen(3000)}, &c).ok);
-             ASSERT_TRUE(deleteOtherCharge(t.dm(), c.number));
+             t.memo = c.number;
          },
-         {"其它收费|01-101|LS2403150001|0.00|25.50", "删除其它收费|01-101|LS2403150001|25.50|0.00"}},
-        {"deleted fee row",
+         [](AuditLogTest& t) { ASSERT_TRUE(deleteOtherCharge(t.dm(), t.memo)); },
+         {"删除其它收费|01-101|LS2403150001|25.50|0.00"}},
+        {"deleted fee row", nothing,
          [](AuditLogTest& t) {
              FeeCollection c(t.dm());
              c.prepare();
@@ -175,10 +191,10 @@ TEST(AuditLogOperations, EachOperationWritesItsRowsAndNothingWhenItFails) {
              c.deleteCurrent();
          },
          {"删除费用|01-101|三月档案|30.05|0.00"}},
-        {"vacating refunds the balance",
+        {"vacating refunds the balance", nothing,
          [](AuditLogTest& t) { ASSERT_TRUE(vacateHouse(t.dm(), kHouse).ok); },
          {"置空退款|01-101|PZ2403150001|50.00|0.00"}},
-        {"price change",
+        {"price change", nothing,
          [](AuditLogTest& t) {
              FeeSetup setup(t.dm());
              ASSERT_TRUE(setup.changePrice({QStringLiteral("09"), QStringLiteral("装修费"), 1.25}, 1.5).ok);
@@ -190,6 +206,7 @@ TEST(AuditLogOperations, EachOperationWritesItsRowsAndNothingWhenItFails) {
         {
             AuditLogRun t;
             t.SetUp();
+            c.setup(t);
             const qlonglong from = t.lastRow();
             c.run(t);
             EXPECT_EQ(t.rowsFrom(from), c.expected);
@@ -200,12 +217,14 @@ TEST(AuditLogOperations, EachOperationWritesItsRowsAndNothingWhenItFails) {
             // the operation leaves nothing behind.
             AuditLogRun t;
             t.SetUp();
+            c.setup(t);
             t.exec(QStringLiteral("create trigger refuse before insert on [操作日志] begin select raise(abort,'满'); end"));
             std::map<QString, qint64> before;
             for (const schema::Table& table : schema::tables())
                 if (!table.isWorkTable()) before[table.name] = t.count(table.name.toUtf8().constData());
             const QString balance = Statement(t.conn(), QStringLiteral("select [帐户余额]||[业主名称] from [房屋信息]")).scalar().toString();
             const QString price = Statement(t.conn(), QStringLiteral("select [单位价格] from [费项信息]")).scalar().toString();
+            const QVariant fees = Statement(t.conn(), QStringLiteral("select group_concat([编号]||[是否已缴]||[应交费用]) from [物业费明细]")).scalar();
             bool threw = false;
             try {
                 c.run(t);
@@ -218,7 +237,8 @@ TEST(AuditLogOperations, EachOperationWritesItsRowsAndNothingWhenItFails) {
             EXPECT_EQ(after, before);
             EXPECT_EQ(Statement(t.conn(), QStringLiteral("select [帐户余额]||[业主名称] from [房屋信息]")).scalar().toString(), balance);
             EXPECT_EQ(Statement(t.conn(), QStringLiteral("select [单位价格] from [费项信息]")).scalar().toString(), price);
-            EXPECT_EQ(Statement(t.conn(), QStringLiteral("select count(*) from [物业费明细] where [是否已缴]<>0")).scalar().toInt(), 0);
+            EXPECT_EQ(Statement(t.conn(), QStringLiteral("select group_concat([编号]||[是否已缴]||[应交费用]) from [物业费明细]")).scalar(),
+                      fees);
             EXPECT_FALSE(t.conn().inTransaction());
             t.TearDown();
         }
