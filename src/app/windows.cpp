@@ -46,6 +46,7 @@
 #include "maintenance/database_files.h"
 #include "maintenance/databackup.h"
 #include "maintenance/datarestore.h"
+#include "maintenance/czrz.h"
 #include "maintenance/sjql.h"
 #include "maintenance/sjys.h"
 #include "maintenance/bqxx.h"
@@ -353,4 +354,8 @@ void createWindows(AppContext& ctx) {
     ctx.commands.setHandler(QStringLiteral("数据压缩"), [sjys] { ui::execModal(*sjys); });
     auto* sjql = new TsjqlForm(*files, &main);
     ctx.commands.setHandler(QStringLiteral("数据清理"), [sjql] { ui::execModal(*sjql); });
+    auto* czrz = new TczrzForm(ctx.dm, &main);
+    ctx.commands.setHandler(QStringLiteral("操作日志"), [czrz] {
+        if (czrz->prepare()) ui::execModal(*czrz);
+    });
 }

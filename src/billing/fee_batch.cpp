@@ -1,5 +1,6 @@
 #include "billing/fee_batch.h"
 
+#include "common/audit_log.h"
 #include "billing/working_values.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
@@ -417,6 +418,10 @@ Outcome FeeBatch::save(const QString& ledgerName, const QString& remarks) {
 }
 
 void FeeBatch::writeLedgerAndRows(const QString& name, const QString& remarks, const std::vector<FeeRowValues>& rows) {
+    Money after;
+    for (const FeeRowValues& r : rows) after += Money::fromDouble(r.amount);
+    recordAudit(conn(), {audit_op::kLedgerSave, {}, name, newLedger_ ? Money() : unpaidLedgerTotal(conn(), name), after,
+                         QStringLiteral("%1，%2行").arg(item_).arg(rows.size())});
     if (newLedger_) {
         runSql(conn(), kInsertLedger,
                {{"damc", name}, {"jdrq", todayText()}, {"jdr", currentOperator()}, {"fxmc", item_},

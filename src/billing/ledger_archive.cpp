@@ -1,5 +1,7 @@
 #include "billing/ledger_archive.h"
 
+#include "common/audit_log.h"
+#include "storage/statement.h"
 #include "billing/current_readings.h"
 #include "billing/fee_batch.h"
 #include "common/dates.h"
@@ -115,6 +117,7 @@ Outcome LedgerArchive::deleteCurrent() {
     Connection& conn = dm().mainADOC;
     {
         Transaction tx(conn);
+        recordAudit(conn, {audit_op::kLedgerDelete, {}, name, unpaidLedgerTotal(conn, name), Money(), listWord_});
         // Paid fee rows record money taken: they stay, whatever the kind of ledger.
         runSql(conn, QStringLiteral("delete from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"),
                {{"damc", name}});
@@ -234,6 +237,19 @@ bool LedgerArchive::rowSaveEnabled() const {
            batch_.kind() != BatchKind::Shared;
 }
 
+namespace {
+
+// The fee row's amount as stored, against the corrected one.
+void recordRowCorrection(Connection& conn, qlonglong id, double amount) {
+    Statement st(conn, QStringLiteral("select [门牌号],[档案名称],[应交费用],[费项名称] from [物业费明细] where [编号]=:bh"));
+    st.bind(QStringLiteral("bh"), id);
+    if (!st.step()) return;
+    recordAudit(conn, {audit_op::kRowCorrection, st.value(0).toString(), st.value(1).toString(),
+                       Money::fromDouble(st.value(2).toDouble()), Money::fromDouble(amount), st.value(3).toString()});
+}
+
+}  // namespace
+
 Outcome LedgerArchive::saveCurrentRow() {
     if (!rowSaveEnabled()) return Outcome::stop();
     Dataset* ds = batch_.workingDataset();
@@ -247,6 +263,7 @@ Outcome LedgerArchive::saveCurrentRow() {
         const std::optional<FixedWorkingRow> r = batch_.fixedWorkingRow(at, &refusal);
         if (!r) return refusal;
         Transaction tx(conn);
+        recordRowCorrection(conn, r->id, r->amount);
         runSql(conn,
                QStringLiteral("update [物业费明细] set [本次用量]=:bcyl,[计费单位]=:jfdw,[费项周期]=:fxzq,[单位价格]=:dwjg,"
                               "[应交费用]=:yjfy,[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh"),
@@ -260,6 +277,7 @@ Outcome LedgerArchive::saveCurrentRow() {
         const std::optional<MeteredWorkingRow> r = batch_.meteredWorkingRow(at, &refusal);
         if (!r) return refusal;
         Transaction tx(conn);
+        recordRowCorrection(conn, r->id, r->amount);
         runSql(conn,
                QStringLiteral("update [物业费明细] set [本次读数]=:bcds,[本次用量]=:bcyl,[单位价格]=:dwjg,[应交费用]=:yjfy,"
                               "[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh"),

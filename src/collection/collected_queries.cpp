@@ -64,13 +64,27 @@ ReceiptTotals receiptTotals(const Dataset& receipts) {
 
 // ------------------------------------------------------------------------ receipts
 
-ReceiptQuery::ReceiptQuery(TzavuriDMForm& dm) : dm_(dm), book_(dm) {}
+ReceiptQuery::ReceiptQuery(TzavuriDMForm& dm)
+    : dm_(dm),
+      book_(dm),
+      voided_(std::make_unique<Dataset>(
+          dm.mainADOC, QStringLiteral("voidedReceipts"),
+          QStringLiteral("select [收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],[优惠金额],[收款方式],"
+                         "[收款人],[作废时间],[作废人],[作废原因] from [作废收款单] "
+                         "where [收费日期]>=:time1 and [收费日期]<=:time2 order by [收费日期]"))),
+      voidedLines_(std::make_unique<Dataset>(
+          dm.mainADOC, QStringLiteral("voidedLines"),
+          QStringLiteral("select [费用起收日],[缴费限期],[费项名称],[费项周期],[单位价格],[本次用量],[费用金额],[记录人] "
+                         "from [作废收款单明细] where [单据编号]=:djbh order by [编号]"))) {}
+
+ReceiptQuery::~ReceiptQuery() = default;
 
 QString ReceiptQuery::allOperators() { return QStringLiteral("所有操作员"); }
 QString ReceiptQuery::allMethods() { return QStringLiteral("所有方式"); }
 
 Dataset* ReceiptQuery::receipts() const { return dm_.ADOQ_sfrbb; }
 Dataset* ReceiptQuery::lines() const {
+    if (linesKind_ == ReceiptLines::Voided) return voidedLines_.get();
     return linesKind_ == ReceiptLines::OtherCharge ? dm_.ADOQ_yskmx2 : dm_.ADOQ_yskmx1;
 }
 
@@ -82,6 +96,7 @@ QStringList ReceiptQuery::methodChoices() {
 }
 
 void ReceiptQuery::resetLines() {
+    voidedLines_->close();
     dm_.ADOQ_yskmx2->close();
     Dataset* ds = dm_.ADOQ_yskmx1;
     ds->close();
@@ -96,18 +111,20 @@ void ReceiptQuery::openWindow(const QDate& from, const QDate& to) {
 
 void ReceiptQuery::closeWindow() {
     receipts()->clearFilter();
-    for (Dataset* ds : {receipts(), dm_.ADOQ_yskmx1, dm_.ADOQ_yskmx2}) ds->close();
+    voided_->clearFilter();
+    for (Dataset* ds : {receipts(), dm_.ADOQ_yskmx1, dm_.ADOQ_yskmx2, voided_.get(), voidedLines_.get()}) ds->close();
     linesKind_ = ReceiptLines::None;
 }
 
 void ReceiptQuery::query(const QDate& from, const QDate& to, const QString& collector, const QString& method,
                          const QString& houseText) {
-    Dataset* ds = receipts();
-    openPeriod(ds, from, to);
-    filterRows(ds,
-               {{QStringLiteral("收款人"), collector == allOperators() ? QString() : collector},
-                {QStringLiteral("收款方式"), method == allMethods() ? QString() : method}},
-               houseText);
+    for (Dataset* ds : {receipts(), voided_.get()}) {
+        openPeriod(ds, from, to);
+        filterRows(ds,
+                   {{QStringLiteral("收款人"), collector == allOperators() ? QString() : collector},
+                    {QStringLiteral("收款方式"), method == allMethods() ? QString() : method}},
+                   houseText);
+    }
     resetLines();
 }
 
@@ -121,6 +138,7 @@ QString ReceiptQuery::showCurrentLines() {
     const Dataset* ds = receipts();
     if (!ds->isOpen() || ds->recordCount() == 0) return {};
     const QString number = currentNumber();
+    voidedLines_->close();
     if (number.contains(QStringLiteral("SF"))) {
         dm_.ADOQ_yskmx2->close();
         Dataset* l = dm_.ADOQ_yskmx1;
@@ -147,16 +165,28 @@ Outcome ReceiptQuery::reversalQuestion() const {
                                          formatMoney(ds->field(QStringLiteral("费用金额")).toDouble()));
 }
 
-ReceiptQuery::Reversed ReceiptQuery::reverseCurrent() {
+QString ReceiptQuery::showVoidedLines(int row) {
+    Dataset* v = voided_.get();
+    if (!v->isOpen() || row < 0 || row >= v->recordCount()) return {};
+    v->moveTo(row);
+    for (Dataset* ds : {dm_.ADOQ_yskmx1, dm_.ADOQ_yskmx2, voidedLines_.get()}) ds->close();
+    voidedLines_->setParam(QStringLiteral("djbh"), v->field(QStringLiteral("单据编号")));
+    voidedLines_->open();
+    linesKind_ = ReceiptLines::Voided;
+    return v->field(QStringLiteral("门牌号")).toString() + QStringLiteral(" 作废单据明细");
+}
+
+ReceiptQuery::Reversed ReceiptQuery::reverseCurrent(const QString& reason) {
     const QString number = currentNumber();
     if (number.isEmpty()) return {};
     Dataset* ds = receipts();
     const int row = ds->currentIndex();
     const Reversed reversed{number, ds->field(QStringLiteral("门牌号")).toString(),
                             formatMoney(ds->field(QStringLiteral("费用金额")).toDouble())};
-    book_.reverse(number);
+    book_.reverse(number, reason);
     ds->reopen();  // the receipt is gone from the table; the filter stays
     ds->moveTo(std::min(row, ds->recordCount() - 1));
+    if (voided_->isOpen()) voided_->reopen();
     resetLines();
     return reversed;
 }
@@ -175,6 +205,15 @@ void ReceiptQuery::fillReport(report::ReportForm& form, const QString& fromText,
     form.setCaptionValue(QStringLiteral("填报人："), operatorName);
     form.setCaptionValue(QStringLiteral("打印日期："), dateText(printed));
     form.setRecordCount(receipts()->recordCount());
+}
+
+bool ReceiptQuery::fillVoidedReport(report::ReportForm& form, const QString& fromText, const QString& toText) const {
+    if (!voided_->isOpen() || voided_->recordCount() == 0) return false;
+    form.setDataset(voided_.get());
+    form.setCaptionValue(QStringLiteral("起始日期："), fromText);
+    form.setCaptionValue(QStringLiteral("终止日期："), toText);
+    form.setRecordCount(voided_->recordCount());
+    return true;
 }
 
 // ------------------------------------------------------------------------ paid rows

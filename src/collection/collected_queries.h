@@ -32,16 +32,20 @@ struct ReceiptTotals {
 ReceiptTotals receiptTotals(const Dataset& receipts);
 
 // Which kind of lines the line grid shows.
-enum class ReceiptLines { None, FeeRows, OtherCharge };
+enum class ReceiptLines { None, FeeRows, OtherCharge, Voided };
 
 class ReceiptQuery {
 public:
     explicit ReceiptQuery(TzavuriDMForm& dm);
+    ~ReceiptQuery();
 
     static QString allOperators();  // "所有操作员"
     static QString allMethods();    // "所有方式"
 
     Dataset* receipts() const;  // ADOQ_sfrbb
+    // The voided receipts (作废收款单) of the same period and filters: shown and printed apart,
+    // struck out, and never counted in the totals.
+    Dataset* voided() const { return voided_.get(); }
     Dataset* lines() const;     // ADOQ_yskmx1 or ADOQ_yskmx2, whichever was opened last
     ReceiptLines linesKind() const { return linesKind_; }
 
@@ -63,24 +67,32 @@ public:
 
     // "反结账": the question, or a silent stop on a closed or empty list.
     Outcome reversalQuestion() const;
-    // Reverses the current receipt and removes its row from the list; returns what was reversed
-    // (no number when there was no current receipt).
+    // What a reversal undid (no number when there was no current receipt).
     struct Reversed {
         QString number, houseNumber, amount;  // amount "0.00"
     };
-    Reversed reverseCurrent();
+    // Reverses the current receipt for the given reason (see ReceiptBook::reverse); its row moves
+    // from the receipts to the voided ones.
+    Reversed reverseCurrent(const QString& reason);
+    // The voided receipt at that row of voided() was clicked: its kept lines; returns the line
+    // group's caption, empty without such a row.
+    QString showVoidedLines(int row);
     // "补打帐单": the filled bill of the current receipt, nullptr without one.
     std::unique_ptr<report::ReportForm> reprintCurrent(const QString& company);
 
     // The collection report over the receipts shown.
     void fillReport(report::ReportForm& form, const QString& fromText, const QString& toText,
                     const QString& operatorName, const QDate& printed) const;
+    // Its separate section of the voided receipts shown (TzfsjreportForm); false when there are
+    // none, and then the section is left out.
+    bool fillVoidedReport(report::ReportForm& form, const QString& fromText, const QString& toText) const;
 
 private:
     void resetLines();
 
     TzavuriDMForm& dm_;
     ReceiptBook book_;
+    std::unique_ptr<Dataset> voided_, voidedLines_;
     ReceiptLines linesKind_ = ReceiptLines::None;
 };
 

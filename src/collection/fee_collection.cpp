@@ -2,6 +2,7 @@
 
 #include "collection/receipt_rows.h"
 
+#include "common/audit_log.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
@@ -284,6 +285,8 @@ void FeeCollection::deleteCurrent() {
     const QVariant key = ds->field(QStringLiteral("编号"));
     Transaction t(dm_.mainADOC);
     runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [编号]=:bh"), {{"bh", key}});
+    recordAudit(dm_.mainADOC, {audit_op::kFeeDelete, f_.houseNumber, ds->field(QStringLiteral("抄表档案")).toString(),
+                               moneyOf(ds->field(kAmountField)), Money(), ds->field(QStringLiteral("费项名称")).toString()});
     ds->remove();
     t.commit();
     recomputeOwed();
@@ -385,6 +388,11 @@ PaymentResult FeeCollection::pay(const QString& company) {
         runSql(conn, QStringLiteral("update [房屋信息] set [帐户余额]=:zhye where [门牌号]=:mph"),
                {{"zhye", result.balanceAfter.toDouble()}, {"mph", f_.houseNumber}});
     }
+    QString detail = QStringLiteral("收款方式：%1，费用金额：%2").arg(method, f_.selectedTotal.toString());
+    if (!amountEditable()) detail += QStringLiteral("，") + balanceChangeText(result.balanceAfter + f_.due, result.balanceAfter);
+    recordAudit(conn, {audit_op::kPayment, f_.houseNumber, number, Money(), f_.due, detail});
+    if (!f_.discount.isZero())
+        recordAudit(conn, {audit_op::kDiscount, f_.houseNumber, number, f_.selectedTotal, f_.due, {}});
     t.commit();
 
     result.bill = FeeBill{company,

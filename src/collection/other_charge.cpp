@@ -1,5 +1,6 @@
 #include "collection/other_charge.h"
 
+#include "common/audit_log.h"
 #include "collection/receipt_rows.h"
 #include "common/text_match.h"
 
@@ -138,6 +139,8 @@ Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedC
             {"sfyj", true},
             {"jfrq", c.time},
             {"djbh", c.number}});
+    recordAudit(conn, {audit_op::kOtherCharge, c.houseNumber, c.number, Money(), c.due,
+                       QStringLiteral("%1，收款方式：%2").arg(c.item, c.method)});
     tx.commit();
 
     if (saved) *saved = c;
@@ -148,7 +151,12 @@ bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number) {
     if (number.isEmpty()) return false;
     Connection& conn = dm.mainADOC;
     Transaction tx(conn);
-    if (!hasRow(conn, QStringLiteral("select 1 from [其它收费单] where [凭证号]=:pzh"), {{"pzh", number}})) return false;
+    Statement charge(conn, QStringLiteral("select [门牌号],[费项名称],[金额] from [其它收费单] where [凭证号]=:pzh"));
+    charge.bind(QStringLiteral("pzh"), number);
+    if (!charge.step()) return false;
+    recordAudit(conn, {audit_op::kOtherChargeDelete, charge.value(0).toString(), number,
+                       Money::fromDouble(charge.value(2).toDouble()), Money(), charge.value(1).toString()});
+    charge.reset();
     runSql(conn, QStringLiteral("delete from [收款单] where [单据编号]=:djbh"), {{"djbh", number}});
     runSql(conn, QStringLiteral("delete from [收款其它单号] where [单据编号]=:djbh"), {{"djbh", number}});
     runSql(conn, QStringLiteral("delete from [物业费明细] where [单据编号]=:djbh"), {{"djbh", number}});

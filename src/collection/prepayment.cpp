@@ -1,5 +1,6 @@
 #include "collection/prepayment.h"
 
+#include "common/audit_log.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
@@ -51,6 +52,9 @@ Outcome saveVoucher(TzavuriDMForm& dm, const VoucherInput& input, SavedVoucher* 
     Transaction tx(dm.mainADOC);
     const WrittenVoucher w = writeBalanceVoucher(
         dm, {v.input.houseNumber, v.input.ownerName, v.input.summary, v.input.handler, signedAmount(v.input)});
+    recordAudit(dm.mainADOC, {input.kind == VoucherKind::Deposit ? audit_op::kDeposit : audit_op::kWithdrawal,
+                              v.input.houseNumber, w.number, w.balanceAfter - signedAmount(v.input), w.balanceAfter,
+                              v.input.summary});
     tx.commit();
     v.input.voucherNumber = w.number;
     v.date = w.date;
@@ -64,14 +68,17 @@ Outcome saveVoucher(TzavuriDMForm& dm, const VoucherInput& input, SavedVoucher* 
 bool deleteVoucher(TzavuriDMForm& dm, qint64 key) {
     Connection& conn = dm.mainADOC;
     Transaction tx(conn);
-    Statement st(conn, QStringLiteral("select [门牌号],[金额] from [预收款] where [编号]=:bh"));
+    Statement st(conn, QStringLiteral("select [门牌号],[金额],[凭证号] from [预收款] where [编号]=:bh"));
     st.bind(QStringLiteral("bh"), key);
     if (!st.step()) return false;
     const QString house = st.value(0).toString();
     const Money amount = Money::fromDouble(st.value(1).toDouble());
+    const QString number = st.value(2).toString();
     st.reset();
-    storeBalance(conn, house, houseBalance(conn, house) - amount);
+    const Money before = houseBalance(conn, house);
+    storeBalance(conn, house, before - amount);
     runSql(conn, QStringLiteral("delete from [预收款] where [编号]=:bh"), {{"bh", key}});
+    recordAudit(conn, {audit_op::kVoucherDelete, house, number, before, before - amount, {}});
     tx.commit();
     return true;
 }

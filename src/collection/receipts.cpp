@@ -1,6 +1,9 @@
 #include "collection/receipts.h"
 
 #include "collection/fee_collection.h"
+#include "common/audit_log.h"
+#include "common/current_operator.h"
+#include "common/dates.h"
 #include "common/money.h"
 #include "register/register_sql.h"
 #include "reports/report_form.h"
@@ -58,16 +61,43 @@ QString ReceiptBook::reversalDone(const QString& receiptNumber, const QString& h
     return QStringLiteral("已恢复收款单 %1 的费用（门牌号 %2，金额 %3 元）。").arg(receiptNumber, houseNumber, amount);
 }
 
-void ReceiptBook::reverse(const QString& receiptNumber) {
+Outcome ReceiptBook::checkReason(const QString& reason) {
+    if (reason.trimmed().isEmpty()) return Outcome::error(QStringLiteral("请填写反结账原因！"), QStringLiteral("reasonEdit"));
+    return Outcome::success();
+}
+
+void ReceiptBook::reverse(const QString& receiptNumber, const QString& reason) {
+    if (!checkReason(reason).ok) throw AppError(QStringLiteral("请填写反结账原因！"));
     Connection& conn = dm_.mainADOC;
     Transaction t(conn);
     StoredReceipt r;
     if (receiptNumber.isEmpty() || !readReceipt(conn, receiptNumber, r))
         throw AppError(QStringLiteral("该收款单已不存在！"));
+    // The receipt and its lines stay on record as voided, before the fee rows let go of them.
+    runSql(conn,
+           QStringLiteral("insert into [作废收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],[优惠金额],"
+                          "[收款方式],[收款人],[备注],[作废时间],[作废人],[作废原因]) "
+                          "select [收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],[优惠金额],[收款方式],"
+                          "[收款人],[备注],:zfsj,:zfr,:zfyy from [收款单] where [单据编号]=:djbh"),
+           {{"zfsj", nowText()}, {"zfr", currentOperator()}, {"zfyy", reason.trimmed()}, {"djbh", receiptNumber}});
+    if (receiptNumber.contains(QStringLiteral("SF")))
+        runSql(conn,
+               QStringLiteral("insert into [作废收款单明细] ([单据编号],[费用起收日],[缴费限期],[费项名称],[费项周期],[单位价格],"
+                              "[本次用量],[费用金额],[记录人]) select [单据编号],[本次日期],[交费限期],[费项名称],[费项周期],"
+                              "[单位价格],[本次用量],[应交费用],[记录人] from [物业费明细] where [单据编号]=:djbh "
+                              "order by [本次日期]"),
+               {{"djbh", receiptNumber}});
+    else
+        runSql(conn,
+               QStringLiteral("insert into [作废收款单明细] ([单据编号],[费用起收日],[缴费限期],[费项名称],[费项周期],[单位价格],"
+                              "[本次用量],[费用金额],[记录人]) select [凭证号],[费用起收日],[缴费限期],[费项名称],1,[金额],1,"
+                              "[金额],[经手人] from [其它收费单] where [凭证号]=:pzh"),
+               {{"pzh", receiptNumber}});
     runSql(conn,
            QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,[单据编号]=:djbh1 "
                           "where [单据编号]=:djbh"),
            {{"sfyj", false}, {"jfrq", QVariant()}, {"djbh1", QString()}, {"djbh", receiptNumber}});
+    QString detail = QStringLiteral("原因：") + reason.trimmed();
     if (r.method.trimmed() == kPrepaidMethod) {
         Statement read(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]=:mph"));
         read.bind(QStringLiteral("mph"), r.house);
@@ -75,11 +105,12 @@ void ReceiptBook::reverse(const QString& receiptNumber) {
         const Money restored = balance + Money::fromDouble(r.paid);
         runSql(conn, QStringLiteral("update [房屋信息] set [帐户余额]=:zhye where [门牌号]=:mph"),
                {{"zhye", restored.toDouble()}, {"mph", r.house}});
+        detail += QStringLiteral("，") + balanceChangeText(balance, restored);
     }
-    runSql(conn, QStringLiteral("delete from [收款单号] where [单据编号]=:djbh"), {{"djbh", receiptNumber}});
-    runSql(conn, QStringLiteral("delete from [收款其它单号] where [单据编号]=:djbh"), {{"djbh", receiptNumber}});
+    // The number stays in its register (收款单号 / 收款其它单号), so it is never issued again.
     runSql(conn, QStringLiteral("delete from [其它收费单] where [凭证号]=:pzh"), {{"pzh", receiptNumber}});
     runSql(conn, QStringLiteral("delete from [收款单] where [单据编号]=:djbh"), {{"djbh", receiptNumber}});
+    recordAudit(conn, {audit_op::kReversal, r.house, receiptNumber, Money::fromDouble(r.paid), Money(), detail});
     t.commit();
 }
 

@@ -2,8 +2,10 @@
 // What can be done with a stored receipt of `收款单` (from the collected-fee query): print it
 // again, or undo it.
 //
-// Reversal makes every fee row the receipt paid unpaid again, gives a "预收款" payment back to
-// the house balance, and deletes the receipt with its number, all in one transaction.
+// Reversal asks for a reason. It keeps the receipt with its lines as a voided receipt
+// (作废收款单 / 作废收款单明细), makes every fee row the receipt paid unpaid again, gives a "预收款"
+// payment back to the house balance and removes the receipt from 收款单, all in one transaction.
+// The number stays in its register, so the next number of the day never repeats it.
 #include "common/outcome.h"
 
 #include <QString>
@@ -26,9 +28,12 @@ public:
     static Outcome reversalQuestion(const QString& receiptNumber, const QString& houseNumber, const QString& amount);
     // What the operator is told after it.
     static QString reversalDone(const QString& receiptNumber, const QString& houseNumber, const QString& amount);
-    // Undoes the receipt of that number. Throws AppError when there is no such receipt (nothing
-    // is written then) or when the database refuses a step (everything is rolled back).
-    void reverse(const QString& receiptNumber);
+    // The reason must not be empty (trimmed).
+    static Outcome checkReason(const QString& reason);
+    // Undoes the receipt of that number. Throws AppError when there is no such receipt or no
+    // reason (nothing is written then) or when the database refuses a step (everything is rolled
+    // back).
+    void reverse(const QString& receiptNumber, const QString& reason);
 
     // The bill of a stored receipt, filled and ready to preview: the fee bill with the rows the
     // receipt paid for an "SF" number, the other-charge bill otherwise. nullptr when there is no

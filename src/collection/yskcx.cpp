@@ -1,5 +1,6 @@
 #include "collection/yskcx.h"
 
+#include "collection/fjzyy.h"
 #include "collection/receipts.h"
 
 #include "common/current_operator.h"
@@ -13,6 +14,9 @@
 #include "ui/message_box.h"
 #include "ui/striped_grid.h"
 #include "ui/input_methods.h"
+#include "ui/modal.h"
+
+#include <QHeaderView>
 
 #include <QAction>
 #include <QComboBox>
@@ -80,13 +84,23 @@ TyskcxForm::TyskcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     receipts_->addAction(popup);
     connect(popup, &QAction::triggered, this, &TyskcxForm::reverse);
     (new QVBoxLayout(receiptGroup))->addWidget(receipts_);
+    auto* voidedGroup = new QGroupBox(QStringLiteral("作废单据（不计入合计）"), splitter);
+    voided_ = ui::makeReadOnlyGrid(voidedGroup, QStringLiteral("DBGrid3"), logic_.voided());
+    QFont struck = voided_->font();
+    struck.setStrikeOut(true);
+    voided_->setFont(struck);
+    voided_->horizontalHeader()->setFont(font());
+    (new QVBoxLayout(voidedGroup))->addWidget(voided_);
+    reasonDialog_ = new TfjzyyForm(this);
     lineGroup_ = new QGroupBox(kLinesCaption, splitter);
     lines_ = ui::makeReadOnlyGrid(lineGroup_, QStringLiteral("DBGrid2"));
     (new QVBoxLayout(lineGroup_))->addWidget(lines_);
     splitter->addWidget(receiptGroup);
+    splitter->addWidget(voidedGroup);
     splitter->addWidget(lineGroup_);
     splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(1, 1);
+    splitter->setStretchFactor(2, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -94,11 +108,14 @@ TyskcxForm::TyskcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     layout->addWidget(splitter, 1);
     setFixedSize(852, 566);
     connect(receipts_, &QAbstractItemView::clicked, this, &TyskcxForm::receiptClicked);
+    connect(voided_, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) { voidedClicked(i.row()); });
     ui::usePreferredInputMethodInTextBoxes(this);
 }
 
 void TyskcxForm::showLines() {
     lines_->setDataset(logic_.lines());
+    voided_->setDataset(logic_.voided());
+    voided_->setColumnLayout({}, {122, 96, 60, 60, 60, 60, 60, 60, 60, 122, 60, 160});
     if (logic_.linesKind() == ReceiptLines::OtherCharge)
         lines_->setColumnLayout({QStringLiteral("编号"), QStringLiteral("门牌号"), QStringLiteral("姓名"),
                                  QStringLiteral("收款日期"), QStringLiteral("凭证号")},
@@ -143,13 +160,24 @@ void TyskcxForm::receiptClicked() {
     });
 }
 
+void TyskcxForm::voidedClicked(int row) {
+    runGuarded(this, [this, row] {
+        const QString caption = logic_.showVoidedLines(row);
+        if (caption.isEmpty()) return;
+        lineGroup_->setTitle(caption);
+        showLines();
+    });
+}
+
 void TyskcxForm::reverse() {
     const Outcome question = logic_.reversalQuestion();
     if (!question.ok) return;
     if (!ui::askOkCancel(this, question.message)) return;
+    reasonDialog_->prepare(logic_.currentNumber());
+    if (ui::execModal(*reasonDialog_) != QDialog::Accepted) return;
     ReceiptQuery::Reversed reversed;
     if (!runGuarded(this, [&] {
-            reversed = logic_.reverseCurrent();
+            reversed = logic_.reverseCurrent(reasonDialog_->reason());
             showLines();
         }))
         return;
@@ -171,6 +199,8 @@ void TyskcxForm::printReport() {
     runGuarded(this, [this] {
         TsfrbbreportForm report;
         logic_.fillReport(report, from_->dateText(), to_->dateText(), currentOperator(), today());
+        TzfsjreportForm voided;
+        if (logic_.fillVoidedReport(voided, from_->dateText(), to_->dateText())) report.setFollowedBy(&voided);
         report.preview(this);
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 // TyskcxForm "已收款汇总查询": the receipts of a period with the lines of the chosen one, the
-// collection report, reprint and reversal.
+// collection report, reprint and reversal. The voided receipts of the period are listed apart,
+// struck out, below the receipts that count.
 #include "collection/collected_queries.h"
 
 #include <QDialog>
@@ -11,6 +12,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class TfjzyyForm;
 class TzavuriDMForm;
 
 namespace ui {
@@ -35,10 +37,13 @@ public:
     QLineEdit* houseBox() const { return house_; }
     ui::StripedGrid* receiptGrid() const { return receipts_; }
     ui::StripedGrid* lineGrid() const { return lines_; }
+    ui::StripedGrid* voidedGrid() const { return voided_; }
+    TfjzyyForm* reasonDialog() const { return reasonDialog_; }
     QGroupBox* lineGroup() const { return lineGroup_; }
 
     void query();
     void receiptClicked();
+    void voidedClicked(int row);
     void reverse();
     void reprint();
     void exportList();
@@ -57,6 +62,7 @@ private:
     ui::DateEdit *from_, *to_;
     QComboBox *operators_, *methods_;
     QLineEdit* house_;
-    ui::StripedGrid *receipts_, *lines_;
+    ui::StripedGrid *receipts_, *lines_, *voided_;
+    TfjzyyForm* reasonDialog_;
     QGroupBox* lineGroup_;
 };

@@ -1,5 +1,6 @@
 #include "maintenance/database_files.h"
 
+#include "common/audit_log.h"
 #include "common/app_paths.h"
 #include "common/database_copy.h"
 #include "common/file_faults.h"
@@ -206,6 +207,8 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
         return Outcome::error(QStringLiteral("数据恢复失败：") + e.message() + kUnchanged);
     }
 
+    Money before;
+    if (dm_.isOpen()) before = receiptsOnRecord(dm_.mainADOC);
     dm_.closeDatabase();
     // The current file stays reachable under a second name until the restored one works.
     const QString kept = dbPath_ + QStringLiteral(".keep");
@@ -246,6 +249,15 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
         }
         changed();
         return Outcome::error(QStringLiteral("数据恢复失败：") + failure + (replaced ? QString() : kUnchanged));
+    }
+    // The restored file records that it was put in place; the rows written since its backup are
+    // in the file it replaced.
+    try {
+        recordAudit(dm_.mainADOC, {audit_op::kRestore, {}, QFileInfo(source).fileName(), before,
+                                   receiptsOnRecord(dm_.mainADOC), source});
+    } catch (const AppError& e) {
+        changed();
+        return Outcome::error(QStringLiteral("数据已恢复，但操作日志无法写入：") + e.message());
     }
     changed();
     return Outcome::success(QStringLiteral("恭喜，您已经恢复数据成功！"));
@@ -309,7 +321,10 @@ Outcome DatabaseMaintenance::clear() {
     if (!sole) return Outcome::warning(QStringLiteral("不能清理：") + kOtherCountersOpenMessage);
     try {
         Transaction tx(dm_.mainADOC);
+        // The money record 操作日志 is not in the list: clearing leaves it, and says so in it.
+        const Money before = receiptsOnRecord(dm_.mainADOC);
         for (const QString& sql : kClearStatements) Statement(dm_.mainADOC, sql).exec();
+        recordAudit(dm_.mainADOC, {audit_op::kClear, {}, {}, before, receiptsOnRecord(dm_.mainADOC), {}});
         tx.commit();
     } catch (const AppError& e) {
         changed();

@@ -1,5 +1,6 @@
 #include "register/fee_setup.h"
 
+#include "common/audit_log.h"
 #include "common/money.h"
 #include "register/register_sql.h"
 #include "storage/dataset.h"
@@ -124,6 +125,11 @@ Outcome FeeSetup::saveItem(const FeeItemValues& values) {
         Transaction tx(conn);
         const QStringList oldName =
             readTexts(conn, QStringLiteral("select [费项名称] from [费项信息] where [编号]=:bh"), {{"bh", editedId_}});
+        const QStringList oldPrice =
+            readTexts(conn, QStringLiteral("select [单位价格] from [费项信息] where [编号]=:bh"), {{"bh", editedId_}});
+        if (!oldPrice.isEmpty() && roundPrice(oldPrice.first().toDouble()) != price)
+            recordAudit(conn, {audit_op::kPriceChange, {}, code, Money(), Money(),
+                               QStringLiteral("%1 单价：%2→%3").arg(name, formatPrice(oldPrice.first().toDouble()), formatPrice(price))});
         runSql(conn,
                QStringLiteral("update [费项信息] set [费项编号]=:fxbh,[费项名称]=:fxmc,[收费方式]=:sffs,"
                               "[单位价格]=:dwjg,[收费周期(月)]=:sfzq where [编号]=:bh"),
@@ -343,6 +349,10 @@ Outcome FeeSetup::changePrice(const PriceTarget& target, std::optional<double> p
     Connection& conn = dm_.mainADOC;
     {
         Transaction t(conn);
+        const QStringList old = readTexts(conn, QStringLiteral("select [单位价格] from [费项信息] where [费项编号]=:fxbh"),
+                                          {{"fxbh", target.code}});
+        recordAudit(conn, {audit_op::kPriceChange, {}, target.code, Money(), Money(),
+                           QStringLiteral("%1 单价：%2→%3").arg(target.name, formatPrice(old.value(0).toDouble()), formatPrice(p))});
         runSql(conn, QStringLiteral("update [临时房屋物业费] set [单位价格]=:dwjg where [费项编号]=:fxbh"),
                {{"dwjg", p}, {"fxbh", target.code}});
         runSql(conn, QStringLiteral("update [费项信息] set [单位价格]=:dwjg where [费项编号]=:fxbh"),

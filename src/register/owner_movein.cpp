@@ -1,5 +1,6 @@
 #include "register/owner_movein.h"
 
+#include "common/audit_log.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/money.h"
@@ -111,6 +112,8 @@ Outcome vacateHouse(TzavuriDMForm& dm, const QString& houseNumber) {
             dm.mainADOC, QStringLiteral("select [业主名称] from [房屋信息] where [门牌号]=:mph"), {{"mph", houseNumber}});
         refund = writeBalanceVoucher(dm, {houseNumber, owner.value(0), yzrz_messages::kVacateRefundSummary, currentOperator(),
                                           -balance});
+        recordAudit(dm.mainADOC, {audit_op::kVacateRefund, houseNumber, refund.number, balance, refund.balanceAfter,
+                                  yzrz_messages::kVacateRefundSummary});
     }
     runSql(dm.mainADOC,
            QStringLiteral("update [房屋信息] set [当前状态]=:dqzt,[使用状态]=:syzt,[业主名称]=:yzmc,[电话]=:dh,"

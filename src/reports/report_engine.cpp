@@ -151,7 +151,7 @@ private:
     int column(const Element* e) const { return columns_.at(e); }
 
     int fontIndex(const Element& e) {
-        const FontSpec fontSpec{e.pointSize, e.bold};
+        const FontSpec fontSpec{e.pointSize, e.bold, e.strikeOut};
         for (size_t i = 0; i < out_.fonts.size(); ++i)
             if (out_.fonts[i] == fontSpec) return int(i);
         out_.fonts.push_back(fontSpec);
@@ -326,6 +326,7 @@ QFont reportFont(const FontSpec& fontSpec) {
     QFont font(kFontFamily);
     font.setPointSizeF(fontSpec.pointSize);
     font.setBold(fontSpec.bold);
+    font.setStrikeOut(fontSpec.strikeOut);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }

@@ -27,6 +27,7 @@ class RowSource;
 struct FontSpec {
     double pointSize = 10;
     bool bold = false;
+    bool strikeOut = false;
     bool operator==(const FontSpec&) const = default;
 };
 

@@ -1,6 +1,8 @@
 #include "reports/report_form.h"
 
 #include "reports/pavo_preview.h"
+
+#include <algorithm>
 #include "reports/report_templates.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
@@ -58,7 +60,24 @@ void ReportForm::setColumn(int column, const QString& caption, const QString& fi
         throw AppError(QStringLiteral("报表“%1”没有第%2列！").arg(tpl_.windowCaption).arg(column + 1));
 }
 
-RenderedReport ReportForm::render() const { return renderReport(tpl_, captions_, rows_); }
+RenderedReport ReportForm::render() const {
+    RenderedReport out = renderReport(tpl_, captions_, rows_);
+    if (!next_) return out;
+    const RenderedReport more = next_->render();
+    // The section's fonts join this report's list; its items point at them anew.
+    std::vector<quint8> fontOf;
+    for (const FontSpec& f : more.fonts) {
+        auto it = std::find(out.fonts.begin(), out.fonts.end(), f);
+        if (it == out.fonts.end()) it = out.fonts.insert(out.fonts.end(), f);
+        fontOf.push_back(quint8(it - out.fonts.begin()));
+    }
+    for (Page page : more.pages) {
+        for (DrawItem& item : page)
+            if (item.kind == DrawItem::Kind::Text) item.font = fontOf.at(item.font);
+        out.pages.push_back(std::move(page));
+    }
+    return out;
+}
 
 void ReportForm::preview(QWidget* parent) const { TPavoPreview::showReport(render(), parent); }
 

@@ -44,6 +44,10 @@ public:
     // Retitles and rebinds one column (0-based) of a list report.
     void setColumn(int column, const QString& caption, const QString& field);
 
+    // Another report whose pages follow this one's (a separate section of the same print). Not
+    // owned; null clears.
+    void setFollowedBy(const ReportForm* next) { next_ = next; }
+
     RenderedReport render() const;
     // Renders and shows the preview window; returns when it has been closed.
     void preview(QWidget* parent = nullptr) const;
@@ -55,6 +59,7 @@ private:
     Captions captions_;
     const RowSource* rows_ = nullptr;
     std::unique_ptr<DatasetRows> datasetRows_;
+    const ReportForm* next_ = nullptr;
 };
 
 // A report form of any class name; nullptr for an unknown name.
@@ -73,6 +78,8 @@ QH_REPORT_FORM(TskdreportForm)
 QH_REPORT_FORM(TyskreportForm)
 QH_REPORT_FORM(TyskmxreportForm)
 QH_REPORT_FORM(TsfrbbreportForm)
+QH_REPORT_FORM(TzfsjreportForm)
+QH_REPORT_FORM(TczrzreportForm)
 QH_REPORT_FORM(TyskmxcxreportForm)
 QH_REPORT_FORM(TqtsfcxreportForm)
 QH_REPORT_FORM(TgrfymxreportForm)

@@ -37,6 +37,7 @@ struct Element {
     int align = 0;
     bool frame = false;  // a box around the element's rectangle
     bool wrap = false;   // text wraps; in the detail band the row grows to hold it
+    bool strikeOut = false;  // text struck through (a voided record)
     int column = -1;     // list reports: the column a header caption or detail field belongs to
 };
 

@@ -41,6 +41,7 @@ struct ListDef {
     std::vector<SumDef> sums;  // each total is printed under its column
     bool boxed = false;        // header and detail cells in ruled boxes
     double bodyPt = 9;
+    bool struck = false;  // detail lines struck through: records that no longer count
 };
 
 constexpr int L = Qt::AlignLeft;
@@ -61,6 +62,21 @@ const std::vector<ListDef>& listDefs() {
           {"业主姓名", nullptr, 7}, {"费用金额", nullptr, 9}, {"实收金额", nullptr, 9},
           {"优惠金额", nullptr, 9}, {"收款方式", nullptr, 7}, {"收款人", nullptr, 6}},
          {{"", "费用金额"}, {"", "实收金额"}, {"", "优惠金额"}}},
+        // Printed after the collection report: the voided receipts of the same list, struck out and
+        // without totals, so they never add to the money taken.
+        {"TzfsjreportForm", "作废单据", "作废单据（不计入合计）", 12, "", 9,
+         {{{"起始日期：", "终止日期："}}},
+         {{"收费日期", nullptr, 15}, {"单据编号", nullptr, 12}, {"门牌号", nullptr, 8},
+          {"业主姓名", nullptr, 7}, {"费用金额", nullptr, 8}, {"实收金额", nullptr, 8},
+          {"优惠金额", nullptr, 8}, {"收款人", nullptr, 6}, {"作废人", nullptr, 6},
+          {"作废原因", nullptr, 12, true}},
+         {}, false, 9, true},
+        {"TczrzreportForm", "操作日志", "操作日志", 15, "", 8,
+         {{{"查询日期：", "填报人："}}},
+         {{"操作时间", nullptr, 15}, {"操作人员", nullptr, 7}, {"工作站", nullptr, 8},
+          {"操作类型", nullptr, 9}, {"门牌号", nullptr, 7}, {"单据编号", nullptr, 12},
+          {"变更前金额", nullptr, 9}, {"变更后金额", nullptr, 9}, {"说明", nullptr, 16, true}},
+         {{"", "变更前金额"}, {"", "变更后金额"}}, false, 8},
         {"TyskmxcxreportForm", "已收款费用明细查询", "已收款费用明细报表", 15, "ADOQ_yskmxcx", 10,
          {{{"查询日期：", "打印日期："}}},
          {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
@@ -371,6 +387,7 @@ ReportTemplate buildList(const ListDef& d) {
         Element cell = field(QRectF(x, 0, cw, rowH), names, pt, date ? C : 0);
         cell.column = int(i);
         cell.wrap = c.wrap;
+        cell.strikeOut = d.struck;
         if (d.boxed) {
             head = boxed(head);
             cell = boxed(cell);

@@ -83,6 +83,21 @@ std::vector<Table> buildTables() {
          {counter("编号"), date("收款日期"), text("凭证号"), text("门牌号"), text("姓名"), text("摘要"),
           money("金额"), text("经手人"), text("录入员")}},
 
+        // The money record: every change of money or of its record leaves one row here, written in
+        // the transaction of the change. The program only ever inserts into it.
+        {"操作日志",
+         {counter("编号"), dateTime("操作时间"), text("操作人员"), text("工作站"), text("操作类型"),
+          text("门牌号"), text("单据编号"), money("变更前金额"), money("变更后金额"), text("说明")}},
+        // Reversed receipts, kept with their lines: the receipt as it was, and who voided it, when and
+        // why. `收款单` holds only the receipts that stand.
+        {"作废收款单",
+         {counter("编号"), dateTime("收费日期"), text("单据编号"), text("门牌号"), text("业主姓名"),
+          money("费用金额"), money("实收金额"), money("优惠金额"), text("收款方式"), text("收款人"),
+          text("备注"), dateTime("作废时间"), text("作废人"), text("作废原因")}},
+        {"作废收款单明细",
+         {counter("编号"), text("单据编号"), date("费用起收日"), date("缴费限期"), text("费项名称"),
+          integer("费项周期"), price("单位价格"), number("本次用量"), money("费用金额"), text("记录人")}},
+
         // Community services
         {"报修管理",
          {counter("编号"), text("状态"), text("报修单号"), text("业主门牌"), text("业主姓名"),
@@ -201,6 +216,10 @@ std::vector<Index> buildIndexes() {
         index("预收款", {"门牌号"}),
         index("预收款", {"凭证号"}, true),
         index("预收款", {"收款日期"}),
+        index("操作日志", {"操作时间"}),
+        index("作废收款单", {"收费日期"}),
+        index("作废收款单", {"单据编号"}),
+        index("作废收款单明细", {"单据编号"}),
         index("报修管理", {"报修日期"}),
         index("报修管理", {"报修单号"}, true),
         index("报修管理", {"业主门牌"}),
@@ -334,6 +353,41 @@ void addPaidStateIndexes(Connection& conn) {
     }
 }
 
+// Creates a table of the current schema when the file does not have it yet, with its indexes.
+void addTable(Connection& conn, const QString& name) {
+    Statement has(conn, QStringLiteral("select 1 from sqlite_master where type='table' and name=:n"));
+    has.bind(QStringLiteral("n"), name);
+    if (!has.step()) conn.exec(createTableSql(*findTable(name)));
+    has.reset();
+    for (const Index& i : indexes())
+        if (i.table == name) {
+            QString sql = createIndexSql(i);
+            sql.replace(QStringLiteral("INDEX ["), QStringLiteral("INDEX IF NOT EXISTS ["));
+            conn.exec(sql);
+        }
+}
+
+// Version 4: the money record 操作日志, the voided receipts, and the right to read the record:
+// a catalogue row, and for every operator already there a row that does not grant it (as a new
+// operator gets).
+void addAuditLog(Connection& conn) {
+    for (const char* t : {"操作日志", "作废收款单", "作废收款单明细"}) addTable(conn, QString::fromUtf8(t));
+    const QString category = QStringLiteral("系统维护"), function = QStringLiteral("操作日志");
+    Statement has(conn, QStringLiteral("select 1 from [操作权限集合表] where [系统功能名称]=:gnmc"));
+    has.bind(QStringLiteral("gnmc"), function);
+    if (has.step()) return;
+    has.reset();
+    Statement add(conn, QStringLiteral("insert into [操作权限集合表] ([系统功能类别],[系统功能名称]) values(:gnlb,:gnmc)"));
+    add.bind(QStringLiteral("gnlb"), category);
+    add.bind(QStringLiteral("gnmc"), function);
+    add.exec();
+    Statement grant(conn, QStringLiteral("insert into [工作人员操作权限] ([操作人员],[系统功能类别],[系统功能名称],[操作权限]) "
+                                         "select distinct [操作人员],:gnlb,:gnmc,0 from [工作人员操作权限]"));
+    grant.bind(QStringLiteral("gnlb"), category);
+    grant.bind(QStringLiteral("gnmc"), function);
+    grant.exec();
+}
+
 }  // namespace
 
 static bool hasTable(Connection& conn, const QString& name) {
@@ -373,7 +427,7 @@ static void addCollectionRate(Connection& conn) {
 // Steps from older versions, by the version they start from. Version 1 is the first one.
 static const std::vector<UpgradeStep>& upgradeSteps() {
     static const std::vector<UpgradeStep> steps{
-        {1, makeNumbersUnique}, {2, addPaidStateIndexes}, {3, addCollectionRate}};
+        {1, makeNumbersUnique}, {2, addPaidStateIndexes}, {3, addCollectionRate}, {4, addAuditLog}};
     return steps;
 }
 

@@ -19,7 +19,7 @@ class Connection;
 
 namespace schema {
 
-inline constexpr int kVersion = 4;
+inline constexpr int kVersion = 5;
 
 struct Field {
     QString name;

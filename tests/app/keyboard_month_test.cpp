@@ -5,6 +5,7 @@
 #include "app/dashboard.h"
 #include "app/main_form.h"
 #include "app/startup.h"
+#include "collection/fjzyy.h"
 #include "collection/sqwyf.h"
 #include "common/app_paths.h"
 #include "common/current_operator.h"
@@ -141,6 +142,12 @@ TEST(KeyboardMonth, ACashierTakesAPaymentAndPrintsTheBillWithoutTheMouse) {
         messages.clear();
         ui::setModalHandler([&](QDialog& d) {
             showActive(d);
+            if (auto* why = dynamic_cast<TfjzyyForm*>(&d)) {  // the reason, then Enter
+                why->reasonBox()->setFocus();
+                why->reasonBox()->setText(QStringLiteral("重复收费"));  // Chinese comes through the input method
+                press(Qt::Key_Return);
+                return d.result();
+            }
             for (QPushButton* b : d.findChildren<QPushButton*>())
                 if (b->text() == QStringLiteral("反结账")) b->setFocus();
             press(Qt::Key_Return);

@@ -204,6 +204,12 @@ TEST_F(LedgerTest, PickerOpensTodaysLedgersAndReopensOnlyUnpaidRows) {
     EXPECT_EQ(scalar("select count(*) from [物业费明细] where [应交费用]=10").toLongLong(), 9);
     EXPECT_DOUBLE_EQ(work->field(QStringLiteral("应交费用")).toDouble(), 18.75);
     EXPECT_EQ(work->recordCount(), 6);
+    // The money record holds the correction: the row's amount as it was and as it is now.
+    EXPECT_EQ(scalar("select count(*) from [操作日志]").toLongLong(), 1);
+    EXPECT_EQ(scalar("select [操作类型]||'|'||[门牌号]||'|'||[单据编号]||'|'||[变更前金额]||'|'||[变更后金额] from [操作日志]")
+                  .toString(),
+              "修改费用|" + scalar("select [门牌号] from [物业费明细] where [编号]=:bh", {{"bh", id}}).toString() +
+                  "|A1|10.0|18.75");
 }
 
 TEST_F(LedgerTest, ReopeningASharedLedgerLoadsItsMetersAndUnpaidShares) {

@@ -291,7 +291,7 @@ TEST_F(FeeCollectionTest, AFailureHalfWayLeavesNoReceiptNoPaidRowAndTheBalance) 
     EXPECT_EQ(logic.nextReceiptNumber(), QStringLiteral("SF2403150001"));
 }
 
-TEST_F(FeeCollectionTest, ReversalRestoresRowsAndBalanceAndFreesTheNumber) {
+TEST_F(FeeCollectionTest, ReversalRestoresRowsAndBalanceAndKeepsTheReceiptVoided) {
     const QStringList feesBefore = feeState();
     logic.loadHouse(kHouse);
     logic.toggle(rowOf("水费", "2024-02-01"));
@@ -307,20 +307,42 @@ TEST_F(FeeCollectionTest, ReversalRestoresRowsAndBalanceAndFreesTheNumber) {
     const PaymentResult second = logic.pay(QStringLiteral("青禾物业"));
     EXPECT_EQ(second.receiptNumber, QStringLiteral("SF2403150002"));
     EXPECT_EQ(balanceOf(kHouse), QStringLiteral("49.70"));
-    // Reversing the day's highest receipt gives its number back and the money to the balance.
     ReceiptBook book(dm());
     EXPECT_EQ(ReceiptBook::reversalQuestion(second.receiptNumber, kHouse, QStringLiteral("95.00")).message,
               QStringLiteral("确定要恢复该笔费用？\n\n收款单号：SF2403150002\n门牌号：%1\n金额：95.00 元").arg(kHouse));
-    book.reverse(second.receiptNumber);
+    // Without a reason nothing is reversed.
+    for (const QString& blank : {QString(), QStringLiteral("   ")}) {
+        EXPECT_EQ(ReceiptBook::checkReason(blank).message, QStringLiteral("请填写反结账原因！"));
+        EXPECT_THROW(book.reverse(second.receiptNumber, blank), AppError);
+    }
+    EXPECT_EQ(count("收款单"), 2);
+    EXPECT_EQ(count("作废收款单"), 0);
+    // Reversing the day's highest receipt keeps its number used: the next one is new.
+    book.reverse(second.receiptNumber, QStringLiteral(" 金额录错 "));
     EXPECT_EQ(balanceOf(kHouse), QStringLiteral("49.70"));  // a cash receipt leaves the balance
-    EXPECT_EQ(logic.nextReceiptNumber(), QStringLiteral("SF2403150002"));
-    book.reverse(first.receiptNumber);
+    EXPECT_EQ(logic.nextReceiptNumber(), QStringLiteral("SF2403150003"));
+    book.reverse(first.receiptNumber, QStringLiteral("业主退款"));
     EXPECT_EQ(balanceOf(kHouse), QStringLiteral("50.00"));
     EXPECT_EQ(count("收款单"), 0);
-    EXPECT_EQ(count("收款单号"), 0);
+    EXPECT_EQ(count("收款单号"), 2);
     // Every row is as before, except that 单据编号 is now empty text and 交费日期 Null.
     EXPECT_EQ(feeState(), feesBefore);
-    EXPECT_THROW(book.reverse(first.receiptNumber), AppError);
+    EXPECT_THROW(book.reverse(first.receiptNumber, QStringLiteral("再来一次")), AppError);
+    // Both receipts are kept voided as they were, with their lines, who voided them and why.
+    Statement voided(conn(), QStringLiteral("select [单据编号],[费用金额],[实收金额],[优惠金额],[收款方式],[作废人],[作废原因],"
+                                            "(select count(*) from [作废收款单明细] m where m.[单据编号]=v.[单据编号]),"
+                                            "(select sum([费用金额]) from [作废收款单明细] m where m.[单据编号]=v.[单据编号]) "
+                                            "from [作废收款单] v order by [单据编号]"));
+    QStringList rows;
+    while (voided.step()) {
+        QStringList r;
+        for (int c = 0; c < 9; ++c)
+            r << (c >= 1 && c <= 3 || c == 8 ? Money::fromDouble(voided.value(c).toDouble()).toString()
+                                             : voided.value(c).toString());
+        rows << r.join('|');
+    }
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("SF2403150001|0.30|0.30|0.00|预收款|王会计|业主退款|2|0.30"),
+                                 QStringLiteral("SF2403150002|95.05|95.00|0.05|现金|王会计|金额录错|2|95.05")}));
 }
 
 TEST_F(FeeCollectionTest, ReprintListsTheReceiptsRowsUntilItIsReversed) {
@@ -341,7 +363,7 @@ TEST_F(FeeCollectionTest, ReprintListsTheReceiptsRowsUntilItIsReversed) {
     for (int r = 1; r < 4; ++r)
         EXPECT_LE(lines->value(r - 1, QStringLiteral("费用起收日")).toString(),
                   lines->value(r, QStringLiteral("费用起收日")).toString());
-    book.reverse(paid.receiptNumber);
+    book.reverse(paid.receiptNumber, QStringLiteral("重收"));
     EXPECT_FALSE(book.reprint(paid.receiptNumber, QStringLiteral("青禾物业")));
 }
 

@@ -1,6 +1,7 @@
 // The other-charge window and the receipt query, driven through their controls.
 #include "prepayment_fixture.h"
 
+#include "collection/fjzyy.h"
 #include "collection/lssf.h"
 #include "collection/yskcx.h"
 #include "collection/yskmxcx.h"
@@ -105,14 +106,34 @@ TEST_F(LssfFormTest, ReceiptQueryShowsTheChargeAndReversesIt) {
     QAbstractItemModelTester lines(query.lineGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_EQ(query.lineGrid()->model()->rowCount(), 1);
     EXPECT_TRUE(query.lineGrid()->isColumnHiddenByName("凭证号"));
+    // The reason is asked after the question; an empty one is refused and the dialog stays.
+    ui::setModalHandler([](QDialog& dialog) {
+        auto* reason = dynamic_cast<TfjzyyForm*>(&dialog);
+        if (!reason) return int(QDialog::Rejected);
+        reason->confirm();
+        if (reason->result() == QDialog::Accepted) return int(QDialog::Accepted);
+        reason->reasonBox()->setText(" 押金退还 ");
+        reason->confirm();
+        return reason->result();
+    });
+    QAbstractItemModelTester voided(query.voidedGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(query.voidedGrid()->model()->rowCount(), 0);
     query.reverse();
-    // The question names the receipt; a message says it was done.
-    ASSERT_EQ(shown.size(), 2);
+    // The question names the receipt, the reason is asked (an empty one refused), a message says
+    // it was done.
+    ASSERT_EQ(shown.size(), 3);
     EXPECT_TRUE(shown[0].startsWith("确定要恢复该笔费用？\n\n收款单号：LS")) << shown[0].toStdString();
-    EXPECT_TRUE(shown[1].startsWith("已恢复收款单 LS")) << shown[1].toStdString();
-    EXPECT_TRUE(shown[1].contains("元")) << shown[1].toStdString();
+    EXPECT_EQ(shown[1], "请填写反结账原因！");
+    EXPECT_TRUE(shown[2].startsWith("已恢复收款单 LS")) << shown[2].toStdString();
+    EXPECT_TRUE(shown[2].contains("元")) << shown[2].toStdString();
     EXPECT_EQ(query.receiptGrid()->model()->rowCount(), 0);
     EXPECT_EQ(count("收款单") + count("其它收费单"), 0);
+    ASSERT_EQ(query.voidedGrid()->model()->rowCount(), 1);
+    EXPECT_TRUE(query.voidedGrid()->font().strikeOut());
+    EXPECT_EQ(count("作废收款单"), 1);
+    query.voidedClicked(0);
+    EXPECT_EQ(query.lineGroup()->title(), "无 作废单据明细");
+    EXPECT_EQ(query.lineGrid()->model()->rowCount(), 1);
 }
 
 

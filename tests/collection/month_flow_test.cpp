@@ -79,7 +79,7 @@ TEST_F(MonthFlowTest, GenerateCollectReportAndReverse) {
 
     // Reversed from the query: the row is unpaid again and no receipt is left.
     ASSERT_EQ(receipts.currentNumber(), paid.receiptNumber);
-    receipts.reverseCurrent();
+    receipts.reverseCurrent(QStringLiteral("收错"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from [收款单]")).toInt(), 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from [物业费明细] where [是否已缴]=0")).toInt(), owned);
 }

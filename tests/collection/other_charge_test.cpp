@@ -248,12 +248,21 @@ TEST_F(OtherChargeTest, ReceiptLinesAndReversalOfAnOtherCharge) {
 
     EXPECT_EQ(q.reversalQuestion().message,
               QStringLiteral("确定要恢复该笔费用？\n\n收款单号：%1\n门牌号：01-101\n金额：25.50 元").arg(c.number));
-    const ReceiptQuery::Reversed reversed = q.reverseCurrent();
+    const ReceiptQuery::Reversed reversed = q.reverseCurrent("收错业主");
     EXPECT_EQ(QStringList({reversed.number, reversed.houseNumber, reversed.amount}),
               QStringList({c.number, QStringLiteral("01-101"), QStringLiteral("25.50")}));
     EXPECT_EQ(q.receipts()->recordCount(), 0);
     EXPECT_FALSE(q.reversalQuestion().ok);
-    EXPECT_EQ(count("收款单", c.number) + count("收款其它单号", c.number) + count("其它收费单", c.number), 0);
+    EXPECT_EQ(count("收款单", c.number) + count("其它收费单", c.number), 0);
+    // The number stays issued; the receipt is listed apart as voided, its charge as its line.
+    EXPECT_EQ(count("收款其它单号", c.number), 1);
+    ASSERT_EQ(q.voided()->recordCount(), 1);
+    EXPECT_EQ(q.voided()->value(0, "作废原因").toString(), "收错业主");
+    EXPECT_EQ(q.showVoidedLines(0), "01-101 作废单据明细");
+    EXPECT_EQ(q.linesKind(), ReceiptLines::Voided);
+    ASSERT_EQ(q.lines()->recordCount(), 1);
+    EXPECT_EQ(q.lines()->value(0, "费项名称").toString(), "门禁卡");
+    EXPECT_EQ(q.lines()->value(0, "费用金额").toDouble(), 25.5);
     // The fee row the charge wrote is an arrear of the house now.
     EXPECT_EQ(row("select [是否已缴],[单据编号],[交费日期] is null,[应交费用] from [物业费明细] where [门牌号]=:n",
                   "01-101"),
@@ -270,9 +279,10 @@ TEST_F(OtherChargeTest, ReversalOfAPrepaidReceiptRestoresTheBalance) {
     EXPECT_EQ(q.showCurrentLines(), "01-101 单据明细");
     EXPECT_EQ(q.linesKind(), ReceiptLines::FeeRows);
     EXPECT_EQ(q.lines()->recordCount(), 1);
-    q.reverseCurrent();
+    q.reverseCurrent("重复收费");
     EXPECT_EQ(balance("01-101"), yuan("32.55"));
-    EXPECT_EQ(count("收款单") + count("收款单号"), 0);
+    EXPECT_EQ(count("收款单"), 0);
+    EXPECT_EQ(count("收款单号"), 1);
     EXPECT_EQ(row("select [是否已缴],[单据编号] from [物业费明细] where [门牌号]=:n", "01-101"), (QStringList{"0", ""}));
 }
 

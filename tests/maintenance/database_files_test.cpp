@@ -140,7 +140,7 @@ TEST_F(DatabaseFilesTest, BackupFailuresAreReported) {
 TEST_F(DatabaseFilesTest, RestorePutsTheBackupInPlaceAndReopens) {
     addEstate(QStringLiteral("A1"));
     ASSERT_TRUE(logic.backup(other.path()).ok);
-    const QByteArray backupBytes = fileBytes(backupFileIn(other.path()));
+    auto backupCounts = allCounts();
     exec(QStringLiteral("delete from [小区信息] where [小区编号]='A1'"));
     addEstate(QStringLiteral("B2"));
 
@@ -149,8 +149,13 @@ TEST_F(DatabaseFilesTest, RestorePutsTheBackupInPlaceAndReopens) {
     EXPECT_EQ(outcome.icon, MessageIcon::Warning);
     EXPECT_EQ(outcome.message, QStringLiteral("恭喜，您已经恢复数据成功！"));
     EXPECT_EQ(resets, 1);
-    EXPECT_EQ(fileBytes(db.path), backupBytes);
     ASSERT_TRUE(db.dm->isOpen());
+    // The backup's rows, and in the money record one row more: the restore itself.
+    ++backupCounts[QStringLiteral("操作日志")];
+    EXPECT_EQ(allCounts(), backupCounts);
+    EXPECT_EQ(Statement(conn(), QStringLiteral("select [操作类型]||'|'||[单据编号] from [操作日志] order by [编号] desc"))
+                  .scalar().toString(),
+              QStringLiteral("数据恢复|") + QFileInfo(backupFileIn(other.path())).fileName());
     const QStringList estates = estatesThroughDataModule();
     EXPECT_TRUE(estates.contains(QStringLiteral("A1")));
     EXPECT_FALSE(estates.contains(QStringLiteral("B2")));
@@ -373,8 +378,12 @@ TEST_F(DatabaseFilesTest, ClearingEmptiesTheRecordTablesOnly) {
     EXPECT_EQ(cleared.size(), 13);
     for (const auto& [table, rows] : before) {
         SCOPED_TRACE(table.toStdString());
-        EXPECT_EQ(count(table), cleared.contains(table) ? 0 : rows);
+        // The money record is kept, with the clearing added to it.
+        EXPECT_EQ(count(table), cleared.contains(table) ? 0 : rows + (table == QStringLiteral("操作日志") ? 1 : 0));
     }
+    EXPECT_EQ(Statement(conn(), QStringLiteral("select [操作类型]||'|'||[变更后金额] from [操作日志] order by [编号] desc"))
+                  .scalar().toString(),
+              QStringLiteral("数据清理|0.0"));
     for (const QString& kept : {QStringLiteral("操作人员"), QStringLiteral("工作人员操作权限"), QStringLiteral("用户信息"),
                                 QStringLiteral("房屋结构"), QStringLiteral("费项信息"), QStringLiteral("车位管理"),
                                 QStringLiteral("每日提醒")})

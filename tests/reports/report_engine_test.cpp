@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReportEngine, EveryTemplateRendersOnePageWhenEmpty) {
     const QStringList names = reportClassNames();
-    ASSERT_EQ(names.size(), 28);
+    ASSERT_EQ(names.size(), 30);  // 26 of the first set, collection rate and ageing, the voided section and the money record
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const ReportTemplate& t = reportTemplate(name);
@@ -543,4 +543,45 @@ TEST(FieldText, DefaultFormats) {
         EXPECT_EQ(fieldText(c.value, c.kind), QString::fromUtf8(c.text)) << c.value.toString().toStdString();
     EXPECT_TRUE(isNumericKind(FieldKind::Money));
     EXPECT_FALSE(isNumericKind(FieldKind::Date));
+}
+
+// The collection report with its section of voided receipts: the section's pages follow, its lines
+// are struck through in a font of their own, and the report's totals hold only its own rows.
+TEST(ReportEngine, AFollowingSectionAddsStruckOutPagesWithoutTouchingTheTotals) {
+    const std::vector<TableRows::Column> columns = {{QStringLiteral("收费日期"), FieldKind::Text},
+                                                    {QStringLiteral("单据编号"), FieldKind::Text},
+                                                    {QStringLiteral("费用金额"), FieldKind::Money},
+                                                    {QStringLiteral("实收金额"), FieldKind::Money},
+                                                    {QStringLiteral("优惠金额"), FieldKind::Money},
+                                                    {QStringLiteral("作废原因"), FieldKind::Text}};
+    TableRows standing(columns), voided(columns);
+    standing.addRow({QStringLiteral("2024-03-15"), QStringLiteral("SF2403150001"), 10.0, 9.5, 0.5, QString()});
+    voided.addRow({QStringLiteral("2024-03-15"), QStringLiteral("SF2403150002"), 700.0, 700.0, 0.0, QStringLiteral("收错")});
+    TsfrbbreportForm report;
+    report.setRows(&standing);
+    const RenderedReport alone = report.render();
+    TzfsjreportForm section;
+    section.setRows(&voided);
+    report.setFollowedBy(&section);
+    const RenderedReport both = report.render();
+    ASSERT_EQ(both.pageCount(), alone.pageCount() + 1);
+    QStringList first, last;
+    for (int p = 0; p < alone.pageCount(); ++p) first << reporttest::pageTexts(both, p);
+    last = reporttest::pageTexts(both, both.pageCount() - 1);
+    EXPECT_EQ(first, [&] {
+        QStringList t;
+        for (int p = 0; p < alone.pageCount(); ++p) t << reporttest::pageTexts(alone, p);
+        return t;
+    }());
+    EXPECT_FALSE(first.contains(QStringLiteral("700.00")));
+    EXPECT_TRUE(first.contains(QStringLiteral("9.50")));
+    EXPECT_TRUE(last.contains(QStringLiteral("作废单据（不计入合计）")));
+    // The voided number is struck through; the section's title is not.
+    for (const DrawItem& item : both.pages.back()) {
+        if (item.kind != DrawItem::Kind::Text) continue;
+        ASSERT_LT(item.font, both.fonts.size());
+        if (item.text == QStringLiteral("SF2403150002")) EXPECT_TRUE(both.fonts[item.font].strikeOut);
+        if (item.text == QStringLiteral("作废单据（不计入合计）")) EXPECT_FALSE(both.fonts[item.font].strikeOut);
+    }
+    EXPECT_TRUE(reportFont({9, false, true}).strikeOut());
 }

@@ -11,12 +11,15 @@ namespace {
 
 QVariant scalar(Connection& c, const QString& sql) { return Statement(c, sql).scalar(); }
 
+// The last version without the collection-rate tables.
+constexpr int kBeforeCollectionRate = 3;
+
 void makeVersionOne(Connection& c) {
     for (const char* t : {"催缴短信记录", "临时收费率", "临时欠费账龄"})
         c.exec(QStringLiteral("drop table [%1]").arg(QString::fromUtf8(t)));
     c.exec(QStringLiteral("delete from [操作权限集合表] where [系统功能名称]='收费率统计'"));
     c.exec(QStringLiteral("delete from [工作人员操作权限] where [系统功能名称]='收费率统计'"));
-    schema::setVersion(c, schema::kVersion - 1);
+    schema::setVersion(c, kBeforeCollectionRate);
 }
 
 }  // namespace
@@ -41,6 +44,6 @@ TEST(CollectionRateUpgrade, AddsTablesAndTheRightOnce) {
                                            "where [系统功能名称]='收费率统计'")).toString(),
                   QStringLiteral("张会计:0"));
         // The second round starts from the version before again, with the tables already there.
-        schema::setVersion(c, schema::kVersion - 1);
+        schema::setVersion(c, kBeforeCollectionRate);
     }
 }

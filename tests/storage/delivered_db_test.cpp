@@ -58,7 +58,7 @@ TEST_F(DeliveredDbTest, PermissionCatalogueHoldsExactlyTheCheckedFunctions) {
         "销售管理", "业主入住", "生成物业费", "收取物业费", "其它收费", "预收款管理", "车位管理",
         "房产信息", "业主信息", "缴费通知", "个人费用明细", "已收款汇总查询", "已收款明细查询", "费用汇总表",
         "收费率统计", "提醒服务", "报修管理", "建议意见", "保安巡查", "保洁绿化", "房产设置", "费项设置",
-        "初始化表读数", "系统信息", "操作权限", "数据备份", "数据恢复", "数据压缩", "数据清理",
+        "初始化表读数", "系统信息", "操作权限", "数据备份", "数据恢复", "数据压缩", "数据清理", "操作日志",
     };
     const auto catalogue = rows(conn, QStringLiteral("select [系统功能类别],[系统功能名称] from [操作权限集合表]"));
     ASSERT_EQ(catalogue.size(), checked.size());

@@ -195,3 +195,33 @@ TEST_F(SchemaTest, AFirstVersionFileGetsThePaidStateIndexesOfTheFeeRows) {
     for (const QString& name : added) EXPECT_TRUE(present.contains(name)) << name.toStdString();
     EXPECT_FALSE(present.contains(QStringLiteral("ix_物业费明细_门牌号")));
 }
+
+TEST_F(SchemaTest, AnOlderFileGainsTheMoneyRecordAndItsRightOnce) {
+    // A file as version 4 had it: no money record, no voided receipts, no right to read them.
+    for (const char* t : {"操作日志", "作废收款单", "作废收款单明细"})
+        conn.exec(QStringLiteral("drop table [%1]").arg(QString::fromUtf8(t)));
+    conn.exec(QStringLiteral("delete from [操作权限集合表] where [系统功能名称]='操作日志'"));
+    conn.exec(QStringLiteral("insert into [工作人员操作权限] ([操作人员],[系统功能类别],[系统功能名称],[操作权限]) "
+                             "values('张三','系统维护','数据备份',1),('张三','收费管理','收取物业费',1)"));
+    schema::setVersion(conn, 4);
+    for (int round = 0; round < 2; ++round) {  // a second run over an upgraded file changes nothing
+        SCOPED_TRACE(round);
+        schema::upgrade(conn);
+        EXPECT_EQ(schema::version(conn), schema::kVersion);
+        for (const char* t : {"操作日志", "作废收款单", "作废收款单明细"})
+            EXPECT_EQ(tableInfo(conn, QString::fromUtf8(t)).size(), schema::findTable(QString::fromUtf8(t))->fields.size()) << t;
+        const QSet<QString> present = namesOf(conn, QStringLiteral("index"));
+        for (const schema::Index& i : schema::indexes()) EXPECT_TRUE(present.contains(i.name)) << i.name.toStdString();
+        Statement catalogue(conn, QStringLiteral("select [系统功能类别] from [操作权限集合表] where [系统功能名称]='操作日志'"));
+        QStringList categories;
+        while (catalogue.step()) categories << catalogue.value(0).toString();
+        EXPECT_EQ(categories, QStringList{QStringLiteral("系统维护")});
+        // The operator already there is not granted the new right, as a new operator would not be.
+        Statement right(conn, QStringLiteral("select [操作权限] from [工作人员操作权限] where [操作人员]='张三' and "
+                                             "[系统功能名称]='操作日志'"));
+        QStringList rights;
+        while (right.step()) rights << right.value(0).toString();
+        EXPECT_EQ(rights, QStringList{QStringLiteral("0")});
+        schema::setVersion(conn, 4);
+    }
+}

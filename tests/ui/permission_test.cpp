@@ -75,7 +75,7 @@ TEST(PermissionNames, TheDeliveredCatalogueHoldsExactlyTheCheckedNames) {
     QStringList delivered;
     while (q.step()) delivered << q.value(0).toString();
     QStringList checked = ui::guardedFunctionNames();
-    EXPECT_EQ(checked.size(), 29);  // the 28 of the first catalogue and 收费率统计
+    EXPECT_EQ(checked.size(), 30);  // the 28 of the first catalogue, 收费率统计 and 操作日志
     delivered.sort();
     checked.sort();
     EXPECT_EQ(delivered, checked);

@@ -117,7 +117,7 @@ struct Counter {
         }
         const int i = pick(int(myReceipts.size()));
         const QString number = myReceipts.at(i);
-        ReceiptBook(dm).reverse(number);
+        ReceiptBook(dm).reverse(number, QStringLiteral("并发测试"));
         myReceipts.erase(myReceipts.begin() + i);
         emitLine(QStringLiteral("REVERSE ") + number);
     }

@@ -1,0 +1,56 @@
+#include "common/audit_log.h"
+
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "storage/statement.h"
+
+#include <QStringList>
+#include <QSysInfo>
+
+QStringList auditOperations() {
+    using namespace audit_op;
+    return {kPayment,  kDiscount,   kReversal,       kOtherCharge,   kOtherChargeDelete, kDeposit,
+            kWithdrawal, kVoucherDelete, kVacateRefund, kLedgerSave, kLedgerDelete,     kRowCorrection,
+            kFeeDelete, kPriceChange, kClear,         kRestore};
+}
+
+QString workstationName() {
+    static const QString name = QSysInfo::machineHostName();
+    return name;
+}
+
+void recordAudit(Connection& conn, const AuditEntry& e) {
+    Statement st(conn, QStringLiteral("insert into [操作日志] ([操作时间],[操作人员],[工作站],[操作类型],[门牌号],[单据编号],"
+                                      "[变更前金额],[变更后金额],[说明]) "
+                                      "values(:czsj,:czry,:gzz,:czlx,:mph,:djbh,:bqje,:bhje,:sm)"));
+    st.bind(QStringLiteral("czsj"), nowText());
+    st.bind(QStringLiteral("czry"), currentOperator());
+    st.bind(QStringLiteral("gzz"), workstationName());
+    st.bind(QStringLiteral("czlx"), e.operation);
+    st.bind(QStringLiteral("mph"), e.house);
+    st.bind(QStringLiteral("djbh"), e.number);
+    st.bind(QStringLiteral("bqje"), e.before.toDouble());
+    st.bind(QStringLiteral("bhje"), e.after.toDouble());
+    st.bind(QStringLiteral("sm"), e.detail);
+    st.exec();
+}
+
+Money receiptsOnRecord(Connection& conn) {
+    // Added in fen, row by row, not as a sum of doubles.
+    Statement st(conn, QStringLiteral("select [实收金额] from [收款单]"));
+    Money total;
+    while (st.step()) total += Money::fromDouble(st.value(0).toDouble());
+    return total;
+}
+
+QString balanceChangeText(Money before, Money after) {
+    return QStringLiteral("帐户余额：%1→%2").arg(before.toString(), after.toString());
+}
+
+Money unpaidLedgerTotal(Connection& conn, const QString& ledgerName) {
+    Statement st(conn, QStringLiteral("select [应交费用] from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"));
+    st.bind(QStringLiteral("damc"), ledgerName);
+    Money total;
+    while (st.step()) total += Money::fromDouble(st.value(0).toDouble());
+    return total;
+}
