@@ -2,6 +2,8 @@
 // window lists and totals them, and the record agrees with the receipts and the daily report.
 #include "billing/fee_batch.h"
 #include "billing/ledger_archive.h"
+#include "collection/collection_rate.h"
+#include "collection/fee_statements.h"
 #include "collection/collected_queries.h"
 #include "collection/fee_collection.h"
 #include "collection/other_charge.h"
@@ -270,8 +272,8 @@ TEST_F(AuditLogTest, LedgerSaveAndDeleteRecordTheLedgersUnpaidTotal) {
 // the money record adds up to the receipts that stand and to the daily report, to the fen.
 TEST_F(AuditLogTest, TheRecordAgreesWithTheReceiptsAndTheDailyReport) {
     exec(QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('01-102','李四',0)"));
-    runSql(conn(), QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[本次日期],[是否已缴],[单据编号]) "
-                                  "values('01-102','物业费',88.88,'2024-03-01',0,'')"));
+    runSql(conn(), QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],[是否已缴],[单据编号]) "
+                                  "values('01-102','物业费',88.88,'2024-03-01','2024-03-01','2024-03-10',0,'')"));
     const PaymentResult discounted = pay(QStringLiteral("现金"), Money::fromFen(105));  // 270.05 − 1.05
     setTodayForTesting(QDate(2024, 3, 16));
     SavedVoucher deposit;
@@ -332,6 +334,30 @@ TEST_F(AuditLogTest, TheRecordAgreesWithTheReceiptsAndTheDailyReport) {
               QStringLiteral("01-102"));
     EXPECT_EQ(log.totals().count, 3);  // 预收款存入, 收款, 反结账
     EXPECT_EQ(Statement(conn(), QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]='01-102'")).scalar().toDouble(), 100.0);
+
+    // The manager's books over the same fees (February's row included, so every discounted row
+    // is in range): the collection-rate report, its ageing and the fee summary agree with the
+    // daily report and so with the record.
+    CollectionRateReport rate(dm());
+    rate.compute({QStringLiteral("2024-02-01"), QStringLiteral("2024-03-31"), {}, {}}, QStringLiteral("2024-03-31"));
+    const collection_rate::Amounts& books = rate.total();
+    EXPECT_EQ(books.collected(), report.paid);
+    EXPECT_EQ(books.discount, report.discounts);
+    EXPECT_EQ(books.outstanding(), Money::fromFen(8888));  // the row the reversal made unpaid again
+    EXPECT_EQ(rate.ageingTotal().ages[int(collection_rate::Age::Days1To30)], books.outstanding());
+    EXPECT_EQ(rate.ageingTotal().total(), books.outstanding());
+    auto summaryTotal = [&](FeeSummary::Method m, FeeSummary::Status st) {
+        FeeSummary summary(dm());
+        Dataset* rows = summary.compute(QStringLiteral("2024-02-01"), QStringLiteral("2024-03-31"), m, st, fee_statements::kAllItems);
+        const Money total = fee_statements::columnTotal(*rows);
+        summary.closeAll();
+        return total;
+    };
+    // (These houses belong to no registered building, so the per-building summary has nothing to
+    // group them under; the collection-rate test checks it with buildings.)
+    for (auto m : {FeeSummary::Method::Rows, FeeSummary::Method::PerHouse})
+        EXPECT_EQ(summaryTotal(m, FeeSummary::Status::Unpaid), books.outstanding()) << int(m);
+    EXPECT_EQ(summaryTotal(FeeSummary::Method::Rows, FeeSummary::Status::Paid), books.settled);
 }
 
 TEST_F(AuditLogTest, TheWindowListsFiltersTotalsAndPrintsTheRecord) {
