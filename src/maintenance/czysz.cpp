@@ -114,6 +114,9 @@ TczyszForm::TczyszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
 
 bool TczyszForm::prepare() {
     active_ = runGuarded(this, [&] { logic_.open(); });
+    // The functions listed by category, each category's in the catalogue's order.
+    const int category = logic_.permissions()->fieldIndex(QStringLiteral("系统功能类别"));
+    if (active_ && category >= 0) rights_->sortBy(category, Qt::AscendingOrder);
     return active_;
 }
 

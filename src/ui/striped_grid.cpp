@@ -109,12 +109,15 @@ StripedGrid::StripedGrid(QWidget* parent) : QTableView(parent), model_(new Datas
 void StripedGrid::sortByTitle(int column) {
     Dataset* ds = dataset();
     if (!ds || !ds->isOpen() || column < 0 || column >= model_->columnCount()) return;
-    const QString field = ds->column(column).name;
-    const bool again = ds->sortField().compare(field, Qt::CaseInsensitive) == 0;
-    const Qt::SortOrder order =
-        again && ds->sortAscending() ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const bool again = ds->sortField().compare(ds->column(column).name, Qt::CaseInsensitive) == 0;
+    sortBy(column, again && ds->sortAscending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void StripedGrid::sortBy(int column, Qt::SortOrder order) {
+    Dataset* ds = dataset();
+    if (!ds || !ds->isOpen() || column < 0 || column >= model_->columnCount()) return;
     model_->sort(column, order);
-    const bool sorted = ds->sortField().compare(field, Qt::CaseInsensitive) == 0;
+    const bool sorted = ds->sortField().compare(ds->column(column).name, Qt::CaseInsensitive) == 0;
     horizontalHeader()->setSortIndicatorShown(sorted);
     if (sorted) horizontalHeader()->setSortIndicator(column, order);
 }

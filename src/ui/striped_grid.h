@@ -101,6 +101,8 @@ public:
     // What a click on the column's title does: orders the rows by that column, ascending, or
     // the other way round when they are already ordered by it ascending.
     void sortByTitle(int column);
+    // Orders the rows by the column as asked, with the arrow (nothing while a row is being edited).
+    void sortBy(int column, Qt::SortOrder order);
 
 signals:
     void rowDoubleClicked(int row);

@@ -44,7 +44,7 @@ QSize rememberedWindowSize(const QString& window) {
 }
 
 void rememberWindowSize(const QWidget& window) {
-    if (isFixedSize(window)) return;
+    if (isFixedSize(window) || (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
     const QSize size = window.size();
     if (!size.isValid() || size.isEmpty()) return;
     Memory& m = memory();
@@ -55,6 +55,8 @@ void rememberWindowSize(const QWidget& window) {
 }
 
 void placeWindow(QWidget& window) {
+    // A window that opens maximised or full screen fills its screen as it is.
+    if (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     window.ensurePolished();
     if (const QLayout* layout = window.layout()) const_cast<QLayout*>(layout)->activate();
     if (!isFixedSize(window)) {

@@ -1,7 +1,8 @@
 #pragma once
 // Where a dialog opens and how large: every modal window opens centred on the window it belongs
 // to (on the screen when it has none); one the operator may resize opens at the size it had when
-// last closed, remembered per window. Windows whose size is fixed keep it.
+// last closed, remembered per window. Windows whose size is fixed keep it; one that opens
+// maximised stays so and its size is not remembered.
 #include <QSize>
 #include <QString>
 

@@ -92,6 +92,20 @@ TEST_F(WindowSizesTest, FixedSizeDialogsKeepTheirSizeAndAreStillCentred) {
     EXPECT_EQ(stored.value(QStringLiteral("Laid")), QSize(900, 700));
 }
 
+TEST_F(WindowSizesTest, AMaximisedDialogStaysMaximisedAndIsNotRemembered) {
+    ui::setModalHandler([](QDialog& d) {
+        EXPECT_TRUE(d.windowState() & Qt::WindowMaximized);
+        return int(QDialog::Accepted);
+    });
+    stored.insert(QStringLiteral("Preview"), QSize(300, 200));
+    QDialog d;
+    d.setObjectName(QStringLiteral("Preview"));
+    d.setWindowState(Qt::WindowMaximized);
+    ui::execModal(d);
+    EXPECT_TRUE(d.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(stored.value(QStringLiteral("Preview")), QSize(300, 200));
+}
+
 TEST_F(WindowSizesTest, ARememberedSizeNeverGoesBelowWhatTheDialogNeeds) {
     stored.insert(QStringLiteral("Small"), QSize(10, 10));
     ui::setModalHandler([](QDialog&) { return int(QDialog::Rejected); });
