@@ -12,11 +12,6 @@ QString text(const Dataset& ds, const char* field) {
 
 }  // namespace
 
-QString maskIdNumber(const QString& id) {
-    if (id.isEmpty()) return {};
-    return id.left(std::max<qsizetype>(0, id.size() - 4)) + QStringLiteral("****");
-}
-
 HouseCard houseCardFrom(const Dataset& list) {
     HouseCard c;
     c.houseNumber = text(list, "门牌号");

@@ -1,6 +1,7 @@
 #pragma once
 // The owner dashboard without its widgets: the house lookup over ADODS_yzcxxx, the card of the
 // selected house, the six tab queries reopened for it, the remarks and the reset.
+#include "common/id_number.h"
 #include "common/outcome.h"
 
 #include <QList>
@@ -39,8 +40,6 @@ struct MoveInButton {
     bool operator==(const MoveInButton&) const = default;
 };
 
-// The identity number with its last four characters replaced by "****"; empty stays empty.
-QString maskIdNumber(const QString& id);
 // The card of the current row of a lookup list (ADODS_yzcxxx).
 HouseCard houseCardFrom(const Dataset& list);
 MoveInButton moveInButtonFor(const HouseCard& card);

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/column_width_file.h"
+#include "app/window_size_file.h"
 #include "app/commands.h"
 #include "app/dashboard.h"
 #include "app/login.h"
@@ -159,11 +160,13 @@ int runQinghe(QApplication& app) {
     ui::loadQtChineseTranslations(app);
     ui::installEnterPressesFocusedButton(&app);
     ui::setColumnWidthStore(columnWidthFileStore(iniPath()));
+    ui::setWindowSizeStore(windowSizeFileStore(iniPath()));
 
     QingheProgram program;
     if (!program.start()) return 1;
     program.showLogin();
     const int result = app.exec();
-    ui::setColumnWidthStore({});  // the last widths are written while the application still exists
+    ui::setColumnWidthStore({});  // the last widths and sizes are written while the application still exists
+    ui::setWindowSizeStore({});
     return result;
 }

@@ -1,6 +1,7 @@
 #include "collection/sqwyf.h"
 
 #include "common/dates.h"
+#include "common/id_number.h"
 #include "common/text_match.h"
 #include "register/form_support.h"
 #include "reports/report_form.h"
@@ -120,6 +121,10 @@ TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm
     houseGrid_ = new ui::StripedGrid(houseBox);
     houseGrid_->setDataset(logic_.houseList());
     houseGrid_->setVisibleColumnWidths({70, 90, 70, 70, 80, 80, 120, 60, 70});
+    // The identity number shown as on the owner card: enough to recognise, not to copy.
+    houseGrid_->datasetModel()->setDisplayText(QStringLiteral("身份证号"), [](const QVariant& v) {
+        return maskIdNumber(v.toString());
+    });
     hv->addWidget(houseGrid_);
     ph->addWidget(houseBox, 1);
     root->addWidget(panel_, 1);

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -65,6 +66,10 @@ TczyszForm::TczyszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     rights_->setDataset(logic_.permissions());
     rights_->setColumnLayout({QStringLiteral("操作人员")}, {125, 150, 80});
 
+    categories_ = new QListWidget(this);
+    categories_->setObjectName(QStringLiteral("ListBox_gnlb"));
+    categories_->setToolTip(QStringLiteral("勾选类别即授予该类别的全部功能"));
+
     add_ = new QPushButton(QStringLiteral("增加"), this);
     delete_ = new QPushButton(QStringLiteral("删除"), this);
     for (QPushButton* b : {add_, delete_}) b->setAutoDefault(false);
@@ -73,7 +78,8 @@ TczyszForm::TczyszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     buttons->addWidget(add_);
     buttons->addWidget(delete_);
     auto* left = new QVBoxLayout;
-    left->addWidget(operators_, 1);
+    left->addWidget(operators_, 3);
+    left->addWidget(categories_, 2);
     left->addLayout(buttons);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left);
@@ -88,12 +94,29 @@ TczyszForm::TczyszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
                 if (active_) runGuarded(this, [&] { logic_.showOperatorAt(row); });
             });
     connect(rights_, &QAbstractItemView::clicked, this, &TczyszForm::permissionClicked);
+    connect(logic_.permissions(), &Dataset::reset, this, &TczyszForm::refreshCategories);
+    connect(logic_.permissions(), &Dataset::rowChanged, this, &TczyszForm::refreshCategories);
+    connect(categories_, &QListWidget::itemChanged, this, &TczyszForm::categoryTicked);
+    // Picking a category shows its first function.
+    connect(categories_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (refreshing_ || row < 0) return;
+        Dataset* rights = logic_.permissions();
+        const QString name = categories_->item(row)->text();
+        for (int r = 0; rights->isOpen() && r < rights->recordCount(); ++r)
+            if (rights->value(r, QStringLiteral("系统功能类别")).toString() == name) {
+                rights_->scrollTo(rights_->model()->index(r, 0), QAbstractItemView::PositionAtTop);
+                break;
+            }
+    });
     connect(add_, &QPushButton::clicked, this, &TczyszForm::addOperator);
     connect(delete_, &QPushButton::clicked, this, &TczyszForm::deleteOperator);
 }
 
 bool TczyszForm::prepare() {
     active_ = runGuarded(this, [&] { logic_.open(); });
+    // The functions listed by category, each category's in the catalogue's order.
+    const int category = logic_.permissions()->fieldIndex(QStringLiteral("系统功能类别"));
+    if (active_ && category >= 0) rights_->sortBy(category, Qt::AscendingOrder);
     return active_;
 }
 
@@ -101,6 +124,34 @@ void TczyszForm::permissionClicked(const QModelIndex& index) {
     Dataset* rights = logic_.permissions();
     if (!index.isValid() || index.column() != rights->fieldIndex(QStringLiteral("操作权限"))) return;
     runGuarded(this, [&] { logic_.togglePermission(index.row()); });
+}
+
+void TczyszForm::refreshCategories() {
+    refreshing_ = true;
+    const QList<OperatorAdmin::Category> groups = logic_.categories();
+    if (categories_->count() != groups.size()) {
+        categories_->clear();
+        for (const auto& g : groups) {
+            auto* item = new QListWidgetItem(g.name, categories_);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        }
+    }
+    for (int i = 0; i < groups.size(); ++i) {
+        QListWidgetItem* item = categories_->item(i);
+        const auto& g = groups[i];
+        item->setText(g.name);
+        item->setCheckState(g.granted == 0 ? Qt::Unchecked
+                                           : (g.granted == g.functions ? Qt::Checked : Qt::PartiallyChecked));
+        item->setToolTip(QStringLiteral("%1：已授予 %2 项，共 %3 项").arg(g.name).arg(g.granted).arg(g.functions));
+    }
+    refreshing_ = false;
+}
+
+void TczyszForm::categoryTicked(QListWidgetItem* item) {
+    if (refreshing_ || !item || item->checkState() == Qt::PartiallyChecked) return;
+    const bool granted = item->checkState() == Qt::Checked;
+    runGuarded(this, [&] { logic_.setCategoryGranted(item->text(), granted); });
+    refreshCategories();
 }
 
 void TczyszForm::addOperator() {

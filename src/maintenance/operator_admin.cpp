@@ -16,6 +16,7 @@ namespace {
 
 const QString kOperatorField = QStringLiteral("操作人员");
 const QString kRightField = QStringLiteral("操作权限");
+const QString kCategoryField = QStringLiteral("系统功能类别");
 
 // The stored password of an operator; false when there is no such operator. A missing value is
 // an empty password.
@@ -75,6 +76,34 @@ bool OperatorAdmin::togglePermission(int row) {
     rights.setField(kRightField, granted ? 0 : 1);
     rights.post();  // held in the batch until sendPending()
     return true;
+}
+
+QList<OperatorAdmin::Category> OperatorAdmin::categories() const {
+    QList<Category> result;
+    const Dataset& rights = *permissions();
+    if (!rights.isOpen()) return result;
+    for (int r = 0; r < rights.recordCount(); ++r) {
+        const QString name = rights.value(r, kCategoryField).toString();
+        auto it = std::find_if(result.begin(), result.end(), [&](const Category& c) { return c.name == name; });
+        if (it == result.end()) it = result.insert(result.end(), Category{name});
+        ++it->functions;
+        if (rights.value(r, kRightField).toLongLong() != 0) ++it->granted;
+    }
+    return result;
+}
+
+int OperatorAdmin::setCategoryGranted(const QString& category, bool granted) {
+    Dataset& rights = *permissions();
+    if (!rights.isOpen()) return 0;
+    const int keep = rights.currentIndex();
+    int changed = 0;
+    for (int r = 0; r < rights.recordCount(); ++r) {
+        if (rights.value(r, kCategoryField).toString() != category) continue;
+        if ((rights.value(r, kRightField).toLongLong() != 0) == granted) continue;
+        if (togglePermission(r)) ++changed;
+    }
+    rights.moveTo(keep);
+    return changed;
 }
 
 void OperatorAdmin::sendPending() {

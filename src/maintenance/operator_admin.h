@@ -7,6 +7,7 @@
 // can neither be edited nor deleted here.
 #include "common/outcome.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -55,6 +56,19 @@ public:
     bool togglePermission(int row);
     // Writes the pending permission edits.
     void sendPending();
+
+    // The rights shown grouped by 系统功能类别, in the order the categories first appear, each
+    // with how many of its functions are granted.
+    struct Category {
+        QString name;
+        int functions = 0;
+        int granted = 0;
+        bool operator==(const Category&) const = default;
+    };
+    QList<Category> categories() const;
+    // Grants or withdraws every function of the category, as ticking each of them would (held
+    // in the batch until sendPending()); the number of rows changed.
+    int setCategoryGranted(const QString& category, bool granted);
 
     // "增加" of the add-operator dialog. On success the operator and one not-granted row per
     // catalogue function are written in one transaction, and the lists are reopened on the first

@@ -2,6 +2,7 @@
 
 #include "register/tinted_delegate.h"
 #include "storage/dataset.h"
+#include "ui/toolbar_button.h"
 #include "ui/striped_grid.h"
 
 #include <QBoxLayout>
@@ -25,9 +26,7 @@ QGroupBox* makeEstateTreeGroup(QWidget* parent, QTreeWidget** tree) {
 
 void addButtons(QWidget* parent, QBoxLayout* layout, const QStringList& captions, QList<QPushButton*>* buttons) {
     for (const QString& caption : captions) {
-        auto* b = new QPushButton(caption, parent);
-        b->setFlat(true);
-        b->setAutoDefault(false);
+        auto* b = ui::makeToolbarButton(caption, parent);
         *buttons << b;
         layout->addWidget(b);
     }

@@ -9,6 +9,7 @@
 #include "services/xsczcw.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
+#include "ui/toolbar_button.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
@@ -52,9 +53,7 @@ TcwglForm::TcwglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     for (const QString& caption : {QStringLiteral("增加"), QStringLiteral("删除"), QStringLiteral("查询"),
                                    QStringLiteral("销售出租"), QStringLiteral("修改"), QStringLiteral("导出"),
                                    QStringLiteral("打印")}) {
-        auto* b = new QPushButton(caption, this);
-        b->setFlat(true);
-        b->setAutoDefault(false);
+        auto* b = ui::makeToolbarButton(caption, this);
         buttons_ << b;
         bar->addWidget(b);
     }

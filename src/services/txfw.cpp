@@ -7,6 +7,7 @@
 #include "services/zjtx.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
+#include "ui/toolbar_button.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
@@ -43,8 +44,7 @@ TtxfwForm::TtxfwForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
 
     auto* bar = new QHBoxLayout;
     auto addButton = [&](const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setFlat(true);
+        auto* b = ui::makeToolbarButton(caption, this);
         buttons_ << b;
         bar->addWidget(b);
         return b;

@@ -406,8 +406,9 @@ void Dataset::insertRow(const Row& values, const std::vector<bool>& set) {
     refreshRow(raw);
     rebuildVisible();
     // A new row is shown even where the filter would hide it, so the operator sees what was added.
-    if (visible_.empty() || visible_.back() != raw) visible_.push_back(raw);
-    setCurrent(int(visible_.size()) - 1);
+    auto shown = std::find(visible_.begin(), visible_.end(), raw);
+    if (shown == visible_.end()) shown = visible_.insert(visible_.end(), raw);
+    setCurrent(int(shown - visible_.begin()));
     emit reset();
 }
 
@@ -500,6 +501,30 @@ void Dataset::rebuildVisible() {
         for (int r = 0; r < n; ++r)
             if (matchesText(r)) visible_.push_back(r);
     }
+    sortVisible();
+}
+
+void Dataset::sortVisible() {
+    if (sortField_.isEmpty() || !sortCompare_) return;
+    const int col = fieldIndex(sortField_);
+    if (col < 0) return;
+    std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) {
+        const int c = sortCompare_(rows_[a][col], rows_[b][col]);
+        return sortAscending_ ? c < 0 : c > 0;
+    });
+}
+
+void Dataset::setSortOrder(const QString& field, bool ascending, ValueCompare compare) {
+    if (!field.isEmpty() && isOpen()) requireColumn(fieldIndex(field));
+    const int raw = current_ >= 0 && current_ < recordCount() ? visible_[current_] : -1;
+    emit aboutToReset();
+    sortField_ = compare ? field : QString();
+    sortAscending_ = ascending;
+    sortCompare_ = sortField_.isEmpty() ? nullptr : std::move(compare);
+    rebuildVisible();
+    const auto at = std::find(visible_.begin(), visible_.end(), raw);
+    setCurrent(at == visible_.end() ? 0 : int(at - visible_.begin()));
+    emit reset();
 }
 
 void Dataset::setFilter(const QString& text, const QStringList& columns) {

@@ -119,6 +119,16 @@ public:
     void clearFilter();
     bool isFiltered() const { return filtered_; }
 
+    // Order of the visible rows: by one field, with the given comparison of two of its values
+    // (negative, zero, positive); rows that compare equal keep the statement's order. The current
+    // record stays on the same row. The order is applied again whenever the rows are filtered or
+    // fetched again (while the field exists); an edited row stays where it is until then. An
+    // empty field name restores the statement's order.
+    using ValueCompare = std::function<int(const QVariant&, const QVariant&)>;
+    void setSortOrder(const QString& field, bool ascending, ValueCompare compare);
+    const QString& sortField() const { return sortField_; }
+    bool sortAscending() const { return sortAscending_; }
+
     // Called with the dataset in Edit or Insert state just before a row is written.
     void setBeforePost(std::function<void(Dataset&)> hook) { beforePost_ = std::move(hook); }
     // Convenience before-post rule: a field holding an empty text gets the default text.
@@ -133,6 +143,7 @@ signals:
 private:
     void fetch();
     void rebuildVisible();
+    void sortVisible();
     void setCurrent(int index);
     void writeRow(int raw, const Row& values, const std::vector<bool>& changed);
     void insertRow(const Row& values, const std::vector<bool>& set);
@@ -169,6 +180,10 @@ private:
     QString filterText_;
     std::vector<int> filterCols_;
     mutable std::vector<std::vector<QString>> lowerCache_;  // per column, per raw row, lazily
+
+    QString sortField_;
+    bool sortAscending_ = true;
+    ValueCompare sortCompare_;
 
     std::function<void(Dataset&)> beforePost_;
     std::vector<std::pair<QString, QString>> emptyDefaults_;

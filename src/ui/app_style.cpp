@@ -31,6 +31,8 @@ QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #
 QPushButton:pressed { background: #b7d8ab; }
 QPushButton:default { border: 1px solid #4f8a42; }
 QPushButton:disabled { color: #9aa39a; border-color: #c3d3bf; background: #eef2ec; }
+QPushButton[toolbar="true"] { padding: 3px 10px; border-color: #7fa874; }
+QPushButton[toolbar="true"]:hover { border-color: #4f8a42; }
 QPushButton[flat="true"] { border: none; background: transparent; padding: 0; }
 QPushButton[flat="true"]:hover { background: rgba(255, 255, 255, 60); }
 QPushButton[flat="true"]:pressed { background: rgba(0, 60, 0, 30); }

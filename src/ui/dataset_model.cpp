@@ -2,6 +2,7 @@
 
 #include "common/money.h"
 #include "storage/dataset.h"
+#include "ui/sort_order.h"
 
 #include <QDateTime>
 
@@ -67,6 +68,14 @@ void DatasetModel::setReadOnlyColumn(const QString& field, bool readOnly) {
         readOnly_.remove(field.toCaseFolded());
 }
 
+void DatasetModel::setDisplayText(const QString& field, DisplayText text) {
+    if (text)
+        displayTexts_.insert(field.toCaseFolded(), std::move(text));
+    else
+        displayTexts_.remove(field.toCaseFolded());
+    if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 void DatasetModel::onAboutToReset() {
     // A dataset may announce a reset while one is already under way (open inside a reopen);
     // the model brackets the outermost one only.
@@ -100,8 +109,14 @@ QVariant DatasetModel::data(const QModelIndex& idx, int role) const {
     if (!isCell(idx)) return {};
     const FieldKind kind = dataset_->column(idx.column()).kind;
     switch (role) {
-    case Qt::DisplayRole:
-        return displayText(dataset_->value(idx.row(), idx.column()), kind);
+    case Qt::DisplayRole: {
+        const QVariant value = dataset_->value(idx.row(), idx.column());
+        if (!displayTexts_.isEmpty()) {
+            const auto shown = displayTexts_.constFind(dataset_->column(idx.column()).name.toCaseFolded());
+            if (shown != displayTexts_.cend()) return (*shown)(value);
+        }
+        return displayText(value, kind);
+    }
     case Qt::EditRole:
         return dataset_->value(idx.row(), idx.column());
     case Qt::CheckStateRole:
@@ -165,6 +180,15 @@ bool DatasetModel::setData(const QModelIndex& idx, const QVariant& value, int ro
     }
     dataset_->setValue(idx.row(), idx.column(), stored);  // emits rowChanged
     return true;
+}
+
+void DatasetModel::sort(int column, Qt::SortOrder order) {
+    if (!dataset_ || !dataset_->isOpen() || column < 0 || column >= columnCount()) return;
+    const Dataset::State st = dataset_->state();
+    if (st == Dataset::State::Edit || st == Dataset::State::Insert) return;  // a row being typed stays put
+    const FieldKind kind = dataset_->column(column).kind;
+    dataset_->setSortOrder(dataset_->column(column).name, order == Qt::AscendingOrder,
+                           [kind](const QVariant& a, const QVariant& b) { return compareForSort(a, b, kind); });
 }
 
 }  // namespace ui

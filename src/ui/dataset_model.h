@@ -7,9 +7,12 @@
 #include "storage/field_kind.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QVariant>
+
+#include <functional>
 
 
 namespace ui {
@@ -29,6 +32,10 @@ public:
     // Only columns the dataset can write back are editable; read-only columns can be named.
     void setEditable(bool on) { editable_ = on; }
     void setReadOnlyColumn(const QString& field, bool readOnly = true);
+    // The text shown for a field's values in place of the stored one (e.g. a masked identity
+    // number); the stored value is what edits, sorting and the dataset keep.
+    using DisplayText = std::function<QString(const QVariant&)>;
+    void setDisplayText(const QString& field, DisplayText text);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -36,6 +43,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Orders the dataset's rows by the column (ui/sort_order.h); the current record stays on
+    // the same row, so whatever acts on the current record acts on the row selected.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 signals:
     // The dataset's current record moved (visible row, -1 when there is none).
@@ -52,6 +62,7 @@ private:
     bool resetting_ = false;
     bool editable_ = false;
     QSet<QString> readOnly_;
+    QHash<QString, DisplayText> displayTexts_;  // case-folded name -> shown text
 };
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "ui/modal.h"
 
+#include "ui/window_sizes.h"
+
 namespace ui {
 namespace {
 ModalHandler& handler() {
@@ -9,8 +11,10 @@ ModalHandler& handler() {
 }  // namespace
 
 int execModal(QDialog& dialog) {
-    if (handler()) return handler()(dialog);
-    return dialog.exec();
+    placeWindow(dialog);
+    const int result = handler() ? handler()(dialog) : dialog.exec();
+    rememberWindowSize(dialog);
+    return result;
 }
 
 void setModalHandler(ModalHandler h) { handler() = std::move(h); }

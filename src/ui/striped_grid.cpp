@@ -98,6 +98,28 @@ StripedGrid::StripedGrid(QWidget* parent) : QTableView(parent), model_(new Datas
         rememberColumnWidth(widthMemoryKey(), ds->column(logical).name, newSize);
     });
     verticalHeader()->setDefaultSectionSize(std::max(22, QFontMetrics(font()).height() + 8));
+
+    // A click on a column title orders the rows by it, a second click on the same title the
+    // other way round; the arrow shows which column orders the rows and how.
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &StripedGrid::sortByTitle);
+}
+
+void StripedGrid::sortByTitle(int column) {
+    Dataset* ds = dataset();
+    if (!ds || !ds->isOpen() || column < 0 || column >= model_->columnCount()) return;
+    const bool again = ds->sortField().compare(ds->column(column).name, Qt::CaseInsensitive) == 0;
+    sortBy(column, again && ds->sortAscending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void StripedGrid::sortBy(int column, Qt::SortOrder order) {
+    Dataset* ds = dataset();
+    if (!ds || !ds->isOpen() || column < 0 || column >= model_->columnCount()) return;
+    model_->sort(column, order);
+    const bool sorted = ds->sortField().compare(ds->column(column).name, Qt::CaseInsensitive) == 0;
+    horizontalHeader()->setSortIndicatorShown(sorted);
+    if (sorted) horizontalHeader()->setSortIndicator(column, order);
 }
 
 double StripedGrid::fontScale() const {
@@ -127,7 +149,7 @@ int StripedGrid::minimumColumnWidth(int column) const {
         // up to about twelve Chinese characters (longer texts are for the operator to widen).
         const int cap = cells.horizontalAdvance(QString(12, QChar(0x6C34)));
         const int rows = std::min(ds->recordCount(), 100);
-        for (int r = 0; r < rows; ++r) fit(displayText(ds->value(r, column), kind), cap);
+        for (int r = 0; r < rows; ++r) fit(model_->data(model_->index(r, column)).toString(), cap);
         break;
     }
     }

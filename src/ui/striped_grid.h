@@ -17,6 +17,8 @@
 // wins over the layout.
 //
 // The grid's current row follows the dataset's current record and the other way round.
+//
+// A click on a column title orders the rows by that column (ui/sort_order.h), with Qt's arrow.
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -95,6 +97,12 @@ public:
 
     // The dataset is open and has at least one row.
     bool hasRows() const;
+
+    // What a click on the column's title does: orders the rows by that column, ascending, or
+    // the other way round when they are already ordered by it ascending.
+    void sortByTitle(int column);
+    // Orders the rows by the column as asked, with the arrow (nothing while a row is being edited).
+    void sortBy(int column, Qt::SortOrder order);
 
 signals:
     void rowDoubleClicked(int row);

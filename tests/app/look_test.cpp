@@ -6,8 +6,13 @@
 #include "app/main_form.h"
 #include "app/splash.h"
 #include "app/startup.h"
+#include "billing/jftz.h"
+#include "collection/sqwyf.h"
 #include "common/app_paths.h"
 #include "common/dates.h"
+#include "maintenance/czysz.h"
+#include "services/cwgl.h"
+#include "services/txfw.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
@@ -129,6 +134,69 @@ TEST(Look, Screenshots) {
     EXPECT_TRUE(save(main, out, QStringLiteral("5-dashboard-repairs")));
     dash->tabs()->setCurrentIndex(5);
     EXPECT_TRUE(save(main, out, QStringLiteral("6-dashboard-remarks")));
+
+    // The windows with list grids and tool rows: the collection house list (ordered by a click on
+    // 业主姓名, identity numbers masked), the permission window with its category ticks, and the
+    // tool rows of 提醒服务, 车位管理 and 缴费通知.
+    {
+        Statement estate(dm.mainADOC, QStringLiteral("insert or ignore into [小区信息] ([小区编号],[小区名称]) values('90','青禾苑')"));
+        estate.exec();
+        Statement building(dm.mainADOC, QStringLiteral(
+            "insert or ignore into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values('9001','1号楼','90')"));
+        building.exec();
+        const char* owners[][3] = {{"90-101", "张三", "110101199003071234"},
+                                   {"90-102", "安娜", "310104198811020021"},
+                                   {"90-103", "陈明", "440305197512310018"}};
+        for (auto& o : owners) {
+            Statement ins(dm.mainADOC, QStringLiteral(
+                "insert into [房屋信息] ([门牌号],[业主名称],[身份证号],[小区编号],[楼宇编号],[房屋面积])"
+                " values (:mph,:yz,:sfzh,'90','9001',88.5)"));
+            ins.bind(QStringLiteral("mph"), QString::fromUtf8(o[0]));
+            ins.bind(QStringLiteral("yz"), QString::fromUtf8(o[1]));
+            ins.bind(QStringLiteral("sfzh"), QString::fromUtf8(o[2]));
+            ins.exec();
+        }
+    }
+    {
+        TsqwyfForm form(dm, main);
+        ASSERT_TRUE(form.prepare());
+        form.show();
+        form.houseGrid()->sortByTitle(form.houseGrid()->dataset()->fieldIndex(QStringLiteral("业主姓名")));
+        EXPECT_TRUE(save(&form, out, QStringLiteral("7-collection-houses")));
+        form.reject();
+    }
+    {
+        TczyszForm form(dm, main);
+        ASSERT_TRUE(form.prepare());
+        ASSERT_TRUE(form.logic().addOperator(QStringLiteral("收银员"), QStringLiteral("1"), QStringLiteral("1")).outcome.ok);
+        form.logic().setCategoryGranted(form.logic().categories().value(0).name, true);
+        form.logic().togglePermission(0);
+        if (form.logic().categories().size() > 1) form.logic().setCategoryGranted(form.logic().categories()[1].name, true);
+        form.show();
+        EXPECT_TRUE(save(&form, out, QStringLiteral("8-permissions")));
+        form.reject();
+    }
+    {
+        TtxfwForm form(dm, main);
+        form.prepare();
+        form.show();
+        EXPECT_TRUE(save(&form, out, QStringLiteral("9-reminders")));
+        form.reject();
+    }
+    {
+        TcwglForm form(dm, main);
+        form.prepare();
+        form.show();
+        EXPECT_TRUE(save(&form, out, QStringLiteral("10-parking")));
+        form.reject();
+    }
+    {
+        TjftzForm form(dm, main);
+        ASSERT_TRUE(form.prepare());
+        form.show();
+        EXPECT_TRUE(save(&form, out, QStringLiteral("11-notices")));
+        form.reject();
+    }
 
     ui::setMessageHandler({});
     setExecutableDirForTesting(QString());

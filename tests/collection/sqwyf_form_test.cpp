@@ -2,6 +2,7 @@
 #include "collection/sqwyf.h"
 
 #include "common/dates.h"
+#include "common/id_number.h"
 #include "register/register_sql.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
@@ -17,6 +18,8 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QLabel>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,41 @@ TEST(SqwyfFormTest, DashboardHouseIsLoadedTickedAndPaidThroughTheWindow) {
     EXPECT_EQ(formatMoney(st.scalar().toDouble()), QStringLiteral("7.80"));  // the 1.10 row was unticked
     ui::setMessageHandler({});
     setTodayForTesting(QDate());
+}
+
+TEST(SqwyfFormTest, TheHouseListMasksTheIdentityNumberAsTheOwnerCardDoes) {
+    TestDatabase db;
+    struct Case {
+        const char* house;
+        const char* id;
+        const char* shown;
+    };
+    const Case cases[] = {{"01-101", "110101199003071234", "11010119900307****"},
+                          {"01-102", "12345", "1****"},
+                          {"01-103", "", ""}};
+    runSql(db.conn(), QStringLiteral("insert into [小区信息] ([小区编号],[小区名称]) values('01','青禾苑')"));
+    runSql(db.conn(), QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values('0101','1号楼','01')"));
+    for (const Case& c : cases)
+        runSql(db.conn(),
+               QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[身份证号],[小区编号],[楼宇编号])"
+                              " values(:mph,'张三',:sfzh,'01','0101')"),
+               {{"mph", QString::fromUtf8(c.house)}, {"sfzh", QString::fromUtf8(c.id)}});
+    TsqwyfForm form(*db.dm);
+    ASSERT_TRUE(form.prepare());
+    Dataset* houses = form.houseGrid()->dataset();
+    const int idCol = houses->fieldIndex(QStringLiteral("身份证号"));
+    const int houseCol = houses->fieldIndex(QStringLiteral("门牌号"));
+    ASSERT_GE(idCol, 0);
+    ASSERT_EQ(houses->recordCount(), 3);
+    for (int r = 0; r < houses->recordCount(); ++r) {
+        const QString house = houses->value(r, houseCol).toString();
+        const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const Case& k) { return house == QString::fromUtf8(k.house); });
+        ASSERT_NE(c, std::end(cases));
+        EXPECT_EQ(form.houseGrid()->model()->index(r, idCol).data().toString(), QString::fromUtf8(c->shown)) << c->house;
+        EXPECT_EQ(form.houseGrid()->model()->index(r, idCol).data().toString(), maskIdNumber(QString::fromUtf8(c->id)));
+        EXPECT_EQ(houses->value(r, idCol).toString(), QString::fromUtf8(c->id));  // the stored number is kept
+    }
 }
 
 }  // namespace

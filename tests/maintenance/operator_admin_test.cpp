@@ -205,6 +205,57 @@ TEST_F(OperatorAdminTest, PermissionEditsAreHeldUntilSent) {
     EXPECT_FALSE(admin.togglePermission(0));  // closed grid: ignored
 }
 
+TEST_F(OperatorAdminTest, ACategoryTickWritesTheSameRowsAsTickingItsFunctionsOneByOne) {
+    add(QStringLiteral("甲"));
+    add(QStringLiteral("乙"));
+    admin.open();
+    ASSERT_EQ(admin.operators()->recordCount(), 2);
+    const QList<OperatorAdmin::Category> groups = admin.categories();
+    ASSERT_GE(groups.size(), 2);
+    const OperatorAdmin::Category target = groups[1];
+    ASSERT_GE(target.functions, 2);
+    for (const auto& g : groups) EXPECT_EQ(g.granted, 0) << g.name.toStdString();
+
+    // One operator: the whole category at once.
+    const QString byCategory = admin.shownOperator();
+    EXPECT_EQ(admin.setCategoryGranted(target.name, true), target.functions);
+    EXPECT_EQ(admin.setCategoryGranted(target.name, true), 0);  // already granted: nothing flips back
+    for (const auto& g : admin.categories())
+        EXPECT_EQ(g.granted, g.name == target.name ? g.functions : 0) << g.name.toStdString();
+
+    // The other: each function of that category ticked in the grid.
+    admin.showOperatorAt(1);
+    const QString oneByOne = admin.shownOperator();
+    ASSERT_NE(oneByOne, byCategory);
+    Dataset& rights = *admin.permissions();
+    for (int r = 0; r < rights.recordCount(); ++r)
+        if (rights.value(r, QStringLiteral("系统功能类别")).toString() == target.name) admin.togglePermission(r);
+    admin.close();
+
+    auto rowsOf = [&](const QString& name) {
+        Statement st(db.conn(), QStringLiteral("select [系统功能类别],[系统功能名称],[操作权限] from [工作人员操作权限]"
+                                               " where [操作人员]=:czry order by [系统功能类别],[系统功能名称]"));
+        st.bind(QStringLiteral("czry"), name);
+        QStringList rows;
+        while (st.step())
+            rows << st.value(0).toString() + QLatin1Char('/') + st.value(1).toString() + QLatin1Char('=') +
+                        QString::number(st.value(2).toInt());
+        return rows;
+    };
+    EXPECT_EQ(grantedOf(byCategory), target.functions);
+    EXPECT_EQ(rowsOf(byCategory), rowsOf(oneByOne));
+
+    // Withdrawing the category again leaves a partly granted one where a function stays.
+    admin.open();
+    admin.togglePermission(0);
+    const QString firstCategory = admin.permissions()->value(0, QStringLiteral("系统功能类别")).toString();
+    EXPECT_EQ(admin.setCategoryGranted(target.name, false), target.functions);
+    for (const auto& g : admin.categories())
+        EXPECT_EQ(g.granted, g.name == firstCategory ? 1 : 0) << g.name.toStdString();
+    admin.close();
+    EXPECT_EQ(grantedOf(byCategory), 1);
+}
+
 TEST_F(OperatorAdminTest, AddingAnOperatorKeepsThePendingEdits) {
     add(QStringLiteral("甲"));
     admin.open();

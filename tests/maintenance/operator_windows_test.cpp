@@ -17,6 +17,7 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -142,6 +143,49 @@ TEST_F(OperatorWindowsTest, ClosingThePermissionWindowSendsTheEdits) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from [工作人员操作权限] where [操作权限]<>0")), 0);
     form.reject();
     EXPECT_EQ(count(QStringLiteral("select count(*) from [工作人员操作权限] where [操作权限]<>0")), 3);
+}
+
+TEST_F(OperatorWindowsTest, TheTickOfACategoryTicksItsFunctionsAndShowsAPartlyTickedOne) {
+    TczyszForm form(*db.dm);
+    form.prepare();
+    addThroughDialog(form, QStringLiteral("甲"), QStringLiteral("a"), QStringLiteral("a"));
+    form.show();
+    QListWidget* list = form.categoryList();
+    const QList<OperatorAdmin::Category> groups = form.logic().categories();
+    ASSERT_EQ(list->count(), groups.size());
+    ASSERT_GE(list->count(), 2);
+    for (int i = 0; i < list->count(); ++i) {
+        EXPECT_EQ(list->item(i)->text(), groups[i].name);
+        EXPECT_EQ(list->item(i)->checkState(), Qt::Unchecked);
+    }
+
+    // The operator ticks the second category: each of its functions is ticked in the grid.
+    QListWidgetItem* item = list->item(1);
+    const QString category = item->text();
+    const QRect box = list->visualItemRect(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 10, box.center().y()));
+    ASSERT_EQ(item->checkState(), Qt::Checked);
+    Dataset* rights = form.logic().permissions();
+    const int rightCol = rights->fieldIndex(QStringLiteral("操作权限"));
+    int firstOfCategory = -1;
+    for (int r = 0; r < rights->recordCount(); ++r) {
+        const bool inCategory = rights->value(r, QStringLiteral("系统功能类别")).toString() == category;
+        if (inCategory && firstOfCategory < 0) firstOfCategory = r;
+        EXPECT_EQ(form.permissionGrid()->model()->index(r, rightCol).data(Qt::CheckStateRole).toInt(),
+                  int(inCategory ? Qt::Checked : Qt::Unchecked));
+    }
+    ASSERT_GE(firstOfCategory, 0);
+
+    // One of its functions unticked in the grid: the category is partly ticked; ticking it again
+    // grants the whole category.
+    form.permissionGrid()->scrollTo(form.permissionGrid()->model()->index(firstOfCategory, rightCol));
+    clickCell(form.permissionGrid(), firstOfCategory, rightCol);
+    EXPECT_EQ(item->checkState(), Qt::PartiallyChecked);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 10, box.center().y()));
+    EXPECT_EQ(item->checkState(), Qt::Checked);
+    form.reject();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [工作人员操作权限] where [操作权限]<>0")),
+              groups[1].functions);
 }
 
 TEST_F(OperatorWindowsTest, ChangePasswordDialog) {
