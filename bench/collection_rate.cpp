@@ -9,6 +9,7 @@
 #include "storage/zavuriDM.h"
 
 #include "core_bench_main.h"
+#include "raw_engine.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -59,6 +60,18 @@ void computeRange(benchmark::State& state, const QString& from, const QString& t
     state.counters["houses_owing"] = double(report.ageingHouses().size());
 }
 
+// The same three statements through the bare engine on the same connection, every row read.
+void rawOneYear(benchmark::State& state) {
+    const std::map<QString, QString> params{{QStringLiteral("day1"), QStringLiteral("2024-01-01")},
+                                            {QStringLiteral("time2"), QStringLiteral("2024-12-31 23:59:59")},
+                                            {QStringLiteral("xq"), QString()},
+                                            {QStringLiteral("ly"), QString()},
+                                            {QStringLiteral("asof"), QStringLiteral("2024-12-31")}};
+    const QStringList statements = collection_rate::statementTexts();
+    for (auto _ : state)
+        for (const QString& sql : statements) benchmark::DoNotOptimize(rawRead(ledger().dm.mainADOC.handle(), sql, params));
+}
+
 void oneYear(benchmark::State& state) { computeRange(state, QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31")); }
 void wholeHistory(benchmark::State& state) { computeRange(state, QStringLiteral("2000-01-01"), QStringLiteral("2030-12-31")); }
 
@@ -81,6 +94,7 @@ void chartMonths(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(oneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(rawOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oneYearIntoTheLists)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(wholeHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(chartMonths)->Unit(benchmark::kMillisecond)->Iterations(3);

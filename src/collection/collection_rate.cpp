@@ -123,6 +123,10 @@ using Key = std::tuple<QString, QString, QString>;  // estate, building, item
 
 }  // namespace
 
+QStringList collection_rate::statementTexts() {
+    return {QString::fromUtf8(kAmountsSql), QString::fromUtf8(kDiscountSql), QString::fromUtf8(kAgeingSql)};
+}
+
 CollectionRateReport::CollectionRateReport(TzavuriDMForm& dm) : dm_(dm) {
     const char* const sql[4] = {
         "select [费项名称],[应收金额],[实收金额],[优惠金额],[欠费金额],[收费率] from [临时收费率] "

@@ -75,6 +75,10 @@ struct MonthRate {
     double percent() const;  // settled / billed in per cent to two decimals; 0 when nothing billed
 };
 
+// The statements compute() runs (amounts, discounts, ageing), for measuring them beside the bare
+// engine. Parameters :day1, :time2, :xq, :ly and :asof.
+QStringList statementTexts();
+
 }  // namespace collection_rate
 
 class CollectionRateReport {
