@@ -11,6 +11,7 @@
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
 #include "ui/date_edit.h"
+#include "ui/query_bar.h"
 #include "ui/message_box.h"
 #include "ui/striped_grid.h"
 #include "ui/input_methods.h"
@@ -39,28 +40,13 @@ const QString kLinesCaption = QStringLiteral("单据明细");
 TyskcxForm::TyskcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {
     setObjectName(QStringLiteral("TyskcxForm"));
     setWindowTitle(QStringLiteral("已收款汇总查询"));
-    from_ = new ui::DateEdit(this);
-    from_->setObjectName(QStringLiteral("DateEdit1"));
-    to_ = new ui::DateEdit(this);
-    to_->setObjectName(QStringLiteral("DateEdit2"));
-    operators_ = new QComboBox(this);
-    operators_->setObjectName(QStringLiteral("ComboBox1"));
-    methods_ = new QComboBox(this);
-    methods_->setObjectName(QStringLiteral("ComboBox2"));
-    house_ = new QLineEdit(this);
-    house_->setObjectName(QStringLiteral("Edit1"));
-    house_->setFixedWidth(80);
-    auto* top = new QHBoxLayout;
-    for (const auto& [caption, w] : std::initializer_list<std::pair<QString, QWidget*>>{
-             {QStringLiteral("起始时间："), from_},
-             {QStringLiteral("终止时间："), to_},
-             {QStringLiteral("收款人："), operators_},
-             {QStringLiteral("收款方式："), methods_},
-             {QStringLiteral("门牌号："), house_}}) {
-        top->addWidget(new QLabel(caption, this));
-        top->addWidget(w);
-    }
-    top->addStretch();
+    const ui::QueryBar bar = ui::makeQueryBar(this, QStringLiteral("收款人："), QStringLiteral("收款方式："));
+    from_ = bar.from;
+    to_ = bar.to;
+    operators_ = bar.people;
+    methods_ = bar.choice;
+    house_ = bar.house;
+    QHBoxLayout* top = bar.layout;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto button = [this, buttons](const QString& caption, void (TyskcxForm::*slot)()) {

@@ -6,6 +6,7 @@
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "ui/date_edit.h"
+#include "ui/query_bar.h"
 #include "ui/striped_grid.h"
 #include "ui/input_methods.h"
 
@@ -20,28 +21,13 @@
 TyskmxcxForm::TyskmxcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {
     setObjectName(QStringLiteral("TyskmxcxForm"));
     setWindowTitle(QStringLiteral("已收款明细查询"));
-    from_ = new ui::DateEdit(this);
-    from_->setObjectName(QStringLiteral("DateEdit1"));
-    to_ = new ui::DateEdit(this);
-    to_->setObjectName(QStringLiteral("DateEdit2"));
-    operators_ = new QComboBox(this);
-    operators_->setObjectName(QStringLiteral("ComboBox1"));
-    items_ = new QComboBox(this);
-    items_->setObjectName(QStringLiteral("ComboBox2"));
-    house_ = new QLineEdit(this);
-    house_->setObjectName(QStringLiteral("Edit1"));
-    house_->setFixedWidth(80);
-    auto* top = new QHBoxLayout;
-    for (const auto& [caption, w] : std::initializer_list<std::pair<QString, QWidget*>>{
-             {QStringLiteral("起始时间："), from_},
-             {QStringLiteral("终止时间："), to_},
-             {QStringLiteral("记录人："), operators_},
-             {QStringLiteral("费项名称："), items_},
-             {QStringLiteral("门牌号："), house_}}) {
-        top->addWidget(new QLabel(caption, this));
-        top->addWidget(w);
-    }
-    top->addStretch();
+    const ui::QueryBar bar = ui::makeQueryBar(this, QStringLiteral("记录人："), QStringLiteral("费项名称："));
+    from_ = bar.from;
+    to_ = bar.to;
+    operators_ = bar.people;
+    items_ = bar.choice;
+    house_ = bar.house;
+    QHBoxLayout* top = bar.layout;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto button = [this, buttons](const QString& caption) {

@@ -7,6 +7,7 @@
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "ui/date_edit.h"
+#include "ui/query_bar.h"
 #include "ui/input_methods.h"
 #include "ui/striped_grid.h"
 
@@ -21,28 +22,13 @@
 TczrzForm::TczrzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {
     setObjectName(QStringLiteral("TczrzForm"));
     setWindowTitle(QStringLiteral("操作日志"));
-    from_ = new ui::DateEdit(this);
-    from_->setObjectName(QStringLiteral("DateEdit1"));
-    to_ = new ui::DateEdit(this);
-    to_->setObjectName(QStringLiteral("DateEdit2"));
-    operators_ = new QComboBox(this);
-    operators_->setObjectName(QStringLiteral("ComboBox1"));
-    operations_ = new QComboBox(this);
-    operations_->setObjectName(QStringLiteral("ComboBox2"));
-    house_ = new QLineEdit(this);
-    house_->setObjectName(QStringLiteral("Edit1"));
-    house_->setFixedWidth(80);
-    auto* top = new QHBoxLayout;
-    for (const auto& [caption, w] : std::initializer_list<std::pair<QString, QWidget*>>{
-             {QStringLiteral("起始时间："), from_},
-             {QStringLiteral("终止时间："), to_},
-             {QStringLiteral("操作人员："), operators_},
-             {QStringLiteral("操作类型："), operations_},
-             {QStringLiteral("门牌号："), house_}}) {
-        top->addWidget(new QLabel(caption, this));
-        top->addWidget(w);
-    }
-    top->addStretch();
+    const ui::QueryBar bar = ui::makeQueryBar(this, QStringLiteral("操作人员："), QStringLiteral("操作类型："));
+    from_ = bar.from;
+    to_ = bar.to;
+    operators_ = bar.people;
+    operations_ = bar.choice;
+    house_ = bar.house;
+    QHBoxLayout* top = bar.layout;
     auto* buttons = new QHBoxLayout;
     auto* notice = new QLabel(AuditLogQuery::notice(), this);
     notice->setObjectName(QStringLiteral("noticeLabel"));

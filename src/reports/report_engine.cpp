@@ -24,6 +24,14 @@
 namespace report {
 namespace {
 
+// The index of a font in the report's font table, added at the end when it is not there yet.
+int fontSlot(RenderedReport& out, const FontSpec& font) {
+    const auto it = std::find(out.fonts.begin(), out.fonts.end(), font);
+    if (it != out.fonts.end()) return int(it - out.fonts.begin());
+    out.fonts.push_back(font);
+    return int(out.fonts.size() - 1);
+}
+
 constexpr double kEps = 1e-6;
 constexpr double kRefDpi = 1200;  // text is measured at this resolution
 constexpr double kTextInset = 0.4;   // mm between a text and its cell edge
@@ -152,11 +160,10 @@ private:
 
     int fontIndex(const Element& e) {
         const FontSpec fontSpec{e.pointSize, e.bold, e.strikeOut};
-        for (size_t i = 0; i < out_.fonts.size(); ++i)
-            if (out_.fonts[i] == fontSpec) return int(i);
-        out_.fonts.push_back(fontSpec);
-        metrics_.push_back(std::make_unique<QFontMetricsF>(reportFont(fontSpec), &referenceDevice()));
-        return int(out_.fonts.size() - 1);
+        const int index = fontSlot(out_, fontSpec);
+        if (size_t(index) == metrics_.size())
+            metrics_.push_back(std::make_unique<QFontMetricsF>(reportFont(fontSpec), &referenceDevice()));
+        return index;
     }
 
     static double inset(const Element& e) { return e.frame ? kFrameInset : kTextInset; }
@@ -296,10 +303,7 @@ constexpr double kPageNumberHeight = 4;  // mm, at the top of the bottom margin
 // Numbers the pages just under the printable area, once they are all laid out: the bands keep
 // the page geometry they were given, and the number stays well clear of the paper's edge.
 void numberPages(RenderedReport& out, const ReportTemplate& tpl) {
-    const FontSpec spec{9, false};
-    auto it = std::find(out.fonts.begin(), out.fonts.end(), spec);
-    const int font = int(it - out.fonts.begin());
-    if (it == out.fonts.end()) out.fonts.push_back(spec);
+    const int font = fontSlot(out, FontSpec{9, false});
     const int n = out.pageCount();
     const QRectF rect(tpl.margins.left(), tpl.paper.height() - tpl.margins.bottom() + 0.5, tpl.printableWidth(),
                       std::min(kPageNumberHeight, tpl.margins.bottom() - 1));
