@@ -4,7 +4,7 @@
 #include "core_bench_main.h"
 #include "collection/fee_collection.h"
 #include "common/current_operator.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/connection.h"
 #include "storage/database_file.h"
 #include "storage/dataset.h"

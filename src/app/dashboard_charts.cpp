@@ -2,7 +2,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "storage/zavuriDM.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"

@@ -20,7 +20,7 @@
 #include "register/cshds.h"
 #include "register/fcsz.h"
 #include "register/fcxx.h"
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "register/fxsz.h"
 #include "register/owner_movein.h"
 #include "register/rzxx.h"

@@ -1,7 +1,7 @@
 #include "billing/cbxx.h"
 
 #include "billing/fee_batch.h"
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "ui/date_edit.h"
 #include "ui/key_filters.h"
 

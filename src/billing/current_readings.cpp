@@ -1,7 +1,7 @@
 #include "billing/current_readings.h"
 
 #include "billing/fee_batch.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 
 namespace current_readings {
 

@@ -5,7 +5,7 @@
 
 #include "billing/current_readings.h"
 #include "billing/working_values.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"

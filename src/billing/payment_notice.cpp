@@ -2,8 +2,8 @@
 
 #include "common/dates.h"
 #include "common/text_match.h"
-#include "register/house_queries.h"
-#include "register/register_sql.h"
+#include "estate/house_list_filters.h"
+#include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"

@@ -1,6 +1,6 @@
 #include "billing/scwyftz.h"
 
-#include "register/dialog_buttons.h"
+#include "ui/dialog_buttons.h"
 #include "ui/date_edit.h"
 #include "ui/enter_focus.h"
 

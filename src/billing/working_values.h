@@ -1,6 +1,6 @@
 #pragma once
 // Values of the generation window's working tables read back as numbers.
-#include "register/decimal_text.h"
+#include "common/decimal_text.h"
 
 #include <QVariant>
 

@@ -2,8 +2,8 @@
 
 #include "billing/fee_batch.h"
 #include "common/dates.h"
-#include "register/form_support.h"
-#include "register/query_window.h"
+#include "ui/form_support.h"
+#include "ui/query_window.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
 #include "ui/date_edit.h"

@@ -1,8 +1,8 @@
 #include "billing/wyftzda.h"
 
 #include "billing/fee_batch.h"
-#include "register/dialog_buttons.h"
-#include "register/form_support.h"
+#include "ui/dialog_buttons.h"
+#include "ui/form_support.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
 #include "ui/input_methods.h"

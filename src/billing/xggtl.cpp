@@ -2,9 +2,9 @@
 
 #include "billing/fee_batch.h"
 #include "common/money.h"
-#include "register/decimal_text.h"
-#include "register/dialog_buttons.h"
-#include "register/form_support.h"
+#include "common/decimal_text.h"
+#include "ui/dialog_buttons.h"
+#include "ui/form_support.h"
 #include "ui/enter_focus.h"
 #include "ui/key_filters.h"
 #include "ui/money_edit.h"

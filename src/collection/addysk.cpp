@@ -1,8 +1,8 @@
 #include "collection/addysk.h"
 
 #include "collection/company_name.h"
-#include "register/dialog_buttons.h"
-#include "register/form_support.h"
+#include "ui/dialog_buttons.h"
+#include "ui/form_support.h"
 #include "reports/report_form.h"
 #include "storage/zavuriDM.h"
 #include "ui/enter_focus.h"

@@ -3,7 +3,7 @@
 #include "common/dates.h"
 #include "common/money.h"
 #include "common/text_match.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"

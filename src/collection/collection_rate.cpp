@@ -1,7 +1,7 @@
 #include "collection/collection_rate.h"
 
 #include "common/dates.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"

@@ -1,6 +1,6 @@
 #include "collection/company_name.h"
 
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 
 QString companyName(Connection& conn) {
     const QStringList names = readTexts(conn, QStringLiteral("select [用户名称] from [用户信息] limit 1"));

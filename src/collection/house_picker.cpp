@@ -1,6 +1,6 @@
 #include "collection/house_picker.h"
 
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
 

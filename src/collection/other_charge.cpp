@@ -7,7 +7,7 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"

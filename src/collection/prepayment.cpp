@@ -6,7 +6,7 @@
 #include "common/doc_number.h"
 #include "common/money_words.h"
 #include "common/text_match.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"

@@ -6,7 +6,7 @@
 #include "collection/house_picker.h"
 #include "common/money.h"
 #include "common/outcome.h"
-#include "register/house_balance.h"
+#include "estate/house_balance.h"
 
 #include <QDateTime>
 #include <QString>

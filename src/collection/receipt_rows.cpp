@@ -1,6 +1,6 @@
 #include "collection/receipt_rows.h"
 
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 
 void insertReceipt(Connection& conn, const ReceiptRow& r) {
     runSql(conn,

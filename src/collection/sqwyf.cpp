@@ -3,7 +3,7 @@
 #include "common/dates.h"
 #include "common/id_number.h"
 #include "common/text_match.h"
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"

@@ -5,8 +5,8 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "register/form_support.h"
-#include "register/list_export.h"
+#include "ui/form_support.h"
+#include "ui/list_export.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"

@@ -1,6 +1,6 @@
 #include "maintenance/company_info.h"
 
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"

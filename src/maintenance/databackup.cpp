@@ -2,7 +2,7 @@
 
 #include "maintenance/database_files.h"
 #include "maintenance/path_dialog.h"
-#include "register/dialog_buttons.h"
+#include "ui/dialog_buttons.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 

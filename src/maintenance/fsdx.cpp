@@ -1,9 +1,9 @@
 #include "maintenance/fsdx.h"
 
-#include "register/form_support.h"
-#include "register/house_tree.h"
-#include "register/house_tree_view.h"
-#include "register/query_window.h"
+#include "ui/form_support.h"
+#include "estate/house_tree.h"
+#include "estate/house_tree_view.h"
+#include "ui/query_window.h"
 #include "storage/zavuriDM.h"
 #include "ui/input_methods.h"
 #include "ui/message_box.h"

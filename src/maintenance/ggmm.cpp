@@ -1,8 +1,8 @@
 #include "maintenance/ggmm.h"
 
 #include "maintenance/dialog_support.h"
-#include "register/dialog_buttons.h"
-#include "register/form_support.h"
+#include "ui/dialog_buttons.h"
+#include "ui/form_support.h"
 #include "ui/enter_focus.h"
 
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "maintenance/hbdl.h"
 
 #include "maintenance/dialog_support.h"
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "ui/enter_focus.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "common/current_operator.h"
 #include "common/password.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"

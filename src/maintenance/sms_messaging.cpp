@@ -1,7 +1,7 @@
 #include "maintenance/sms_messaging.h"
 
 #include "common/app_settings.h"
-#include "register/house_queries.h"
+#include "estate/house_list_filters.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
 

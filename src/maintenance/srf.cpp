@@ -1,7 +1,7 @@
 #include "maintenance/srf.h"
 
 #include "common/app_settings.h"
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "ui/input_methods.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 // transaction: a failure leaves the meters and their users as they were.
 #include "common/outcome.h"
 #include "register/fee_setup.h"
-#include "register/house_tree.h"
+#include "estate/house_tree.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,9 +2,9 @@
 
 #include "common/money.h"
 #include "register/cshbds.h"
-#include "register/form_support.h"
-#include "register/house_tree_view.h"
-#include "register/tinted_delegate.h"
+#include "ui/form_support.h"
+#include "estate/house_tree_view.h"
+#include "ui/tinted_delegate.h"
 #include "storage/dataset.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"

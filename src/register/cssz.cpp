@@ -1,6 +1,6 @@
 #include "register/cssz.h"
 
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
 #include "ui/input_methods.h"

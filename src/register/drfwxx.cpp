@@ -1,6 +1,6 @@
 #include "register/drfwxx.h"
 
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "register/ysgc.h"
 
 #include <QComboBox>

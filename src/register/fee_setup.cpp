@@ -2,7 +2,7 @@
 
 #include "common/audit_log.h"
 #include "common/money.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/transaction.h"
@@ -10,9 +10,6 @@
 
 #include <algorithm>
 
-namespace fee_items {
-QStringList chargeMethods() { return {kPerHousehold, kByFloorArea, kByUsage, kByUsableArea, kCustom}; }
-}  // namespace fee_items
 
 namespace {
 

@@ -5,8 +5,9 @@
 //
 // Every operation that writes more than one statement runs in one transaction: a failure
 // leaves the item list and the assignments as they were and the error reaches the caller.
+#include "common/charge_methods.h"
 #include "common/outcome.h"
-#include "register/house_tree.h"
+#include "estate/house_tree.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,15 +21,6 @@ class TzavuriDMForm;
 // Asks an OK/Cancel question; true on OK.
 using AskOkCancel = std::function<bool(const QString& question)>;
 
-namespace fee_items {
-inline const QString kPerHousehold = QStringLiteral("按住户");
-inline const QString kByFloorArea = QStringLiteral("按房屋面积");
-inline const QString kByUsage = QStringLiteral("按使用量");
-inline const QString kByUsableArea = QStringLiteral("按使用面积");
-inline const QString kCustom = QStringLiteral("自定义");
-// The five charge methods in the order the dialog offers them.
-QStringList chargeMethods();
-}  // namespace fee_items
 
 // Object names of the controls that an Outcome may ask to focus.
 namespace fxsz_controls {

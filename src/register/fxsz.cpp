@@ -1,10 +1,10 @@
 #include "register/fxsz.h"
 
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "register/fxxx.h"
 #include "register/gybsz.h"
-#include "register/house_tree_view.h"
-#include "register/tinted_delegate.h"
+#include "estate/house_tree_view.h"
+#include "ui/tinted_delegate.h"
 #include "register/xgdj.h"
 #include "storage/dataset.h"
 #include "ui/message_box.h"

@@ -1,7 +1,7 @@
 #include "register/gbyh.h"
 
-#include "register/form_support.h"
-#include "register/house_tree_view.h"
+#include "ui/form_support.h"
+#include "estate/house_tree_view.h"
 #include "storage/dataset.h"
 #include "ui/striped_grid.h"
 #include "ui/input_methods.h"

@@ -1,6 +1,6 @@
 #include "register/gybsz.h"
 
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "register/gbxx.h"
 #include "register/gbyh.h"
 #include "ui/message_box.h"

@@ -2,6 +2,8 @@
 // The read-only house lists "房产信息表" (ADODS_fcxx) and "业主信息查询" (ADODS_yzxx1): their
 // filters over the loaded rows and the reports printed from them. Logic only; TfcxxForm and
 // TyzxxForm bind controls to it. The list helpers below also serve the sales window.
+#include "estate/house_list_filters.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,19 +16,6 @@ class TzavuriDMForm;
 namespace report {
 class ReportForm;
 }
-
-// Tree click on an estate-and-building tree: the filter goes off; the root shows every row,
-// another node keeps the rows whose 小区名称 or 楼宇名称 equals its text.
-void filterByEstateOrBuilding(Dataset& list, const QString& nodeText, bool isRoot);
-
-// Conditions on a house list, all of them together: a field equal to a text, a field containing
-// a text (literal substring; the text is trimmed first). Empty texts are no condition.
-struct HouseListConditions {
-    std::vector<std::pair<QString, QString>> equal;
-    std::vector<std::pair<QString, QString>> containing;
-};
-// Switches the filter off, then keeps the rows that meet every condition.
-void applyHouseListConditions(Dataset& list, const HouseListConditions& conditions);
 
 // "房产信息表".
 class PropertyQuery {

@@ -1,7 +1,7 @@
 #include "register/import_cells.h"
 
 #include "common/dates.h"
-#include "register/decimal_text.h"
+#include "common/decimal_text.h"
 #include "register/xls_reader.h"
 
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "register/initbds.h"
 
 #include "common/money.h"
-#include "register/dialog_buttons.h"
-#include "register/form_support.h"
-#include "register/tinted_delegate.h"
+#include "ui/dialog_buttons.h"
+#include "ui/form_support.h"
+#include "ui/tinted_delegate.h"
 #include "storage/dataset.h"
 #include "ui/dataset_model.h"
 #include "ui/key_filters.h"

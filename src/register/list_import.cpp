@@ -2,7 +2,7 @@
 
 #include "common/app_paths.h"
 #include "register/import_cells.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "register/workbook_reader.h"
 #include "storage/dataset.h"
 #include "storage/transaction.h"

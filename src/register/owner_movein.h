@@ -6,6 +6,7 @@
 //
 // Writes of more than one statement (move-in, vacating) run in one transaction each.
 #include "common/outcome.h"
+#include "estate/house_contract.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,9 +22,6 @@ class ReportForm;
 namespace yzrz_controls {
 inline const QString kOccupantName = QStringLiteral("Edit_zhxm");      // TrzxxForm "住户姓名："
 inline const QString kMoveInDate = QStringLiteral("Date_rzrq");        // TrzxxForm "入住日期："
-inline const QString kContractOwner = QStringLiteral("Edit_yzxm");     // ThtyzForm "业主姓名："
-inline const QString kContractAmount = QStringLiteral("Money_htje");   // ThtyzForm "合同金额："
-inline const QString kContractDate = QStringLiteral("Date_htrq");      // ThtyzForm "合同日期："
 }  // namespace yzrz_controls
 
 namespace yzrz_messages {
@@ -33,13 +31,6 @@ inline const QString kVacateRefundSummary = QStringLiteral("置空退款");
 // %1 the amount, %2 the voucher number.
 inline const QString kVacateRefunded = QStringLiteral("此房屋的帐户余额%1元已作为预收款退款支出，凭证号：%2");
 }
-
-// The read-only lines of "基本信息" in both dialogs.
-struct HouseSummary {
-    QString address;  // estate building unit单元 floor楼 number号
-    QString state, layout, orientation;
-    QString area;     // "85.5平方米" in the move-in dialog, "85.5" in the contract dialog
-};
 
 // What TrzxxForm edits.
 struct OccupantValues {
@@ -58,21 +49,6 @@ struct MoveInDialogData {
     HouseSummary house;
     OccupantValues values;
 };
-
-// What ThtyzForm edits.
-struct ContractValues {
-    QString houseNumber;
-    QString contractNo, amount, contractDate, useState, paymentTerms, idNumber, name, phone, mobile,
-        remarks;
-};
-
-// The address line of a house from its estate, building, unit, floor and number.
-QString houseAddressLine(const QString& estate, const QString& building, const QString& unit,
-                         const QString& floor, const QString& houseNumber);
-
-// Use states and payment terms offered by the dialogs.
-QStringList useStates();     // "自用", "转租", "空闲"
-QStringList paymentTerms();  // "一次付清", "按揭贷款", "分期付款", "其它"
 
 // The owner dashboard's card as shown, for its button "业主入住" / "修改信息".
 struct DashboardOccupantTexts {
@@ -97,10 +73,6 @@ Outcome saveOccupant(TzavuriDMForm& dm, const OccupantValues& values);
 // transaction, so the prepayment record still adds up; the outcome then tells the amount and
 // the voucher number. Fee assignments, readings, fee details and receipts stay.
 Outcome vacateHouse(TzavuriDMForm& dm, const QString& houseNumber);
-
-// Saving ThtyzForm: the name must be given; the house becomes "已售", "购买" with the
-// contract. The common-meter names are left to move-in.
-Outcome saveContract(TzavuriDMForm& dm, const ContractValues& values);
 
 // The owner report (TyzxxreportForm) over the list as it is narrowed now: "打印时间：" with the
 // current date and time and four spaces, and "记录数：" with the number of rows.

@@ -1,7 +1,7 @@
 #include "register/price_edit.h"
 
 #include "common/money.h"
-#include "register/decimal_text.h"
+#include "common/decimal_text.h"
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>

@@ -1,8 +1,8 @@
 #include "register/property_setup.h"
 
 #include "common/money.h"
-#include "register/decimal_text.h"
-#include "register/register_sql.h"
+#include "common/decimal_text.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/statement.h"

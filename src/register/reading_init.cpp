@@ -1,9 +1,9 @@
 #include "register/reading_init.h"
 
 #include "common/money.h"
-#include "register/decimal_text.h"
+#include "common/decimal_text.h"
 #include "register/house_readings.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"

@@ -4,7 +4,7 @@
 // one reading at a time.
 #include "common/outcome.h"
 #include "register/fee_setup.h"
-#include "register/house_tree.h"
+#include "estate/house_tree.h"
 
 #include <QString>
 

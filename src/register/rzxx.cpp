@@ -1,9 +1,9 @@
 #include "register/rzxx.h"
 
 #include "common/dates.h"
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "register/initbds.h"
-#include "register/house_summary_box.h"
+#include "estate/house_summary_box.h"
 #include "ui/date_edit.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"

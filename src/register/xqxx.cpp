@@ -1,6 +1,6 @@
 #include "register/xqxx.h"
 
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "ui/enter_focus.h"
 #include "ui/key_filters.h"
 #include "ui/message_box.h"

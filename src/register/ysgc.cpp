@@ -1,6 +1,6 @@
 #include "register/ysgc.h"
 
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "register/list_import.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"

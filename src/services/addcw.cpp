@@ -1,7 +1,7 @@
 #include "services/addcw.h"
 
-#include "register/dialog_buttons.h"
-#include "register/form_support.h"
+#include "ui/dialog_buttons.h"
+#include "ui/form_support.h"
 #include "services/parking.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"

@@ -1,9 +1,9 @@
 #include "services/cwgl.h"
 
 #include "common/dates.h"
-#include "register/form_support.h"
-#include "register/list_export.h"
-#include "register/tinted_delegate.h"
+#include "ui/form_support.h"
+#include "ui/list_export.h"
+#include "ui/tinted_delegate.h"
 #include "reports/report_form.h"
 #include "services/addcw.h"
 #include "services/xsczcw.h"

@@ -1,7 +1,7 @@
 #include "services/dqyz.h"
 
-#include "register/form_support.h"
-#include "register/list_export.h"
+#include "ui/form_support.h"
+#include "ui/list_export.h"
 #include "reports/report_form.h"
 #include "services/reminders.h"
 #include "storage/dataset.h"

@@ -2,7 +2,7 @@
 
 #include "common/dates.h"
 #include "common/money.h"
-#include "register/house_queries.h"
+#include "estate/house_list_filters.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"

@@ -4,7 +4,7 @@
 // the report "销售信息". The sale itself is written by the dialog (saveContract).
 // Logic only; TxsglForm binds controls to it.
 #include "common/outcome.h"
-#include "register/owner_movein.h"
+#include "estate/house_contract.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "services/mrtx.h"
 
-#include "register/form_support.h"
+#include "ui/form_support.h"
 #include "services/reminders.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"

@@ -2,7 +2,7 @@
 
 #include "common/dates.h"
 #include "common/text_match.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
 

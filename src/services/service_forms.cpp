@@ -1,9 +1,9 @@
 #include "services/service_forms.h"
 
 #include "common/dates.h"
-#include "register/dialog_buttons.h"
-#include "register/form_support.h"
-#include "register/list_export.h"
+#include "ui/dialog_buttons.h"
+#include "ui/form_support.h"
+#include "ui/list_export.h"
 #include "storage/dataset.h"
 #include "ui/date_edit.h"
 #include "ui/enter_focus.h"

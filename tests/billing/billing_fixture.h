@@ -4,7 +4,7 @@
 // 5 March 2024 with operator 王会计.
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"

@@ -4,7 +4,6 @@
 #include "billing/fee_period.h"
 
 #include "billing_fixture.h"
-#include "register/fee_setup.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 

@@ -4,7 +4,7 @@
 #include "collection/prepayment.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"

@@ -3,7 +3,7 @@
 
 #include "common/dates.h"
 #include "common/id_number.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"

@@ -4,7 +4,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/engine_errors.h"
 #include "storage/errors.h"

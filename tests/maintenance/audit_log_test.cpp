@@ -16,7 +16,7 @@
 #include "register/demo_register.h"
 #include "register/fee_setup.h"
 #include "register/owner_movein.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"

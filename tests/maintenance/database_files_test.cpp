@@ -5,7 +5,7 @@
 #include "storage/database_file.h"
 #include "storage/schema.h"
 #include "storage/sole_use.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "support/qt_printers.h"
 #include "support/test_db.h"

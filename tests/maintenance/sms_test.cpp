@@ -8,7 +8,7 @@
 #include "maintenance/sms_messaging.h"
 #include "maintenance/srf.h"
 #include "maintenance/xtjs.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "support/test_db.h"
 #include "ui/input_methods.h"

@@ -1,7 +1,7 @@
 // Export of a list: the file kind by suffix, the columns and rows shown, the text as shown.
 #include "property_fixture.h"
 
-#include "register/list_export.h"
+#include "ui/list_export.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh delivered database with a small register: two estates, three buildings, a few houses,
 // fee items with their assignments, readings, meters and the money records of one house.
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"

@@ -2,7 +2,7 @@
 #include "property_fixture.h"
 
 #include "common/dates.h"
-#include "register/htyz.h"
+#include "estate/htyz.h"
 #include "register/initbds.h"
 #include "register/rzxx.h"
 #include "register/yzrz.h"

@@ -1,7 +1,7 @@
 // Parking spaces: row colours, adding, the state changes of a sale, a let, an edit and a
 // freeing with their dates, the filters, and a sale made for the dashboard's house.
 #include "common/dates.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "services/parking.h"
 #include "storage/dataset.h"
 #include "support/test_db.h"

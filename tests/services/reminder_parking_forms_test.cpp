@@ -2,7 +2,7 @@
 // reminders with its blinking picture, the due-owner report's total, and a sale made in the
 // parking window opened for a house.
 #include "common/dates.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "services/addcw.h"
 #include "services/cwgl.h"

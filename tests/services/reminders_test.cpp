@@ -1,7 +1,7 @@
 // Reminders: which reminders fall due on a day, the layout of their time text, the rebuild of
 // today's list, the dialog's checks and writes, the list's filters and the due-fee owners.
 #include "common/dates.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "services/reminders.h"
 #include "storage/dataset.h"
 #include "support/test_db.h"

@@ -2,7 +2,7 @@
 // the report of the list.
 #include "register/queries_fixture.h"
 
-#include "register/htyz.h"
+#include "estate/htyz.h"
 #include "reports/pavo_preview.h"
 #include "reports/report_form.h"
 #include "services/xsgl.h"

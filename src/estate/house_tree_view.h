@@ -1,6 +1,6 @@
 #pragma once
 // Filling a QTreeWidget with the register trees of house_tree.h and reading a clicked node back.
-#include "register/house_tree.h"
+#include "estate/house_tree.h"
 
 #include <vector>
 

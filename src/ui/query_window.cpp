@@ -1,6 +1,6 @@
-#include "register/query_window.h"
+#include "ui/query_window.h"
 
-#include "register/tinted_delegate.h"
+#include "ui/tinted_delegate.h"
 #include "storage/dataset.h"
 #include "ui/toolbar_button.h"
 #include "ui/striped_grid.h"

@@ -1,4 +1,4 @@
-#include "register/house_summary_box.h"
+#include "estate/house_summary_box.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "register/house_tree.h"
+#include "estate/house_tree.h"
 
 #include "storage/dataset.h"
 #include "storage/statement.h"

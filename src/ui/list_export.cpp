@@ -1,4 +1,4 @@
-#include "register/list_export.h"
+#include "ui/list_export.h"
 
 #include "common/file_faults.h"
 #include "common/private_files.h"

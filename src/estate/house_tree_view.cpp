@@ -1,4 +1,4 @@
-#include "register/house_tree_view.h"
+#include "estate/house_tree_view.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>

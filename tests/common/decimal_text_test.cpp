@@ -1,5 +1,5 @@
 // Numbers typed into reading and price boxes.
-#include "register/decimal_text.h"
+#include "common/decimal_text.h"
 
 #include "support/qt_printers.h"
 

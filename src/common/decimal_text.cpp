@@ -1,4 +1,4 @@
-#include "register/decimal_text.h"
+#include "common/decimal_text.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "register/tinted_delegate.h"
+#include "ui/tinted_delegate.h"
 
 void TintedStripedDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     ui::StripedDelegate::initStyleOption(option, index);

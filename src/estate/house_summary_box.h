@@ -1,7 +1,7 @@
 #pragma once
 // The group "基本信息" of the move-in and contract dialogs: the address line, state, layout,
 // orientation and area of the house, as read-only lines.
-#include "register/owner_movein.h"
+#include "estate/house_contract.h"
 
 #include <QGroupBox>
 

@@ -1,7 +1,7 @@
 #pragma once
 // ThtyzForm "合同业主": records or edits the sale of a house (owner and contract). Opened by the
 // sales window, which fills it and names the house to save under.
-#include "register/owner_movein.h"
+#include "estate/house_contract.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 
 #include "storage/connection.h"
 #include "storage/dataset.h"

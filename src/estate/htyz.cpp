@@ -1,8 +1,8 @@
-#include "register/htyz.h"
+#include "estate/htyz.h"
 
 #include "common/dates.h"
-#include "register/form_support.h"
-#include "register/house_summary_box.h"
+#include "ui/form_support.h"
+#include "estate/house_summary_box.h"
 #include "ui/date_edit.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"

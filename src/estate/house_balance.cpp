@@ -1,9 +1,9 @@
-#include "register/house_balance.h"
+#include "estate/house_balance.h"
 
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
-#include "register/register_sql.h"
+#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"

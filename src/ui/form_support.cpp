@@ -1,4 +1,4 @@
-#include "register/form_support.h"
+#include "ui/form_support.h"
 
 #include "storage/errors.h"
 #include "ui/message_box.h"
