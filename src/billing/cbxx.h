@@ -16,7 +16,7 @@ class DateEdit;
 class TcbxxForm : public QDialog {
     Q_OBJECT
 public:
-    TcbxxForm(FeeBatch& logic, QWidget* parent = nullptr);
+    explicit TcbxxForm(FeeBatch& logic, QWidget* parent = nullptr);
 
     // Fills the window from the current working row; false outside a metered batch with rows.
     bool setup();

@@ -14,7 +14,7 @@ class DateEdit;
 class TeditcbrqForm : public QDialog {
     Q_OBJECT
 public:
-    TeditcbrqForm(FeeBatch& logic, QWidget* parent = nullptr);
+    explicit TeditcbrqForm(FeeBatch& logic, QWidget* parent = nullptr);
 
     // Fills the boxes from the current working row and ticks "作用于所有业主"; false when the
     // working table has no rows (the dialog is then not shown).

@@ -19,7 +19,7 @@ class StripedGrid;
 class TjftzForm : public QDialog {
     Q_OBJECT
 public:
-    TjftzForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TjftzForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // What the main window does before showing it: items ("所有费项" chosen), empty boxes, this
     // month unticked, the tree, the list open unfiltered.

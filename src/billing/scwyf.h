@@ -28,7 +28,7 @@ class StripedGrid;
 class TscwyfForm : public QDialog {
     Q_OBJECT
 public:
-    TscwyfForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TscwyfForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // What the main window does before showing the window: the item tree and estate list, the
     // emptied work tables, the fixed-fee layout, no item chosen.

@@ -19,7 +19,7 @@ class StripedGrid;
 class LedgerHistoryPage : public QWidget {
     Q_OBJECT
 public:
-    LedgerHistoryPage(FeeBatch& batch, QWidget* parent = nullptr);
+    explicit LedgerHistoryPage(FeeBatch& batch, QWidget* parent = nullptr);
 
     LedgerArchive& logic() { return logic_; }
     ui::DateEdit* fromBox() const { return from_; }
@@ -53,7 +53,7 @@ private:
 class TwyfdacxForm : public QDialog {
     Q_OBJECT
 public:
-    TwyfdacxForm(LedgerArchive& archive, QWidget* parent = nullptr);
+    explicit TwyfdacxForm(LedgerArchive& archive, QWidget* parent = nullptr);
 
     // Before showing: today's ledgers of the generation window's current item, the captions.
     // A refusal (no item) is returned for the caller to show, and the picker is not shown.

@@ -14,7 +14,7 @@ class QPushButton;
 class TwyftzdaForm : public QDialog {
     Q_OBJECT
 public:
-    TwyftzdaForm(FeeBatch& logic, QWidget* parent = nullptr);
+    explicit TwyftzdaForm(FeeBatch& logic, QWidget* parent = nullptr);
 
     // The default name, empty remarks; clears the confirmed flag.
     void setup(const QString& defaultName);

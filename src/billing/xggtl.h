@@ -15,7 +15,7 @@ class MoneyEdit;
 class TxggtlForm : public QDialog {
     Q_OBJECT
 public:
-    TxggtlForm(FeeBatch& logic, QWidget* parent = nullptr);
+    explicit TxggtlForm(FeeBatch& logic, QWidget* parent = nullptr);
 
     // Fills the dialog from the current share row; false when there are no share rows.
     bool setup();

@@ -29,7 +29,7 @@ namespace collection {
 class TyhxxForm : public QDialog {
     Q_OBJECT
 public:
-    TyhxxForm(FeeCollection& logic, QWidget* parent = nullptr);
+    explicit TyhxxForm(FeeCollection& logic, QWidget* parent = nullptr);
     void setup();  // 应付金额 and the limit from 选定金额, the discount 0
     ui::MoneyEdit* discountEdit() const { return discount_; }
     void confirm();  // "确定"
@@ -46,7 +46,7 @@ private:
 class TsqwyfForm : public QDialog {
     Q_OBJECT
 public:
-    TsqwyfForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TsqwyfForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     FeeCollection& logic() { return logic_; }
     // The company name the bill is headed with, and the house the dashboard shows.

@@ -21,7 +21,7 @@ class MoneyEdit;
 class ThtyzForm : public QDialog {
     Q_OBJECT
 public:
-    ThtyzForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit ThtyzForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // The "基本信息" lines (area as a plain number) and the contract; a use state or payment
     // term the lists do not hold leaves no entry selected.

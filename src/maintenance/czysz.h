@@ -18,7 +18,7 @@ class StripedGrid;
 class TczyxxForm : public QDialog {
     Q_OBJECT
 public:
-    TczyxxForm(OperatorAdmin& logic, QWidget* parent = nullptr);
+    explicit TczyxxForm(OperatorAdmin& logic, QWidget* parent = nullptr);
 
     // Clears the three boxes and focuses the name.
     void prepare();
@@ -39,7 +39,7 @@ private:
 class TczyszForm : public QDialog {
     Q_OBJECT
 public:
-    TczyszForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TczyszForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // What the main window does before showing it: the operator list and the first
     // operator's rights. false: it failed (the error was shown) and the window must not open.

@@ -35,7 +35,7 @@ private:
 class TdatabackupForm : public QDialog {
     Q_OBJECT
 public:
-    TdatabackupForm(DatabaseMaintenance& logic, QWidget* parent = nullptr);
+    explicit TdatabackupForm(DatabaseMaintenance& logic, QWidget* parent = nullptr);
 
     // What the main window does before showing the window: the path box shows the default folder.
     void prepare();

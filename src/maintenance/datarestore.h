@@ -9,7 +9,7 @@ class QPushButton;
 class TdatarestoreForm : public QDialog {
     Q_OBJECT
 public:
-    TdatarestoreForm(DatabaseMaintenance& logic, QWidget* parent = nullptr);
+    explicit TdatarestoreForm(DatabaseMaintenance& logic, QWidget* parent = nullptr);
 
     // What the main window does before showing the window: the file box shows the default
     // backup folder.

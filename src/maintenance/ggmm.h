@@ -9,7 +9,7 @@ class TzavuriDMForm;
 class TggmmForm : public QDialog {
     Q_OBJECT
 public:
-    TggmmForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TggmmForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // Clears the three boxes; the password changed is that of operatorName.
     void prepare(const QString& operatorName);

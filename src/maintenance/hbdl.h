@@ -10,7 +10,7 @@ class TzavuriDMForm;
 class ThbdlForm : public QDialog {
     Q_OBJECT
 public:
-    ThbdlForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit ThbdlForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // Fills the list with every operator, selects the first, clears the password.
     bool prepare();  // false: it failed (the error was shown) and the window must not open

@@ -7,5 +7,5 @@ class DatabaseMaintenance;
 class TsjqlForm : public MaintenanceRunForm {
     Q_OBJECT
 public:
-    TsjqlForm(DatabaseMaintenance& logic, QWidget* parent = nullptr);
+    explicit TsjqlForm(DatabaseMaintenance& logic, QWidget* parent = nullptr);
 };

@@ -7,5 +7,5 @@ class DatabaseMaintenance;
 class TsjysForm : public MaintenanceRunForm {
     Q_OBJECT
 public:
-    TsjysForm(DatabaseMaintenance& logic, QWidget* parent = nullptr);
+    explicit TsjysForm(DatabaseMaintenance& logic, QWidget* parent = nullptr);
 };

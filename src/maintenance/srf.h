@@ -10,7 +10,7 @@ class TsrfForm : public QDialog {
     Q_OBJECT
 public:
     // The list is filled from the input-method backend in use, in its order, nothing chosen.
-    TsrfForm(const QString& iniPath, QWidget* parent = nullptr);
+    explicit TsrfForm(const QString& iniPath, QWidget* parent = nullptr);
 
     // Fills the list again before the window is shown: the backend is chosen at start-up after
     // the windows are created.

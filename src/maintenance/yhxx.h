@@ -10,7 +10,7 @@ class QPushButton;
 class TyhxxForm : public QDialog {
     Q_OBJECT
 public:
-    TyhxxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TyhxxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // Reads the [用户信息] row into the five boxes.
     bool prepare();  // false: it failed (the error was shown) and the window must not open

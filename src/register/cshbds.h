@@ -11,7 +11,7 @@ class QPushButton;
 class TcshbdsForm : public QDialog {
     Q_OBJECT
 public:
-    TcshbdsForm(ReadingInit& logic, QWidget* parent = nullptr);
+    explicit TcshbdsForm(ReadingInit& logic, QWidget* parent = nullptr);
 
     void setTarget(const ReadingTarget& target);
 

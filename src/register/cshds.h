@@ -18,7 +18,7 @@ class StripedGrid;
 class TcshdsForm : public QDialog {
     Q_OBJECT
 public:
-    TcshdsForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TcshdsForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // What the main window does before showing the window: the metered items and the tree of
     // owned houses; no house chosen.

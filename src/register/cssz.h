@@ -11,7 +11,7 @@ class QPushButton;
 class TcsszForm : public QDialog {
     Q_OBJECT
 public:
-    TcsszForm(PropertySetup& logic, QWidget* parent = nullptr);
+    explicit TcsszForm(PropertySetup& logic, QWidget* parent = nullptr);
 
     // The window sets the list kind and the mode before showing the dialog.
     void startAdd(int kind);

@@ -24,7 +24,7 @@ class StripedGrid;
 class TfcszForm : public QDialog {
     Q_OBJECT
 public:
-    TfcszForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TfcszForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // What the main window does before showing the window: open the lists and grids, clear the
     // searches, choose the first lookup list and show the first tab.

@@ -19,7 +19,7 @@ class StripedGrid;
 class TfcxxForm : public QDialog {
     Q_OBJECT
 public:
-    TfcxxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TfcxxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // What the main window does before showing it: the estate and building tree, the list open
     // and unfiltered, the layout list filled, both drop-downs on their first entry, the box empty.

@@ -12,7 +12,7 @@ class QPushButton;
 class TfwxxForm : public QDialog {
     Q_OBJECT
 public:
-    TfwxxForm(PropertySetup& logic, QWidget* parent = nullptr);
+    explicit TfwxxForm(PropertySetup& logic, QWidget* parent = nullptr);
 
     void startAdd();
     // Loads the current house; false when there is none.

@@ -22,7 +22,7 @@ class StripedGrid;
 class TfxszForm : public QDialog {
     Q_OBJECT
 public:
-    TfxszForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TfxszForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // What the main window does before showing the window: the item list, the tree of owned
     // houses, the work table and the metered items; no node chosen; the first page.

@@ -13,7 +13,7 @@ class QSpinBox;
 class TfxxxForm : public QDialog {
     Q_OBJECT
 public:
-    TfxxxForm(FeeSetup& logic, QWidget* parent = nullptr);
+    explicit TfxxxForm(FeeSetup& logic, QWidget* parent = nullptr);
 
     void startAdd();
     // Loads the current item of the list; false when the list is empty.

@@ -11,7 +11,7 @@ class QPushButton;
 class TgbxxForm : public QDialog {
     Q_OBJECT
 public:
-    TgbxxForm(CommonMeterSetup& logic, QWidget* parent = nullptr);
+    explicit TgbxxForm(CommonMeterSetup& logic, QWidget* parent = nullptr);
 
     void startAdd();
     bool startEdit();  // false when the item has no meter

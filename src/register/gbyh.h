@@ -18,7 +18,7 @@ class StripedGrid;
 class TgbyhForm : public QDialog {
     Q_OBJECT
 public:
-    TgbyhForm(CommonMeterSetup& setup, QWidget* parent = nullptr);
+    explicit TgbyhForm(CommonMeterSetup& setup, QWidget* parent = nullptr);
 
     // Fills the tree and the list for the current meter; false when the item has no meter.
     bool prepare();

@@ -17,7 +17,7 @@ class StripedGrid;
 class TgybszForm : public QDialog {
     Q_OBJECT
 public:
-    TgybszForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TgybszForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // The opener: the item's name, the caption, its meters and the first meter's users.
     void openFor(const QString& itemName);

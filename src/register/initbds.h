@@ -17,7 +17,7 @@ class StripedGrid;
 class TinitbdsForm : public QDialog {
     Q_OBJECT
 public:
-    TinitbdsForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TinitbdsForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // The opener passes the house number: its metered items and stored readings are listed.
     void prepareFor(const QString& houseNumber);

@@ -12,7 +12,7 @@ class QPushButton;
 class TlyxxForm : public QDialog {
     Q_OBJECT
 public:
-    TlyxxForm(PropertySetup& logic, QWidget* parent = nullptr);
+    explicit TlyxxForm(PropertySetup& logic, QWidget* parent = nullptr);
 
     void startAdd();
     // Loads the current building; false when there is none.

@@ -23,7 +23,7 @@ class DateEdit;
 class TrzxxForm : public QDialog {
     Q_OBJECT
 public:
-    TrzxxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TrzxxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // The opener fills every control, the house to save under, the mode and the caption.
     void setup(const MoveInDialogData& data);

@@ -11,7 +11,7 @@ class QPushButton;
 class TxgdjForm : public QDialog {
     Q_OBJECT
 public:
-    TxgdjForm(FeeSetup& logic, QWidget* parent = nullptr);
+    explicit TxgdjForm(FeeSetup& logic, QWidget* parent = nullptr);
 
     void setTarget(const PriceTarget& target);
 

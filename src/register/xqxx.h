@@ -10,7 +10,7 @@ class QPushButton;
 class TxqxxForm : public QDialog {
     Q_OBJECT
 public:
-    TxqxxForm(PropertySetup& logic, QWidget* parent = nullptr);
+    explicit TxqxxForm(PropertySetup& logic, QWidget* parent = nullptr);
 
     void startAdd();
     // Loads the current estate; false when there is none.

@@ -20,7 +20,7 @@ class StripedGrid;
 class TyzrzForm : public QDialog {
     Q_OBJECT
 public:
-    TyzrzForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TyzrzForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // What the main window does before showing it: the estate and building tree, the list open
     // and unfiltered, both drop-downs on "所有", both boxes empty.

@@ -19,7 +19,7 @@ class StripedGrid;
 class TyzxxForm : public QDialog {
     Q_OBJECT
 public:
-    TyzxxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TyzxxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // What the main window does before showing it: the estate and building tree, the list open
     // and unfiltered, the box empty.

@@ -15,7 +15,7 @@ class MoneyEdit;
 class TaddcwForm : public QDialog {
     Q_OBJECT
 public:
-    TaddcwForm(parking::ParkingList& logic, QWidget* parent = nullptr);
+    explicit TaddcwForm(parking::ParkingList& logic, QWidget* parent = nullptr);
 
     // "增加": number empty, both prices 0.
     void setup();

@@ -21,7 +21,7 @@ class StripedGrid;
 class TcwglForm : public QDialog {
     Q_OBJECT
 public:
-    TcwglForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TcwglForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // Before showing from the menu: every space, "所有", the box empty.
     void prepare();

@@ -14,7 +14,7 @@ class StripedGrid;
 class TdqyzForm : public QDialog {
     Q_OBJECT
 public:
-    TdqyzForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TdqyzForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // From the main window's alert: the fees due within 10 days, the box "10".
     void prepare();

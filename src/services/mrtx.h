@@ -14,7 +14,7 @@ class StripedGrid;
 class TmrtxForm : public QDialog {
     Q_OBJECT
 public:
-    TmrtxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TmrtxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // "今日提醒": rebuilds today's list; the caller then shows the window.
     void prepare();

@@ -18,7 +18,7 @@ class StripedGrid;
 class TtxfwForm : public QDialog {
     Q_OBJECT
 public:
-    TtxfwForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TtxfwForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // Before showing: every reminder, "所有提醒", the box empty.
     void prepare();

@@ -17,7 +17,7 @@ class MoneyEdit;
 class TxsczcwForm : public QDialog {
     Q_OBJECT
 public:
-    TxsczcwForm(parking::ParkingList& logic, QWidget* parent = nullptr);
+    explicit TxsczcwForm(parking::ParkingList& logic, QWidget* parent = nullptr);
 
     // Shows the values the list prepared ("销售出租" or "修改").
     void setup(const parking::SaleValues& values);

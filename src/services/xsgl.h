@@ -21,7 +21,7 @@ class StripedGrid;
 class TxsglForm : public QDialog {
     Q_OBJECT
 public:
-    TxsglForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TxsglForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     // What the main window does before showing it: the estate and building tree with its root
     // expanded, the list open and unfiltered, both drop-downs on "所有", both boxes empty.

@@ -20,7 +20,7 @@ class DateEdit;
 class TzjtxForm : public QDialog {
     Q_OBJECT
 public:
-    TzjtxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    explicit TzjtxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     reminder::ReminderEditor& logic() { return logic_; }
 

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         exec("insert into [小区信息] ([小区编号],[小区名称]) values ('01','青禾花园')");
         exec("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values ('0101','一号楼','01')");
-        ui::setMessageHandler([this](MessageIcon icon, const QString& text, bool question) {
+        ui::setMessageHandler([this](MessageIcon icon, const QString& text, bool /*question*/) {
             messages << text;
             icons.push_back(icon);
             return answer;

@@ -78,8 +78,8 @@ TEST_F(MainWindowTest, MenusInOrderAndCommandsDisabledUntilAWindowRegisters) {
     EXPECT_EQ(main.sms.remaining, QStringLiteral("0"));
 
     for (const CommandInfo& c : commandCatalogue()) {
-        if (QAction* a = main.menuAction(c.name)) EXPECT_FALSE(a->isEnabled()) << c.name.toStdString();
-        if (QPushButton* b = main.pageButton(c.name)) EXPECT_FALSE(b->isEnabled()) << c.name.toStdString();
+        if (QAction* a = main.menuAction(c.name)) { EXPECT_FALSE(a->isEnabled()) << c.name.toStdString(); }
+        if (QPushButton* b = main.pageButton(c.name)) { EXPECT_FALSE(b->isEnabled()) << c.name.toStdString(); }
     }
     int opened = 0;
     commands.setHandler(QStringLiteral("系统信息"), [&] { ++opened; });

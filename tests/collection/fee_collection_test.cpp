@@ -337,7 +337,7 @@ TEST_F(FeeCollectionTest, ReversalRestoresRowsAndBalanceAndKeepsTheReceiptVoided
     while (voided.step()) {
         QStringList r;
         for (int c = 0; c < 9; ++c)
-            r << (c >= 1 && c <= 3 || c == 8 ? Money::fromDouble(voided.value(c).toDouble()).toString()
+            r << ((c >= 1 && c <= 3) || c == 8 ? Money::fromDouble(voided.value(c).toDouble()).toString()
                                              : voided.value(c).toString());
         rows << r.join('|');
     }

@@ -96,7 +96,7 @@ public:
         c.prepare();
         c.loadHouse(kHouse);
         c.setMethod(method);
-        if (!discount.isZero()) EXPECT_TRUE(c.applyDiscount(discount).ok);
+        if (!discount.isZero()) { EXPECT_TRUE(c.applyDiscount(discount).ok); }
         EXPECT_TRUE(c.checkPayment().ok) << c.checkPayment().message.toStdString();
         return c.pay(QStringLiteral("青禾物业"));
     }

@@ -240,10 +240,10 @@ TEST(ReportEngine, EveryTemplateRendersOnePageWhenEmpty) {
         EXPECT_EQ(r.rowCount, 0);
         const QStringList texts = pageTexts(r, 0);
         for (const Element& e : t.columnHeader.elements)
-            if (e.kind == ElementKind::Label) EXPECT_TRUE(texts.contains(e.text)) << e.text.toStdString();
-        if (const Element* title = t.caption(kTitleKey)) EXPECT_TRUE(texts.contains(title->text));
+            if (e.kind == ElementKind::Label) { EXPECT_TRUE(texts.contains(e.text)) << e.text.toStdString(); }
+        if (const Element* title = t.caption(kTitleKey)) { EXPECT_TRUE(texts.contains(title->text)); }
         for (const Element& e : t.summary.elements)
-            if (e.kind == ElementKind::Sum) EXPECT_TRUE(texts.contains(e.text + QStringLiteral("0.00")));
+            if (e.kind == ElementKind::Sum) { EXPECT_TRUE(texts.contains(e.text + QStringLiteral("0.00"))); }
         expectInsideMargins(r, t);
     }
 }
@@ -580,8 +580,8 @@ TEST(ReportEngine, AFollowingSectionAddsStruckOutPagesWithoutTouchingTheTotals) 
     for (const DrawItem& item : both.pages.back()) {
         if (item.kind != DrawItem::Kind::Text) continue;
         ASSERT_LT(item.font, both.fonts.size());
-        if (item.text == QStringLiteral("SF2403150002")) EXPECT_TRUE(both.fonts[item.font].strikeOut);
-        if (item.text == QStringLiteral("作废单据（不计入合计）")) EXPECT_FALSE(both.fonts[item.font].strikeOut);
+        if (item.text == QStringLiteral("SF2403150002")) { EXPECT_TRUE(both.fonts[item.font].strikeOut); }
+        if (item.text == QStringLiteral("作废单据（不计入合计）")) { EXPECT_FALSE(both.fonts[item.font].strikeOut); }
     }
     EXPECT_TRUE(reportFont({9, false, true}).strikeOut());
 }

@@ -47,7 +47,7 @@ TEST_F(PermissionTest, TableOfCases) {
         const Outcome o = ui::checkPermission(*db.dm, QString::fromUtf8(c.op), QString::fromUtf8(c.function));
         EXPECT_EQ(o.ok, c.allowed) << c.op << " " << c.function;
         EXPECT_EQ(o.message, QString::fromUtf8(c.message)) << c.op << " " << c.function;
-        if (!c.allowed) EXPECT_EQ(o.icon, MessageIcon::Error);
+        if (!c.allowed) { EXPECT_EQ(o.icon, MessageIcon::Error); }
     }
     EXPECT_FALSE(db.dm->ADOQ_findgzqx->isOpen());  // the shared query is left closed
 }

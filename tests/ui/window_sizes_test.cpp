@@ -75,8 +75,9 @@ TEST_F(WindowSizesTest, FixedSizeDialogsKeepTheirSizeAndAreStillCentred) {
         d.setFixedSize(300, 200);
         ui::execModal(d);
         EXPECT_EQ(d.size(), QSize(300, 200));
-        if (QScreen* screen = QGuiApplication::primaryScreen())
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
             EXPECT_EQ(run.placed.center(), screen->availableGeometry().center());
+        }
     }
     {
         QDialog d;
