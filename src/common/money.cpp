@@ -193,7 +193,8 @@ QString formatFixed(double v, int decimals) {
     const Decimal d = decimalOf(v);
     const std::string units = roundedUnits(d, decimals);
     const bool negative = d.negative && !isZeroDigits(units);
-    return QString::fromLatin1((negative ? "-" : "") + withDecimalPoint(units, decimals));
+    const QString text = QString::fromLatin1(withDecimalPoint(units, decimals));
+    return negative ? QLatin1Char('-') + text : text;
 }
 
 QString formatMoney(double v) { return formatFixed(v, 2); }
