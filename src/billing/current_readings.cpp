@@ -22,13 +22,4 @@ bool laterMeterReading(Connection& conn, const QString& ledgerName, const QStrin
                   {{"gbmc", meter}, {"damc", ledgerName}});
 }
 
-void writeHouseReading(Connection& conn, const QString& house, const QString& itemCode, double reading) {
-    const bool known = hasRow(conn, QStringLiteral("select * from [费项当前读数] where [门牌号]=:mph and [费项编号]=:fxbh"),
-                              {{"mph", house}, {"fxbh", itemCode}});
-    runSql(conn,
-           known ? QStringLiteral("update [费项当前读数] set [当前表读数]=:dqds where [门牌号]=:mph and [费项编号]=:fxbh")
-                 : QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:mph,:fxbh,:dqds)"),
-           {{"dqds", reading}, {"mph", house}, {"fxbh", itemCode}});
-}
-
 }  // namespace current_readings

@@ -5,7 +5,9 @@
 // A save writes a reading only while its ledger holds the latest one: re-saving an older
 // ledger after later batches of the same house or meter were saved leaves the current reading
 // where the later batch put it, so that usage is never billed twice. "Later" is the order in
-// which the ledgers were created.
+// which the ledgers were created. The house's reading itself is kept by estate/current_readings.
+#include "estate/current_readings.h"
+
 #include <QString>
 
 class Connection;
@@ -17,8 +19,5 @@ namespace current_readings {
 bool laterHouseReading(Connection& conn, const QString& ledgerName, const QString& itemName, const QString& house);
 // A ledger created after `ledgerName` holds a meter row of the common meter.
 bool laterMeterReading(Connection& conn, const QString& ledgerName, const QString& meter);
-
-// Sets the house's current reading of the item (code), adding its row when it has none.
-void writeHouseReading(Connection& conn, const QString& house, const QString& itemCode, double reading);
 
 }  // namespace current_readings

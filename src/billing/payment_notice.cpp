@@ -1,6 +1,7 @@
 #include "billing/payment_notice.h"
 
 #include "common/dates.h"
+#include "common/lookup_lists.h"
 #include "common/text_match.h"
 #include "estate/house_list_filters.h"
 #include "storage/sql_helpers.h"
@@ -34,7 +35,7 @@ Dataset* PaymentNotices::list() const { return dm_.ADODS_jftz; }
 
 QStringList PaymentNotices::itemChoices() const {
     QStringList choices{jftz_text::kAllItems};
-    choices << readTexts(dm_.mainADOC, QStringLiteral("select [费项名称] from [费项信息]"));
+    choices << lookup_lists::feeItemNames(dm_.mainADOC);
     return choices;
 }
 

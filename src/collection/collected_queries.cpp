@@ -1,7 +1,9 @@
 #include "collection/collected_queries.h"
 
 #include "common/dates.h"
+#include "common/lookup_lists.h"
 #include "common/money.h"
+#include "common/money_column.h"
 #include "common/text_match.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -9,10 +11,6 @@
 #include "storage/zavuriDM.h"
 
 namespace {
-
-Money moneyAt(const Dataset& ds, int row, int col) {
-    return col < 0 ? Money() : Money::fromDouble(ds.value(row, col).toDouble());
-}
 
 void openPeriod(Dataset* ds, const QDate& from, const QDate& to) {
     ds->close();
@@ -42,7 +40,7 @@ void filterRows(Dataset* ds, const QList<QPair<QString, QString>>& equal, const 
 }
 
 QStringList operatorsOf(Connection& conn, const QString& first) {
-    return QStringList{first} + readTexts(conn, QStringLiteral("select [操作人员] from [操作人员]"));
+    return QStringList{first} + lookup_lists::operatorNames(conn);
 }
 
 }  // namespace
@@ -50,15 +48,10 @@ QStringList operatorsOf(Connection& conn, const QString& first) {
 ReceiptTotals receiptTotals(const Dataset& receipts) {
     ReceiptTotals t;
     if (!receipts.isOpen()) return t;
-    const int fees = receipts.fieldIndex(QStringLiteral("费用金额"));
-    const int paid = receipts.fieldIndex(QStringLiteral("实收金额"));
-    const int discounts = receipts.fieldIndex(QStringLiteral("优惠金额"));
     t.count = receipts.recordCount();
-    for (int r = 0; r < t.count; ++r) {
-        t.fees += moneyAt(receipts, r, fees);
-        t.paid += moneyAt(receipts, r, paid);
-        t.discounts += moneyAt(receipts, r, discounts);
-    }
+    t.fees = moneyColumnTotal(receipts, QStringLiteral("费用金额"));
+    t.paid = moneyColumnTotal(receipts, QStringLiteral("实收金额"));
+    t.discounts = moneyColumnTotal(receipts, QStringLiteral("优惠金额"));
     return t;
 }
 
@@ -91,8 +84,7 @@ Dataset* ReceiptQuery::lines() const {
 QStringList ReceiptQuery::operatorChoices() { return operatorsOf(dm_.mainADOC, allOperators()); }
 
 QStringList ReceiptQuery::methodChoices() {
-    return QStringList{allMethods()}
-           + readTexts(dm_.mainADOC, QStringLiteral("select [收费方式] from [收费方式] order by [编号]"));
+    return QStringList{allMethods()} + lookup_lists::paymentMethods(dm_.mainADOC);
 }
 
 void ReceiptQuery::resetLines() {
@@ -228,7 +220,7 @@ Dataset* PaidRowQuery::list() const { return dm_.ADOQ_yskmxcx; }
 QStringList PaidRowQuery::operatorChoices() { return operatorsOf(dm_.mainADOC, allOperators()); }
 
 QStringList PaidRowQuery::itemChoices() {
-    return QStringList{allItems()} + readTexts(dm_.mainADOC, QStringLiteral("select [费项名称] from [费项信息]"));
+    return QStringList{allItems()} + lookup_lists::feeItemNames(dm_.mainADOC);
 }
 
 void PaidRowQuery::query(const QDate& from, const QDate& to, const QString& recorder, const QString& item,
@@ -247,12 +239,7 @@ void PaidRowQuery::close() {
 }
 
 Money PaidRowQuery::total() const {
-    Money sum;
-    const Dataset* ds = list();
-    if (!ds->isOpen()) return sum;
-    const int col = ds->fieldIndex(QStringLiteral("应交费用"));
-    for (int r = 0; r < ds->recordCount(); ++r) sum += moneyAt(*ds, r, col);
-    return sum;
+    return moneyColumnTotal(*list(), QStringLiteral("应交费用"));
 }
 
 void PaidRowQuery::fillReport(report::ReportForm& form, const QString& fromText, const QString& toText,

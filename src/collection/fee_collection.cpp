@@ -6,6 +6,8 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
+#include "common/lookup_lists.h"
+#include "estate/house_account.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -23,6 +25,9 @@ const QString kReceiptMaxSql = QStringLiteral("select max([单据编号]) from [
 Money moneyOf(const QVariant& v) { return Money::fromDouble(v.toDouble()); }
 
 bool ticked(const QVariant& v) { return v.isValid() && v.toLongLong() != 0; }
+
+// The counter's working list of the house's unpaid rows.
+void emptyWorkList(Connection& conn) { runSql(conn, QStringLiteral("delete from [临时交费单]")); }
 
 }  // namespace
 
@@ -55,7 +60,7 @@ QStringList FeeCollection::feeItemNames() const {
 }
 
 QStringList FeeCollection::paymentMethods() const {
-    return readTexts(dm_.mainADOC, QStringLiteral("select [收费方式] from [收费方式] order by [编号]"));
+    return lookup_lists::paymentMethods(dm_.mainADOC);
 }
 
 void FeeCollection::prepare() {
@@ -69,7 +74,7 @@ void FeeCollection::prepare() {
     Dataset* ds = workList();
     ds->close();
     ds->clearFilter();
-    runSql(dm_.mainADOC, QStringLiteral("delete from [临时交费单]"));
+    emptyWorkList(dm_.mainADOC);
     ds->open();
     f_.receiptNumber = nextReceiptNumber();
 }
@@ -100,7 +105,7 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
     {
         // The working list is this counter's own; the fee rows are only read.
         Transaction t(dm_.mainADOC, Transaction::Lock::Read);
-        runSql(dm_.mainADOC, QStringLiteral("delete from [临时交费单]"));
+        emptyWorkList(dm_.mainADOC);
         // Only the house's unpaid rows are read: its paid history stays in the index.
         Statement fees(dm_.mainADOC,
                        QStringLiteral("select [费项名称],[单位价格],[费项周期],[本次用量],[应交费用],[上次日期],[本次日期],"
@@ -380,13 +385,8 @@ PaymentResult FeeCollection::pay(const QString& company) {
         paid.reset();
     }
     if (!amountEditable()) {
-        Statement read(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]=:mph"));
-        read.bind(QStringLiteral("mph"), f_.houseNumber);
-        const Money balance = read.step() ? moneyOf(read.value(0)) : f_.balance;
-        if (balance < f_.due) throw AppError(QStringLiteral("帐户余额不足！"));
-        result.balanceAfter = balance - f_.due;
-        runSql(conn, QStringLiteral("update [房屋信息] set [帐户余额]=:zhye where [门牌号]=:mph"),
-               {{"zhye", result.balanceAfter.toDouble()}, {"mph", f_.houseNumber}});
+        if (houseBalance(conn, f_.houseNumber) < f_.due) throw AppError(QStringLiteral("帐户余额不足！"));
+        result.balanceAfter = moveHouseBalance(conn, f_.houseNumber, -f_.due).after;
     }
     QString detail = QStringLiteral("收款方式：%1，费用金额：%2").arg(method, f_.selectedTotal.toString());
     if (!amountEditable()) detail += QStringLiteral("，") + balanceChangeText(result.balanceAfter + f_.due, result.balanceAfter);
@@ -413,7 +413,7 @@ void FeeCollection::clearForNextPayment() {
     remark_.clear();
     Dataset* ds = workList();
     ds->close();
-    runSql(dm_.mainADOC, QStringLiteral("delete from [临时交费单]"));
+    emptyWorkList(dm_.mainADOC);
     ds->open();
     f_.receiptNumber = nextReceiptNumber();
 }

@@ -2,6 +2,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "common/lookup_lists.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -40,18 +41,9 @@ namespace fee_statements {
 
 QStringList itemChoices(TzavuriDMForm& dm, bool withOtherItems) {
     QStringList out{kAllItems};
-    out += readTexts(dm.mainADOC, QStringLiteral("select [费项名称] from [费项信息]"));
+    out += lookup_lists::feeItemNames(dm.mainADOC);
     if (withOtherItems) out += readTexts(dm.mainADOC, QStringLiteral("select [费项名称] from [其它费项名称]"));
     return out;
-}
-
-Money columnTotal(const Dataset& ds, const QString& field) {
-    Money total;
-    if (!ds.isOpen()) return total;
-    const int col = ds.fieldIndex(field);
-    if (col < 0) return total;
-    for (int r = 0; r < ds.recordCount(); ++r) total += Money::fromDouble(ds.value(r, col).toDouble());
-    return total;
 }
 
 QStringList statusChoices() { return {kAllStates, kUnpaidState, kPaidState}; }

@@ -24,10 +24,6 @@ inline const QString kAmount = QStringLiteral("费用金额");
 // "所有费项" + every 费项名称 of [费项信息], then (withOtherItems) of [其它费项名称].
 QStringList itemChoices(TzavuriDMForm& dm, bool withOtherItems);
 
-// The sum of the column over the rows the dataset shows, each value taken to the fen; zero when
-// the dataset is closed or lacks the column.
-Money columnTotal(const Dataset& ds, const QString& field = kAmount);
-
 // The paid-state choices of the statement: "全部", "未收", "已收".
 QStringList statusChoices();
 

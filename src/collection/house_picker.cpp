@@ -1,5 +1,6 @@
 #include "collection/house_picker.h"
 
+#include "estate/estate_lookups.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
@@ -19,7 +20,7 @@ QString HousePicker::allBuildings() { return QStringLiteral("所有楼宇"); }
 Dataset* HousePicker::houses() const { return dm_.ADODS_fwzh; }
 
 QStringList HousePicker::estateChoices() {
-    return QStringList{allEstates()} + readTexts(dm_.mainADOC, QStringLiteral("select [小区名称] from [小区信息]"));
+    return QStringList{allEstates()} + estate_lookups::estateNames(dm_.mainADOC);
 }
 
 QStringList HousePicker::allBuildingChoices() {
@@ -29,11 +30,9 @@ QStringList HousePicker::allBuildingChoices() {
 QStringList HousePicker::buildingChoices(const QString& estate) {
     if (estate == allEstates()) return allBuildingChoices();
     QStringList out{allBuildings()};
-    const QStringList codes = readTexts(dm_.mainADOC, QStringLiteral("select [小区编号] from [小区信息] where [小区名称]=:xqmc"),
-                                        {{"xqmc", estate}});
-    if (codes.isEmpty()) return out;
-    return out + readTexts(dm_.mainADOC, QStringLiteral("select [楼宇名称] from [楼宇信息] where [小区编号]=:xqbh"),
-                           {{"xqbh", codes.first()}});
+    const std::optional<QString> code = estate_lookups::estateCode(dm_.mainADOC, estate);
+    if (!code) return out;
+    return out + estate_lookups::buildingNamesOf(dm_.mainADOC, *code);
 }
 
 void HousePicker::open() {

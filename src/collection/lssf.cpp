@@ -2,6 +2,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "common/lookup_lists.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"
 #include "storage/sql_helpers.h"
@@ -259,7 +260,7 @@ void TlssfForm::fillLists() {
     items_->addItems(otherItemNames(dm_.mainADOC));
     items_->setCurrentIndex(-1);
     methods_->clear();
-    methods_->addItems(readTexts(dm_.mainADOC, QStringLiteral("select [收费方式] from [收费方式] order by [编号]")));
+    methods_->addItems(lookup_lists::paymentMethods(dm_.mainADOC));
     methods_->setCurrentIndex(0);
 }
 

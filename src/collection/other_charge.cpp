@@ -1,12 +1,14 @@
 #include "collection/other_charge.h"
 
-#include "common/audit_log.h"
 #include "collection/receipt_rows.h"
+#include "common/audit_log.h"
 #include "common/text_match.h"
 
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
+#include "common/money_column.h"
+#include "estate/estate_lookups.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -21,18 +23,10 @@ const QString kNumberField = QStringLiteral("凭证号");
 
 // The estate and building names of a house; empty where the house, estate or building is missing.
 void houseNames(Connection& conn, const QString& houseNumber, QString* estate, QString* building) {
-    Statement st(conn, QStringLiteral("select [小区编号],[楼宇编号] from [房屋信息] where [门牌号]=:mph"));
-    st.bind(QStringLiteral("mph"), houseNumber);
-    if (!st.step()) return;
-    const QVariant estateCode = st.value(0);
-    const QVariant buildingCode = st.value(1);
-    st.reset();
-    const QStringList e = readTexts(conn, QStringLiteral("select [小区名称] from [小区信息] where [小区编号]=:xqbh"),
-                                    {{"xqbh", estateCode}});
-    const QStringList b = readTexts(conn, QStringLiteral("select [楼宇名称] from [楼宇信息] where [楼宇编号]=:lybh"),
-                                    {{"lybh", buildingCode}});
-    *estate = e.value(0);
-    *building = b.value(0);
+    const std::optional<estate_lookups::HousePlace> place = estate_lookups::placeOfHouse(conn, houseNumber);
+    if (!place) return;
+    *estate = estate_lookups::estateName(conn, place->estateCode);
+    *building = estate_lookups::buildingName(conn, place->buildingCode);
 }
 
 }  // namespace
@@ -58,10 +52,7 @@ std::optional<Money> otherItemAmount(Connection& conn, const QString& item) {
 std::optional<QString> houseOwnerName(Connection& conn, const QString& houseNumber) {
     const QString mph = houseNumber.trimmed();
     if (mph.isEmpty()) return std::nullopt;
-    Statement st(conn, QStringLiteral("select [业主名称] from [房屋信息] where [门牌号]=:mph"));
-    st.bind(QStringLiteral("mph"), mph);
-    if (!st.step()) return std::nullopt;
-    return st.value(0).toString();
+    return estate_lookups::ownerName(conn, mph);
 }
 
 Outcome checkOtherCharge(const OtherChargeInput& input) {
@@ -157,10 +148,9 @@ bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number) {
     recordAudit(conn, {audit_op::kOtherChargeDelete, charge.value(0).toString(), number,
                        Money::fromDouble(charge.value(2).toDouble()), Money(), charge.value(1).toString()});
     charge.reset();
-    runSql(conn, QStringLiteral("delete from [收款单] where [单据编号]=:djbh"), {{"djbh", number}});
+    deleteReceipt(conn, number);
     runSql(conn, QStringLiteral("delete from [收款其它单号] where [单据编号]=:djbh"), {{"djbh", number}});
     runSql(conn, QStringLiteral("delete from [物业费明细] where [单据编号]=:djbh"), {{"djbh", number}});
-    runSql(conn, QStringLiteral("delete from [其它收费单] where [凭证号]=:pzh"), {{"pzh", number}});
     tx.commit();
     return true;
 }
@@ -265,9 +255,5 @@ void OtherChargeQuery::fillReport(report::ReportForm& form, const QString& fromT
 }
 
 Money OtherChargeQuery::total() const {
-    Money sum;
-    const Dataset* ds = list();
-    if (!ds->isOpen()) return sum;
-    for (int r = 0; r < ds->recordCount(); ++r) sum += Money::fromDouble(ds->value(r, kAmountField).toDouble());
-    return sum;
+    return moneyColumnTotal(*list(), kAmountField);
 }

@@ -4,6 +4,7 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
+#include "common/lookup_lists.h"
 #include "common/money_words.h"
 #include "common/text_match.h"
 #include "storage/sql_helpers.h"
@@ -16,18 +17,8 @@
 namespace {
 
 const QString kKey = QStringLiteral("编号");
-const QString kAmountField = QStringLiteral("金额");
 
 Money signedAmount(const VoucherInput& v) { return v.kind == VoucherKind::Deposit ? v.amount : -v.amount; }
-
-}  // namespace
-
-namespace {
-
-void storeBalance(Connection& conn, const QString& houseNumber, Money balance) {
-    runSql(conn, QStringLiteral("update [房屋信息] set [帐户余额]=:zhye where [门牌号]=:mph"),
-           {{"zhye", balance.toDouble()}, {"mph", houseNumber}});
-}
 
 }  // namespace
 
@@ -75,10 +66,9 @@ bool deleteVoucher(TzavuriDMForm& dm, qint64 key) {
     const Money amount = Money::fromDouble(st.value(1).toDouble());
     const QString number = st.value(2).toString();
     st.reset();
-    const Money before = houseBalance(conn, house);
-    storeBalance(conn, house, before - amount);
+    const BalanceMove moved = moveHouseBalance(conn, house, -amount);
     runSql(conn, QStringLiteral("delete from [预收款] where [编号]=:bh"), {{"bh", key}});
-    recordAudit(conn, {audit_op::kVoucherDelete, house, number, before, before - amount, {}});
+    recordAudit(conn, {audit_op::kVoucherDelete, house, number, moved.before, moved.after, {}});
     tx.commit();
     return true;
 }
@@ -101,14 +91,6 @@ void fillVoucherTicket(report::ReportForm& form, const SavedVoucher& voucher, co
     form.setCaptionValue(QStringLiteral("打印时间："), printed.toString(QStringLiteral("yy-MM-dd HH:mm")));
 }
 
-Money voucherTotal(const Dataset& vouchers) {
-    Money total;
-    const int col = vouchers.fieldIndex(kAmountField);
-    if (col < 0) return total;
-    for (int r = 0; r < vouchers.recordCount(); ++r) total += Money::fromDouble(vouchers.value(r, col).toDouble());
-    return total;
-}
-
 void fillVoucherList(report::ReportForm& form, const Dataset& vouchers, const QString& operatorName,
                      const QDateTime& printed) {
     form.setDataset(&vouchers);
@@ -128,7 +110,7 @@ Dataset* PrepaymentWindow::vouchers() const { return dm_.ADOQ_yskmx; }
 Dataset* PrepaymentWindow::period() const { return dm_.ADOQ_yskhz; }
 
 QStringList PrepaymentWindow::operatorChoices() {
-    return QStringList{allOperators()} + readTexts(dm_.mainADOC, QStringLiteral("select [操作人员] from [操作人员]"));
+    return QStringList{allOperators()} + lookup_lists::operatorNames(dm_.mainADOC);
 }
 
 void PrepaymentWindow::openVouchers(const QString& houseNumber) {

@@ -6,7 +6,7 @@
 #include "collection/house_picker.h"
 #include "common/money.h"
 #include "common/outcome.h"
-#include "estate/house_balance.h"
+#include "estate/house_account.h"
 
 #include <QDateTime>
 #include <QString>
@@ -62,10 +62,12 @@ struct SavedVoucher {
 Outcome checkVoucher(const VoucherInput& input);
 // Checks, then writes the voucher row and the new balance in one transaction. The number is
 // made again at the moment of writing, so two saves never share one. On a refusal nothing is
-// written and the outcome says why; a database failure throws and leaves everything as it was.
+// written and the outcome says why; a house that is gone or a database failure throws and leaves
+// everything as it was.
 Outcome saveVoucher(TzavuriDMForm& dm, const VoucherInput& input, SavedVoucher* saved);
 // Deletes the voucher of that key and takes its signed 金额 off the house's balance, in one
-// transaction. Returns false when no such voucher exists (nothing changes).
+// transaction. Returns false when no such voucher exists (nothing changes); throws
+// AppError(kHouseGoneMessage) when its house is gone (nothing changes either).
 bool deleteVoucher(TzavuriDMForm& dm, qint64 key);
 
 // The voucher ticket of a saved voucher.
@@ -74,8 +76,6 @@ void fillVoucherTicket(report::ReportForm& form, const SavedVoucher& voucher, co
 // The voucher list over the rows the dataset shows.
 void fillVoucherList(report::ReportForm& form, const Dataset& vouchers, const QString& operatorName,
                      const QDateTime& printed);
-// The sum of 金额 over the rows the dataset shows, in fen.
-Money voucherTotal(const Dataset& vouchers);
 
 // The window "预收款管理": the house picker with the vouchers of the chosen house, and the
 // vouchers of a period.

@@ -18,3 +18,8 @@ void insertReceipt(Connection& conn, const ReceiptRow& r) {
             {"skr", r.collector},
             {"bz", r.remark}});
 }
+
+void deleteReceipt(Connection& conn, const QString& number) {
+    runSql(conn, QStringLiteral("delete from [其它收费单] where [凭证号]=:pzh"), {{"pzh", number}});
+    runSql(conn, QStringLiteral("delete from [收款单] where [单据编号]=:djbh"), {{"djbh", number}});
+}

@@ -21,3 +21,6 @@ struct ReceiptRow {
 
 // Inserts the row; the caller holds the transaction.
 void insertReceipt(Connection& conn, const ReceiptRow& row);
+// Removes the receipt of that number: its 收款单 row and, for an other charge, its 其它收费单
+// row. The caller holds the transaction.
+void deleteReceipt(Connection& conn, const QString& number);

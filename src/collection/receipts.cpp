@@ -1,10 +1,12 @@
 #include "collection/receipts.h"
 
 #include "collection/fee_collection.h"
+#include "collection/receipt_rows.h"
 #include "common/audit_log.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/money.h"
+#include "estate/house_account.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -41,11 +43,9 @@ bool readReceipt(Connection& conn, const QString& number, StoredReceipt& out) {
 
 ReceiptBook::ReceiptBook(TzavuriDMForm& dm)
     : dm_(dm),
-      lines_(std::make_unique<Dataset>(
-          dm.mainADOC, QStringLiteral("reprintLines"),
-          QStringLiteral("select [本次日期] as [费用起收日],[交费限期] as [缴费限期],[费项名称],[费项周期],[单位价格],"
-                         "[本次用量],[应交费用] as [费用金额],[记录人] from [物业费明细] where [单据编号]=:djbh "
-                         "order by [本次日期]"))) {}
+      // Its own dataset over the receipt-lines statement, so that a reprint leaves the
+      // collected-fee window's lines as they are.
+      lines_(std::make_unique<Dataset>(dm.mainADOC, QStringLiteral("reprintLines"), dm.ADOQ_yskmx1->sql())) {}
 
 ReceiptBook::~ReceiptBook() = default;
 
@@ -99,17 +99,11 @@ void ReceiptBook::reverse(const QString& receiptNumber, const QString& reason) {
            {{"sfyj", false}, {"jfrq", QVariant()}, {"djbh1", QString()}, {"djbh", receiptNumber}});
     QString detail = QStringLiteral("原因：") + reason.trimmed();
     if (r.method.trimmed() == kPrepaidMethod) {
-        Statement read(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]=:mph"));
-        read.bind(QStringLiteral("mph"), r.house);
-        const Money balance = read.step() ? Money::fromDouble(read.value(0).toDouble()) : Money();
-        const Money restored = balance + Money::fromDouble(r.paid);
-        runSql(conn, QStringLiteral("update [房屋信息] set [帐户余额]=:zhye where [门牌号]=:mph"),
-               {{"zhye", restored.toDouble()}, {"mph", r.house}});
-        detail += QStringLiteral("，") + balanceChangeText(balance, restored);
+        const BalanceMove restored = moveHouseBalance(conn, r.house, Money::fromDouble(r.paid));
+        detail += QStringLiteral("，") + balanceChangeText(restored.before, restored.after);
     }
     // The number stays in its register (收款单号 / 收款其它单号), so it is never issued again.
-    runSql(conn, QStringLiteral("delete from [其它收费单] where [凭证号]=:pzh"), {{"pzh", receiptNumber}});
-    runSql(conn, QStringLiteral("delete from [收款单] where [单据编号]=:djbh"), {{"djbh", receiptNumber}});
+    deleteReceipt(conn, receiptNumber);
     recordAudit(conn, {audit_op::kReversal, r.house, receiptNumber, Money::fromDouble(r.paid), Money(), detail});
     t.commit();
 }

@@ -311,9 +311,8 @@ bool TsqwyfForm::prepare() {
         common();
         tree_->clear();
         auto* rootItem = new QTreeWidgetItem(tree_, {QStringLiteral("所有小区")});
-        Statement estates(dm_.mainADOC, QStringLiteral("select [小区编号],[小区名称] from [小区信息]"));
-        Statement buildings(dm_.mainADOC,
-                            QStringLiteral("select [楼宇编号],[楼宇名称] from [楼宇信息] where [小区编号]=:xqbh"));
+        Statement estates(dm_.mainADOC, dm_.ADODS_xqmc->sql());
+        Statement buildings(dm_.mainADOC, dm_.ADOQ_lyxxxqbh->sql());
         while (estates.step()) {
             auto* e = new QTreeWidgetItem(rootItem, {estates.value(1).toString()});
             buildings.bind(QStringLiteral("xqbh"), estates.value(0));

@@ -3,6 +3,7 @@
 #include "common/file_faults.h"
 #include "common/private_files.h"
 #include "storage/connection.h"
+#include "storage/engine_checks.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
@@ -57,10 +58,7 @@ QString soundnessProblem(const QString& path, const QByteArray& key) {
     try {
         Connection conn;
         conn.open(path, key);
-        QStringList report;
-        Statement check(conn, QStringLiteral("PRAGMA quick_check"));
-        while (check.step()) report << check.value(0).toString();
-        if (report != QStringList{QStringLiteral("ok")}) return QStringLiteral("检查发现数据文件已损坏。");
+        if (quickCheckReport(conn) != QStringList{QStringLiteral("ok")}) return QStringLiteral("检查发现数据文件已损坏。");
     } catch (const DbError& e) {
         const QString reason = engineFileFaultReason(e.code());
         return reason.isEmpty() ? QStringLiteral("数据文件无法打开或已损坏。") : reason;

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/money.h"
+#include "estate/house_account.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/zavuriDM.h"
@@ -54,6 +55,6 @@ Outcome saveContract(TzavuriDMForm& dm, const ContractValues& v) {
             {"sfzh", v.idNumber.trimmed()}, {"cqzk", kBought}, {"xsbz", v.remarks.trimmed()},
             {"mph", v.houseNumber}});
     if (salesOpen) sales->open();
-    if (changed == 0) return Outcome::error(QStringLiteral("此房屋已不存在！"));
+    if (changed == 0) return Outcome::error(kHouseGoneMessage);
     return Outcome::success();
 }

@@ -2,6 +2,7 @@
 
 #include "common/audit_log.h"
 #include "common/dates.h"
+#include "common/money_column.h"
 #include "common/text_match.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -70,10 +71,8 @@ AuditTotals AuditLogQuery::totals() const {
     const Dataset* ds = list_.get();
     if (!ds->isOpen()) return t;
     t.count = ds->recordCount();
-    for (int r = 0; r < t.count; ++r) {
-        t.before += Money::fromDouble(ds->value(r, QStringLiteral("变更前金额")).toDouble());
-        t.after += Money::fromDouble(ds->value(r, QStringLiteral("变更后金额")).toDouble());
-    }
+    t.before = moneyColumnTotal(*ds, QStringLiteral("变更前金额"));
+    t.after = moneyColumnTotal(*ds, QStringLiteral("变更后金额"));
     return t;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/file_faults.h"
 #include "storage/connection.h"
+#include "storage/engine_checks.h"
 #include "storage/errors.h"
 #include "storage/schema.h"
 #include "storage/statement.h"
@@ -122,10 +123,7 @@ void verifyCompactCopy(const QString& work, const QByteArray& key, const std::ma
     Connection copy;
     try {
         copy.open(work, key);
-        QStringList report;
-        Statement check(copy, QStringLiteral("PRAGMA quick_check"));
-        while (check.step()) report << check.value(0).toString();
-        if (report != QStringList{QStringLiteral("ok")}) throw AppError(QStringLiteral("压缩后的数据文件未通过检查"));
+        if (quickCheckReport(copy) != QStringList{QStringLiteral("ok")}) throw AppError(QStringLiteral("压缩后的数据文件未通过检查"));
         if (schema::version(copy) != version) throw AppError(QStringLiteral("压缩后的数据文件版本不符"));
         for (const auto& [table, rows] : counts) {
             Statement count(copy, QStringLiteral("select count(*) from %1").arg(quoted(table)));

@@ -1,6 +1,8 @@
 #include "maintenance/operator_admin.h"
 
 #include "common/current_operator.h"
+#include "common/lookup_lists.h"
+#include "common/operator_password.h"
 #include "common/password.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
@@ -21,10 +23,9 @@ const QString kCategoryField = QStringLiteral("系统功能类别");
 // The stored password of an operator; false when there is no such operator. A missing value is
 // an empty password.
 bool storedPassword(TzavuriDMForm& dm, const QString& name, QString* stored) {
-    Statement find(dm.mainADOC, QStringLiteral("select [操作密码] from [操作人员] where [操作人员]=:czry"));
-    find.bind(QStringLiteral("czry"), name);
-    if (!find.step()) return false;
-    *stored = find.value(0).toString();
+    const std::optional<QString> found = operator_password::stored(dm.mainADOC, name);
+    if (!found) return false;
+    *stored = *found;
     return true;
 }
 
@@ -206,7 +207,7 @@ FormOutcome changePassword(TzavuriDMForm& dm, const QString& operatorName, const
 }
 
 QStringList shiftOperatorNames(TzavuriDMForm& dm) {
-    return readTexts(dm.mainADOC, QStringLiteral("select [操作人员] from [操作人员]"));
+    return lookup_lists::operatorNames(dm.mainADOC);
 }
 
 FormOutcome shiftLogin(TzavuriDMForm& dm, const QString& name, const QString& typedPassword) {
@@ -218,9 +219,7 @@ FormOutcome shiftLogin(TzavuriDMForm& dm, const QString& name, const QString& ty
                 {c::kShiftPassword}};
     if (!isHashed(stored)) {
         // As at login: a clear-text password proved once is kept only as its hash.
-        runSql(dm.mainADOC, QStringLiteral(
-                   "update [操作人员] set [操作密码]=:czmm where [操作人员]=:czry and ifnull([操作密码],'')=:jmm"),
-               {{"czmm", hashPassword(typedPassword)}, {"czry", name}, {"jmm", stored}});
+        operator_password::replaceClearText(dm.mainADOC, name, typedPassword, stored);
     }
     setCurrentOperator(name);
     return {Outcome::success(), {}};

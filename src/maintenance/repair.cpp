@@ -2,6 +2,7 @@
 
 #include "common/private_files.h"
 #include "storage/connection.h"
+#include "storage/engine_checks.h"
 #include "storage/errors.h"
 #include "storage/schema.h"
 #include "storage/statement.h"
@@ -24,13 +25,6 @@ QString quoted(const QString& name) {
     QString q = name;
     q.replace(QLatin1Char(']'), QStringLiteral("]]"));
     return QLatin1Char('[') + q + QLatin1Char(']');
-}
-
-QStringList sourceTables(Connection& conn) {
-    QStringList names;
-    Statement st(conn, QStringLiteral("select [name] from [sqlite_master] where [type]='table'"));
-    while (st.step()) names << st.value(0).toString();
-    return names;
 }
 
 QStringList sourceColumns(Connection& conn, const QString& table) {
@@ -184,7 +178,7 @@ RepairReport repairDatabase(const QString& sourcePath, const QByteArray& key, co
     }
     QStringList present;
     try {
-        present = sourceTables(source);
+        present = tableNames(source);
     } catch (const DbError&) {
         throw AppError(QStringLiteral("要修复的文件的结构目录已损坏，无法找到其中的表。"));
     }
@@ -267,10 +261,9 @@ QStringList damagedTables(Connection& conn) {
     // Damaged indexes show in the engine's own report by name.
     try {
         static const QRegularExpression indexName(QStringLiteral("index (\\S+)"));
-        Statement check(conn, QStringLiteral("PRAGMA integrity_check"));
         QSet<QString> indexes;
-        while (check.step()) {
-            const auto m = indexName.match(check.value(0).toString());
+        for (const QString& line : integrityCheckReport(conn)) {
+            const auto m = indexName.match(line);
             if (m.hasMatch()) indexes.insert(m.captured(1));
         }
         for (const QString& index : indexes) {

@@ -12,11 +12,6 @@
 
 namespace {
 
-const QString kCandidateSql = QStringLiteral(
-    "select [小区名称],[楼宇名称],[门牌号],[业主名称] as [业主姓名],[当前状态] from [房屋信息],[楼宇信息],[小区信息] "
-    "where [房屋信息].[楼宇编号]=[楼宇信息].[楼宇编号] and [房屋信息].[小区编号]=[小区信息].[小区编号] "
-    "order by [小区名称],[楼宇名称],[门牌号]");
-
 }  // namespace
 
 CommonMeterSetup::CommonMeterSetup(TzavuriDMForm& dm) : dm_(dm) {}
@@ -104,7 +99,7 @@ Outcome CommonMeterSetup::saveMeter(const MeterValues& values) {
     Connection& conn = dm_.mainADOC;
     const QString code = values.code.trimmed();
     if (code.isEmpty()) return Outcome::error(kCodeEmpty, kMeterCode);
-    if (adding_ && hasRow(conn, QStringLiteral("select * from [公表信息] where [公表编号]=:gbbh"), {{"gbbh", code}}))
+    if (adding_ && hasRow(conn, dm_.ADOQ_gbxxbh->sql(), {{"gbbh", code}}))
         return Outcome::error(kDuplicateCode, kMeterCode);
     const QString readingText = values.reading.trimmed().isEmpty() ? QStringLiteral("0") : values.reading;
     const std::optional<double> reading = parseDecimalText(readingText);
@@ -158,7 +153,7 @@ bool MeterUserPicker::start() {
     meterCode_ = setup_.currentMeterCode();
     if (meterCode_.isEmpty()) return false;
     Dataset& ds = *candidates();
-    ds.setSql(kCandidateSql);
+    ds.close();
     ds.open();
     onlyOccupied_ = true;
     return true;
@@ -197,7 +192,7 @@ int MeterUserPicker::confirm() {
     int added = 0;
     if (!meterCode_.isEmpty() && ds.isOpen()) {
         Transaction t(conn);
-        Statement exists(conn, QStringLiteral("select * from [公表用户] where [表号]=:bh and [门牌号]=:mph"));
+        Statement exists(conn, setup_.dm().ADOQ_gbyhsf->sql());
         Statement insert(conn,
                          QStringLiteral("insert into [公表用户] ([表号],[门牌号],[业主姓名]) values(:bh,:mph,:yzxm)"));
         const int houseCol = ds.fieldIndex(QStringLiteral("门牌号"));

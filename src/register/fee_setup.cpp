@@ -2,6 +2,8 @@
 
 #include "common/audit_log.h"
 #include "common/money.h"
+#include "estate/estate_lookups.h"
+#include "register/fee_assignments.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
@@ -103,7 +105,7 @@ Outcome FeeSetup::saveItem(const FeeItemValues& values) {
     const double price = values.price ? roundPrice(*values.price) : 0.0;
     if (price == 0.0) return Outcome::error(kPriceMissing, kItemPrice);
     if (adding_ &&
-        hasRow(conn, QStringLiteral("select * from [费项信息] where [费项编号]=:fxbh"), {{"fxbh", code}}))
+        hasRow(conn, dm_.ADOQ_fxxxbh->sql(), {{"fxbh", code}}))
         return Outcome::error(kDuplicateCode, kItemCode);
     const QStringList sameName = readTexts(
         conn, QStringLiteral("select [编号] from [费项信息] where [费项名称]=:fxmc"), {{"fxmc", name}});
@@ -218,10 +220,7 @@ void FeeSetup::selectNode(const HouseTreeNode& node) {
     // The building's code: the node carries it; the name finds it where the node has none.
     buildingCode_ = node.buildingCode;
     if (buildingCode_.isEmpty()) {
-        const QStringList codes = readTexts(
-            dm_.mainADOC, QStringLiteral("select [楼宇编号] from [楼宇信息] where [楼宇名称]=:lymc"),
-            {{"lymc", node.buildingName}});
-        buildingCode_ = codes.isEmpty() ? QString() : codes.first();
+        buildingCode_ = estate_lookups::buildingCode(dm_.mainADOC, node.buildingName).value_or(QString());
     }
     applyNodeTicks();
     workTable()->close();
@@ -279,8 +278,8 @@ Outcome FeeSetup::resetBuilding(const AskOkCancel& ask) {
     Connection& conn = dm_.mainADOC;
     {
         Transaction t(conn);
-        runSql(conn, QStringLiteral("delete from [房屋物业费] where [楼宇编号]=:lybh"), {{"lybh", buildingCode_}});
-        runSql(conn, QStringLiteral("delete from [楼宇物业费] where [楼宇编号]=:lybh"), {{"lybh", buildingCode_}});
+        fee_assignments::removeHouseItemsOfBuilding(conn, buildingCode_);
+        fee_assignments::removeBuildingItems(conn, buildingCode_);
         conn.exec(QStringLiteral("update [临时房屋物业费] set [选择]=0,[公用]=0"));
         t.commit();
     }
@@ -298,7 +297,7 @@ Outcome FeeSetup::save() {
             conn, QStringLiteral("select [小区编号] from [楼宇信息] where [楼宇编号]=:lybh"), {{"lybh", buildingCode_}});
         const QString estateCode = estate.isEmpty() ? kNoMatchName : estate.first();
         Transaction t(conn);
-        runSql(conn, QStringLiteral("delete from [楼宇物业费] where [楼宇编号]=:lybh"), {{"lybh", buildingCode_}});
+        fee_assignments::removeBuildingItems(conn, buildingCode_);
         for (int r = 0; r < ds.recordCount(); ++r) {
             if (!isTrue(ds.value(r, kTick))) continue;
             runSql(conn, QStringLiteral("insert into [楼宇物业费] ([小区编号],[楼宇编号],[费项编号]) values(:xqbh,:lybh,:fxbh)"),
@@ -311,7 +310,7 @@ Outcome FeeSetup::save() {
             conn, QStringLiteral("select [小区编号] from [房屋信息] where [门牌号]=:mph"), {{"mph", houseNumber_}});
         const QString estateCode = estate.isEmpty() ? kNoMatchName : estate.first();
         Transaction t(conn);
-        runSql(conn, QStringLiteral("delete from [房屋物业费] where [门牌号]=:mph"), {{"mph", houseNumber_}});
+        fee_assignments::removeHouseItems(conn, houseNumber_);
         for (int r = 0; r < ds.recordCount(); ++r) {
             if (!isTrue(ds.value(r, kTick)) || isTrue(ds.value(r, kShared))) continue;
             runSql(conn,

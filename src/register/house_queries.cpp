@@ -3,6 +3,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "common/lookup_lists.h"
 #include "register/owner_movein.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -38,7 +39,7 @@ QStringList PropertyQuery::houseStateChoices() { return {kAll, QStringLiteral("�
 
 QStringList PropertyQuery::layoutChoices() const {
     QStringList choices{kAllLayouts};
-    choices << readTexts(dm_.mainADOC, QStringLiteral("select [房屋户型] from [房屋户型] order by [编号]"));
+    choices << lookup_lists::houseLayouts(dm_.mainADOC);
     return choices;
 }
 

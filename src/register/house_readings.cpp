@@ -2,6 +2,7 @@
 
 #include "common/money.h"
 #include "common/decimal_text.h"
+#include "estate/current_readings.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
@@ -35,14 +36,6 @@ std::vector<MeteredItem> meteredItemsOfHouse(TzavuriDMForm& dm, const QString& h
     return items;
 }
 
-double storedReading(TzavuriDMForm& dm, const QString& houseNumber, const QString& itemCode) {
-    Statement st(dm.mainADOC, QStringLiteral("select [当前表读数] from [费项当前读数] where [门牌号]=:mph and [费项编号]=:fxbh"));
-    st.bind(QStringLiteral("mph"), houseNumber);
-    st.bind(QStringLiteral("fxbh"), itemCode);
-    const QVariant v = st.scalar();
-    return v.isValid() ? v.toDouble() : 0.0;
-}
-
 HouseReadings::HouseReadings(TzavuriDMForm& dm) : dm_(dm) {}
 
 Dataset* HouseReadings::workTable() const { return dm_.ADODS_tmpzhbds; }
@@ -63,7 +56,7 @@ void HouseReadings::prepare(const QString& houseNumber) {
             runSql(conn,
                    QStringLiteral("insert into [临时住户表读数] ([费项编号],[费项名称],[当前表读数]) values(:fxbh,:fxmc,:dqds)"),
                    {{"fxbh", it.code}, {"fxmc", it.name},
-                    {"dqds", roundTo(storedReading(dm_, houseNumber, it.code), 2)}});
+                    {"dqds", roundTo(current_readings::houseReading(dm_.mainADOC, houseNumber, it.code), 2)}});
         t.commit();
     }
     ds.clearFilter();
@@ -104,11 +97,8 @@ Outcome HouseReadings::save() {
     Connection& conn = dm_.mainADOC;
     {
         Transaction t(conn);
-        runSql(conn, QStringLiteral("delete from [费项当前读数] where [门牌号]=:mph"), {{"mph", houseNumber_}});
-        for (const Reading& r : readings)
-            runSql(conn,
-                   QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:mph,:fxbh,:dqds)"),
-                   {{"mph", houseNumber_}, {"fxbh", r.code}, {"dqds", r.value}});
+        current_readings::clearHouseReadings(conn, houseNumber_);
+        for (const Reading& r : readings) current_readings::writeHouseReading(conn, houseNumber_, r.code, r.value);
         t.commit();
     }
     ds.close();

@@ -28,9 +28,6 @@ struct MeteredItem {
 std::vector<MeteredItem> meteredItemsOfHouse(TzavuriDMForm& dm, const QString& houseNumber,
                                              const QString& buildingCode);
 
-// The house's stored reading of the item; 0 when none is stored.
-double storedReading(TzavuriDMForm& dm, const QString& houseNumber, const QString& itemCode);
-
 namespace initbds_messages {
 // Shown when a reading in the list is not a number; %1 is the item's name.
 inline const QString kReadingInvalid = QStringLiteral("“%1”的当前表读数必须是数字！");

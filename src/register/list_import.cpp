@@ -1,7 +1,9 @@
 #include "register/list_import.h"
 
 #include "common/app_paths.h"
+#include "estate/estate_lookups.h"
 #include "register/import_cells.h"
+#include "register/vacant_house.h"
 #include "storage/sql_helpers.h"
 #include "register/workbook_reader.h"
 #include "storage/dataset.h"
@@ -18,13 +20,6 @@ namespace m = import_messages;
 namespace c = import_controls;
 
 namespace {
-
-const QString kHouseInsert = QStringLiteral(
-    "insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[房屋户型],[房屋朝向],[当前状态],[所属单元],[所属楼层],"
-    "[房屋面积],[使用面积],[使用状态],[业主名称],[产权状况],[电话],[手机],[身份证号],[进户日期],[帐户余额],[合同编号],"
-    "[合同金额],[合同日期],[付款方式],[银行帐号],[帐号姓名],[备注信息],[销售备注],[业主备注]) values(:mph,:xqbh,"
-    ":lybh,:fwhx,:fwcx,:dqzt,:ssdy,:sslc,:fwmj,:symj,:syzt,:yzmc,:cqzk,:dh,:sj,:sfzh,:jhrq,:zhye,:htbh,:htje,:htrq,"
-    ":fkfs,:yhzh,:zhxm,:bzxx,:xsbz,:yzbz)");
 
 const QString kOwnerUpdate = QStringLiteral(
     "update [房屋信息] set [当前状态]=:dqzt,[使用状态]=:syzt,[业主名称]=:yzmc,[产权状况]=:cqzk,[电话]=:dh,[手机]=:sj,"
@@ -59,15 +54,14 @@ ListImport::ListImport(TzavuriDMForm& dm) : dm_(dm) {}
 QString ListImport::importFolder() { return officeFolder(QStringLiteral("导入文件")); }
 
 QStringList ListImport::estateNames() const {
-    return readTexts(dm_.mainADOC, QStringLiteral("select [小区名称] from [小区信息]"));
+    return estate_lookups::estateNames(dm_.mainADOC);
 }
 
 QStringList ListImport::buildingNamesOf(const QString& estateName) const {
     bool found = false;
     QString code = firstField(dm_.ADOQ_xqmcxx, {{"xqmc", estateName}}, QStringLiteral("小区编号"), &found).toString();
     if (!found) code = QStringLiteral("abc");
-    return readTexts(dm_.mainADOC, QStringLiteral("select [楼宇名称] from [楼宇信息] where [小区编号]=:xqbh"),
-                     {{"xqbh", code}});
+    return estate_lookups::buildingNamesOf(dm_.mainADOC, code);
 }
 
 Outcome ListImport::checkHouseInputs(const QString& estateName, const QString& buildingName, const QString& path) {
@@ -200,16 +194,9 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
     } reopen{dm_.ADODS_fwxx};
 
     Transaction tx(dm_.mainADOC);
-    const QString empty;
-    for (const HouseRow& h : accepted) {
-        runSql(dm_.mainADOC, kHouseInsert,
-               {{"mph", h.texts[0]}, {"xqbh", estateCode}, {"lybh", buildingCode}, {"fwhx", h.texts[1]},
-                {"fwcx", h.texts[2]}, {"dqzt", QStringLiteral("空闲")}, {"ssdy", h.texts[3]}, {"sslc", h.texts[4]},
-                {"fwmj", h.area}, {"symj", h.usableArea}, {"syzt", empty}, {"yzmc", empty}, {"cqzk", empty},
-                {"dh", empty}, {"sj", empty}, {"sfzh", empty}, {"jhrq", QVariant()}, {"zhye", 0}, {"htbh", empty},
-                {"htje", 0}, {"htrq", QVariant()}, {"fkfs", empty}, {"yhzh", empty}, {"zhxm", empty},
-                {"bzxx", empty}, {"xsbz", empty}, {"yzbz", empty}});
-    }
+    for (const HouseRow& h : accepted)
+        insertVacantHouse(dm_.mainADOC, {h.texts[0], estateCode, buildingCode.toString(), h.texts[1], h.texts[2], h.texts[3],
+                                         h.texts[4], h.area, h.usableArea, QString()});
     tx.commit();
     imported_ = static_cast<int>(accepted.size());
     return finish();

@@ -5,7 +5,8 @@
 #include "common/dates.h"
 #include "common/money.h"
 #include "common/text_match.h"
-#include "estate/house_balance.h"
+#include "estate/estate_lookups.h"
+#include "estate/house_account.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -20,6 +21,12 @@ namespace {
 const QString kVacant = QStringLiteral("空闲");
 const QString kSold = QStringLiteral("已售");
 const QString kBought = QStringLiteral("购买");
+
+// The owner's name as the common meters' user lists show it for the house.
+void nameOnCommonMeters(Connection& conn, const QString& houseNumber, const QString& owner) {
+    runSql(conn, QStringLiteral("update [公表用户] set [业主姓名]=:yzxm where [门牌号]=:mph"),
+           {{"yzxm", owner}, {"mph", houseNumber}});
+}
 const QString kAll = QStringLiteral("所有");
 
 QString text(const Dataset& ds, const QString& field) { return ds.field(field).toString(); }
@@ -82,9 +89,8 @@ Outcome saveOccupant(TzavuriDMForm& dm, const OccupantValues& v) {
          {"sj", v.mobile.trimmed()}, {"sfzh", v.idNumber.trimmed()}, {"yhzh", v.bankAccount.trimmed()},
          {"zhxm", v.accountName.trimmed()}, {"cqzk", kBought}, {"jhrq", dateText(*date)},
          {"yzbz", v.remarks.trimmed()}, {"mph", v.houseNumber}});
-    if (changed == 0) return Outcome::warning(QStringLiteral("此房屋已不存在！"));
-    runSql(dm.mainADOC, QStringLiteral("update [公表用户] set [业主姓名]=:yzxm where [门牌号]=:mph"),
-           {{"yzxm", name}, {"mph", v.houseNumber}});
+    if (changed == 0) return Outcome::warning(kHouseGoneMessage);
+    nameOnCommonMeters(dm.mainADOC, v.houseNumber, name);
     tx.commit();
     return Outcome::success();
 }
@@ -95,9 +101,8 @@ Outcome vacateHouse(TzavuriDMForm& dm, const QString& houseNumber) {
     const Money balance = houseBalance(dm.mainADOC, houseNumber);
     WrittenVoucher refund;
     if (!balance.isZero()) {
-        const QStringList owner = readTexts(
-            dm.mainADOC, QStringLiteral("select [业主名称] from [房屋信息] where [门牌号]=:mph"), {{"mph", houseNumber}});
-        refund = writeBalanceVoucher(dm, {houseNumber, owner.value(0), yzrz_messages::kVacateRefundSummary, currentOperator(),
+        const QString owner = estate_lookups::ownerName(dm.mainADOC, houseNumber).value_or(QString());
+        refund = writeBalanceVoucher(dm, {houseNumber, owner, yzrz_messages::kVacateRefundSummary, currentOperator(),
                                           -balance});
         recordAudit(dm.mainADOC, {audit_op::kVacateRefund, houseNumber, refund.number, balance, refund.balanceAfter,
                                   yzrz_messages::kVacateRefundSummary});
@@ -112,8 +117,7 @@ Outcome vacateHouse(TzavuriDMForm& dm, const QString& houseNumber) {
             {"sfzh", empty}, {"yhzh", empty}, {"zhxm", empty}, {"cqzk", empty}, {"jhrq", QVariant()},
             {"zhye", 0}, {"htbh", empty}, {"htje", 0}, {"htrq", QVariant()}, {"fkfs", empty},
             {"xsbz", empty}, {"yzbz", empty}, {"mph", houseNumber}});
-    runSql(dm.mainADOC, QStringLiteral("update [公表用户] set [业主姓名]=:yzxm where [门牌号]=:mph"),
-           {{"yzxm", empty}, {"mph", houseNumber}});
+    nameOnCommonMeters(dm.mainADOC, houseNumber, empty);
     tx.commit();
     if (balance.isZero()) return Outcome::success();
     return Outcome::success(yzrz_messages::kVacateRefunded.arg(balance.toString(), refund.number));

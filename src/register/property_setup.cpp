@@ -1,7 +1,12 @@
 #include "register/property_setup.h"
 
+#include "common/lookup_lists.h"
 #include "common/money.h"
 #include "common/decimal_text.h"
+#include "estate/current_readings.h"
+#include "estate/estate_lookups.h"
+#include "register/fee_assignments.h"
+#include "register/vacant_house.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
@@ -175,9 +180,9 @@ bool PropertySetup::deleteLookupItem() {
 QStringList PropertySetup::lookupTexts(int kind) const {
     switch (kind) {
     case 0: return readTexts(dm_.mainADOC, QStringLiteral("select [房屋结构] from [房屋结构] order by [编号]"));
-    case 1: return readTexts(dm_.mainADOC, QStringLiteral("select [房屋户型] from [房屋户型] order by [编号]"));
+    case 1: return lookup_lists::houseLayouts(dm_.mainADOC);
     case 2: return readTexts(dm_.mainADOC, QStringLiteral("select [房屋朝向] from [房屋朝向] order by [编号]"));
-    case 3: return readTexts(dm_.mainADOC, QStringLiteral("select [收费方式] from [收费方式] order by [编号]"));
+    case 3: return lookup_lists::paymentMethods(dm_.mainADOC);
     default: return {};
     }
 }
@@ -208,8 +213,7 @@ Outcome PropertySetup::saveEstate(EditMode mode, EstateValues& v) {
     if (v.name.trimmed().isEmpty())
         return Outcome::error(QStringLiteral("小区名称不能为空！"), c::kEstateName);
     if (mode == EditMode::Add &&
-        hasRow(dm_.mainADOC, QStringLiteral("select * from [小区信息] where [小区编号]=:xqbh"),
-               {{"xqbh", code}}))
+        hasRow(dm_.mainADOC, dm_.ADOQ_xqbhxx->sql(), {{"xqbh", code}}))
         return Outcome::warning(QStringLiteral("重复的小区编号！"), c::kEstateCode);
 
     v.buildingCount = trimmedOrZero(v.buildingCount);
@@ -261,7 +265,7 @@ void PropertySetup::deleteEstate(const QString& code) {
 Dataset* PropertySetup::buildings() const { return dm_.ADODS_lyxx; }
 
 QStringList PropertySetup::estateNames() const {
-    return readTexts(dm_.mainADOC, QStringLiteral("select [小区名称] from [小区信息]"));
+    return estate_lookups::estateNames(dm_.mainADOC);
 }
 
 QStringList PropertySetup::structureNames() const { return lookupTexts(0); }
@@ -365,9 +369,9 @@ Outcome PropertySetup::deleteBuilding(const QString& code, const QString& name) 
     // Fee rows carry names: the estate's name keeps a same-named building of another estate out.
     const QString estate = estateNameByCode(dm_, estateCodeOfBuilding(dm_, code));
     runSql(dm_.mainADOC, QStringLiteral("delete from [房屋信息] where [楼宇编号]=:lybh"), {{"lybh", code}});
-    runSql(dm_.mainADOC, QStringLiteral("delete from [房屋物业费] where [楼宇编号]=:lybh"), {{"lybh", code}});
+    fee_assignments::removeHouseItemsOfBuilding(dm_.mainADOC, code);
     runSql(dm_.mainADOC, QStringLiteral("delete from [楼宇信息] where [楼宇编号]=:lybh"), {{"lybh", code}});
-    runSql(dm_.mainADOC, QStringLiteral("delete from [楼宇物业费] where [楼宇编号]=:lybh"), {{"lybh", code}});
+    fee_assignments::removeBuildingItems(dm_.mainADOC, code);
     runSql(dm_.mainADOC,
            QStringLiteral("delete from [物业费明细] where [所属小区]=:ssxq and [所属楼宇]=:ssly and [是否已缴]=0"),
            {{"ssxq", estate}, {"ssly", name}});
@@ -456,22 +460,8 @@ Outcome PropertySetup::saveHouse(EditMode mode, HouseValues& v) {
 
     Transaction tx(dm_.mainADOC);
     if (mode == EditMode::Add) {
-        const QString empty;
-        runSql(dm_.mainADOC,
-               QStringLiteral(
-                   "insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[房屋户型],[房屋朝向],[当前状态],"
-                   "[所属单元],[所属楼层],[房屋面积],[使用面积],[使用状态],[业主名称],[产权状况],[电话],[手机],"
-                   "[身份证号],[进户日期],[帐户余额],[合同编号],[合同金额],[合同日期],"
-                   "[付款方式],[银行帐号],[帐号姓名],[备注信息],[销售备注],[业主备注]) values(:mph,:xqbh,:lybh,"
-                   ":fwhx,:fwcx,:dqzt,:ssdy,:sslc,:fwmj,:symj,:syzt,:yzmc,:cqzk,:dh,:sj,:sfzh,:jhrq,:zhye,:htbh,"
-                   ":htje,:htrq,:fkfs,:yhzh,:zhxm,:bzxx,:xsbz,:yzbz)"),
-               {{"mph", mph}, {"xqbh", estateCode}, {"lybh", buildingCode}, {"fwhx", v.layout.trimmed()},
-                {"fwcx", v.orientation.trimmed()}, {"dqzt", QStringLiteral("空闲")}, {"ssdy", v.unit.trimmed()},
-                {"sslc", v.floor.trimmed()}, {"fwmj", *area}, {"symj", *usable}, {"syzt", empty},
-                {"yzmc", empty}, {"cqzk", empty}, {"dh", empty}, {"sj", empty}, {"sfzh", empty},
-                {"jhrq", QVariant()}, {"zhye", 0}, {"htbh", empty}, {"htje", 0}, {"htrq", QVariant()},
-                {"fkfs", empty}, {"yhzh", empty}, {"zhxm", empty}, {"bzxx", v.remarks.trimmed()},
-                {"xsbz", empty}, {"yzbz", empty}});
+        insertVacantHouse(dm_.mainADOC, {mph, estateCode, buildingCode, v.layout.trimmed(), v.orientation.trimmed(),
+                                         v.unit.trimmed(), v.floor.trimmed(), *area, *usable, v.remarks.trimmed()});
     } else {
         runSql(dm_.mainADOC,
                QStringLiteral("update [房屋信息] set [小区编号]=:xqbh,[楼宇编号]=:lybh,[房屋户型]=:fwhx,"
@@ -505,8 +495,8 @@ Outcome PropertySetup::deleteHouse(const QString& houseNumber) {
     if (!refusal.ok) return refusal;
     const std::initializer_list<SqlParam> p = {{"mph", houseNumber}};
     runSql(dm_.mainADOC, QStringLiteral("delete from [房屋信息] where [门牌号]=:mph"), p);
-    runSql(dm_.mainADOC, QStringLiteral("delete from [房屋物业费] where [门牌号]=:mph"), p);
-    runSql(dm_.mainADOC, QStringLiteral("delete from [费项当前读数] where [门牌号]=:mph"), p);
+    fee_assignments::removeHouseItems(dm_.mainADOC, houseNumber);
+    current_readings::clearHouseReadings(dm_.mainADOC, houseNumber);
     runSql(dm_.mainADOC, QStringLiteral("delete from [公表用户] where [门牌号]=:mph"), p);
     runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [门牌号]=:mph and [是否已缴]=0"), p);
     tx.commit();

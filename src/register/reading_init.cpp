@@ -2,6 +2,8 @@
 
 #include "common/money.h"
 #include "common/decimal_text.h"
+#include "estate/current_readings.h"
+#include "estate/estate_lookups.h"
 #include "register/house_readings.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
@@ -50,9 +52,7 @@ void ReadingInit::selectNode(const HouseTreeNode& node) {
     Connection& conn = dm_.mainADOC;
     QString buildingCode = node.buildingCode;
     if (buildingCode.isEmpty()) {
-        const QStringList codes = readTexts(
-            conn, QStringLiteral("select [楼宇编号] from [楼宇信息] where [楼宇名称]=:lymc"), {{"lymc", buildingName_}});
-        buildingCode = codes.isEmpty() ? kNoMatchName : codes.first();
+        buildingCode = estate_lookups::buildingCode(conn, buildingName_).value_or(kNoMatchName);
     }
     const std::vector<MeteredItem> items = meteredItemsOfHouse(dm_, houseNumber_, buildingCode);
     Dataset& ds = *workTable();
@@ -65,7 +65,7 @@ void ReadingInit::selectNode(const HouseTreeNode& node) {
                    QStringLiteral("insert into [临时费项读数] ([费项编号],[费项名称],[当前表读数],[收费方式],[单位价格],"
                                   "[收费周期(月)]) values(:fxbh,:fxmc,:dqds,:sffs,:dwjg,:sfzq)"),
                    {{"fxbh", it.code}, {"fxmc", it.name},
-                    {"dqds", roundTo(storedReading(dm_, houseNumber_, it.code), 2)}, {"sffs", it.method},
+                    {"dqds", roundTo(current_readings::houseReading(dm_.mainADOC, houseNumber_, it.code), 2)}, {"sffs", it.method},
                     {"dwjg", it.price}, {"sfzq", it.months}});
         t.commit();
     }
@@ -101,10 +101,7 @@ Outcome ReadingInit::applyReading(const ReadingTarget& target, const QString& te
     Connection& conn = dm_.mainADOC;
     {
         Transaction t(conn);
-        runSql(conn, QStringLiteral("delete from [费项当前读数] where [门牌号]=:mph and [费项编号]=:fxbh"),
-               {{"mph", target.houseNumber}, {"fxbh", target.itemCode}});
-        runSql(conn, QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:mph,:fxbh,:dqds)"),
-               {{"mph", target.houseNumber}, {"fxbh", target.itemCode}, {"dqds", *reading}});
+        current_readings::writeHouseReading(conn, target.houseNumber, target.itemCode, *reading);
         runSql(conn, QStringLiteral("update [临时费项读数] set [当前表读数]=:dqds where [费项编号]=:fxbh"),
                {{"dqds", roundTo(*reading, 2)}, {"fxbh", target.itemCode}});
         t.commit();

@@ -414,7 +414,7 @@ std::optional<ServiceRecord> ServiceRecordEditor::startModify(qlonglong id) {
 std::optional<ServiceRecordEditor::HouseContact> ServiceRecordEditor::lookupHouse(const QString& houseNumber) const {
     const QString mph = houseNumber.trimmed();
     if (mph.isEmpty()) return std::nullopt;
-    Statement q(dm_.mainADOC, QStringLiteral("select * from [房屋信息] where [门牌号]=:mph"));
+    Statement q(dm_.mainADOC, dm_.ADOQ_fwxxmph->sql());
     q.bind(QStringLiteral("mph"), mph);
     if (!q.step()) return std::nullopt;
     QString name, phone, mobile;

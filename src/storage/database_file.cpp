@@ -2,6 +2,7 @@
 
 #include "storage/connection.h"
 #include "storage/delivered_data.h"
+#include "storage/engine_checks.h"
 #include "storage/errors.h"
 #include "storage/schema.h"
 #include "storage/statement.h"
@@ -67,16 +68,12 @@ void createDeliveredDatabase(const QString& path, const QByteArray& key) {
 CheckResult checkDatabase(Connection& conn) {
     CheckResult result;
 
-    QStringList report;
-    Statement integrity(conn, QStringLiteral("PRAGMA integrity_check"));
-    while (integrity.step()) report << integrity.value(0).toString();
-    result.integrity = report.join('\n');
+    result.integrity = integrityCheckReport(conn).join('\n');
 
     result.version = schema::version(conn);
 
-    QSet<QString> present;
-    Statement tables(conn, QStringLiteral("select [name] from [sqlite_master] where [type]='table'"));
-    while (tables.step()) present.insert(tables.value(0).toString());
+    const QStringList names = tableNames(conn);
+    const QSet<QString> present(names.begin(), names.end());
 
     for (const schema::Table& table : schema::tables()) {
         if (!present.contains(table.name)) {

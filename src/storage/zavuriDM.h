@@ -98,26 +98,17 @@ public:
 
     // Fee items and their assignment
     Dataset* ADODS_fxxx = nullptr;
-    Dataset* ADODS_listfxxx = nullptr;
     Dataset* ADOQ_fxxxbh = nullptr;
-    Dataset* ADOQ_fxxxmc = nullptr;
     Dataset* ADODS_gtffb = nullptr;
-    Dataset* ADOQ_lywyf = nullptr;
-    Dataset* ADOQ_fwwyf = nullptr;
-    Dataset* ADOQ_lywyffxbh = nullptr;
-    Dataset* ADOQ_fwwyffxbh = nullptr;
     Dataset* ADOQ_lywyflyfx = nullptr;
-    Dataset* ADOQ_fwwyflyfx = nullptr;
     Dataset* ADODS_tmpfwwyf = nullptr;
 
     // Meters and readings
     Dataset* ADOQ_gbxx = nullptr;
     Dataset* ADOQ_gbxxbh = nullptr;
-    Dataset* ADOQ_gbxxmc = nullptr;
     Dataset* ADOQ_gbyh = nullptr;
     Dataset* ADOQ_gbyhsf = nullptr;
     Dataset* ADOQ_fths = nullptr;
-    Dataset* ADOQ_fxdqds = nullptr;
     Dataset* ADODS_tmpfxds = nullptr;
     Dataset* ADODS_tmpzhbds = nullptr;
 
@@ -126,15 +117,12 @@ public:
     Dataset* ADODS_tmpwyfwb = nullptr;
     Dataset* ADODS_tmpgtf = nullptr;
     Dataset* ADODS_tmpgtfmx = nullptr;
-    Dataset* ADOQ_tmpgtfgbmc = nullptr;
-    Dataset* ADOQ_wygtfdamc = nullptr;
     Dataset* ADOQ_wygtfdamc1 = nullptr;
     Dataset* ADOQ_damcxx = nullptr;
     Dataset* ADOQ_wyfdacx = nullptr;
     Dataset* ADOQ_wyfda = nullptr;
     Dataset* ADOQ_wyfmxdamc = nullptr;
     Dataset* ADOQ_wyfmxdamc1 = nullptr;
-    Dataset* ADOQ_yzzjfy = nullptr;
     Dataset* ADOQ_wyfmxmph = nullptr;
 
     // Fee collection, statements and queries
@@ -164,7 +152,6 @@ public:
 
     // Community services
     Dataset* ADODS_sjtx = nullptr;
-    Dataset* ADODS_listsjtx = nullptr;
     Dataset* ADOQ_sjtxtxdx = nullptr;
     Dataset* ADODS_mrtx = nullptr;
     Dataset* ADOQ_bxgl = nullptr;

@@ -11,6 +11,7 @@
 #include "collection/sfltj.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "common/money_column.h"
 #include "ui/list_export.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -87,7 +88,7 @@ protected:
     Money summaryTotal(FeeSummary::Method m, FeeSummary::Status s, const char* from, const char* to) {
         FeeSummary summary(*db.dm);
         Dataset* ds = summary.compute(QString::fromUtf8(from), QString::fromUtf8(to), m, s, fee_statements::kAllItems);
-        const Money total = fee_statements::columnTotal(*ds);
+        const Money total = moneyColumnTotal(*ds, fee_statements::kAmount);
         summary.closeAll();
         return total;
     }

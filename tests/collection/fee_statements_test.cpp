@@ -6,6 +6,7 @@
 #include "collection/lsjfxx.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "common/money_column.h"
 #include "ui/list_export.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -143,7 +144,7 @@ TEST_F(PersonalStatementTest, OpensEmptyAndListsTheHousesRowsOfTheRangeWithBothE
     EXPECT_EQ(st.showCurrentHouse("2024-05-01", "2024-05-20"), u("01-101（张三）费用明细"));
     EXPECT_EQ(column(*st.statement(), "费用起收日"),
               (QStringList{"2024-05-01", "2024-05-10", "2024-05-11", "2024-05-20"}));
-    EXPECT_EQ(fee_statements::columnTotal(*st.statement()), *Money::parse("100.65"));
+    EXPECT_EQ(moneyColumnTotal(*st.statement(), fee_statements::kAmount), *Money::parse("100.65"));
     ui::DatasetModel model;
     model.setDataset(st.statement());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -264,7 +265,7 @@ protected:
     Dataset* run(FeeSummary::Method m, FeeSummary::Status s, const char* item = "所有费项") {
         return sum.compute("2024-05-01", "2024-05-20", m, s, u(item));
     }
-    Money total(FeeSummary::Method m, FeeSummary::Status s) { return fee_statements::columnTotal(*run(m, s)); }
+    Money total(FeeSummary::Method m, FeeSummary::Status s) { return moneyColumnTotal(*run(m, s), fee_statements::kAmount); }
     FeeSummary sum{dm()};
 };
 
@@ -314,7 +315,7 @@ TEST_F(FeeSummaryTest, TotalsPerHouseBuildingAndEstateAddUpToTheRowsToTheFen) {
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     // The item filter narrows the total lines.
-    EXPECT_EQ(fee_statements::columnTotal(*run(M::PerEstate, S, "水费")), *Money::parse("2.45"));
+    EXPECT_EQ(moneyColumnTotal(*run(M::PerEstate, S, "水费"), fee_statements::kAmount), *Money::parse("2.45"));
 }
 
 // A summed amount is money like the amounts it adds: "0.00" and right-aligned in the grid,

@@ -2,6 +2,7 @@
 // the period query, the house picker, the ticket and the list.
 #include "prepayment_fixture.h"
 
+#include "common/money_column.h"
 #include "reports/report_form.h"
 #include "storage/errors.h"
 
@@ -216,11 +217,12 @@ TEST_F(PrepaymentWindowTest, DeletingAVoucherReversesItsSignedAmount) {
     window.deleteSelected();  // nothing left: nothing happens
     EXPECT_EQ(balance("01-101"), yuan("12.5"));
 
-    // A voucher of a house that is gone is deleted without a balance to move.
+    // A voucher of a house that is gone (deleted at another counter since the list was shown)
+    // is refused like every other move of a balance, and kept.
     addVoucher("2024-05-06", "PZ2405060009", "09-999", "无名", 10);
     Statement key(conn(), QStringLiteral("select [编号] from [预收款] where [门牌号]='09-999'"));
-    EXPECT_TRUE(deleteVoucher(dm(), key.scalar().toLongLong()));
-    EXPECT_EQ(voucherCount(), 0);
+    EXPECT_THROW(deleteVoucher(dm(), key.scalar().toLongLong()), AppError);
+    EXPECT_EQ(voucherCount(), 1);
     EXPECT_FALSE(deleteVoucher(dm(), 424242));
 }
 
@@ -234,7 +236,7 @@ TEST_F(PrepaymentWindowTest, ThePeriodQueryIncludesBothEndsAndFilters) {
     window.query("2024-05-01", "2024-05-06", PrepaymentWindow::allOperators(), "  ");
     EXPECT_EQ(column(window.period(), "凭证号"),
               QStringList({"PZ2405010001", "PZ2405030001", "PZ2405060001"}));
-    EXPECT_EQ(voucherTotal(*window.period()), yuan("1"));
+    EXPECT_EQ(moneyColumnTotal(*window.period(), QStringLiteral("金额")), yuan("1"));
 
     window.query("2024-05-01", "2024-05-06", "王会计", "");
     EXPECT_EQ(column(window.period(), "凭证号"), QStringList({"PZ2405010001", "PZ2405060001"}));
@@ -319,7 +321,7 @@ TEST_F(PrepaymentWindowTest, TheListPrintsTheRowsShownWithTheirSignedTotal) {
     save(VoucherKind::Withdrawal, "0.2");
     save(VoucherKind::Deposit, "0.2");
     save(VoucherKind::Withdrawal, "50.05");
-    EXPECT_EQ(voucherTotal(*window.vouchers()), yuan("50.05"));
+    EXPECT_EQ(moneyColumnTotal(*window.vouchers(), QStringLiteral("金额")), yuan("50.05"));
 
     TyskmxreportForm report;
     fillVoucherList(report, *window.vouchers(), QStringLiteral("王会计"),

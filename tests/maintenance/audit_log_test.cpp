@@ -12,6 +12,7 @@
 #include "common/audit_log.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "common/money_column.h"
 #include "maintenance/czrz.h"
 #include "register/demo_register.h"
 #include "register/fee_setup.h"
@@ -349,7 +350,7 @@ TEST_F(AuditLogTest, TheRecordAgreesWithTheReceiptsAndTheDailyReport) {
     auto summaryTotal = [&](FeeSummary::Method m, FeeSummary::Status st) {
         FeeSummary summary(dm());
         Dataset* rows = summary.compute(QStringLiteral("2024-02-01"), QStringLiteral("2024-03-31"), m, st, fee_statements::kAllItems);
-        const Money total = fee_statements::columnTotal(*rows);
+        const Money total = moneyColumnTotal(*rows, fee_statements::kAmount);
         summary.closeAll();
         return total;
     };

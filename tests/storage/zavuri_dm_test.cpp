@@ -6,7 +6,9 @@
 #include "support/qt_printers.h"
 #include "support/test_db.h"
 
+#include <QMap>
 #include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,13 +28,20 @@ QVariant scalar(Connection& conn, const QString& sql) { return Statement(conn, s
 TEST(ZavuriDM, CatalogueNamesEveryDatasetOnce) {
     TzavuriDMForm dm;
     const QList<Dataset*> all = dm.datasets();
-    EXPECT_EQ(all.size(), 100);
+    EXPECT_EQ(all.size(), 87);
     QSet<QString> names;
+    QMap<QString, QString> statements;  // statement text -> the dataset that holds it
     for (Dataset* ds : all) {
         ASSERT_NE(ds, nullptr);
         EXPECT_TRUE(ds->name().startsWith(QLatin1String("ADOQ_")) || ds->name().startsWith(QLatin1String("ADODS_")));
         EXPECT_FALSE(names.contains(ds->name())) << ds->name().toStdString();
         names.insert(ds->name());
+        // A statement is held by one dataset: a window that needs it again uses that one.
+        if (!ds->sql().isEmpty()) {
+            EXPECT_FALSE(statements.contains(ds->sql()))
+                << ds->name().toStdString() << " repeats " << statements.value(ds->sql()).toStdString();
+            statements.insert(ds->sql(), ds->name());
+        }
         EXPECT_EQ(dm.dataset(ds->name()), ds);
         EXPECT_FALSE(ds->isOpen());
     }

@@ -1,10 +1,11 @@
-#include "estate/house_balance.h"
+#include "estate/house_account.h"
 
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
-#include "storage/sql_helpers.h"
 #include "storage/dataset.h"
+#include "storage/errors.h"
+#include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 
@@ -17,13 +18,23 @@ QString nextVoucherNumber(TzavuriDMForm& dm) {
 Money houseBalance(Connection& conn, const QString& houseNumber) {
     Statement st(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]=:mph"));
     st.bind(QStringLiteral("mph"), houseNumber);
-    const QVariant v = st.scalar();
-    return v.isValid() ? Money::fromDouble(v.toDouble()) : Money();
+    if (!st.step()) throw AppError(kHouseGoneMessage);
+    return Money::fromDouble(st.value(0).toDouble());
+}
+
+BalanceMove moveHouseBalance(Connection& conn, const QString& houseNumber, Money by) {
+    BalanceMove m;
+    m.before = houseBalance(conn, houseNumber);
+    m.after = m.before + by;
+    runSql(conn, QStringLiteral("update [房屋信息] set [帐户余额]=:zhye where [门牌号]=:mph"),
+           {{"zhye", m.after.toDouble()}, {"mph", houseNumber}});
+    return m;
 }
 
 WrittenVoucher writeBalanceVoucher(TzavuriDMForm& dm, const BalanceVoucher& voucher) {
     Connection& conn = dm.mainADOC;
     WrittenVoucher w;
+    w.balanceAfter = moveHouseBalance(conn, voucher.houseNumber, voucher.amount).after;
     w.number = nextVoucherNumber(dm);
     w.date = todayText();
     w.enteredBy = currentOperator();
@@ -38,8 +49,5 @@ WrittenVoucher writeBalanceVoucher(TzavuriDMForm& dm, const BalanceVoucher& vouc
             {"je", voucher.amount.toDouble()},
             {"jsr", voucher.handler},
             {"lry", w.enteredBy}});
-    w.balanceAfter = houseBalance(conn, voucher.houseNumber) + voucher.amount;
-    runSql(conn, QStringLiteral("update [房屋信息] set [帐户余额]=:zhye where [门牌号]=:mph"),
-           {{"zhye", w.balanceAfter.toDouble()}, {"mph", voucher.houseNumber}});
     return w;
 }

@@ -1,4 +1,4 @@
-#include "collection/company_name.h"
+#include "common/company_name.h"
 
 #include "storage/sql_helpers.h"
 

@@ -1,0 +1,27 @@
+#include "estate/current_readings.h"
+
+#include "storage/sql_helpers.h"
+#include "storage/statement.h"
+
+namespace current_readings {
+
+double houseReading(Connection& conn, const QString& house, const QString& itemCode) {
+    Statement st(conn, QStringLiteral("select [当前表读数] from [费项当前读数] where [门牌号]=:mph and [费项编号]=:fxbh"));
+    st.bind(QStringLiteral("mph"), house);
+    st.bind(QStringLiteral("fxbh"), itemCode);
+    const QVariant v = st.scalar();
+    return v.isValid() ? v.toDouble() : 0.0;
+}
+
+void writeHouseReading(Connection& conn, const QString& house, const QString& itemCode, double reading) {
+    runSql(conn, QStringLiteral("delete from [费项当前读数] where [门牌号]=:mph and [费项编号]=:fxbh"),
+           {{"mph", house}, {"fxbh", itemCode}});
+    runSql(conn, QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:mph,:fxbh,:dqds)"),
+           {{"mph", house}, {"fxbh", itemCode}, {"dqds", reading}});
+}
+
+void clearHouseReadings(Connection& conn, const QString& house) {
+    runSql(conn, QStringLiteral("delete from [费项当前读数] where [门牌号]=:mph"), {{"mph", house}});
+}
+
+}  // namespace current_readings

@@ -1,0 +1,59 @@
+#include "estate/estate_lookups.h"
+
+#include "storage/sql_helpers.h"
+#include "storage/statement.h"
+
+namespace estate_lookups {
+
+namespace {
+
+std::optional<QString> firstText(Connection& conn, const QString& sql, std::initializer_list<SqlParam> params) {
+    const QStringList texts = readTexts(conn, sql, params);
+    if (texts.isEmpty()) return std::nullopt;
+    return texts.first();
+}
+
+}  // namespace
+
+QStringList estateNames(Connection& conn) { return readTexts(conn, QStringLiteral("select [小区名称] from [小区信息]")); }
+
+QStringList buildingNamesOf(Connection& conn, const QString& estateCode) {
+    return readTexts(conn, QStringLiteral("select [楼宇名称] from [楼宇信息] where [小区编号]=:xqbh"),
+                     {{"xqbh", estateCode}});
+}
+
+QString estateName(Connection& conn, const QString& estateCode) {
+    return firstText(conn, QStringLiteral("select [小区名称] from [小区信息] where [小区编号]=:xqbh"),
+                     {{"xqbh", estateCode}})
+        .value_or(QString());
+}
+
+QString buildingName(Connection& conn, const QString& buildingCode) {
+    return firstText(conn, QStringLiteral("select [楼宇名称] from [楼宇信息] where [楼宇编号]=:lybh"),
+                     {{"lybh", buildingCode}})
+        .value_or(QString());
+}
+
+std::optional<QString> estateCode(Connection& conn, const QString& estateName) {
+    return firstText(conn, QStringLiteral("select [小区编号] from [小区信息] where [小区名称]=:xqmc"),
+                     {{"xqmc", estateName}});
+}
+
+std::optional<QString> buildingCode(Connection& conn, const QString& buildingName) {
+    return firstText(conn, QStringLiteral("select [楼宇编号] from [楼宇信息] where [楼宇名称]=:lymc"),
+                     {{"lymc", buildingName}});
+}
+
+std::optional<QString> ownerName(Connection& conn, const QString& houseNumber) {
+    return firstText(conn, QStringLiteral("select [业主名称] from [房屋信息] where [门牌号]=:mph"),
+                     {{"mph", houseNumber}});
+}
+
+std::optional<HousePlace> placeOfHouse(Connection& conn, const QString& houseNumber) {
+    Statement st(conn, QStringLiteral("select [小区编号],[楼宇编号] from [房屋信息] where [门牌号]=:mph"));
+    st.bind(QStringLiteral("mph"), houseNumber);
+    if (!st.step()) return std::nullopt;
+    return HousePlace{st.value(0).toString(), st.value(1).toString()};
+}
+
+}  // namespace estate_lookups
