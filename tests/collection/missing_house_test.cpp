@@ -12,6 +12,7 @@
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
+#include "support/qt_printers.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
