@@ -4,6 +4,7 @@
 #include "app/dashboard.h"
 #include "app/dashboard_charts.h"
 #include "app/main_form.h"
+#include "app/window_registry.h"
 #include "collection/sfltj.h"
 #include "maintenance/dxcj.h"
 #include "maintenance/fsdx.h"
@@ -12,18 +13,15 @@
 #include <QDialog>
 #include <QTabWidget>
 
-void createCollectionRateWindows(AppContext& ctx, TfsdxForm& sms, const QList<QDialog*>& moneyWindows) {
-    TmainForm& main = ctx.mainForm;
-    auto* sfltj = new TsfltjForm(ctx.dm, &main);
+void createCollectionRateWindows(AppContext& ctx, WindowRegistry& windows, TfsdxForm& sms,
+                                 const QList<QDialog*>& moneyWindows) {
+    auto* sfltj = windows.add<TsfltjForm>(QStringLiteral("收费率统计"), ctx.dm);
     auto* dxcj = new TdxcjForm(ctx.dm, sms.logic(), sfltj);
     sfltj->setNoticeHandler([dxcj](const std::vector<collection_rate::AgeingRow>& rows, const QString& asOf) {
         std::vector<NoticeHouse> houses;
         for (const auto& r : rows) houses.push_back({r.house, r.owner, r.mobile, r.total()});
         dxcj->prepare(houses, asOf);
         ui::execModal(*dxcj);
-    });
-    ctx.commands.setHandler(QStringLiteral("收费率统计"), [sfltj] {
-        if (sfltj->prepare()) ui::execModal(*sfltj);
     });
 
     auto* charts = new DashboardCharts(ctx.dm);

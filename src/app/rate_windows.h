@@ -6,7 +6,8 @@
 
 class QDialog;
 class TfsdxForm;
+class WindowRegistry;
 
 // moneyWindows: the windows after whose closing the charts are redrawn (collection, other
 // charges, fee generation, the receipt query with its reversal).
-void createCollectionRateWindows(AppContext& ctx, TfsdxForm& sms, const QList<QDialog*>& moneyWindows);
+void createCollectionRateWindows(AppContext& ctx, WindowRegistry& windows, TfsdxForm& sms, const QList<QDialog*>& moneyWindows);

@@ -1,5 +1,7 @@
 #include "app/windows.h"
 
+#include "app/window_registry.h"
+
 #include "app/commands.h"
 #include "app/dashboard.h"
 #include "app/help.h"
@@ -59,40 +61,26 @@
 #include <QPlainTextEdit>
 #include "ui/message_box.h"
 
-void createWindows(AppContext& ctx) {
+std::vector<RegisteredWindow> createWindows(AppContext& ctx) {
     TmainForm& main = ctx.mainForm;
+    WindowRegistry windows(ctx.commands, main);
 
     // The main window's own commands.
     ctx.commands.setHandler(QStringLiteral("软件帮助"),
                             [&main] { showHelp(&main, readmePath()); });
     ctx.commands.setHandler(QStringLiteral("退出系统"), [&main] { main.requestExit(); });
 
-    // The windows of the subsystems, one block each, in menu order.
+    // The windows of the subsystems, in menu order.
     // 销售管理, 房产信息 and 业主信息 (also the dashboard's buttons of those captions, which run
     // the same commands).
-    auto* xsgl = new TxsglForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("销售管理"), [xsgl] {
-        xsgl->prepare();
-        ui::execModal(*xsgl);
-    });
-    auto* fcxx = new TfcxxForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("房产信息"), [fcxx] {
-        fcxx->prepare();
-        ui::execModal(*fcxx);
-    });
-    auto* yzxx = new TyzxxForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("业主信息"), [yzxx] {
-        yzxx->prepare();
-        ui::execModal(*yzxx);
-    });
-    auto* yzrz = new TyzrzForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("业主入住"), [yzrz] {
-        yzrz->prepare();
-        ui::execModal(*yzrz);
-    });
+    windows.add<TxsglForm>(QStringLiteral("销售管理"), ctx.dm);
+    windows.add<TfcxxForm>(QStringLiteral("房产信息"), ctx.dm);
+    windows.add<TyzxxForm>(QStringLiteral("业主信息"), ctx.dm);
+    windows.add<TyzrzForm>(QStringLiteral("业主入住"), ctx.dm);
     // The dashboard's "业主入住" / "修改信息" opens the same occupant dialog for the shown house,
     // and the card follows what it saved.
-    auto* rzxx = new TrzxxForm(ctx.dm, &main);
+    auto* rzxx = windows.make<TrzxxForm>(ctx.dm);
+    windows.note({}, rzxx);
     DashboardPage& dash = ctx.dashboard;
     QObject::connect(rzxx, &TrzxxForm::saved, &dash, [&dash](const OccupantValues& v, MoveInMode mode) {
         if (mode == MoveInMode::FromList) return;
@@ -107,25 +95,13 @@ void createWindows(AppContext& ctx) {
         ui::execModal(*rzxx);
     });
 
-    auto* fcsz = new TfcszForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("房产设置"), [fcsz] {
-        fcsz->prepare();
-        ui::execModal(*fcsz);
-    });
-    auto* fxsz = new TfxszForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("费项设置"), [fxsz] {
-        fxsz->prepare();
-        ui::execModal(*fxsz);
-    });
-    auto* cshds = new TcshdsForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("初始化表读数"), [cshds] {
-        cshds->prepare();
-        ui::execModal(*cshds);
-    });
+    windows.add<TfcszForm>(QStringLiteral("房产设置"), ctx.dm);
+    windows.add<TfxszForm>(QStringLiteral("费项设置"), ctx.dm);
+    windows.add<TcshdsForm>(QStringLiteral("初始化表读数"), ctx.dm);
 
     // 收取物业费 from the menu and the toolbar (收费管理), and the dashboard's "收费" for the shown
     // house; paying the shown house refreshes its fee grids.
-    auto* sqwyf = new TsqwyfForm(ctx.dm, &main);
+    auto* sqwyf = windows.make<TsqwyfForm>(ctx.dm);
     sqwyf->setCompanyName([&main] { return main.companyName(); });
     sqwyf->setDashboardHouse([&dash = ctx.dashboard] { return dash.logic().card().houseNumber; });
     QObject::connect(sqwyf, &TsqwyfForm::dashboardHousePaid, &ctx.dashboard,
@@ -134,9 +110,7 @@ void createWindows(AppContext& ctx) {
         dash.refreshGrid(DashboardGrid::Paid);
         dash.applyBalance(paid.balanceAfter.toString());
     });
-    ctx.commands.setHandler(QStringLiteral("收取物业费"), [sqwyf] {
-        if (sqwyf->prepare()) ui::execModal(*sqwyf);
-    });
+    windows.open(QStringLiteral("收取物业费"), sqwyf);
     ctx.dashboard.setActionHandler(DashboardAction::Collect, [&dash = ctx.dashboard, &main, sqwyf] {
         const Dataset* unpaid = dash.logic().gridDataset(DashboardGrid::Unpaid);
         if (!unpaid || !unpaid->isOpen() || unpaid->recordCount() == 0) {
@@ -145,54 +119,31 @@ void createWindows(AppContext& ctx) {
         }
         if (sqwyf->prepareForHouse(dash.logic().card().houseNumber)) ui::execModal(*sqwyf);
     });
-    auto* scwyf = new TscwyfForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("生成物业费"), [scwyf] {
-        if (scwyf->prepare()) ui::execModal(*scwyf);
-    });
+    auto* scwyf = windows.add<TscwyfForm>(QStringLiteral("生成物业费"), ctx.dm);
     // 缴费通知 from the menu, the toolbar and the report page.
-    auto* jftz = new TjftzForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("缴费通知"), [jftz] {
-        if (jftz->prepare()) ui::execModal(*jftz);
-    });
-    auto* yskgl = new TyskglForm(ctx.dm, &main);
+    windows.add<TjftzForm>(QStringLiteral("缴费通知"), ctx.dm);
+    auto* yskgl = windows.add<TyskglForm>(QStringLiteral("预收款管理"), ctx.dm);
     QObject::connect(yskgl, &TyskglForm::houseMoneyChanged, &ctx.dashboard, &DashboardPage::houseMoneyChanged);
-    ctx.commands.setHandler(QStringLiteral("预收款管理"), [yskgl] {
-        if (yskgl->prepare()) ui::execModal(*yskgl);
-    });
     // 其它收费 from the menu and the dashboard (for the shown owner, locked), 已收款汇总查询 and
     // 已收款明细查询; a charge of the shown house refreshes its paid grid.
-    auto* lssf = new TlssfForm(ctx.dm, &main);
+    auto* lssf = windows.add<TlssfForm>(QStringLiteral("其它收费"), ctx.dm);
     lssf->setCompanyName([&main] { return main.companyName(); });
     QObject::connect(lssf, &TlssfForm::charged, &ctx.dashboard,
                      [&dash = ctx.dashboard](const SavedCharge& c) { dash.houseMoneyChanged(c.houseNumber); });
-    ctx.commands.setHandler(QStringLiteral("其它收费"), [lssf] {
-        if (lssf->prepare()) ui::execModal(*lssf);
-    });
     ctx.dashboard.setActionHandler(DashboardAction::OtherCharge, [&dash = ctx.dashboard, lssf] {
         const HouseCard& c = dash.logic().card();
         if (lssf->prepareForOwner(c.houseNumber, c.ownerName)) ui::execModal(*lssf);
     });
-    auto* yskcx = new TyskcxForm(ctx.dm, &main);
+    auto* yskcx = windows.add<TyskcxForm>(QStringLiteral("已收款汇总查询"), ctx.dm);
     yskcx->setCompanyName([&main] { return main.companyName(); });
     // A reversal (反结账) of the shown house: its fees are unpaid again, its balance may be back.
     QObject::connect(yskcx, &TyskcxForm::houseMoneyChanged, &ctx.dashboard, &DashboardPage::houseMoneyChanged);
-    ctx.commands.setHandler(QStringLiteral("已收款汇总查询"), [yskcx] {
-        if (yskcx->prepare()) ui::execModal(*yskcx);
-    });
-    auto* yskmxcx = new TyskmxcxForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("已收款明细查询"), [yskmxcx] {
-        if (yskmxcx->prepare()) ui::execModal(*yskmxcx);
-    });
+    windows.add<TyskmxcxForm>(QStringLiteral("已收款明细查询"), ctx.dm);
     // 个人费用明细 and 费用汇总表; the dashboard's payment history and unpaid-list print.
-    auto* grfymx = new TgrfymxForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("个人费用明细"), [grfymx] {
-        if (grfymx->prepare()) ui::execModal(*grfymx);
-    });
-    auto* fyhztj = new TfyhztjForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("费用汇总表"), [fyhztj] {
-        if (fyhztj->prepare()) ui::execModal(*fyhztj);
-    });
-    auto* lsjfxx = new TlsjfxxForm(ctx.dm, &main);
+    windows.add<TgrfymxForm>(QStringLiteral("个人费用明细"), ctx.dm);
+    windows.add<TfyhztjForm>(QStringLiteral("费用汇总表"), ctx.dm);
+    auto* lsjfxx = windows.make<TlsjfxxForm>(ctx.dm);
+    windows.note({}, lsjfxx);
     dash.setActionHandler(DashboardAction::PaymentHistory, [&dash, lsjfxx] {
         const HouseCard& c = dash.logic().card();
         if (lsjfxx->prepareForHouse(c.houseNumber, c.ownerName)) ui::execModal(*lsjfxx);
@@ -207,15 +158,11 @@ void createWindows(AppContext& ctx) {
     });
 
     // The four service logs; the dashboard's repairs and suggestions tabs use the same dialogs.
-    auto* bxgl = new TbxglForm(ctx.dm, &main);
-    auto* jyyj = new TjyyjForm(ctx.dm, &main);
+    auto* bxgl = windows.make<TbxglForm>(ctx.dm);
+    auto* jyyj = windows.make<TjyyjForm>(ctx.dm);
     for (ServiceLogWindow* w : std::initializer_list<ServiceLogWindow*>{
-             bxgl, jyyj, new TbaxlForm(ctx.dm, &main), new TbjlhForm(ctx.dm, &main)}) {
-        ctx.commands.setHandler(w->logic().def().function, [w] {
-            w->prepare();
-            ui::execModal(*w);
-        });
-    }
+             bxgl, jyyj, windows.make<TbaxlForm>(ctx.dm), windows.make<TbjlhForm>(ctx.dm)})
+        windows.open(w->logic().def().function, w);
     const struct {
         ServiceLogWindow* window;
         DashboardGrid grid;
@@ -246,17 +193,10 @@ void createWindows(AppContext& ctx) {
 
     // Reminders, today's reminders, the due-fee owners of the main window's alert, and the
     // dashboard's reminder tab.
-    auto* txfw = new TtxfwForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("提醒服务"), [txfw] {
-        txfw->prepare();
-        ui::execModal(*txfw);
-    });
-    auto* mrtx = new TmrtxForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("今日提醒"), [mrtx] {
-        mrtx->prepare();
-        ui::execModal(*mrtx);
-    });
-    auto* dqyz = new TdqyzForm(ctx.dm, &main);
+    auto* txfw = windows.add<TtxfwForm>(QStringLiteral("提醒服务"), ctx.dm);
+    windows.add<TmrtxForm>(QStringLiteral("今日提醒"), ctx.dm);
+    auto* dqyz = windows.make<TdqyzForm>(ctx.dm);
+    windows.note({}, dqyz);
     main.setDueAlertHandler([dqyz] {
         if (runGuarded(dqyz->parentWidget(), [dqyz] { dqyz->prepare(); })) ui::execModal(*dqyz);
     });
@@ -278,11 +218,7 @@ void createWindows(AppContext& ctx) {
     });
 
     // Parking spaces, from the menu and for the dashboard's house.
-    auto* cwgl = new TcwglForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("车位管理"), [cwgl] {
-        cwgl->prepare();
-        ui::execModal(*cwgl);
-    });
+    auto* cwgl = windows.add<TcwglForm>(QStringLiteral("车位管理"), ctx.dm);
     dash.setActionHandler(DashboardAction::Parking, [&dash, cwgl] {
         cwgl->prepareForHouse(dash.logic().card().houseNumber);
         ui::execModal(*cwgl);
@@ -296,7 +232,8 @@ void createWindows(AppContext& ctx) {
     });
 
     // Operators, their rights and passwords, shift login and the company record.
-    auto* yhxx = new TyhxxForm(ctx.dm, &main);
+    auto* yhxx = windows.make<TyhxxForm>(ctx.dm);
+    windows.note(QStringLiteral("系统信息"), yhxx);
     QObject::connect(yhxx, &TyhxxForm::companyChanged, &main, [&main](const QString& name) {
         // Caption and status bar follow the new name; the due-fee alert stays as it was.
         main.setCompanyName(name);
@@ -305,57 +242,31 @@ void createWindows(AppContext& ctx) {
         yhxx->logic().setCurrentName(main.companyName());
         if (yhxx->prepare()) ui::execModal(*yhxx);
     });
-    auto* czysz = new TczyszForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("操作权限"), [czysz] {
-        if (czysz->prepare()) ui::execModal(*czysz);
-    });
-    auto* ggmm = new TggmmForm(ctx.dm, &main);
+    windows.add<TczyszForm>(QStringLiteral("操作权限"), ctx.dm);
+    auto* ggmm = windows.make<TggmmForm>(ctx.dm);
+    windows.note(QStringLiteral("更改密码"), ggmm);
     ctx.commands.setHandler(QStringLiteral("更改密码"), [ggmm] {
         ggmm->prepare(currentOperator());
         ui::execModal(*ggmm);
     });
-    auto* hbdl = new ThbdlForm(ctx.dm, &main);
+    auto* hbdl = windows.add<ThbdlForm>(QStringLiteral("换班登录"), ctx.dm);
     QObject::connect(hbdl, &ThbdlForm::operatorChanged, &main, &TmainForm::setOperatorPanel);
-    ctx.commands.setHandler(QStringLiteral("换班登录"), [hbdl] {
-        if (hbdl->prepare()) ui::execModal(*hbdl);
-    });
 
     // 短信群发 (the gateway login it keeps lasts for the run), 设置输入法, 版权信息, 系统介绍.
-    auto* fsdx = new TfsdxForm(ctx.dm, iniPath(), ctx.settings.url, ctx.settings.sign, &main);
-    ctx.commands.setHandler(QStringLiteral("短信群发"), [fsdx] {
-        if (fsdx->prepare()) ui::execModal(*fsdx);
-    });
-    createCollectionRateWindows(ctx, *fsdx, {sqwyf, lssf, scwyf, yskcx});
-    auto* srf = new TsrfForm(iniPath(), &main);
-    ctx.commands.setHandler(QStringLiteral("设置输入法"), [srf] {
-        srf->prepare();
-        ui::execModal(*srf);
-    });
-    auto* bqxx = new TbqxxForm(&main);
-    ctx.commands.setHandler(QStringLiteral("版权信息"), [bqxx] { ui::execModal(*bqxx); });
-    auto* xtjs = new TxtjsForm(&main);
-    ctx.commands.setHandler(QStringLiteral("系统介绍"), [xtjs] { ui::execModal(*xtjs); });
+    auto* fsdx = windows.add<TfsdxForm>(QStringLiteral("短信群发"), ctx.dm, iniPath(), ctx.settings.url, ctx.settings.sign);
+    createCollectionRateWindows(ctx, windows, *fsdx, {sqwyf, lssf, scwyf, yskcx});
+    windows.add<TsrfForm>(QStringLiteral("设置输入法"), iniPath());
+    windows.add<TbqxxForm>(QStringLiteral("版权信息"));
+    windows.add<TxtjsForm>(QStringLiteral("系统介绍"));
 
     // Backup, restore, compaction and clearing of the database file; after a reconnection or a
     // clearing the dashboard is reset, because its grids may show rows that are gone.
     auto* files = new DatabaseMaintenance(ctx.dm, databasePath(), resolveDatabaseKey(databasePath()), &main);
     files->setAfterChange([&board = ctx.dashboard] { board.reset(); });
-    auto* databackup = new TdatabackupForm(*files, &main);
-    ctx.commands.setHandler(QStringLiteral("数据备份"), [databackup] {
-        databackup->prepare();
-        ui::execModal(*databackup);
-    });
-    auto* datarestore = new TdatarestoreForm(*files, &main);
-    ctx.commands.setHandler(QStringLiteral("数据恢复"), [datarestore] {
-        datarestore->prepare();
-        ui::execModal(*datarestore);
-    });
-    auto* sjys = new TsjysForm(*files, &main);
-    ctx.commands.setHandler(QStringLiteral("数据压缩"), [sjys] { ui::execModal(*sjys); });
-    auto* sjql = new TsjqlForm(*files, &main);
-    ctx.commands.setHandler(QStringLiteral("数据清理"), [sjql] { ui::execModal(*sjql); });
-    auto* czrz = new TczrzForm(ctx.dm, &main);
-    ctx.commands.setHandler(QStringLiteral("操作日志"), [czrz] {
-        if (czrz->prepare()) ui::execModal(*czrz);
-    });
+    windows.add<TdatabackupForm>(QStringLiteral("数据备份"), *files);
+    windows.add<TdatarestoreForm>(QStringLiteral("数据恢复"), *files);
+    windows.add<TsjysForm>(QStringLiteral("数据压缩"), *files);
+    windows.add<TsjqlForm>(QStringLiteral("数据清理"), *files);
+    windows.add<TczrzForm>(QStringLiteral("操作日志"), ctx.dm);
+    return windows.windows();
 }

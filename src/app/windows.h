@@ -1,19 +1,16 @@
 #pragma once
 // Every window of the program is created here once, at start-up, and its command registered.
 //
-// To plug in a window: create it in createWindows() (parented to the main window, so it lives
-// for the run), and register what its command does: the preparation the main window makes
-// before showing it, then its modal display through ui::execModal. The permission check runs
-// before the handler by itself (the command table knows each command's permission), and the
-// menu item, toolbar button and page button of the command are enabled by the registration.
-// A preparation either throws (the command shows the error) or, when it shows its own error,
-// returns false: either way the window does not open half-prepared.
+// To plug in a window: add it in createWindows() through the WindowRegistry
+// (app/window_registry.h), which creates it parented to the main window (so it lives for the
+// run) and registers its command: the window's prepare() (when it has one), then its modal
+// display through ui::execModal. The permission check runs before the handler by itself (the
+// command table knows each command's permission), and the menu item, toolbar button and page
+// button of the command are enabled by the registration. A preparation either throws (the
+// command shows the error) or, when it shows its own error, returns false: either way the
+// window does not open half-prepared. Add the window to src/WINDOWS.md as well.
 //
-//     auto* fcsz = new TfcszForm(ctx.dm, &ctx.mainForm);
-//     ctx.commands.setHandler(QStringLiteral("房产设置"), [&ctx, fcsz] {
-//         fcsz->prepare();          // open its datasets, fill its lists, first page
-//         ui::execModal(*fcsz);
-//     });
+//     windows.add<TfcszForm>(QStringLiteral("房产设置"), ctx.dm);
 //
 // Dashboard buttons are registered the same way with ctx.dashboard.setActionHandler(); their
 // guards (permission, selected owner or house, rows in the grid) run before the handler, and
@@ -21,9 +18,14 @@
 // with ctx.dashboard.refreshGrid().
 #include "common/app_settings.h"
 
+#include <QString>
+
+#include <vector>
+
 class CommandTable;
 class DashboardPage;
 class TmainForm;
+class QDialog;
 class TzavuriDMForm;
 
 struct AppContext {
@@ -34,4 +36,12 @@ struct AppContext {
     const AppSettings& settings;
 };
 
-void createWindows(AppContext& ctx);
+// A window made at start-up with the command that opens it (empty for a window opened only
+// from the dashboard or the main window's alert). Its own dialogs are its children.
+struct RegisteredWindow {
+    QString command;
+    QDialog* window = nullptr;
+};
+
+// Returns the windows it made, each with the command that opens it.
+std::vector<RegisteredWindow> createWindows(AppContext& ctx);

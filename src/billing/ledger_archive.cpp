@@ -240,12 +240,12 @@ bool LedgerArchive::rowSaveEnabled() const {
 namespace {
 
 // The fee row's amount as stored, against the corrected one.
-void recordRowCorrection(Connection& conn, qlonglong id, double amount) {
+void recordRowCorrection(Connection& conn, qlonglong id, Money amount) {
     Statement st(conn, QStringLiteral("select [门牌号],[档案名称],[应交费用],[费项名称] from [物业费明细] where [编号]=:bh"));
     st.bind(QStringLiteral("bh"), id);
     if (!st.step()) return;
     recordAudit(conn, {audit_op::kRowCorrection, st.value(0).toString(), st.value(1).toString(),
-                       Money::fromDouble(st.value(2).toDouble()), Money::fromDouble(amount), st.value(3).toString()});
+                       Money::fromDouble(st.value(2).toDouble()), amount, st.value(3).toString()});
 }
 
 }  // namespace
@@ -267,10 +267,11 @@ Outcome LedgerArchive::saveCurrentRow() {
         runSql(conn,
                QStringLiteral("update [物业费明细] set [本次用量]=:bcyl,[计费单位]=:jfdw,[费项周期]=:fxzq,[单位价格]=:dwjg,"
                               "[应交费用]=:yjfy,[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh"),
-               {{"bcyl", r->units}, {"jfdw", r->units}, {"fxzq", r->months}, {"dwjg", r->price}, {"yjfy", r->amount},
+               {{"bcyl", r->units}, {"jfdw", r->units}, {"fxzq", r->months}, {"dwjg", r->price.toDouble()},
+                {"yjfy", r->amount.toDouble()},
                 {"scrq", r->dates.start}, {"bcrq", r->dates.end}, {"jfxq", r->dates.deadline}, {"bh", r->id}});
         ds->edit();
-        ds->setField(QStringLiteral("应交费用"), formatMoney(r->amount));
+        ds->setField(QStringLiteral("应交费用"), r->amount.toString());
         ds->post();
         tx.commit();
     } else {
@@ -281,13 +282,14 @@ Outcome LedgerArchive::saveCurrentRow() {
         runSql(conn,
                QStringLiteral("update [物业费明细] set [本次读数]=:bcds,[本次用量]=:bcyl,[单位价格]=:dwjg,[应交费用]=:yjfy,"
                               "[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh"),
-               {{"bcds", r->current}, {"bcyl", r->usage}, {"dwjg", r->price}, {"yjfy", r->amount},
+               {{"bcds", r->current}, {"bcyl", r->usage}, {"dwjg", r->price.toDouble()},
+                {"yjfy", r->amount.toDouble()},
                 {"scrq", r->dates.start}, {"bcrq", r->dates.end}, {"jfxq", r->dates.deadline}, {"bh", r->id}});
         if (!current_readings::laterHouseReading(conn, batch_.ledgerName(), batch_.item(), r->house))
             current_readings::writeHouseReading(conn, r->house, batch_.itemCode(), r->current);
         ds->edit();
         ds->setField(QStringLiteral("本次用量"), formatFixed(r->usage, 2));
-        ds->setField(QStringLiteral("应交费用"), formatMoney(r->amount));
+        ds->setField(QStringLiteral("应交费用"), r->amount.toString());
         ds->post();
         tx.commit();
     }

@@ -9,6 +9,9 @@
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
+#include "ui/dialog_buttons.h"
+#include "collection/fxmc.h"
+#include "collection/qtsfcx.h"
 #include "ui/date_edit.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
@@ -29,157 +32,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
-namespace {
-
-
-QPushButton* addButton(QWidget* owner, QBoxLayout* row, const QString& caption) {
-    auto* b = new QPushButton(caption, owner);
-    row->addWidget(b);
-    return b;
-}
-
-}  // namespace
-
-// ------------------------------------------------------------------------ item list dialog
-
-TfxmcForm::TfxmcForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
-    setObjectName(QStringLiteral("TfxmcForm"));
-    setWindowTitle(QStringLiteral("费项名称"));
-    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid1"), dm.ADODS_qtfxmc);
-    grid_->setColumnLayout({QStringLiteral("编号")}, {160, 116});
-    name_ = new QLineEdit(this);
-    name_->setObjectName(lssf_controls::kItemName);
-    amount_ = new ui::MoneyEdit(this);
-    amount_->setObjectName(QStringLiteral("CurrencyEdit1"));
-    auto* boxes = new QGridLayout;
-    addCaptionedRows(boxes, {{QStringLiteral("费项名称："), name_}, {QStringLiteral("费项金额："), amount_}});
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    connect(addButton(this, buttons, QStringLiteral("增加")), &QPushButton::clicked, this, &TfxmcForm::addItem);
-    connect(addButton(this, buttons, QStringLiteral("删除")), &QPushButton::clicked, this, &TfxmcForm::deleteItem);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grid_);
-    layout->addLayout(boxes);
-    layout->addLayout(buttons);
-    setFixedSize(330, 330);
-    ui::EnterMovesFocus::install(this);
-    ui::usePreferredInputMethodInTextBoxes(this);
-}
-
-bool TfxmcForm::prepare() {
-    name_->clear();
-    amount_->clear();
-    return runGuarded(this, [this] {
-        Dataset* ds = dm_.ADODS_qtfxmc;
-        if (ds->isOpen()) ds->reopen(); else ds->open();
-    });
-}
-
-void TfxmcForm::addItem() {
-    runGuarded(this, [this] {
-        const Outcome o = addOtherItem(dm_, name_->text(), amount_->moneyOrZero());
-        ui::showOutcome(this, o);
-        if (!o.ok) return;
-        name_->clear();
-        amount_->clear();
-        name_->setFocus();
-    });
-}
-
-void TfxmcForm::deleteItem() {
-    Dataset* ds = dm_.ADODS_qtfxmc;
-    if (!ds->isOpen() || ds->recordCount() == 0) return;
-    if (!ui::askOkCancel(this, QStringLiteral("真的要删除吗？"))) return;
-    runGuarded(this, [ds] { ds->remove(); });
-}
-
-// ------------------------------------------------------------------------ charge query
-
-TqtsfcxForm::TqtsfcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {
-    setObjectName(QStringLiteral("TqtsfcxForm"));
-    setWindowTitle(QStringLiteral("其它收费查询"));
-    items_ = new QComboBox(this);
-    items_->setObjectName(QStringLiteral("ComboBox1"));
-    items_->setMinimumWidth(110);
-    name_ = new QLineEdit(this);
-    name_->setObjectName(QStringLiteral("Edit1"));
-    name_->setFixedWidth(90);
-    from_ = new ui::DateEdit(this);
-    from_->setObjectName(QStringLiteral("DateEdit1"));
-    to_ = new ui::DateEdit(this);
-    to_->setObjectName(QStringLiteral("DateEdit2"));
-    auto* top = new QHBoxLayout;
-    for (const auto& [caption, w] : std::initializer_list<std::pair<QString, QWidget*>>{
-             {QStringLiteral("费项名称："), items_},
-             {QStringLiteral("业主姓名："), name_},
-             {QStringLiteral("起始日期："), from_},
-             {QStringLiteral("终止日期："), to_}}) {
-        top->addWidget(new QLabel(caption, this));
-        top->addWidget(w);
-    }
-    top->addStretch();
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    connect(addButton(this, buttons, QStringLiteral("查询")), &QPushButton::clicked, this, &TqtsfcxForm::query);
-    connect(addButton(this, buttons, QStringLiteral("删除")), &QPushButton::clicked, this, &TqtsfcxForm::deleteCharge);
-    connect(addButton(this, buttons, QStringLiteral("导出")), &QPushButton::clicked, this, &TqtsfcxForm::exportList);
-    connect(addButton(this, buttons, QStringLiteral("打印")), &QPushButton::clicked, this, &TqtsfcxForm::printList);
-    connect(addButton(this, buttons, QStringLiteral("退出")), &QPushButton::clicked, this, &QDialog::reject);
-    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid1"), logic_.list());
-    grid_->setColumnLayout({QStringLiteral("编号"), QStringLiteral("费用起收日"), QStringLiteral("缴费限期")},
-                           {70, 70, 80, 122, 96, 70, 70, 180});
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addLayout(buttons);
-    layout->addWidget(grid_);
-    setFixedSize(860, 480);
-    connect(items_, &QComboBox::currentIndexChanged, this, [this] {
-        runGuarded(this, [this] { logic_.filterItem(items_->currentText()); });
-    });
-    ui::usePreferredInputMethodInTextBoxes(this);
-}
-
-bool TqtsfcxForm::prepare() {
-    return runGuarded(this, [this] {
-        {
-            const QSignalBlocker block(items_);
-            items_->clear();
-            items_->addItems(logic_.itemChoices());
-            items_->setCurrentIndex(0);
-        }
-        name_->clear();
-        from_->setDate(today());
-        to_->setDate(today());
-        logic_.query(today(), today(), OtherChargeQuery::allItems(), {});
-    });
-}
-
-void TqtsfcxForm::query() {
-    runGuarded(this, [this] { logic_.query(from_->date(), to_->date(), items_->currentText(), name_->text()); });
-}
-
-void TqtsfcxForm::deleteCharge() {
-    const Outcome question = logic_.deleteQuestion();
-    if (!question.ok) return;
-    if (!ui::askOkCancel(this, question.message)) return;
-    runGuarded(this, [this] { logic_.deleteCurrent(); });
-}
-
-void TqtsfcxForm::exportList() { exportGridRows(this, *grid_, QStringLiteral("其它收费查询")); }
-
-void TqtsfcxForm::printList() {
-    runGuarded(this, [this] {
-        TqtsfcxreportForm report;
-        logic_.fillReport(report, from_->dateText(), to_->dateText(), currentOperator());
-        report.preview(this);
-    });
-}
-
-void TqtsfcxForm::done(int result) {
-    runGuarded(this, [this] { logic_.close(); });
-    QDialog::done(result);
-}
 
 // ------------------------------------------------------------------------ charge window
 
@@ -227,9 +79,9 @@ TlssfForm::TlssfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(print_);
     buttons->addStretch();
-    auto* ok = addButton(this, buttons, QStringLiteral("确定"));
-    auto* cancel = addButton(this, buttons, QStringLiteral("取消"));
-    auto* query = addButton(this, buttons, QStringLiteral("收费查询"));
+    auto* ok = addRowButton(this, buttons, QStringLiteral("确定"));
+    auto* cancel = addRowButton(this, buttons, QStringLiteral("取消"));
+    auto* query = addRowButton(this, buttons, QStringLiteral("收费查询"));
     for (QPushButton* b : {ok, cancel, query, itemButton}) b->setAutoDefault(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);

@@ -1,7 +1,9 @@
 #pragma once
-// TlssfForm "其它收费": takes one-off charges, one receipt each; TfxmcForm "费项名称" keeps the
-// item list; TqtsfcxForm "其它收费查询" lists, deletes and prints the charges of a period.
+// TlssfForm "其它收费": takes one-off charges, one receipt each; its item list (TfxmcForm) and
+// its query of the charges (TqtsfcxForm) are windows of their own.
+#include "collection/fxmc.h"
 #include "collection/other_charge.h"
+#include "collection/qtsfcx.h"
 
 #include <QDialog>
 
@@ -20,51 +22,6 @@ class DateEdit;
 class MoneyEdit;
 class StripedGrid;
 }  // namespace ui
-
-class TfxmcForm : public QDialog {
-    Q_OBJECT
-public:
-    explicit TfxmcForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
-    bool prepare();  // the list open, both boxes cleared; false: it failed (error shown)
-
-    QLineEdit* nameBox() const { return name_; }
-    ui::MoneyEdit* amountBox() const { return amount_; }
-    ui::StripedGrid* grid() const { return grid_; }
-    void addItem();
-    void deleteItem();
-
-private:
-    TzavuriDMForm& dm_;
-    QLineEdit* name_;
-    ui::MoneyEdit* amount_;
-    ui::StripedGrid* grid_;
-};
-
-class TqtsfcxForm : public QDialog {
-    Q_OBJECT
-public:
-    explicit TqtsfcxForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
-    bool prepare();  // "所有类型", no name, today to today; false: it failed (error shown)
-
-    OtherChargeQuery& logic() { return logic_; }
-    QComboBox* itemList() const { return items_; }
-    QLineEdit* nameBox() const { return name_; }
-    ui::DateEdit* fromBox() const { return from_; }
-    ui::DateEdit* toBox() const { return to_; }
-    ui::StripedGrid* grid() const { return grid_; }
-    void query();
-    void deleteCharge();
-    void exportList();
-    void printList();
-    void done(int result) override;
-
-private:
-    OtherChargeQuery logic_;
-    QComboBox* items_;
-    QLineEdit* name_;
-    ui::DateEdit *from_, *to_;
-    ui::StripedGrid* grid_;
-};
 
 class TlssfForm : public QDialog {
     Q_OBJECT

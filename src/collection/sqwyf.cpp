@@ -1,5 +1,7 @@
 #include "collection/sqwyf.h"
 
+#include "collection/yhxx.h"
+
 #include "common/dates.h"
 #include "common/id_number.h"
 #include "common/text_match.h"
@@ -43,47 +45,6 @@ QLabel* redLabel(QWidget* parent) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- discount dialog
-
-namespace collection {
-
-TyhxxForm::TyhxxForm(FeeCollection& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
-    setWindowTitle(QStringLiteral("优惠"));
-    auto* v = new QVBoxLayout(this);
-    auto* group = new QGroupBox(QStringLiteral("优惠信息"), this);
-    auto* grid = new QGridLayout(group);
-    payable_ = new QLabel(group);
-    limit_ = new QLabel(group);
-    discount_ = new ui::MoneyEdit(group);
-    discount_->setObjectName(collection_controls::kDiscount);
-    addCaptionedRows(grid, {{QStringLiteral("应付金额："), payable_},
-                            {QStringLiteral("优惠权限："), limit_},
-                            {QStringLiteral("优惠金额："), discount_}});
-    v->addWidget(group);
-    QPushButton* ok = addDialogButtons(this, v, QStringLiteral("确定"));
-    connect(ok, &QPushButton::clicked, this, &TyhxxForm::confirm);
-    setFixedSize(sizeHint());
-}
-
-void TyhxxForm::setup() {
-    const QString selected = logic_.figures().selectedTotal.toString();
-    payable_->setText(selected);
-    limit_->setText(selected + QStringLiteral(" 元"));
-    discount_->setMoney(Money());
-    discount_->setFocus();
-}
-
-void TyhxxForm::confirm() {
-    const Outcome o = logic_.applyDiscount(discount_->moneyOrZero());
-    if (!o.ok) {
-        ui::showOutcome(this, o);
-        return;
-    }
-    accept();
-}
-
-}  // namespace collection
 
 // ---------------------------------------------------------------- collection window
 

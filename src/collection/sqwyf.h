@@ -1,5 +1,5 @@
 #pragma once
-// 收取物业费: the collection window TsqwyfForm and its discount dialog TyhxxForm.
+// 收取物业费: the collection window TsqwyfForm; its discount dialog is collection::TyhxxForm.
 #include "collection/fee_collection.h"
 
 #include <QDialog>
@@ -17,31 +17,14 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
+namespace collection {
+class TyhxxForm;
+}  // namespace collection
+
 namespace ui {
 class MoneyEdit;
 class StripedGrid;
 }  // namespace ui
-
-// The discount dialog; the name TyhxxForm is also the operator window's (用户信息), so this one
-// lives in the collection namespace.
-namespace collection {
-
-class TyhxxForm : public QDialog {
-    Q_OBJECT
-public:
-    explicit TyhxxForm(FeeCollection& logic, QWidget* parent = nullptr);
-    void setup();  // 应付金额 and the limit from 选定金额, the discount 0
-    ui::MoneyEdit* discountEdit() const { return discount_; }
-    void confirm();  // "确定"
-
-private:
-    FeeCollection& logic_;
-    QLabel* payable_ = nullptr;
-    QLabel* limit_ = nullptr;
-    ui::MoneyEdit* discount_ = nullptr;
-};
-
-}  // namespace collection
 
 class TsqwyfForm : public QDialog {
     Q_OBJECT

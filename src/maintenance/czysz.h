@@ -1,6 +1,8 @@
 #pragma once
 // TczyszForm "操作人员权限设置": the operators (without "超级用户") and the rights of the one
-// chosen, grouped by category with a tick for each category; TczyxxForm "操作人员": the dialog that adds an operator.
+// chosen, grouped by category with a tick for each category. Its dialog that adds an operator
+// is TczyxxForm.
+#include "maintenance/czyxx.h"
 #include "maintenance/operator_admin.h"
 
 #include <QDialog>
@@ -14,27 +16,6 @@ class TzavuriDMForm;
 namespace ui {
 class StripedGrid;
 }
-
-class TczyxxForm : public QDialog {
-    Q_OBJECT
-public:
-    explicit TczyxxForm(OperatorAdmin& logic, QWidget* parent = nullptr);
-
-    // Clears the three boxes and focuses the name.
-    void prepare();
-
-    QLineEdit* nameBox() const { return name_; }
-    QLineEdit* passwordBox() const { return password_; }
-    QLineEdit* confirmBox() const { return confirm_; }
-    QPushButton* okButton() const { return ok_; }
-
-private:
-    void save();
-
-    OperatorAdmin& logic_;
-    QLineEdit *name_, *password_, *confirm_;
-    QPushButton* ok_;
-};
 
 class TczyszForm : public QDialog {
     Q_OBJECT

@@ -1,6 +1,8 @@
 #pragma once
-// TdatabackupForm "数据备份": copies the database file to home.qhb in a chosen folder, and the
-// folder choice window "硬盘备份路径选择" it opens.
+// TdatabackupForm "数据备份": copies the database file to home.qhb in a chosen folder; the folder
+// is chosen in TbackupFolderForm.
+#include "maintenance/backupfolder.h"
+
 #include <QDialog>
 
 class DatabaseMaintenance;
@@ -8,29 +10,6 @@ class QFileSystemModel;
 class QLineEdit;
 class QPushButton;
 class QTreeView;
-
-class TbackupFolderForm : public QDialog {
-    Q_OBJECT
-public:
-    explicit TbackupFolderForm(QWidget* parent = nullptr);
-
-    // Shows the tree with `folder` (when it exists) selected.
-    void startAt(const QString& folder);
-    // The folder chosen with "确定", empty when none.
-    QString selectedFolder() const { return selected_; }
-
-    QTreeView* tree() const { return tree_; }
-    QFileSystemModel* model() const { return model_; }
-    QPushButton* okButton() const { return ok_; }
-
-private:
-    void choose();
-
-    QFileSystemModel* model_;
-    QTreeView* tree_;
-    QPushButton* ok_;
-    QString selected_;
-};
 
 class TdatabackupForm : public QDialog {
     Q_OBJECT

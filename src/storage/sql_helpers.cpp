@@ -32,6 +32,12 @@ bool hasRow(Connection& conn, const QString& sql, std::initializer_list<SqlParam
     return st.step();
 }
 
+QVariant firstValue(Connection& conn, const QString& sql, std::initializer_list<SqlParam> params) {
+    Statement st(conn, sql);
+    bindAll(st, params);
+    return st.scalar();
+}
+
 QVariant firstField(Dataset* ds, std::initializer_list<SqlParam> params, const QString& field, bool* found) {
     ds->close();
     for (const auto& [name, value] : params) ds->setParam(QString::fromUtf8(name), value);

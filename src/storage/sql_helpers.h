@@ -19,6 +19,8 @@ int runSql(Connection& conn, const QString& sql, std::initializer_list<SqlParam>
 QStringList readTexts(Connection& conn, const QString& sql, std::initializer_list<SqlParam> params = {});
 // The statement returns at least one row.
 bool hasRow(Connection& conn, const QString& sql, std::initializer_list<SqlParam> params = {});
+// The first column of the first row, or an invalid QVariant when there is no row.
+QVariant firstValue(Connection& conn, const QString& sql, std::initializer_list<SqlParam> params = {});
 
 // Closes the dataset, sets the parameters, opens it and reads the field of its first row, then
 // closes it again. Empty (and *found false) when the dataset returns no row.

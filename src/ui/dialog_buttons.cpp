@@ -18,3 +18,9 @@ OkCancelButtons addOkCancelRow(QDialog* dialog, QBoxLayout* layout, std::functio
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return {ok, cancel};
 }
+
+QPushButton* addRowButton(QWidget* owner, QBoxLayout* row, const QString& caption) {
+    auto* b = new QPushButton(caption, owner);
+    row->addWidget(b);
+    return b;
+}

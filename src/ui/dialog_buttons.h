@@ -6,6 +6,8 @@
 class QBoxLayout;
 class QDialog;
 class QPushButton;
+class QString;
+class QWidget;
 
 struct OkCancelButtons {
     QPushButton* ok;
@@ -14,3 +16,6 @@ struct OkCancelButtons {
 
 // Adds the row to layout; onOk runs when "确定" is pressed.
 OkCancelButtons addOkCancelRow(QDialog* dialog, QBoxLayout* layout, std::function<void()> onOk);
+
+// A push button of the given caption added to a row of buttons.
+QPushButton* addRowButton(QWidget* owner, QBoxLayout* row, const QString& caption);

@@ -4,15 +4,17 @@
 #include "app/commands.h"
 #include "app/dashboard.h"
 #include "app/main_form.h"
+#include "app/window_registry.h"
 #include "app/windows.h"
 #include "common/app_settings.h"
 
 struct AllWindows {
     explicit AllWindows(TzavuriDMForm& dm) : commands(dm), main(dm, commands, settings) {
         AppContext ctx{dm, commands, main, *main.dashboard(), settings};
-        createWindows(ctx);
+        windows = createWindows(ctx);
     }
     AppSettings settings;
     CommandTable commands;
     TmainForm main;
+    std::vector<RegisteredWindow> windows;
 };

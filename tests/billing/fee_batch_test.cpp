@@ -56,13 +56,14 @@ TEST(FixedChargeTest, AmountsByChargeMethod) {
     };
     for (const ChargeCase& c : cases) {
         SCOPED_TRACE(c.method);
-        const FixedCharge f = fixedCharge(QString::fromUtf8(c.method), c.floorArea, c.usableArea, c.price, c.months);
+        const FixedCharge f = fixedCharge(QString::fromUtf8(c.method), c.floorArea, c.usableArea,
+                                          UnitPrice::fromDouble(c.price), c.months);
         EXPECT_DOUBLE_EQ(f.units, c.units);
-        EXPECT_DOUBLE_EQ(f.amount, c.amount);
+        EXPECT_EQ(f.amount, Money::fromDouble(c.amount));
     }
-    EXPECT_DOUBLE_EQ(fixedAmount(89.46, 3, 10.5), 2817.99);
-    EXPECT_DOUBLE_EQ(fixedAmount(1, 1, 2.675), 2.68);
-    EXPECT_DOUBLE_EQ(fixedAmount(1, 1, 1.005), 1.01);
+    EXPECT_EQ(fixedAmount(89.46, 3, UnitPrice::fromDouble(10.5)), Money::fromFen(281799));
+    EXPECT_EQ(fixedAmount(1, 1, UnitPrice::fromDouble(2.675)), Money::fromFen(268));
+    EXPECT_EQ(fixedAmount(1, 1, UnitPrice::fromDouble(1.005)), Money::fromFen(101));
 }
 
 class FeeBatchTest : public BillingTest {

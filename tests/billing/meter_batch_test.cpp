@@ -23,9 +23,9 @@ TEST(MeteredChargeTest, UsageAndAmount) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.previous << " -> " << c.current << " x " << c.price);
-        const MeteredCharge m = meteredCharge(c.previous, c.current, c.price);
+        const MeteredCharge m = meteredCharge(c.previous, c.current, UnitPrice::fromDouble(c.price));
         EXPECT_DOUBLE_EQ(m.usage, c.usage);
-        EXPECT_DOUBLE_EQ(m.amount, c.amount);
+        EXPECT_EQ(m.amount, Money::fromDouble(c.amount));
     }
 }
 

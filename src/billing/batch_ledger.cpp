@@ -1,0 +1,91 @@
+#include "billing/batch_ledger.h"
+
+#include "common/audit_log.h"
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "storage/sql_helpers.h"
+#include "storage/statement.h"
+
+namespace {
+
+const QString kInsertFeeRow = QStringLiteral(
+    "insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],"
+    "[单位价格],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],"
+    "[是否已缴],[交费日期],[单据编号])"
+    " values(:ssxq,:ssly,:mph,:yzxm,:fxmc,:bbh,:jfdw,:fxzq,:dwjg,:scds,:bcds,:bcyl,:yjfy,:scrq,:bcrq,:jfxq,:damc,"
+    ":jlr,:sfyj,:jfrq,:djbh)");
+
+const QString kInsertLedger = QStringLiteral(
+    "insert into [物业费档案] ([档案名称],[建档日期],[建档人],[费项名称],[费项类别],[备注])"
+    " values(:damc,:jdrq,:jdr,:fxmc,:fxlb,:bz)");
+
+const QString kLedgerExists = QStringLiteral("select * from [物业费档案] where [档案名称]=:damc");
+
+}  // namespace
+
+namespace batch_ledger {
+
+Outcome checkName(Connection& conn, const QString& name) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) return Outcome::warning(scwyf_text::kLedgerNameEmpty, scwyf_controls::kLedgerName);
+    if (hasRow(conn, kLedgerExists, {{"damc", trimmed}}))
+        return Outcome::warning(scwyf_text::kLedgerNameInUse, scwyf_controls::kLedgerName);
+    return Outcome::success();
+}
+
+std::optional<QString> nameToSave(Connection& conn, const BatchItem& item, const QString& typed, Outcome* refusal) {
+    *refusal = Outcome::success();
+    if (!item.newLedger) return item.ledgerName;
+    const QString name = typed.trimmed();
+    *refusal = checkName(conn, name);
+    if (!refusal->ok) return std::nullopt;
+    return name;
+}
+
+QString categoryWord(const BatchItem& item) {
+    return item.kind() == BatchKind::Shared ? scwyf_text::kCategoryShared : scwyf_text::kCategoryFee;
+}
+
+void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& name, const QString& remarks,
+                        const std::vector<BatchFeeRow>& rows) {
+    Money after;
+    for (const BatchFeeRow& r : rows) after += r.amount;
+    recordAudit(conn, {audit_op::kLedgerSave, {}, name, item.newLedger ? Money() : unpaidLedgerTotal(conn, name),
+                       after, QStringLiteral("%1，%2行").arg(item.item).arg(rows.size())});
+    if (item.newLedger) {
+        runSql(conn, kInsertLedger,
+               {{"damc", name}, {"jdrq", todayText()}, {"jdr", currentOperator()}, {"fxmc", item.item},
+                {"fxlb", categoryWord(item)}, {"bz", remarks.trimmed()}});
+    } else {
+        runSql(conn, QStringLiteral("delete from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"), {{"damc", name}});
+    }
+    Statement insert(conn, kInsertFeeRow);
+    // What every row of the batch shares is bound once: bindings outlive a reset.
+    insert.bind(QStringLiteral("fxmc"), item.item);
+    insert.bind(QStringLiteral("damc"), name);
+    insert.bind(QStringLiteral("jlr"), currentOperator());
+    insert.bind(QStringLiteral("sfyj"), false);
+    insert.bind(QStringLiteral("jfrq"), QVariant());
+    insert.bind(QStringLiteral("djbh"), QString(""));
+    for (const BatchFeeRow& r : rows) {
+        insert.reset();
+        insert.bind(QStringLiteral("ssxq"), r.estate);
+        insert.bind(QStringLiteral("ssly"), r.building);
+        insert.bind(QStringLiteral("mph"), r.house);
+        insert.bind(QStringLiteral("yzxm"), r.owner);
+        insert.bind(QStringLiteral("bbh"), r.meter);
+        insert.bind(QStringLiteral("jfdw"), r.units);
+        insert.bind(QStringLiteral("fxzq"), r.months);
+        insert.bind(QStringLiteral("dwjg"), r.price.toDouble());
+        insert.bind(QStringLiteral("scds"), r.previous);
+        insert.bind(QStringLiteral("bcds"), r.current);
+        insert.bind(QStringLiteral("bcyl"), r.usage);
+        insert.bind(QStringLiteral("yjfy"), r.amount.toDouble());
+        insert.bind(QStringLiteral("scrq"), r.dates.start);
+        insert.bind(QStringLiteral("bcrq"), r.dates.end);
+        insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
+        insert.exec();
+    }
+}
+
+}  // namespace batch_ledger

@@ -1,0 +1,41 @@
+#pragma once
+// The save shared by every kind of batch: the ledger checks, then inside the save's transaction
+// the new ledger (or, in edit mode, the removal of the ledger's unpaid rows) and the fee rows.
+#include "billing/batch_item.h"
+#include "common/money.h"
+#include "common/outcome.h"
+#include "common/unit_price.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class Connection;
+
+// One fee row as it goes into the fee-row table.
+struct BatchFeeRow {
+    QString estate, building, house, owner, meter;
+    double units = 1;
+    int months = 1;
+    UnitPrice price;
+    double previous = 1, current = 1, usage = 0;
+    Money amount;
+    FeePeriod dates;
+};
+
+namespace batch_ledger {
+
+// The ledger dialog's checks of a name: empty or already in use.
+Outcome checkName(Connection& conn, const QString& name);
+// The name the save writes under: in new mode the typed one (trimmed, after the checks), in edit
+// mode the reopened ledger's. nullopt with the refusal in *refusal when the checks fail.
+std::optional<QString> nameToSave(Connection& conn, const BatchItem& item, const QString& typed, Outcome* refusal);
+// "物业费" or "公摊费", the category word the ledger row records.
+QString categoryWord(const BatchItem& item);
+// Inside the save's transaction: the audit entry, the new ledger (name, remarks trimmed) or the
+// removal of its unpaid fee rows, then the fee rows under the ledger's name.
+void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& name, const QString& remarks,
+                        const std::vector<BatchFeeRow>& rows);
+
+}  // namespace batch_ledger

@@ -1,0 +1,284 @@
+#include "billing/fixed_batch.h"
+
+#include "billing/batch_ledger.h"
+#include "billing/working_values.h"
+#include "storage/dataset.h"
+#include "storage/sql_helpers.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kInsertWorkingRow = QStringLiteral(
+    "insert into [临时物业费无表] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[计费单位],[费项周期],[单价],"
+    "[应交费用],[起收日期],[到期日期],[交费限期],[编号]) values(:ssxq,:ssly,:mph,:yzxm,:jfdw,:fxzq,:dj,"
+    ":yjfy,:qsrq,:dqrq,:jfxq,:bh)");
+
+using working_values::numberOrZero;
+using working_values::workingNumber;
+
+std::optional<int> workingWhole(const QVariant& v) {
+    const std::optional<double> d = workingNumber(v);
+    if (!d || std::floor(*d) != *d || std::fabs(*d) > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(*d);
+}
+
+// A name looked up by its code once per batch: an estate or building has many houses.
+class NameByCode {
+public:
+    NameByCode(Connection& conn, const QString& sql) : st_(conn, sql) {}
+    QString operator()(const QString& code) {
+        const auto it = names_.constFind(code);
+        if (it != names_.constEnd()) return *it;
+        st_.reset();
+        st_.bind(QStringLiteral("code"), code);
+        const QString name = st_.step() ? st_.value(0).toString() : QString();
+        names_.insert(code, name);
+        return name;
+    }
+
+private:
+    Statement st_;
+    QHash<QString, QString> names_;
+};
+
+}  // namespace
+
+FixedCharge fixedCharge(const QString& method, double floorArea, double usableArea, UnitPrice price, int months) {
+    double units = 1;
+    if (method == fee_items::kByFloorArea)
+        units = floorArea;
+    else if (method == fee_items::kByUsableArea)
+        units = usableArea;
+    return {roundTo(units, 2), price.times(units * months)};
+}
+
+Money fixedAmount(double units, int months, UnitPrice price) { return price.times(units * months); }
+
+Connection& FixedBatch::conn() const { return dm_.mainADOC; }
+
+std::vector<FixedWorkingRow> FixedBatch::rows(const FeePeriod& period, bool copyLast) const {
+    std::vector<FixedWorkingRow> rows;
+    NameByCode buildingName(conn(), QStringLiteral("select [楼宇名称] from [楼宇信息] where [楼宇编号]=:code"));
+    NameByCode estateName(conn(), QStringLiteral("select [小区名称] from [小区信息] where [小区编号]=:code"));
+    Statement last(conn(), QStringLiteral("select [费项周期],[单位价格],[计费单位],[应交费用] from [物业费明细]"
+                                          " where [门牌号]=:mph and [费项名称]=:fxmc order by [编号] DESC"));
+    last.bind(QStringLiteral("fxmc"), item_.item);
+    // An item assigned to a building and to one of its houses as well bills that house once.
+    QSet<QString> listed;
+    auto add = [&](const QString& estate, const QString& building, const QString& house, const QString& owner,
+                   double floorArea, double usableArea) {
+        if (listed.contains(house)) return;
+        listed.insert(house);
+        const FixedCharge charge = fixedCharge(item_.method, floorArea, usableArea, item_.price, item_.months);
+        FixedWorkingRow row{estate, building, house, owner, charge.units, item_.months, item_.price,
+                            charge.amount, period, 0};
+        if (copyLast) {
+            last.reset();
+            last.bind(QStringLiteral("mph"), house);
+            if (last.step()) {
+                row.months = int(last.value(0).toLongLong());
+                row.price = UnitPrice::fromDouble(numberOrZero(last.value(1)));
+                row.units = roundTo(numberOrZero(last.value(2)), 2);
+                row.amount = Money::fromDouble(numberOrZero(last.value(3)));
+            }
+        }
+        rows.push_back(row);
+    };
+
+    // Building pass: every house with an owner in the buildings the item is assigned to.
+    Statement buildings(conn(), QStringLiteral("select [楼宇编号],[小区编号] from [楼宇物业费] where [费项编号]=:fxbh"));
+    buildings.bind(QStringLiteral("fxbh"), item_.code);
+    Statement houses(conn(), QStringLiteral("select [门牌号],[业主名称],[房屋面积],[使用面积] from [房屋信息]"
+                                            " where [楼宇编号]=:lybh"));
+    while (buildings.step()) {
+        const QString buildingCode = buildings.value(0).toString();
+        const QString building = buildingName(buildingCode);
+        const QString estate = estateName(buildings.value(1).toString());
+        houses.reset();
+        houses.bind(QStringLiteral("lybh"), buildingCode);
+        while (houses.step()) {
+            const QString owner = houses.value(1).toString();
+            if (owner.isEmpty()) continue;
+            add(estate, building, houses.value(0).toString(), owner, numberOrZero(houses.value(2)),
+                numberOrZero(houses.value(3)));
+        }
+    }
+
+    // House pass: the houses the item is assigned to one by one.
+    Statement assigned(conn(), QStringLiteral("select [门牌号],[楼宇编号],[小区编号] from [房屋物业费]"
+                                              " where [费项编号]=:fxbh"));
+    assigned.bind(QStringLiteral("fxbh"), item_.code);
+    Statement read(conn(), QStringLiteral("select [业主名称],[房屋面积],[使用面积] from [房屋信息] where [门牌号]=:mph"));
+    while (assigned.step()) {
+        const QString house = assigned.value(0).toString();
+        read.reset();
+        read.bind(QStringLiteral("mph"), house);
+        if (!read.step()) continue;
+        const QString owner = read.value(0).toString();
+        if (owner.isEmpty()) continue;
+        add(estateName(assigned.value(2).toString()), buildingName(assigned.value(1).toString()), house, owner,
+            numberOrZero(read.value(1)), numberOrZero(read.value(2)));
+    }
+    return rows;
+}
+
+void FixedBatch::generate(const FeePeriod& period, bool copyLast) {
+    const std::vector<FixedWorkingRow> rows = this->rows(period, copyLast);
+    {
+        Transaction t(conn());
+        runSql(conn(), QStringLiteral("delete from [临时物业费无表]"));
+        Statement insert(conn(), kInsertWorkingRow);
+        insert.bind(QStringLiteral("bh"), 0);
+        for (const FixedWorkingRow& r : rows) {
+            insert.reset();
+            insert.bind(QStringLiteral("ssxq"), r.estate);
+            insert.bind(QStringLiteral("ssly"), r.building);
+            insert.bind(QStringLiteral("mph"), r.house);
+            insert.bind(QStringLiteral("yzxm"), r.owner);
+            insert.bind(QStringLiteral("jfdw"), formatFixed(r.units, 2));
+            insert.bind(QStringLiteral("fxzq"), QString::number(r.months));
+            insert.bind(QStringLiteral("dj"), r.price.toString());
+            insert.bind(QStringLiteral("yjfy"), r.amount.toString());
+            insert.bind(QStringLiteral("qsrq"), r.dates.start);
+            insert.bind(QStringLiteral("dqrq"), r.dates.end);
+            insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
+            insert.exec();
+        }
+        t.commit();
+    }
+    dm_.ADODS_tmpwyfwb->close();
+    dm_.ADODS_tmpwyfwb->open();
+    item_.enterNewMode();
+}
+
+namespace {
+
+// The columns of the fixed-fee working table, looked up once for all its rows.
+struct WorkingColumns {
+    explicit WorkingColumns(const Dataset& ds)
+        : estate(ds.fieldIndex(QStringLiteral("所属小区"))), building(ds.fieldIndex(QStringLiteral("所属楼宇"))),
+          house(ds.fieldIndex(QStringLiteral("门牌号"))), owner(ds.fieldIndex(QStringLiteral("业主姓名"))),
+          units(ds.fieldIndex(QStringLiteral("计费单位"))), months(ds.fieldIndex(QStringLiteral("费项周期"))),
+          price(ds.fieldIndex(QStringLiteral("单价"))), start(ds.fieldIndex(QStringLiteral("起收日期"))),
+          end(ds.fieldIndex(QStringLiteral("到期日期"))), deadline(ds.fieldIndex(QStringLiteral("交费限期"))),
+          id(ds.fieldIndex(QStringLiteral("编号"))) {}
+    int estate, building, house, owner, units, months, price, start, end, deadline, id;
+};
+
+// The period of a row, checked: the rows of a batch mostly share one, so the last one found
+// real is remembered.
+class PeriodCheck {
+public:
+    bool real(const FeePeriod& p) {
+        if (known_ && p.start == last_.start && p.end == last_.end && p.deadline == last_.deadline) return true;
+        if (!isRealPeriod(p)) return false;
+        last_ = p;
+        known_ = true;
+        return true;
+    }
+
+private:
+    FeePeriod last_;
+    bool known_ = false;
+};
+
+std::optional<FixedWorkingRow> readWorkingRow(Dataset& ds, const WorkingColumns& c, PeriodCheck& periods, int i,
+                                              Outcome* refusal) {
+    auto text = [&](int col) { return ds.value(i, col).toString(); };
+    const std::optional<double> units = workingNumber(ds.value(i, c.units));
+    const std::optional<int> months = workingWhole(ds.value(i, c.months));
+    const std::optional<double> price = workingNumber(ds.value(i, c.price));
+    const FeePeriod dates{text(c.start), text(c.end), text(c.deadline)};
+    const QString bad = !units                ? scwyf_text::kUnitsNotNumber
+                        : !months             ? scwyf_text::kMonthsNotWhole
+                        : !price              ? scwyf_text::kPriceNotNumber
+                        : !periods.real(dates) ? scwyf_text::kDateNotValid
+                                              : QString();
+    if (!bad.isEmpty()) {
+        ds.moveTo(i);
+        *refusal = Outcome::error(bad, scwyf_controls::kWorkGrid);
+        return std::nullopt;
+    }
+    FixedWorkingRow r{text(c.estate), text(c.building), text(c.house), text(c.owner),
+                      roundTo(*units, 2), *months, UnitPrice::fromDouble(*price), Money(), dates,
+                      ds.value(i, c.id).toLongLong()};
+    r.amount = fixedAmount(r.units, r.months, r.price);
+    *refusal = Outcome::success();
+    return r;
+}
+
+}  // namespace
+
+std::optional<FixedWorkingRow> FixedBatch::workingRow(int i, Outcome* refusal) const {
+    Dataset& ds = *dm_.ADODS_tmpwyfwb;
+    PeriodCheck periods;
+    return readWorkingRow(ds, WorkingColumns(ds), periods, i, refusal);
+}
+
+std::vector<FixedWorkingRow> FixedBatch::readWorkingRows(Outcome* refusal) const {
+    Dataset& ds = *dm_.ADODS_tmpwyfwb;
+    const WorkingColumns columns(ds);
+    PeriodCheck periods;
+    std::vector<FixedWorkingRow> rows;
+    rows.reserve(size_t(ds.recordCount()));
+    for (int i = 0; i < ds.recordCount(); ++i) {
+        std::optional<FixedWorkingRow> r = readWorkingRow(ds, columns, periods, i, refusal);
+        if (!r) return {};
+        rows.push_back(std::move(*r));
+    }
+    *refusal = Outcome::success();
+    return rows;
+}
+
+Outcome FixedBatch::recompute() {
+    Outcome refusal;
+    const std::vector<FixedWorkingRow> rows = readWorkingRows(&refusal);
+    if (!refusal.ok) return refusal;
+    Dataset* ds = dm_.ADODS_tmpwyfwb;
+    const int amountCol = ds->fieldIndex(QStringLiteral("应交费用"));
+    const int current = ds->currentIndex();
+    try {
+        Transaction t(conn());
+        for (int i = 0; i < int(rows.size()); ++i) {
+            const QString amount = rows[size_t(i)].amount.toString();
+            if (formatMoney(numberOrZero(ds->value(i, amountCol))) != amount) ds->setValue(i, amountCol, amount);
+        }
+        t.commit();
+    } catch (...) {
+        ds->reopen();
+        throw;
+    }
+    ds->moveTo(current);
+    return Outcome::success();
+}
+
+Outcome FixedBatch::save(const QString& ledgerName, const QString& remarks) {
+    Outcome refusal;
+    const std::vector<FixedWorkingRow> rows = readWorkingRows(&refusal);
+    if (!refusal.ok) return refusal;
+    const std::optional<QString> name = batch_ledger::nameToSave(conn(), item_, ledgerName, &refusal);
+    if (!name) return refusal;
+    std::vector<BatchFeeRow> feeRows;
+    feeRows.reserve(rows.size());
+    for (const FixedWorkingRow& r : rows)
+        feeRows.push_back({r.estate, r.building, r.house, r.owner, QString(""), r.units, r.months, r.price, 1.0, 1.0,
+                           r.units, r.amount, r.dates});
+    {
+        Transaction t(conn());
+        batch_ledger::writeLedgerAndRows(conn(), item_, *name, remarks, feeRows);
+        runSql(conn(), QStringLiteral("delete from [临时物业费无表]"));
+        t.commit();
+    }
+    item_.ledgerName = *name;
+    dm_.ADODS_tmpwyfwb->close();
+    dm_.ADODS_tmpwyfwb->open();
+    return Outcome::success();
+}

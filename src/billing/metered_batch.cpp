@@ -1,0 +1,235 @@
+#include "billing/metered_batch.h"
+
+#include "billing/batch_ledger.h"
+#include "billing/current_readings.h"
+#include "billing/working_values.h"
+#include "storage/dataset.h"
+#include "storage/sql_helpers.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+#include <QSet>
+
+namespace {
+
+const QString kInsertMeteredRow = QStringLiteral(
+    "insert into [临时物业费有表] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[表编号],[上次读数],[本次读数],[本次用量],"
+    "[单价],[应交费用],[上次日期],[本次日期],[交费限期],[编号]) values(:ssxq,:ssly,:mph,:yzxm,:bbh,:scds,:bcds,:bcyl,"
+    ":dj,:yjfy,:scrq,:bcrq,:jfxq,:bh)");
+
+using working_values::numberOrZero;
+using working_values::workingNumber;
+
+QString reading(double v) { return formatFixed(v, 2); }
+
+}  // namespace
+
+MeteredCharge meteredCharge(double previous, double current, UnitPrice price) {
+    const double usage = roundTo(current - previous, 2);
+    return {usage, price.times(usage)};
+}
+
+Connection& MeteredBatch::conn() const { return dm_.mainADOC; }
+
+QStringList MeteredBatch::buildingNames(const QString& estateName) const {
+    QString code = QStringLiteral("abc");
+    Statement st(conn(), QStringLiteral("select [小区编号] from [小区信息] where [小区名称]=:xqmc"));
+    st.bind(QStringLiteral("xqmc"), estateName);
+    if (st.step()) code = st.value(0).toString();
+    return QStringList{scwyf_text::kChooseBuilding} +
+           readTexts(conn(), QStringLiteral("select [楼宇名称] from [楼宇信息] where [小区编号]=:xqbh"), {{"xqbh", code}});
+}
+
+std::vector<MeteredWorkingRow> MeteredBatch::rows(const FeePeriod& period, const QString& estate,
+                                                  const QString& building, bool copyLast) const {
+    std::vector<MeteredWorkingRow> rows;
+    const QString buildingCode =
+        firstValue(conn(), QStringLiteral("select [楼宇编号] from [楼宇信息] where [楼宇名称]=:lymc"), {{"lymc", building}})
+            .toString();
+    Statement currentReading(conn(), QStringLiteral("select [当前表读数] from [费项当前读数]"
+                                                    " where [门牌号]=:mph and [费项编号]=:fxbh"));
+    currentReading.bind(QStringLiteral("fxbh"), item_.code);
+    Statement last(conn(), QStringLiteral("select [单位价格] from [物业费明细] where [门牌号]=:mph and [费项名称]=:fxmc"
+                                          " order by [编号] DESC"));
+    last.bind(QStringLiteral("fxmc"), item_.item);
+    // An item assigned to the building and to one of its houses as well lists that house once.
+    QSet<QString> listed;
+    auto add = [&](const QString& house, const QString& owner) {
+        if (listed.contains(house)) return;
+        listed.insert(house);
+        currentReading.reset();
+        currentReading.bind(QStringLiteral("mph"), house);
+        const double previous = currentReading.step() ? numberOrZero(currentReading.value(0)) : 0.0;
+        UnitPrice price = item_.price;
+        if (copyLast) {
+            last.reset();
+            last.bind(QStringLiteral("mph"), house);
+            if (last.step()) price = UnitPrice::fromDouble(numberOrZero(last.value(0)));
+        }
+        rows.push_back({estate, building, house, owner, house + QStringLiteral("_") + item_.code, previous, previous, 0,
+                        price, Money(), period, 0});
+    };
+    if (hasRow(conn(), QStringLiteral("select * from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=:fxbh"),
+               {{"lybh", buildingCode}, {"fxbh", item_.code}})) {
+        Statement houses(conn(), QStringLiteral("select [门牌号],[业主名称] from [房屋信息] where [楼宇编号]=:lybh"));
+        houses.bind(QStringLiteral("lybh"), buildingCode);
+        while (houses.step())
+            if (!houses.value(1).toString().isEmpty()) add(houses.value(0).toString(), houses.value(1).toString());
+    }
+    Statement assigned(conn(), QStringLiteral("select [门牌号] from [房屋物业费] where [楼宇编号]=:lybh and [费项编号]=:fxbh"));
+    assigned.bind(QStringLiteral("lybh"), buildingCode);
+    assigned.bind(QStringLiteral("fxbh"), item_.code);
+    Statement read(conn(), QStringLiteral("select [业主名称] from [房屋信息] where [门牌号]=:mph"));
+    while (assigned.step()) {
+        const QString house = assigned.value(0).toString();
+        read.reset();
+        read.bind(QStringLiteral("mph"), house);
+        if (read.step() && !read.value(0).toString().isEmpty()) add(house, read.value(0).toString());
+    }
+    return rows;
+}
+
+void MeteredBatch::generate(const FeePeriod& period, const QString& estate, const QString& building, bool copyLast) {
+    const std::vector<MeteredWorkingRow> rows = this->rows(period, estate.trimmed(), building.trimmed(), copyLast);
+    {
+        Transaction t(conn());
+        runSql(conn(), QStringLiteral("delete from [临时物业费有表]"));
+        Statement insert(conn(), kInsertMeteredRow);
+        insert.bind(QStringLiteral("bcyl"), reading(0));
+        insert.bind(QStringLiteral("yjfy"), Money().toString());
+        insert.bind(QStringLiteral("bh"), 0);
+        for (const MeteredWorkingRow& r : rows) {
+            insert.reset();
+            insert.bind(QStringLiteral("ssxq"), r.estate);
+            insert.bind(QStringLiteral("ssly"), r.building);
+            insert.bind(QStringLiteral("mph"), r.house);
+            insert.bind(QStringLiteral("yzxm"), r.owner);
+            insert.bind(QStringLiteral("bbh"), r.meter);
+            insert.bind(QStringLiteral("scds"), reading(r.previous));
+            insert.bind(QStringLiteral("bcds"), reading(r.current));
+            insert.bind(QStringLiteral("dj"), r.price.toString());
+            insert.bind(QStringLiteral("scrq"), r.dates.start);
+            insert.bind(QStringLiteral("bcrq"), r.dates.end);
+            insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
+            insert.exec();
+        }
+        t.commit();
+    }
+    dm_.ADODS_tmpwyfyb->close();
+    dm_.ADODS_tmpwyfyb->open();
+    item_.enterNewMode();
+}
+
+std::optional<MeteredWorkingRow> MeteredBatch::workingRow(int i, Outcome* refusal) const {
+    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    auto text = [&](const char* f) { return ds->value(i, QString::fromUtf8(f)).toString(); };
+    const std::optional<double> previous = workingNumber(ds->value(i, QStringLiteral("上次读数")));
+    const std::optional<double> current = workingNumber(ds->value(i, QStringLiteral("本次读数")));
+    const std::optional<double> price = workingNumber(ds->value(i, QStringLiteral("单价")));
+    const FeePeriod dates{text("上次日期"), text("本次日期"), text("交费限期")};
+    const QString bad = !previous              ? scwyf_text::kPreviousNotNumber
+                        : !current             ? scwyf_text::kReadingNotNumber
+                        : !price               ? scwyf_text::kPriceNotNumber
+                        : !isRealPeriod(dates) ? scwyf_text::kDateNotValid
+                                               : QString();
+    if (!bad.isEmpty()) {
+        dm_.ADODS_tmpwyfyb->moveTo(i);
+        *refusal = Outcome::error(bad, scwyf_controls::kWorkGrid);
+        return std::nullopt;
+    }
+    MeteredWorkingRow r{text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"), text("表编号"),
+                        roundTo(*previous, 2), roundTo(*current, 2), 0, UnitPrice::fromDouble(*price), Money(), dates,
+                        ds->value(i, QStringLiteral("编号")).toLongLong()};
+    const MeteredCharge charge = meteredCharge(r.previous, r.current, r.price);
+    r.usage = charge.usage;
+    r.amount = charge.amount;
+    *refusal = Outcome::success();
+    return r;
+}
+
+std::vector<MeteredWorkingRow> MeteredBatch::readWorkingRows(Outcome* refusal) const {
+    std::vector<MeteredWorkingRow> rows;
+    for (int i = 0; i < dm_.ADODS_tmpwyfyb->recordCount(); ++i) {
+        std::optional<MeteredWorkingRow> r = workingRow(i, refusal);
+        if (!r) return {};
+        rows.push_back(std::move(*r));
+    }
+    *refusal = Outcome::success();
+    return rows;
+}
+
+Outcome MeteredBatch::recompute() {
+    Outcome refusal;
+    const std::vector<MeteredWorkingRow> rows = readWorkingRows(&refusal);
+    if (!refusal.ok) return refusal;
+    Dataset* ds = dm_.ADODS_tmpwyfyb;
+    const int usageCol = ds->fieldIndex(QStringLiteral("本次用量"));
+    const int amountCol = ds->fieldIndex(QStringLiteral("应交费用"));
+    const int current = ds->currentIndex();
+    try {
+        Transaction t(conn());
+        for (int i = 0; i < int(rows.size()); ++i) {
+            ds->setValue(i, usageCol, reading(rows[size_t(i)].usage));
+            ds->setValue(i, amountCol, rows[size_t(i)].amount.toString());
+        }
+        t.commit();
+    } catch (...) {
+        ds->reopen();
+        throw;
+    }
+    ds->moveTo(current);
+    return Outcome::success();
+}
+
+std::optional<MeteredBatch::ReadingView> MeteredBatch::currentReading() const {
+    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    if (item_.kind() != BatchKind::Metered || !ds->isOpen() || ds->recordCount() == 0) return std::nullopt;
+    auto text = [&](const char* f) { return ds->field(QString::fromUtf8(f)).toString(); };
+    auto number = [&](const char* f) {
+        const QVariant v = ds->field(QString::fromUtf8(f));
+        const std::optional<double> d = workingNumber(v);
+        return d ? reading(*d) : v.toString();
+    };
+    return ReadingView{text("表编号"), text("所属楼宇"), text("业主姓名"), text("门牌号"), text("上次日期").left(10),
+                       text("本次日期").left(10), text("交费限期").left(10), number("上次读数"), number("本次读数")};
+}
+
+void MeteredBatch::writeReading(const QString& thisDate, const QString& deadline, const QString& previous,
+                                const QString& current, int step) {
+    Dataset* ds = dm_.ADODS_tmpwyfyb;
+    if (!ds->isOpen() || ds->recordCount() == 0) return;
+    auto orZero = [](const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("0") : t.trimmed(); };
+    ds->edit();
+    ds->setField(QStringLiteral("本次日期"), thisDate);
+    ds->setField(QStringLiteral("交费限期"), deadline);
+    ds->setField(QStringLiteral("上次读数"), orZero(previous));
+    ds->setField(QStringLiteral("本次读数"), orZero(current));
+    ds->post();
+    ds->moveTo(ds->currentIndex() + step);
+}
+
+Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks) {
+    Outcome refusal;
+    const std::vector<MeteredWorkingRow> metered = readWorkingRows(&refusal);
+    if (!refusal.ok) return refusal;
+    std::vector<BatchFeeRow> feeRows;
+    for (const MeteredWorkingRow& r : metered)
+        feeRows.push_back({r.estate, r.building, r.house, r.owner, r.meter, 1, 1, r.price, r.previous, r.current,
+                           r.usage, r.amount, r.dates});
+    const std::optional<QString> name = batch_ledger::nameToSave(conn(), item_, ledgerName, &refusal);
+    if (!name) return refusal;
+    {
+        Transaction t(conn());
+        batch_ledger::writeLedgerAndRows(conn(), item_, *name, remarks, feeRows);
+        for (const MeteredWorkingRow& r : metered)
+            if (item_.newLedger || !current_readings::laterHouseReading(conn(), *name, item_.item, r.house))
+                current_readings::writeHouseReading(conn(), r.house, item_.code, r.current);
+        runSql(conn(), QStringLiteral("delete from [临时物业费有表]"));
+        t.commit();
+    }
+    item_.ledgerName = *name;
+    dm_.ADODS_tmpwyfyb->close();
+    dm_.ADODS_tmpwyfyb->open();
+    return Outcome::success();
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The metered part of a generation batch: the working rows of one building (every occupied
+// house the item is billed to, starting from its current reading), the reading window's row,
+// usage and amounts, and the save that moves each house's current reading forward.
+#include "billing/batch_item.h"
+#include "common/money.h"
+#include "common/outcome.h"
+#include "common/unit_price.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+class Connection;
+class TzavuriDMForm;
+
+// Usage and amount of one metered row: usage = this reading − previous reading (negative when
+// the new reading is lower) rounded to 2 decimals, amount = that rounded usage × price rounded
+// to the fen, halves away from zero; so the stored amount is always the stored usage × price.
+struct MeteredCharge {
+    double usage = 0;  // rounded to 2 decimals
+    Money amount;
+};
+MeteredCharge meteredCharge(double previous, double current, UnitPrice price);
+
+// One row of the metered working table, with its values as numbers.
+struct MeteredWorkingRow {
+    QString estate, building, house, owner, meter;
+    double previous = 0, current = 0, usage = 0;
+    UnitPrice price;
+    Money amount;
+    FeePeriod dates;
+    qlonglong id = 0;
+};
+
+class MeteredBatch {
+public:
+    MeteredBatch(TzavuriDMForm& dm, BatchItem& item) : dm_(dm), item_(item) {}
+
+    QStringList buildingNames(const QString& estateName) const;
+    std::vector<MeteredWorkingRow> rows(const FeePeriod& period, const QString& estate, const QString& building,
+                                        bool copyLast) const;
+    void generate(const FeePeriod& period, const QString& estate, const QString& building, bool copyLast);
+
+    // The reading window (see FeeBatch::currentReading and writeReading).
+    struct ReadingView {
+        QString meter, building, owner, house, previousDate, thisDate, deadline, previous, current;
+    };
+    std::optional<ReadingView> currentReading() const;
+    void writeReading(const QString& thisDate, const QString& deadline, const QString& previous,
+                      const QString& current, int step);
+
+    std::optional<MeteredWorkingRow> workingRow(int row, Outcome* refusal) const;
+    Outcome recompute();
+    // The ledger and fee rows, the houses' current readings, the emptied working table: one
+    // transaction.
+    Outcome save(const QString& ledgerName, const QString& remarks);
+
+private:
+    std::vector<MeteredWorkingRow> readWorkingRows(Outcome* refusal) const;
+    Connection& conn() const;
+
+    TzavuriDMForm& dm_;
+    BatchItem& item_;
+};

@@ -1,0 +1,314 @@
+#include "billing/shared_batch.h"
+
+#include "billing/batch_ledger.h"
+#include "billing/current_readings.h"
+#include "billing/metered_batch.h"
+#include "billing/working_values.h"
+#include "storage/dataset.h"
+#include "storage/sql_helpers.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+#include <cstdlib>
+
+namespace {
+
+const QString kInsertShareRow = QStringLiteral(
+    "insert into [临时公摊费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[表编号],[分摊金额],[本次分摊量],[本次日期],"
+    "[交费限期]) values(:ssxq,:ssly,:mph,:yzxm,:bbh,:ftje,:ftl,:bcrq,:jfxq)");
+
+const QString kInsertMeterRow = QStringLiteral(
+    "insert into [临时公摊费] ([公表名称],[分摊户数],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],"
+    "[交费限期]) values(:gbmc,:fths,:scds,:bcds,:bcyl,:yjfy,:scrq,:bcrq,:jfxq)");
+
+const QString kInsertSavedMeter = QStringLiteral(
+    "insert into [物业公摊费] ([公表名称],[分摊户数],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],"
+    "[交费限期],[档案名称]) values(:gbmc,:fths,:scds,:bcds,:bcyl,:yjfy,:scrq,:bcrq,:jfxq,:damc)");
+
+using working_values::numberOrZero;
+using working_values::workingNumber;
+
+QString reading(double v) { return formatFixed(v, 2); }
+
+// The meter rows of a shared-meter batch, as numbers.
+struct MeterRow {
+    QString meter;
+    qlonglong households = 0;
+    double previous = 0, current = 0;
+    MeteredCharge charge;
+    FeePeriod dates;
+};
+
+std::vector<MeterRow> readMeterRows(const Dataset& ds, UnitPrice price, Outcome* refusal) {
+    std::vector<MeterRow> rows;
+    for (int i = 0; i < ds.recordCount(); ++i) {
+        const std::optional<double> previous = workingNumber(ds.value(i, QStringLiteral("上次读数")));
+        const std::optional<double> current = workingNumber(ds.value(i, QStringLiteral("本次读数")));
+        if (!previous || !current) {
+            *refusal = Outcome::error(!previous ? scwyf_text::kPreviousNotNumber : scwyf_text::kReadingNotNumber,
+                                      scwyf_controls::kWorkGrid);
+            return {};
+        }
+        auto text = [&](const char* f) { return ds.value(i, QString::fromUtf8(f)).toString(); };
+        const FeePeriod dates{text("上次日期"), text("本次日期"), text("交费限期")};
+        if (!isRealPeriod(dates)) {
+            *refusal = Outcome::error(scwyf_text::kDateNotValid, scwyf_controls::kWorkGrid);
+            return {};
+        }
+        const double from = roundTo(*previous, 2), to = roundTo(*current, 2);
+        rows.push_back({text("公表名称"), ds.value(i, QStringLiteral("分摊户数")).toLongLong(), from, to,
+                        meteredCharge(from, to, price), dates});
+    }
+    *refusal = Outcome::success();
+    return rows;
+}
+
+}  // namespace
+
+std::vector<Money> splitEvenly(Money cost, int households, const std::vector<int>& positions) {
+    std::vector<Money> out;
+    if (households <= 0) return out;
+    const qint64 base = cost.fen() / households;        // truncated toward zero
+    const qint64 left = cost.fen() - base * households;  // same sign as the cost, |left| < households
+    const qint64 step = left < 0 ? -1 : 1;
+    for (int at : positions) {
+        const bool takesAFen = at >= 0 && at < households && at < std::abs(left);
+        out.push_back(Money::fromFen(base + (takesAFen ? step : 0)));
+    }
+    return out;
+}
+
+Connection& SharedMeterBatch::conn() const { return dm_.mainADOC; }
+
+Outcome SharedMeterBatch::recomputeMeters() {
+    Dataset* ds = dm_.ADODS_tmpgtf;
+    Outcome refusal;
+    const std::vector<MeterRow> rows = readMeterRows(*ds, item_.price, &refusal);
+    if (!refusal.ok) return refusal;
+    const int usageCol = ds->fieldIndex(QStringLiteral("本次用量"));
+    const int costCol = ds->fieldIndex(QStringLiteral("应交费用"));
+    try {
+        Transaction t(conn());
+        for (int i = 0; i < int(rows.size()); ++i) {
+            ds->setValue(i, usageCol, reading(rows[size_t(i)].charge.usage));
+            ds->setValue(i, costCol, rows[size_t(i)].charge.amount.toString());
+        }
+        t.commit();
+    } catch (...) {
+        ds->reopen();
+        throw;
+    }
+    ds->first();
+    return Outcome::success();
+}
+
+void SharedMeterBatch::generate(const FeePeriod& period) {
+    {
+        Transaction t(conn());
+        runSql(conn(), QStringLiteral("delete from [临时公摊费]"));
+        runSql(conn(), QStringLiteral("delete from [临时公摊费明细]"));
+        Statement meters(conn(), QStringLiteral("select [公表编号] from [公表信息] where [费用名称]=:fymc"));
+        meters.bind(QStringLiteral("fymc"), item_.item);
+        QStringList numbers;
+        while (meters.step()) numbers << meters.value(0).toString();
+        Statement share(conn(), kInsertShareRow);
+        Statement meterRow(conn(), kInsertMeterRow);
+        for (const QString& meter : numbers) {
+            Statement users(conn(), QStringLiteral("select [门牌号],[业主姓名],[表号] from [公表用户] where [表号]=:bh"
+                                                   " order by [门牌号]"));
+            users.bind(QStringLiteral("bh"), meter);
+            while (users.step()) {
+                const QString owner = users.value(1).toString();
+                if (owner.isEmpty()) continue;
+                const QString house = users.value(0).toString();
+                QString estate = QStringLiteral("abc"), building = QStringLiteral("abc");
+                Statement h(conn(), QStringLiteral("select [小区编号],[楼宇编号] from [房屋信息] where [门牌号]=:mph"));
+                h.bind(QStringLiteral("mph"), house);
+                if (h.step()) {
+                    const QVariant e = firstValue(conn(), QStringLiteral("select [小区名称] from [小区信息] where [小区编号]=:xqbh"),
+                                                  {{"xqbh", h.value(0).toString()}});
+                    const QVariant b = firstValue(conn(), QStringLiteral("select [楼宇名称] from [楼宇信息] where [楼宇编号]=:lybh"),
+                                                  {{"lybh", h.value(1).toString()}});
+                    if (e.isValid()) estate = e.toString();
+                    if (b.isValid()) building = b.toString();
+                }
+                share.reset();
+                share.bind(QStringLiteral("ssxq"), estate);
+                share.bind(QStringLiteral("ssly"), building);
+                share.bind(QStringLiteral("mph"), house);
+                share.bind(QStringLiteral("yzxm"), owner);
+                share.bind(QStringLiteral("bbh"), users.value(2).toString());
+                share.bind(QStringLiteral("ftje"), Money().toString());
+                share.bind(QStringLiteral("ftl"), reading(0));
+                share.bind(QStringLiteral("bcrq"), period.end);
+                share.bind(QStringLiteral("jfxq"), period.deadline);
+                share.exec();
+            }
+            const qlonglong households =
+                firstValue(conn(), QStringLiteral("select count([门牌号]) from [公表用户] where [表号]=:bh"), {{"bh", meter}})
+                    .toLongLong();
+            const double previous = numberOrZero(firstValue(
+                conn(), QStringLiteral("select [公表读数] from [公表信息] where [公表编号]=:gbbh"), {{"gbbh", meter}}));
+            meterRow.reset();
+            meterRow.bind(QStringLiteral("gbmc"), meter);
+            meterRow.bind(QStringLiteral("fths"), households);
+            meterRow.bind(QStringLiteral("scds"), reading(previous));
+            meterRow.bind(QStringLiteral("bcds"), reading(previous));
+            meterRow.bind(QStringLiteral("bcyl"), reading(0));
+            meterRow.bind(QStringLiteral("yjfy"), Money().toString());
+            meterRow.bind(QStringLiteral("scrq"), period.start);
+            meterRow.bind(QStringLiteral("bcrq"), period.end);
+            meterRow.bind(QStringLiteral("jfxq"), period.deadline);
+            meterRow.exec();
+        }
+        t.commit();
+    }
+    dm_.ADODS_tmpgtf->close();
+    dm_.ADODS_tmpgtf->open();
+    dm_.ADODS_tmpgtfmx->clearFilter();
+    dm_.ADODS_tmpgtfmx->close();
+    dm_.ADODS_tmpgtfmx->open();
+    item_.enterNewMode();
+}
+
+Outcome SharedMeterBatch::apportion() {
+    Dataset* meters = dm_.ADODS_tmpgtf;
+    if (item_.category != scwyf_text::kSharedRoot || !meters->isOpen() || meters->recordCount() == 0)
+        return Outcome::stop();
+    const Outcome recomputed = recomputeMeters();
+    if (!recomputed.ok) return recomputed;
+    Dataset* shares = dm_.ADODS_tmpgtfmx;
+    if (!shares->isOpen() || shares->recordCount() == 0) return Outcome::stop();
+    shares->clearFilter();
+
+    const int meterCol = shares->fieldIndex(QStringLiteral("表编号"));
+    const int houseCol = shares->fieldIndex(QStringLiteral("门牌号"));
+    const int amountCol = shares->fieldIndex(QStringLiteral("分摊金额"));
+    const int quantityCol = shares->fieldIndex(QStringLiteral("本次分摊量"));
+    try {
+        Transaction t(conn());
+        for (int m = 0; m < meters->recordCount(); ++m) {
+            const QString meter = meters->value(m, QStringLiteral("公表名称")).toString();
+            // The first meter row of a number is the one its shares follow.
+            bool seen = false;
+            for (int k = 0; k < m && !seen; ++k) seen = meters->value(k, QStringLiteral("公表名称")).toString() == meter;
+            if (seen) continue;
+            const int households = int(meters->value(m, QStringLiteral("分摊户数")).toLongLong());
+            if (households == 0) continue;
+            const double usage = numberOrZero(meters->value(m, QStringLiteral("本次用量")));
+            const Money cost = Money::fromDouble(numberOrZero(meters->value(m, QStringLiteral("应交费用"))));
+            // Each share row is the household at its place among all the meter's users.
+            const QStringList users = readTexts(
+                conn(), QStringLiteral("select [门牌号] from [公表用户] where [表号]=:bh order by [门牌号]"), {{"bh", meter}});
+            std::vector<bool> placed(size_t(users.size()), false);
+            std::vector<int> mine, positions;
+            for (int i = 0; i < shares->recordCount(); ++i) {
+                if (shares->value(i, meterCol).toString() != meter) continue;
+                mine.push_back(i);
+                const QString house = shares->value(i, houseCol).toString();
+                int at = -1;  // a house listed twice takes its next place
+                for (int u = 0; u < int(users.size()) && at < 0; ++u)
+                    if (!placed[size_t(u)] && users[u] == house) at = u;
+                if (at >= 0) placed[size_t(at)] = true;
+                positions.push_back(at);
+            }
+            const std::vector<Money> amounts = splitEvenly(cost, households, positions);
+            const QString quantity = reading(usage / households);
+            for (size_t j = 0; j < mine.size(); ++j) {
+                shares->setValue(mine[j], amountCol, amounts[j].toString());
+                shares->setValue(mine[j], quantityCol, quantity);
+            }
+        }
+        t.commit();
+    } catch (...) {
+        shares->reopen();
+        throw;
+    }
+    shares->first();
+    return Outcome::success();
+}
+
+bool SharedMeterBatch::hasShareRows() const {
+    const Dataset* ds = dm_.ADODS_tmpgtfmx;
+    return ds->isOpen() && ds->recordCount() > 0;
+}
+
+void SharedMeterBatch::setCurrentShare(double quantity, Money amount) {
+    if (!hasShareRows()) return;
+    Dataset* ds = dm_.ADODS_tmpgtfmx;
+    ds->edit();
+    ds->setField(QStringLiteral("本次分摊量"), reading(quantity));
+    ds->setField(QStringLiteral("分摊金额"), amount.toString());
+    ds->post();
+}
+
+std::optional<SharedMeterBatch::ShareView> SharedMeterBatch::currentShare() const {
+    if (!hasShareRows()) return std::nullopt;
+    const Dataset* ds = dm_.ADODS_tmpgtfmx;
+    return ShareView{ds->field(QStringLiteral("所属楼宇")).toString(), ds->field(QStringLiteral("门牌号")).toString(),
+                     ds->field(QStringLiteral("业主姓名")).toString(),
+                     numberOrZero(ds->field(QStringLiteral("本次分摊量"))),
+                     Money::fromDouble(numberOrZero(ds->field(QStringLiteral("分摊金额"))))};
+}
+
+void SharedMeterBatch::filterShares(const QString& meter) {
+    Dataset* ds = dm_.ADODS_tmpgtfmx;
+    if (!ds->isOpen()) return;
+    if (meter.isNull()) {
+        ds->clearFilter();
+        return;
+    }
+    ds->setFilter([meter](const Dataset& d, const Dataset::Row& row) {
+        return row.value(d.fieldIndex(QStringLiteral("表编号"))).toString() == meter;
+    });
+}
+
+Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks) {
+    Outcome refusal;
+    const std::vector<MeterRow> meterRows = readMeterRows(*dm_.ADODS_tmpgtf, item_.price, &refusal);
+    if (!refusal.ok) return refusal;
+    std::vector<BatchFeeRow> feeRows;
+    Dataset* shares = dm_.ADODS_tmpgtfmx;
+    shares->clearFilter();
+    for (int i = 0; i < shares->recordCount(); ++i) {
+        auto text = [&](const char* f) { return shares->value(i, QString::fromUtf8(f)).toString(); };
+        const std::optional<double> quantity = workingNumber(shares->value(i, QStringLiteral("本次分摊量")));
+        const std::optional<double> amount = workingNumber(shares->value(i, QStringLiteral("分摊金额")));
+        const double q = quantity.value_or(0);
+        const FeePeriod dates{text("本次日期"), text("本次日期"), text("交费限期")};
+        if (!isRealPeriod(dates)) {
+            shares->moveTo(i);
+            return Outcome::error(scwyf_text::kDateNotValid, scwyf_controls::kShareGrid);
+        }
+        feeRows.push_back({text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"), text("表编号"), 1, 1,
+                           item_.price, q, q, q, Money::fromDouble(amount.value_or(0)), dates});
+    }
+    const std::optional<QString> name = batch_ledger::nameToSave(conn(), item_, ledgerName, &refusal);
+    if (!name) return refusal;
+    {
+        Transaction t(conn());
+        if (!item_.newLedger)
+            runSql(conn(), QStringLiteral("delete from [物业公摊费] where [档案名称]=:damc"), {{"damc", *name}});
+        batch_ledger::writeLedgerAndRows(conn(), item_, *name, remarks, feeRows);
+        for (const MeterRow& m : meterRows) {
+            runSql(conn(), kInsertSavedMeter,
+                   {{"gbmc", m.meter}, {"fths", m.households}, {"scds", m.previous}, {"bcds", m.current},
+                    {"bcyl", m.charge.usage}, {"yjfy", m.charge.amount.toDouble()}, {"scrq", m.dates.start},
+                    {"bcrq", m.dates.end}, {"jfxq", m.dates.deadline}, {"damc", *name}});
+            if (item_.newLedger || !current_readings::laterMeterReading(conn(), *name, m.meter))
+                runSql(conn(),
+                       QStringLiteral("update [公表信息] set [公表读数]=:gbds where [公表编号]=:gbbh and [费用名称]=:fymc"),
+                       {{"gbds", m.current}, {"gbbh", m.meter}, {"fymc", item_.item}});
+        }
+        runSql(conn(), QStringLiteral("delete from [临时公摊费]"));
+        runSql(conn(), QStringLiteral("delete from [临时公摊费明细]"));
+        t.commit();
+    }
+    item_.ledgerName = *name;
+    for (Dataset* ds : {dm_.ADODS_tmpgtf, dm_.ADODS_tmpgtfmx}) {
+        ds->close();
+        ds->open();
+    }
+    return Outcome::success();
+}
