@@ -46,12 +46,10 @@ QString categoryWord(const BatchItem& item) {
     return item.kind() == BatchKind::Shared ? scwyf_text::kCategoryShared : scwyf_text::kCategoryFee;
 }
 
-void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& name, const QString& remarks,
-                        const std::vector<BatchFeeRow>& rows) {
-    Money after;
-    for (const BatchFeeRow& r : rows) after += r.amount;
+void writeLedger(Connection& conn, const BatchItem& item, const QString& name, const QString& remarks, qsizetype rows,
+                 Money total) {
     recordAudit(conn, {audit_op::kLedgerSave, {}, name, item.newLedger ? Money() : unpaidLedgerTotal(conn, name),
-                       after, QStringLiteral("%1，%2行").arg(item.item).arg(rows.size())});
+                       total, QStringLiteral("%1，%2行").arg(item.item).arg(rows)});
     if (item.newLedger) {
         runSql(conn, kInsertLedger,
                {{"damc", name}, {"jdrq", todayText()}, {"jdr", currentOperator()}, {"fxmc", item.item},
@@ -59,6 +57,13 @@ void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& 
     } else {
         runSql(conn, QStringLiteral("delete from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"), {{"damc", name}});
     }
+}
+
+void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& name, const QString& remarks,
+                        const std::vector<BatchFeeRow>& rows) {
+    Money total;
+    for (const BatchFeeRow& r : rows) total += r.amount;
+    writeLedger(conn, item, name, remarks, qsizetype(rows.size()), total);
     Statement insert(conn, kInsertFeeRow);
     // What every row of the batch shares is bound once: bindings outlive a reset.
     insert.bind(QStringLiteral("fxmc"), item.item);

@@ -33,8 +33,11 @@ Outcome checkName(Connection& conn, const QString& name);
 std::optional<QString> nameToSave(Connection& conn, const BatchItem& item, const QString& typed, Outcome* refusal);
 // "物业费" or "公摊费", the category word the ledger row records.
 QString categoryWord(const BatchItem& item);
-// Inside the save's transaction: the audit entry, the new ledger (name, remarks trimmed) or the
-// removal of its unpaid fee rows, then the fee rows under the ledger's name.
+// Inside the save's transaction: the audit entry for `rows` fee rows adding up to `total`, and
+// the new ledger (name, remarks trimmed) or, in edit mode, the removal of its unpaid fee rows.
+void writeLedger(Connection& conn, const BatchItem& item, const QString& name, const QString& remarks, qsizetype rows,
+                 Money total);
+// writeLedger(), then the fee rows under the ledger's name.
 void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& name, const QString& remarks,
                         const std::vector<BatchFeeRow>& rows);
 

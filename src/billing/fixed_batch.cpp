@@ -2,6 +2,7 @@
 
 #include "billing/batch_ledger.h"
 #include "billing/working_values.h"
+#include "common/current_operator.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -15,6 +16,16 @@
 #include <limits>
 
 namespace {
+
+// The working rows copied into the fee-row table by the engine, in the working dataset's order,
+// when every one of them already holds what the save stores.
+const QString kCopyWorkingRows = QStringLiteral(
+    "insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],"
+    "[单位价格],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],"
+    "[是否已缴],[交费日期],[单据编号])"
+    " select [所属小区],[所属楼宇],[门牌号],[业主姓名],:fxmc,'',[计费单位],[费项周期],[单价],1.0,1.0,[计费单位],"
+    "[应交费用],[起收日期],[到期日期],[交费限期],:damc,:jlr,0,NULL,''"
+    " from [临时物业费无表] order by [所属楼宇],[门牌号]");
 
 const QString kInsertWorkingRow = QStringLiteral(
     "insert into [临时物业费无表] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[计费单位],[费项周期],[单价],"
@@ -143,10 +154,12 @@ void FixedBatch::generate(const FeePeriod& period, bool copyLast) {
             insert.bind(QStringLiteral("ssly"), r.building);
             insert.bind(QStringLiteral("mph"), r.house);
             insert.bind(QStringLiteral("yzxm"), r.owner);
-            insert.bind(QStringLiteral("jfdw"), formatFixed(r.units, 2));
-            insert.bind(QStringLiteral("fxzq"), QString::number(r.months));
-            insert.bind(QStringLiteral("dj"), r.price.toString());
-            insert.bind(QStringLiteral("yjfy"), r.amount.toString());
+            // The numbers as the columns store them, so a save of unedited rows finds them as it
+            // would write them.
+            insert.bind(QStringLiteral("jfdw"), r.units);
+            insert.bind(QStringLiteral("fxzq"), r.months);
+            insert.bind(QStringLiteral("dj"), r.price.toDouble());
+            insert.bind(QStringLiteral("yjfy"), r.amount.toDouble());
             insert.bind(QStringLiteral("qsrq"), r.dates.start);
             insert.bind(QStringLiteral("dqrq"), r.dates.end);
             insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
@@ -167,10 +180,11 @@ struct WorkingColumns {
         : estate(ds.fieldIndex(QStringLiteral("所属小区"))), building(ds.fieldIndex(QStringLiteral("所属楼宇"))),
           house(ds.fieldIndex(QStringLiteral("门牌号"))), owner(ds.fieldIndex(QStringLiteral("业主姓名"))),
           units(ds.fieldIndex(QStringLiteral("计费单位"))), months(ds.fieldIndex(QStringLiteral("费项周期"))),
-          price(ds.fieldIndex(QStringLiteral("单价"))), start(ds.fieldIndex(QStringLiteral("起收日期"))),
+          price(ds.fieldIndex(QStringLiteral("单价"))), amount(ds.fieldIndex(QStringLiteral("应交费用"))),
+          start(ds.fieldIndex(QStringLiteral("起收日期"))),
           end(ds.fieldIndex(QStringLiteral("到期日期"))), deadline(ds.fieldIndex(QStringLiteral("交费限期"))),
           id(ds.fieldIndex(QStringLiteral("编号"))) {}
-    int estate, building, house, owner, units, months, price, start, end, deadline, id;
+    int estate, building, house, owner, units, months, price, amount, start, end, deadline, id;
 };
 
 // The period of a row, checked: the rows of a batch mostly share one, so the last one found
@@ -189,6 +203,18 @@ private:
     FeePeriod last_;
     bool known_ = false;
 };
+
+// The row's numbers are held as the save stores them (not as typed text, nor unrounded).
+bool heldAsStored(const Dataset& ds, const WorkingColumns& c, int i, const FixedWorkingRow& r) {
+    auto isNumber = [&](int col, double expected) {
+        const QVariant v = ds.value(i, col);
+        return v.typeId() == QMetaType::Double && v.toDouble() == expected;
+    };
+    const QVariant months = ds.value(i, c.months);
+    return isNumber(c.units, r.units) && isNumber(c.price, r.price.toDouble()) &&
+           isNumber(c.amount, r.amount.toDouble()) && months.typeId() == QMetaType::LongLong &&
+           months.toLongLong() == r.months;
+}
 
 std::optional<FixedWorkingRow> readWorkingRow(Dataset& ds, const WorkingColumns& c, PeriodCheck& periods, int i,
                                               Outcome* refusal) {
@@ -223,17 +249,23 @@ std::optional<FixedWorkingRow> FixedBatch::workingRow(int i, Outcome* refusal) c
     return readWorkingRow(ds, WorkingColumns(ds), periods, i, refusal);
 }
 
-std::vector<FixedWorkingRow> FixedBatch::readWorkingRows(Outcome* refusal) const {
+std::vector<FixedWorkingRow> FixedBatch::readWorkingRows(Outcome* refusal, bool* asStored) const {
     Dataset& ds = *dm_.ADODS_tmpwyfwb;
     const WorkingColumns columns(ds);
     PeriodCheck periods;
     std::vector<FixedWorkingRow> rows;
     rows.reserve(size_t(ds.recordCount()));
+    // The engine can copy the rows itself when they are all held as stored and the dataset shows
+    // them in its statement's order, one row per house.
+    bool stored = ds.sortField().isEmpty() && !ds.isFiltered();
     for (int i = 0; i < ds.recordCount(); ++i) {
         std::optional<FixedWorkingRow> r = readWorkingRow(ds, columns, periods, i, refusal);
         if (!r) return {};
+        stored = stored && heldAsStored(ds, columns, i, *r) &&
+                 (rows.empty() || rows.back().house != r->house || rows.back().building != r->building);
         rows.push_back(std::move(*r));
     }
+    if (asStored) *asStored = stored;
     *refusal = Outcome::success();
     return rows;
 }
@@ -262,18 +294,26 @@ Outcome FixedBatch::recompute() {
 
 Outcome FixedBatch::save(const QString& ledgerName, const QString& remarks) {
     Outcome refusal;
-    const std::vector<FixedWorkingRow> rows = readWorkingRows(&refusal);
+    bool asStored = false;
+    const std::vector<FixedWorkingRow> rows = readWorkingRows(&refusal, &asStored);
     if (!refusal.ok) return refusal;
     const std::optional<QString> name = batch_ledger::nameToSave(conn(), item_, ledgerName, &refusal);
     if (!name) return refusal;
-    std::vector<BatchFeeRow> feeRows;
-    feeRows.reserve(rows.size());
-    for (const FixedWorkingRow& r : rows)
-        feeRows.push_back({r.estate, r.building, r.house, r.owner, QString(""), r.units, r.months, r.price, 1.0, 1.0,
-                           r.units, r.amount, r.dates});
     {
         Transaction t(conn());
-        batch_ledger::writeLedgerAndRows(conn(), item_, *name, remarks, feeRows);
+        if (asStored) {
+            Money total;
+            for (const FixedWorkingRow& r : rows) total += r.amount;
+            batch_ledger::writeLedger(conn(), item_, *name, remarks, qsizetype(rows.size()), total);
+            runSql(conn(), kCopyWorkingRows, {{"fxmc", item_.item}, {"damc", *name}, {"jlr", currentOperator()}});
+        } else {
+            std::vector<BatchFeeRow> feeRows;
+            feeRows.reserve(rows.size());
+            for (const FixedWorkingRow& r : rows)
+                feeRows.push_back({r.estate, r.building, r.house, r.owner, QString(""), r.units, r.months, r.price,
+                                   1.0, 1.0, r.units, r.amount, r.dates});
+            batch_ledger::writeLedgerAndRows(conn(), item_, *name, remarks, feeRows);
+        }
         runSql(conn(), QStringLiteral("delete from [临时物业费无表]"));
         t.commit();
     }

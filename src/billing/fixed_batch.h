@@ -3,8 +3,10 @@
 // custom): the working rows of every house the item is assigned to, generated or copied from
 // each house's last fee row of the item, their checks and amounts, and their save.
 //
-// The working rows are made in memory and written to the working table once, for the grid;
-// the save reads them back from the grid's dataset, where the operator may have edited them.
+// The working rows are made in memory and written to the working table once, for the grid. The
+// save checks them in the grid's dataset, where the operator may have edited them; when every
+// row still holds what the save stores, the engine copies them into the fee rows, otherwise
+// each row is written as the save reads it.
 #include "billing/batch_item.h"
 #include "common/money.h"
 #include "common/outcome.h"
@@ -59,7 +61,8 @@ public:
     Outcome save(const QString& ledgerName, const QString& remarks);
 
 private:
-    std::vector<FixedWorkingRow> readWorkingRows(Outcome* refusal) const;
+    // asStored: every row holds its numbers as the save writes them, so the engine may copy them.
+    std::vector<FixedWorkingRow> readWorkingRows(Outcome* refusal, bool* asStored = nullptr) const;
     Connection& conn() const;
 
     TzavuriDMForm& dm_;

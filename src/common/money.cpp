@@ -174,8 +174,28 @@ Money Money::operator-(Money other) const {
 Money& Money::operator+=(Money other) { return *this = *this + other; }
 Money& Money::operator-=(Money other) { return *this = *this - other; }
 
+namespace {
+
+// v × 10^decimals rounded half away from zero, without the decimal text where the result is
+// certain: reading v at 15 significant digits moves v by less than 5e-15 of itself, which for a
+// product below 1e8 is less than 1e-6, so a product more than 1e-6 away from a half rounds the
+// same either way. nullopt: too large or too near a half, the decimal text decides.
+std::optional<double> quickRound(double v, int decimals) {
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    if (decimals < 0 || decimals > 8) return std::nullopt;
+    const double scaled = v * kPowers[decimals];
+    if (!(std::fabs(scaled) < 1e8)) return std::nullopt;
+    const double whole = std::trunc(scaled);
+    if (std::fabs(std::fabs(scaled - whole) - 0.5) <= 1e-6) return std::nullopt;
+    const double units = std::round(scaled);  // halves away from zero; no half gets here
+    return units == 0 ? 0.0 : units / kPowers[decimals];
+}
+
+}  // namespace
+
 double roundTo(double v, int decimals) {
     if (!std::isfinite(v)) return v;
+    if (const std::optional<double> quick = quickRound(v, decimals)) return *quick;
     const Decimal d = decimalOf(v);
     const std::string units = roundedUnits(d, decimals);
     if (isZeroDigits(units)) return 0.0;

@@ -15,6 +15,12 @@ double UnitPrice::toDouble() const { return roundPrice(double(thousandths_) / 10
 QString UnitPrice::toString() const { return formatPrice(toDouble()); }
 
 Money UnitPrice::times(double quantity) const {
+    // Where the amount is certain without the decimal text (below a million yuan and more than
+    // a millionth of a fen away from a half: reading the quantity at 15 significant digits moves
+    // it by less than that), it is rounded at once.
+    const double fen = double(thousandths_) * quantity / 10;
+    if (std::fabs(fen) < 1e8 && std::fabs(std::fabs(fen - std::trunc(fen)) - 0.5) > 1e-6)
+        return Money::fromFen(qint64(std::round(fen)));
     // The price counted in tenths of a fen times a tenth of the quantity is the amount in fen.
     return Money::fromFen(thousandths_).times(quantity / 10);
 }

@@ -321,4 +321,53 @@ TEST_F(FeeBatchTest, DatesOfOneRowOrAll) {
     }
 }
 
+// A batch whose working rows hold what the save stores (after the recomputation "保存" makes) is
+// copied into the fee rows by the engine; one shown in an order of the operator's is written row
+// by row. Both store the same fee rows, in the grid's order.
+TEST_F(FeeBatchTest, CopiedAndRowByRowSavesStoreTheSameFeeRows) {
+    assignBuilding("B1", "02");
+    assignBuilding("B2", "02");
+    const auto feeRows = [&](const char* ledger) {
+        Statement st(conn(), QStringLiteral("select * from [物业费明细] where [档案名称]=:damc order by [编号]"));
+        st.bind(QStringLiteral("damc"), QString::fromUtf8(ledger));
+        std::vector<QVariantList> rows;
+        while (st.step()) {
+            QVariantList row;
+            for (int c = 0; c < st.columnCount(); ++c)
+                if (st.columnName(c) != QStringLiteral("编号") && st.columnName(c) != QStringLiteral("档案名称"))
+                    row << st.value(c);
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const auto byHouse = [](const QVariant& a, const QVariant& b) { return QString::compare(a.toString(), b.toString()); };
+    for (const char* item : {"治安费", "物业管理费"}) {  // per household; by area, 89.456 recomputed
+        SCOPED_TRACE(item);
+        exec("delete from [物业费明细]");
+        exec("delete from [物业费档案]");
+        logic.selectItem(scwyf_text::kFeeRoot, QString::fromUtf8(item));
+        logic.generateFixed(period);
+        ASSERT_TRUE(logic.recompute().ok);
+        ASSERT_TRUE(logic.save(QStringLiteral("copied"), {}).ok);
+        logic.generateFixed(period);
+        // Sorted by house number: the same order here, but one the engine does not know.
+        work().setSortOrder(QStringLiteral("门牌号"), true, byHouse);
+        ASSERT_TRUE(logic.recompute().ok);
+        ASSERT_TRUE(logic.save(QStringLiteral("by row"), {}).ok);
+        work().setSortOrder({}, true, {});
+        const auto copied = feeRows("copied"), byRow = feeRows("by row");
+        ASSERT_EQ(copied.size(), 3u);
+        EXPECT_EQ(copied, byRow);
+        EXPECT_EQ(scalar("select count(*) from [物业费明细] where [档案名称]='copied' and [表编号]=''"
+                         " and [上次读数]=1 and [本次读数]=1 and [是否已缴]=0 and [交费日期] is null"
+                         " and [单据编号]='' and [记录人]='王会计' and [费项名称]=:fxmc",
+                         {{"fxmc", QString::fromUtf8(item)}})
+                      .toLongLong(),
+                  3);
+    }
+    EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细] where [档案名称]='copied' and [门牌号]='01-103'")
+                         .toDouble(),
+                     2817.99);  // 89.46 × 10.5 × 3, as the recomputation made it
+}
+
 }  // namespace
