@@ -25,6 +25,14 @@ const QString kLedgerExists = QStringLiteral("select * from [物业费档案] wh
 
 namespace batch_ledger {
 
+void bindHouse(Statement& st, const QString& estate, const QString& building, const QString& house,
+               const QString& owner) {
+    st.bind(QStringLiteral("ssxq"), estate);
+    st.bind(QStringLiteral("ssly"), building);
+    st.bind(QStringLiteral("mph"), house);
+    st.bind(QStringLiteral("yzxm"), owner);
+}
+
 Outcome checkName(Connection& conn, const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return Outcome::warning(scwyf_text::kLedgerNameEmpty, scwyf_controls::kLedgerName);
@@ -74,10 +82,7 @@ void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& 
     insert.bind(QStringLiteral("djbh"), QString(""));
     for (const BatchFeeRow& r : rows) {
         insert.reset();
-        insert.bind(QStringLiteral("ssxq"), r.estate);
-        insert.bind(QStringLiteral("ssly"), r.building);
-        insert.bind(QStringLiteral("mph"), r.house);
-        insert.bind(QStringLiteral("yzxm"), r.owner);
+        bindHouse(insert, r.estate, r.building, r.house, r.owner);
         insert.bind(QStringLiteral("bbh"), r.meter);
         insert.bind(QStringLiteral("jfdw"), r.units);
         insert.bind(QStringLiteral("fxzq"), r.months);

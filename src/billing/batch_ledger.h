@@ -12,6 +12,7 @@
 #include <vector>
 
 class Connection;
+class Statement;
 
 // One fee row as it goes into the fee-row table.
 struct BatchFeeRow {
@@ -25,6 +26,10 @@ struct BatchFeeRow {
 };
 
 namespace batch_ledger {
+
+// Binds the house of a row to :ssxq, :ssly, :mph and :yzxm, as every batch statement names them.
+void bindHouse(Statement& st, const QString& estate, const QString& building, const QString& house,
+               const QString& owner);
 
 // The ledger dialog's checks of a name: empty or already in use.
 Outcome checkName(Connection& conn, const QString& name);

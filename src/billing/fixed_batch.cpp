@@ -150,10 +150,7 @@ void FixedBatch::generate(const FeePeriod& period, bool copyLast) {
         insert.bind(QStringLiteral("bh"), 0);
         for (const FixedWorkingRow& r : rows) {
             insert.reset();
-            insert.bind(QStringLiteral("ssxq"), r.estate);
-            insert.bind(QStringLiteral("ssly"), r.building);
-            insert.bind(QStringLiteral("mph"), r.house);
-            insert.bind(QStringLiteral("yzxm"), r.owner);
+            batch_ledger::bindHouse(insert, r.estate, r.building, r.house, r.owner);
             // The numbers as the columns store them, so a save of unedited rows finds them as it
             // would write them.
             insert.bind(QStringLiteral("jfdw"), r.units);

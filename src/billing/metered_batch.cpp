@@ -101,10 +101,7 @@ void MeteredBatch::generate(const FeePeriod& period, const QString& estate, cons
         insert.bind(QStringLiteral("bh"), 0);
         for (const MeteredWorkingRow& r : rows) {
             insert.reset();
-            insert.bind(QStringLiteral("ssxq"), r.estate);
-            insert.bind(QStringLiteral("ssly"), r.building);
-            insert.bind(QStringLiteral("mph"), r.house);
-            insert.bind(QStringLiteral("yzxm"), r.owner);
+            batch_ledger::bindHouse(insert, r.estate, r.building, r.house, r.owner);
             insert.bind(QStringLiteral("bbh"), r.meter);
             insert.bind(QStringLiteral("scds"), reading(r.previous));
             insert.bind(QStringLiteral("bcds"), reading(r.current));

@@ -134,10 +134,7 @@ void SharedMeterBatch::generate(const FeePeriod& period) {
                     if (b.isValid()) building = b.toString();
                 }
                 share.reset();
-                share.bind(QStringLiteral("ssxq"), estate);
-                share.bind(QStringLiteral("ssly"), building);
-                share.bind(QStringLiteral("mph"), house);
-                share.bind(QStringLiteral("yzxm"), owner);
+                batch_ledger::bindHouse(share, estate, building, house, owner);
                 share.bind(QStringLiteral("bbh"), users.value(2).toString());
                 share.bind(QStringLiteral("ftje"), Money().toString());
                 share.bind(QStringLiteral("ftl"), reading(0));
