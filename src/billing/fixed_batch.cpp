@@ -3,6 +3,7 @@
 #include "billing/batch_ledger.h"
 #include "billing/working_values.h"
 #include "common/current_operator.h"
+#include "estate/estate_lookups.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -44,19 +45,17 @@ std::optional<int> workingWhole(const QVariant& v) {
 // A name looked up by its code once per batch: an estate or building has many houses.
 class NameByCode {
 public:
-    NameByCode(Connection& conn, const QString& sql) : st_(conn, sql) {}
+    using Lookup = QString (*)(Connection&, const QString&);
+    NameByCode(Connection& conn, Lookup lookup) : conn_(conn), lookup_(lookup) {}
     QString operator()(const QString& code) {
         const auto it = names_.constFind(code);
         if (it != names_.constEnd()) return *it;
-        st_.reset();
-        st_.bind(QStringLiteral("code"), code);
-        const QString name = st_.step() ? st_.value(0).toString() : QString();
-        names_.insert(code, name);
-        return name;
+        return *names_.insert(code, lookup_(conn_, code));
     }
 
 private:
-    Statement st_;
+    Connection& conn_;
+    Lookup lookup_;
     QHash<QString, QString> names_;
 };
 
@@ -77,8 +76,8 @@ Connection& FixedBatch::conn() const { return dm_.mainADOC; }
 
 std::vector<FixedWorkingRow> FixedBatch::rows(const FeePeriod& period, bool copyLast) const {
     std::vector<FixedWorkingRow> rows;
-    NameByCode buildingName(conn(), QStringLiteral("select [楼宇名称] from [楼宇信息] where [楼宇编号]=:code"));
-    NameByCode estateName(conn(), QStringLiteral("select [小区名称] from [小区信息] where [小区编号]=:code"));
+    NameByCode buildingName(conn(), &estate_lookups::buildingName);
+    NameByCode estateName(conn(), &estate_lookups::estateName);
     Statement last(conn(), QStringLiteral("select [费项周期],[单位价格],[计费单位],[应交费用] from [物业费明细]"
                                           " where [门牌号]=:mph and [费项名称]=:fxmc order by [编号] DESC"));
     last.bind(QStringLiteral("fxmc"), item_.item);

@@ -3,6 +3,7 @@
 #include "billing/batch_ledger.h"
 #include "billing/current_readings.h"
 #include "billing/working_values.h"
+#include "estate/estate_lookups.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -33,23 +34,14 @@ MeteredCharge meteredCharge(double previous, double current, UnitPrice price) {
 Connection& MeteredBatch::conn() const { return dm_.mainADOC; }
 
 QStringList MeteredBatch::buildingNames(const QString& estateName) const {
-    QString code = QStringLiteral("abc");
-    Statement st(conn(), QStringLiteral("select [小区编号] from [小区信息] where [小区名称]=:xqmc"));
-    st.bind(QStringLiteral("xqmc"), estateName);
-    if (st.step()) code = st.value(0).toString();
-    return QStringList{scwyf_text::kChooseBuilding} +
-           readTexts(conn(), QStringLiteral("select [楼宇名称] from [楼宇信息] where [小区编号]=:xqbh"), {{"xqbh", code}});
+    const QString code = estate_lookups::estateCode(conn(), estateName).value_or(QStringLiteral("abc"));
+    return QStringList{scwyf_text::kChooseBuilding} + estate_lookups::buildingNamesOf(conn(), code);
 }
 
 std::vector<MeteredWorkingRow> MeteredBatch::rows(const FeePeriod& period, const QString& estate,
                                                   const QString& building, bool copyLast) const {
     std::vector<MeteredWorkingRow> rows;
-    const QString buildingCode =
-        firstValue(conn(), QStringLiteral("select [楼宇编号] from [楼宇信息] where [楼宇名称]=:lymc"), {{"lymc", building}})
-            .toString();
-    Statement currentReading(conn(), QStringLiteral("select [当前表读数] from [费项当前读数]"
-                                                    " where [门牌号]=:mph and [费项编号]=:fxbh"));
-    currentReading.bind(QStringLiteral("fxbh"), item_.code);
+    const QString buildingCode = estate_lookups::buildingCode(conn(), building).value_or(QString());
     Statement last(conn(), QStringLiteral("select [单位价格] from [物业费明细] where [门牌号]=:mph and [费项名称]=:fxmc"
                                           " order by [编号] DESC"));
     last.bind(QStringLiteral("fxmc"), item_.item);
@@ -58,9 +50,7 @@ std::vector<MeteredWorkingRow> MeteredBatch::rows(const FeePeriod& period, const
     auto add = [&](const QString& house, const QString& owner) {
         if (listed.contains(house)) return;
         listed.insert(house);
-        currentReading.reset();
-        currentReading.bind(QStringLiteral("mph"), house);
-        const double previous = currentReading.step() ? numberOrZero(currentReading.value(0)) : 0.0;
+        const double previous = current_readings::houseReading(conn(), house, item_.code);
         UnitPrice price = item_.price;
         if (copyLast) {
             last.reset();
@@ -80,12 +70,10 @@ std::vector<MeteredWorkingRow> MeteredBatch::rows(const FeePeriod& period, const
     Statement assigned(conn(), QStringLiteral("select [门牌号] from [房屋物业费] where [楼宇编号]=:lybh and [费项编号]=:fxbh"));
     assigned.bind(QStringLiteral("lybh"), buildingCode);
     assigned.bind(QStringLiteral("fxbh"), item_.code);
-    Statement read(conn(), QStringLiteral("select [业主名称] from [房屋信息] where [门牌号]=:mph"));
     while (assigned.step()) {
         const QString house = assigned.value(0).toString();
-        read.reset();
-        read.bind(QStringLiteral("mph"), house);
-        if (read.step() && !read.value(0).toString().isEmpty()) add(house, read.value(0).toString());
+        const QString owner = estate_lookups::ownerName(conn(), house).value_or(QString());
+        if (!owner.isEmpty()) add(house, owner);
     }
     return rows;
 }
