@@ -1,10 +1,15 @@
 // Compaction of a large database beside a plain copy of the same file, in the same run. The file
 // holds fee rows (a third of them deleted again, so there is free space to reclaim); its size is
-// QINGHE_BENCH_COMPACT_MB megabytes (default 200).
+// QINGHE_BENCH_COMPACT_MB megabytes (default 200). A large file takes minutes to build:
+// QINGHE_BENCH_COMPACT_FILE names one to keep between runs (made there when missing).
 //
-// CompactNow is the compaction of the 数据压缩 window; CompactWithFullChecks is the earlier
-// way (sqlcipher_export, then row counts of both files and a full integrity_check), kept here
-// as the yardstick; PlainCopy copies the bytes and flushes them to the disk.
+// CompactNow is the compaction of the 数据压缩 window, each time on a fresh copy of the large
+// file; CompactWithFullChecks is the earlier way (sqlcipher_export, then row counts of both files
+// and a full integrity_check), kept here as the yardstick; PlainCopy copies the bytes and flushes
+// them to the disk. Every page of an encrypted file costs a decryption to read and an encryption
+// to write, and with this engine that, not the disk, bounds a compaction: ReadEveryPage reads
+// each page of the large file once (quick_check) and BackupEveryPage copies it page by page
+// through the engine (each page decrypted once and encrypted once), the floor to compare with.
 #include "maintenance/database_files.h"
 #include "storage/connection.h"
 #include "storage/database_file.h"
@@ -30,7 +35,9 @@ const QByteArray kKey = "bench-key";
 
 struct BigFile {
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("home.qhd"));
+    QString path = qEnvironmentVariableIsEmpty("QINGHE_BENCH_COMPACT_FILE")
+                       ? dir.filePath(QStringLiteral("home.qhd"))
+                       : qEnvironmentVariable("QINGHE_BENCH_COMPACT_FILE");
 };
 
 BigFile& bigFile() {
@@ -39,6 +46,7 @@ BigFile& bigFile() {
         const qint64 wanted = qEnvironmentVariableIntValue("QINGHE_BENCH_COMPACT_MB") > 0
                                   ? qEnvironmentVariableIntValue("QINGHE_BENCH_COMPACT_MB")
                                   : 200;
+        if (QFileInfo::exists(f->path)) return f;
         createDeliveredDatabase(f->path, kKey);
         Connection conn;
         conn.open(f->path, kKey);
@@ -88,15 +96,52 @@ void PlainCopy(benchmark::State& state) {
 
 void CompactNow(benchmark::State& state) {
     BigFile& f = bigFile();
+    const QString db = f.dir.filePath(QStringLiteral("compacted.qhd"));
     TzavuriDMForm dm;
-    dm.openDatabase(f.path, kKey);
-    DatabaseMaintenance files(dm, f.path, kKey);
+    DatabaseMaintenance files(dm, db, kKey);
     for (auto _ : state) {
+        state.PauseTiming();
+        dm.closeDatabase();
+        plainCopy(f.path, db);
+        dm.openDatabase(db, kKey);
+        state.ResumeTiming();
         const Outcome outcome = files.compact();
         if (!outcome.ok) state.SkipWithError(outcome.message.toUtf8().constData());
     }
     dm.closeDatabase();
-    state.counters["MB"] = double(QFileInfo(f.path).size()) / 1048576.0;
+    state.counters["MB"] = double(QFileInfo(db).size()) / 1048576.0;
+    QFile::remove(db);
+}
+
+void ReadEveryPage(benchmark::State& state) {
+    BigFile& f = bigFile();
+    for (auto _ : state) {
+        Connection conn;
+        conn.open(f.path, kKey);
+        if (Statement(conn, QStringLiteral("PRAGMA quick_check")).scalar().toString() != QStringLiteral("ok"))
+            state.SkipWithError("quick_check");
+    }
+}
+
+void BackupEveryPage(benchmark::State& state) {
+    BigFile& f = bigFile();
+    const QString to = f.dir.filePath(QStringLiteral("pages.qhd"));
+    for (auto _ : state) {
+        QFile::remove(to);
+        Connection source;
+        source.open(f.path, kKey);
+        Connection target;
+        target.open(to, kKey, Connection::Mode::CreateNew);
+        target.exec(QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"));
+        sqlite3_backup* copy = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
+        if (!copy || sqlite3_backup_step(copy, -1) != SQLITE_DONE) state.SkipWithError("backup");
+        sqlite3_backup_finish(copy);
+        target.close();
+        const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY);
+        ::fsync(fd);
+        ::close(fd);
+    }
+    QFile::remove(to);
 }
 
 std::map<QString, qint64> counts(Connection& conn) {
@@ -135,6 +180,8 @@ void CompactWithFullChecks(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ReadEveryPage)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BackupEveryPage)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(CompactNow)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(CompactWithFullChecks)->Unit(benchmark::kMillisecond)->Iterations(1);
 

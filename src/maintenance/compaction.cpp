@@ -62,9 +62,11 @@ std::map<QString, qint64> compactInto(const QString& dbPath, const QString& work
         std::function<void()> call;
     } poll{[&] { report(95); }};
     try {
-        Statement attach(conn, QStringLiteral("ATTACH DATABASE :path AS [compact] KEY :key"));
+        // Without a KEY clause the engine gives the new file the key already derived for the
+        // source, with the source's salt: no second key derivation, and the same passphrase
+        // opens the result (verifyCompactCopy opens it with `key` to prove that).
+        Statement attach(conn, QStringLiteral("ATTACH DATABASE :path AS [compact]"));
         attach.bind(QStringLiteral(":path"), work);
-        attach.bind(QStringLiteral(":key"), key);
         attach.exec();
         // The new file is thrown away unless it is complete: it needs no journal, and it is
         // flushed to the disk once, at the end.

@@ -24,6 +24,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <future>
 #include <map>
 #include <unistd.h>
 #include <vector>
@@ -286,8 +287,16 @@ Outcome DatabaseMaintenance::compact(const CopyProgress& progress) {
 
         createPrivateFile(work);
         const std::map<QString, qint64> counts = compactInto(dbPath_, work, key_, version, progress);
-        syncFile(work);
-        verifyCompactCopy(work, key_, counts, version);
+        // The flush to the disk and the check of the copy both take a while and need each other
+        // only at the rename: the copy is flushed while it is checked.
+        auto flushed = std::async(std::launch::async, [&work] { syncFile(work); });
+        try {
+            verifyCompactCopy(work, key_, counts, version);
+        } catch (...) {
+            flushed.wait();
+            throw;
+        }
+        flushed.get();
         renameDurably(work, dbPath_);
         done = true;
         if (progress) progress(100);

@@ -265,6 +265,12 @@ TEST_F(DatabaseFilesTest, CompactionKeepsEveryRowAndShrinksTheFile) {
         return rows;
     }();
     const qint64 sizeBefore = QFileInfo(db.path).size();
+    // The first bytes of an encrypted file are the salt of its key.
+    auto salt = [&] {
+        QFile file(db.path);
+        return file.open(QIODevice::ReadOnly) ? file.read(16) : QByteArray();
+    };
+    const QByteArray saltBefore = salt();
 
     std::vector<int> shares;
     Outcome outcome = logic.compact([&](int percent) { shares.push_back(percent); });
@@ -292,7 +298,10 @@ TEST_F(DatabaseFilesTest, CompactionKeepsEveryRowAndShrinksTheFile) {
                   .scalar().toInt(), 2000);
     addEstate(QStringLiteral("N1"));
     EXPECT_TRUE(estatesThroughDataModule().contains(QStringLiteral("N1")));
-    // The compacted file opens with the same key on its own.
+    // The compacted file opens with the same key on its own: it was written with the key
+    // already derived for the old file, salt and all, instead of deriving one anew.
+    EXPECT_EQ(salt(), saltBefore);
+    EXPECT_EQ(saltBefore.size(), 16);
     Connection reopened;
     reopened.open(db.path, db.key);
     EXPECT_TRUE(reopened.isOpen());
