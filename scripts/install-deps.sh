@@ -15,6 +15,10 @@ packages=(
   qt6-qpa-plugins
   # The encrypted database engine.
   libsqlcipher-dev
+  # The database server for offices with several workstations: libpq to reach it; the server
+  # itself (initdb, pg_ctl, postgres) for the tests' throwaway cluster; pg_dump and pg_restore
+  # (postgresql-client-15) for its backups and restores.
+  libpq-dev postgresql-15 postgresql-client-15
   # Argon2id password hashes and random keys.
   libsodium-dev
   # Reading .xls workbooks for the house and owner imports.

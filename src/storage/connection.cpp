@@ -44,6 +44,7 @@ Connection::~Connection() { close(); }
 
 void Connection::open(const QString& path, const QByteArray& key, Mode mode) {
     close();
+    host_.clear();
     if (mode == Mode::OpenExisting && !QFileInfo(path).isFile())
         throw DbError(QStringLiteral("找不到数据库文件：%1").arg(path));
 
@@ -113,9 +114,13 @@ void Connection::applyPageCache() {
     check(sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr), "设置页缓存");
 }
 
-void Connection::setBusyTimeout(int ms) { busyTimeoutMs_ = ms; }
+void Connection::setBusyTimeout(int ms) {
+    busyTimeoutMs_ = ms;
+    if (pg_) applyServerLockTimeout();
+}
 
 void Connection::close() {
+    closeServer();
     if (!db_) return;
     // close_v2 defers the real close until every statement still prepared is finalized.
     sqlite3_close_v2(db_);
@@ -131,6 +136,7 @@ void Connection::check(int rc, const char* context) const {
 }
 
 void Connection::exec(const QString& sql) {
+    if (pg_) return execServer(sql);
     if (!db_) throw DbError(QStringLiteral("数据库未连接"));
     char* err = nullptr;
     int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
@@ -142,12 +148,25 @@ void Connection::exec(const QString& sql) {
 }
 
 void Connection::rekey(const QByteArray& newKey) {
+    if (pg_) throw DbError(QStringLiteral("服务器上的数据库没有数据库密钥，请在服务器上管理登录角色的密码。"));
     if (!db_) throw DbError(QStringLiteral("数据库未连接"));
     check(sqlite3_rekey(db_, newKey.constData(), int(newKey.size())), "更改数据库密钥");
 }
 
-qint64 Connection::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+qint64 Connection::lastInsertRowId() const {
+    if (pg_) return serverRowid_;
+    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
+}
 
-int Connection::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+int Connection::changes() const {
+    if (pg_) return serverChanges_;
+    return db_ ? sqlite3_changes(db_) : 0;
+}
 
-bool Connection::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+bool Connection::inTransaction() const { return pg_ ? serverInTransaction() : db_ && sqlite3_get_autocommit(db_) == 0; }
+
+QString Connection::location() const {
+    if (pg_) return QStringLiteral("服务器 ") + host_;
+    if (db_) return QStringLiteral("本机文件 ") + path_;
+    return {};
+}

@@ -3,6 +3,10 @@
 // and turns every engine failure into a DbError: a Chinese sentence for the operator with the
 // engine's message as its detail (storage/engine_errors.h).
 //
+// The same connection speaks to the database server instead (openServer): a PostgreSQL database
+// reached through libpq, shared by the workstations of an office. Statements stay in the file's
+// dialect; storage/server_dialect.h turns them into the server's.
+//
 // Several counters may have the same file open. A statement that finds the file locked by
 // another one waits for it up to the busy timeout (kDefaultBusyTimeoutMs, in force from the
 // very first statement), then fails with kDatabaseBusyMessage.
@@ -14,6 +18,7 @@
 #include <string>
 
 struct sqlite3;
+struct pg_conn;
 
 // Page cache of a connection unless the deployment says otherwise. The engine's own default
 // (2 MB) makes every larger read decrypt its pages again.
@@ -33,10 +38,20 @@ public:
     // A wrong key, a missing file (OpenExisting) or a damaged file throws DbError with a
     // Chinese message; the connection stays closed.
     void open(const QString& path, const QByteArray& key, Mode mode = Mode::OpenExisting);
+    // Connects to the database server with a libpq connection string. A refused connection
+    // throws DbError with a Chinese message that never holds the password; the connection stays
+    // closed. The server's own domains and functions (server_dialect) must already be there or
+    // be creatable.
+    void openServer(const QString& conninfo);
     void close();
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return db_ != nullptr || pg_ != nullptr; }
+    bool isServer() const { return pg_ != nullptr; }
+    // The file's path; on the server "服务器 host/dbname" (no password, no user).
     const QString& path() const { return path_; }
+    // What the status bar shows: "本机文件 …" or "服务器 …".
+    QString location() const;
     sqlite3* handle() const { return db_; }
+    pg_conn* serverHandle() const { return pg_; }
 
     // The page cache in megabytes (at least 1), kept for every later open and applied at once
     // when the connection is open.
@@ -64,7 +79,28 @@ public:
     // Throws DbError with the engine's current message when rc is an error code.
     void check(int rc, const char* context = nullptr) const;
 
+    // Server side, for Statement: a write to `table` changed `rows` rows (the last new row's
+    // rowid when it was an insert), and the name and declared type of a table's column.
+    void noteServerWrite(const QString& table, int rows, qint64 rowid);
+    struct ColumnOrigin {
+        QString table, column, declType;
+    };
+    ColumnOrigin serverColumnOrigin(unsigned tableOid, int columnNumber);
+    // The base type of a server type (a domain's), for reading values.
+    unsigned serverBaseType(unsigned typeOid);
+    // Throws the DbError for the server's failure (res may be null: the connection's message).
+    [[noreturn]] void throwServerError(const struct pg_result* res) const;
+    // The server transaction met an error: it can only be rolled back.
+    bool serverTransactionFailed() const;
+    // Runs the server's support script (domains, functions) unless this connection did already.
+    void ensureServerSupport();
+
 private:
+    void execServer(const QString& sql);
+    void closeServer();
+    bool serverInTransaction() const;
+    void applyServerLockTimeout();
+
     static int busyWait(void* self, int count);
 
     sqlite3* db_ = nullptr;
@@ -81,4 +117,12 @@ private:
     std::map<std::string, std::uint64_t, std::less<>> changes_;
     std::string lastTable_;                // the table of the last change, and its counter
     std::uint64_t* lastCounter_ = nullptr;
+
+    pg_conn* pg_ = nullptr;
+    QString host_;  // for location(): host (or socket folder) and database name
+    int serverChanges_ = 0;
+    qint64 serverRowid_ = 0;
+    bool supportChecked_ = false;
+    std::map<std::pair<unsigned, int>, ColumnOrigin> origins_;
+    std::map<unsigned, unsigned> baseTypes_;
 };

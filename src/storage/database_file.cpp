@@ -65,6 +65,17 @@ void createDeliveredDatabase(const QString& path, const QByteArray& key) {
     }
 }
 
+void createDeliveredServerDatabase(Connection& conn) {
+    if (!conn.isServer()) throw AppError(QStringLiteral("未连接数据库服务器"));
+    Statement tables(conn, QStringLiteral("select count(*) from [pg_tables] where [schemaname]='public'"));
+    if (tables.scalar().toLongLong() > 0)
+        throw AppError(QStringLiteral("服务器上的数据库不是空的，不能在其中建立新数据库：") + conn.path());
+    Transaction tx(conn);
+    schema::createSchema(conn);
+    delivered::insertRows(conn);
+    tx.commit();
+}
+
 CheckResult checkDatabase(Connection& conn) {
     CheckResult result;
 
@@ -82,8 +93,15 @@ CheckResult checkDatabase(Connection& conn) {
         }
         // The table name comes from the schema, never from input.
         QSet<QString> columns;
-        Statement info(conn, QStringLiteral("PRAGMA table_info([%1])").arg(table.name));
-        while (info.step()) columns.insert(info.value(1).toString());
+        if (conn.isServer()) {
+            Statement info(conn, QStringLiteral("select [column_name] from [information_schema].[columns] "
+                                                "where [table_schema]='public' and [table_name]=:t"));
+            info.bind(QStringLiteral("t"), table.name);
+            while (info.step()) columns.insert(info.value(0).toString());
+        } else {
+            Statement info(conn, QStringLiteral("PRAGMA table_info([%1])").arg(table.name));
+            while (info.step()) columns.insert(info.value(1).toString());
+        }
         for (const schema::Field& field : table.fields)
             if (!columns.contains(field.name)) result.missing << QStringLiteral("[%1].[%2]").arg(table.name, field.name);
     }

@@ -12,6 +12,10 @@ class Connection;
 // complete, so a failure leaves no file at `path`.
 void createDeliveredDatabase(const QString& path, const QByteArray& key);
 
+// Writes the whole schema and the delivered rows into an empty database on the server, in one
+// transaction. A database that already holds tables is refused (AppError) and left as it is.
+void createDeliveredServerDatabase(Connection& conn);
+
 struct CheckResult {
     bool ok = false;         // integrity "ok", current version, nothing missing
     QString integrity;       // the engine's integrity report ("ok" when sound)

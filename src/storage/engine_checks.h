@@ -1,5 +1,6 @@
 #pragma once
-// The engine's own checks of an open database file, and the list of its tables.
+// The engine's own checks of an open database file, and the list of its tables (on the database
+// server: its answer "ok", and the tables of its public schema).
 #include <QStringList>
 
 class Connection;

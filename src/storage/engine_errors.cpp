@@ -3,6 +3,9 @@
 #include <sqlcipher/sqlite3.h>
 
 QString engineFailureSummary(int code) {
+    if (code == kServerConnectionLost) return kServerConnectionLostMessage;
+    if (code == kServerLoginRefused)
+        return QStringLiteral("数据库服务器拒绝登录：用户名、密码或数据库名称不对。请检查数据库连接设置。");
     if (code == SQLITE_READONLY_DBMOVED)
         return QStringLiteral("数据库文件已被移动、替换或删除，本次操作未保存。请退出本系统后重新启动。");
     switch (code & 0xff) {
@@ -31,4 +34,23 @@ QString engineFailureSummary(int code) {
 
 DbError engineError(int code, const QString& engineText) {
     return DbError(engineFailureSummary(code), code, engineText);
+}
+
+int serverFailureCode(const QString& sqlState) {
+    const QString cls = sqlState.left(2);
+    // Lock waits past lock_timeout, deadlocks, serialization failures and statement timeouts:
+    // another workstation holds what this one needs.
+    if (sqlState == QLatin1String("55P03") || sqlState == QLatin1String("40P01") ||
+        sqlState == QLatin1String("40001") || sqlState == QLatin1String("57014"))
+        return SQLITE_BUSY;
+    if (sqlState == QLatin1String("23505")) return SQLITE_CONSTRAINT_UNIQUE;
+    if (cls == QLatin1String("23")) return SQLITE_CONSTRAINT;
+    if (sqlState == QLatin1String("53100")) return SQLITE_FULL;
+    if (cls == QLatin1String("53")) return SQLITE_NOMEM;
+    if (sqlState == QLatin1String("25006")) return SQLITE_READONLY;
+    if (cls == QLatin1String("08") || sqlState == QLatin1String("57P01") || sqlState == QLatin1String("57P02") ||
+        sqlState == QLatin1String("57P03"))
+        return kServerConnectionLost;
+    if (cls == QLatin1String("28") || sqlState == QLatin1String("3D000")) return kServerLoginRefused;
+    return SQLITE_ERROR;
 }

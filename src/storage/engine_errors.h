@@ -14,3 +14,15 @@ QString engineFailureSummary(int code);
 // The error to throw for an engine result code; engineText (the engine's message, possibly with
 // what was being done) becomes the detail.
 DbError engineError(int code, const QString& engineText);
+
+// The database server's failures. Its SQLSTATE codes are given the file engine's result code of
+// the same kind, so the operator reads the same sentence on either engine; two kinds only the
+// server has get codes of their own.
+inline constexpr int kServerConnectionLost = 0x10001;  // the server went away or cannot be reached
+inline constexpr int kServerLoginRefused = 0x10002;    // wrong user, password or database
+
+inline const QString kServerConnectionLostMessage =
+    QStringLiteral("与数据库服务器的连接已断开，本次操作未保存。请检查网络和数据库服务器，然后重新启动本系统。");
+
+// The result code for a SQLSTATE ("40P01", "23505", …).
+int serverFailureCode(const QString& sqlState);

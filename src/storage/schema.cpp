@@ -298,17 +298,33 @@ QString createIndexSql(const Index& index) {
 }
 
 void createSchema(Connection& conn) {
+    if (conn.isServer()) conn.ensureServerSupport();
     for (const Table& t : tables()) conn.exec(createTableSql(t));
     for (const Index& i : indexes()) conn.exec(createIndexSql(i));
     setVersion(conn, kVersion);
 }
 
 int version(Connection& conn) {
+    if (conn.isServer()) {
+        // The server has no version word of its own: a small table of ours holds it.
+        Statement has(conn, QStringLiteral("select to_regclass('public.qh_schema_version') is not null"));
+        if (has.scalar().toLongLong() == 0) return 0;
+        Statement st(conn, QStringLiteral("select max([version]) from [qh_schema_version]"));
+        return st.scalar().toInt();
+    }
     Statement st(conn, QStringLiteral("PRAGMA user_version"));
     return st.scalar().toInt();
 }
 
 void setVersion(Connection& conn, int version) {
+    if (conn.isServer()) {
+        conn.exec(QStringLiteral("create table if not exists [qh_schema_version] ([version] INTEGER)"));
+        conn.exec(QStringLiteral("delete from [qh_schema_version]"));
+        Statement st(conn, QStringLiteral("insert into [qh_schema_version] ([version]) values (:v)"));
+        st.bind(QStringLiteral("v"), version);
+        st.exec();
+        return;
+    }
     // A pragma takes no bound parameter; the value is a number of our own.
     conn.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }

@@ -1,9 +1,11 @@
 #include "storage/statement.h"
 
 #include "storage/errors.h"
+#include "storage/server_statement.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <libpq-fe.h>
 #include <sqlcipher/sqlite3.h>
 
 #include <cstring>
@@ -73,7 +75,28 @@ Statement::~Statement() {
 void Statement::setSql(QString sql) {
     if (stmt_) sqlite3_finalize(stmt_);
     stmt_ = nullptr;
+    server_.reset();
     sql_ = std::move(sql);
+}
+
+ServerStatement& Statement::server() {
+    if (!conn_.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
+    if (!server_ || server_->generation != conn_.generation()) {
+        if (sql_.trimmed().isEmpty()) throw DbError(QStringLiteral("语句为空"));
+        server_ = std::make_unique<ServerStatement>(sql_, conn_.generation());
+        paramIndex_.clear();
+        seenNames_.clear();
+        const QStringList& names = server_->translation.parameters;
+        for (int i = 0; i < names.size(); ++i)
+            if (!names[i].isEmpty() && !paramIndex_.contains(names[i])) paramIndex_.insert(names[i], i + 1);
+    }
+    return *server_;
+}
+
+ServerStatement& Statement::serverRun() {
+    ServerStatement& s = server();
+    if (!s.ran) s.run(conn_);
+    return s;
 }
 
 void Statement::prepare() {
@@ -106,6 +129,13 @@ sqlite3_stmt* Statement::handle() {
 }
 
 void Statement::bind(const QString& name, const QVariant& value) {
+    if (conn_.isServer()) {
+        ServerStatement& ss = server();
+        const int index = parameterIndex(name);
+        if (index == 0) throw DbError(QStringLiteral("语句中没有参数 %1").arg(name));
+        ss.bind(index, value);
+        return;
+    }
     sqlite3_stmt* s = handle();
     const int index = parameterIndex(name);
     if (index == 0) throw DbError(QStringLiteral("语句中没有参数 %1").arg(name));
@@ -122,13 +152,18 @@ int Statement::parameterIndex(const QString& name) {
     return index;
 }
 
-void Statement::bind(int index1, const QVariant& value) { conn_.check(bindVariant(handle(), index1, value)); }
+void Statement::bind(int index1, const QVariant& value) {
+    if (conn_.isServer()) return server().bind(index1, value);
+    conn_.check(bindVariant(handle(), index1, value));
+}
 
 void Statement::clearBindings() {
+    if (server_) server_->clearBindings();
     if (stmt_) sqlite3_clear_bindings(stmt_);
 }
 
 QStringList Statement::parameterNames() {
+    if (conn_.isServer()) return server().translation.parameters;
     sqlite3_stmt* s = handle();
     QStringList names;
     const int n = sqlite3_bind_parameter_count(s);
@@ -140,6 +175,15 @@ QStringList Statement::parameterNames() {
 }
 
 bool Statement::step() {
+    if (conn_.isServer()) {
+        ServerStatement& ss = serverRun();
+        if (ss.row + 1 < ss.rows) {
+            ++ss.row;
+            return true;
+        }
+        ss.row = ss.rows;
+        return false;
+    }
     sqlite3_stmt* s = handle();
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) return true;
@@ -158,29 +202,56 @@ int Statement::exec() {
 }
 
 void Statement::reset() {
+    if (server_) server_->clear();
     if (stmt_) sqlite3_reset(stmt_);
 }
 
-int Statement::columnCount() { return sqlite3_column_count(handle()); }
+namespace {
 
-QString Statement::columnName(int col) { return QString::fromUtf8(sqlite3_column_name(handle(), col)); }
+Connection::ColumnOrigin originOf(Connection& conn, ServerStatement& s, int col) {
+    if (col < 0 || size_t(col) >= s.shown.size()) return {};
+    const int c = s.shown[size_t(col)];
+    return conn.serverColumnOrigin(PQftable(s.result, c), PQftablecol(s.result, c));
+}
+
+}  // namespace
+
+int Statement::columnCount() {
+    if (conn_.isServer()) return int(serverRun().shown.size());
+    return sqlite3_column_count(handle());
+}
+
+QString Statement::columnName(int col) {
+    if (conn_.isServer()) {
+        ServerStatement& s = serverRun();
+        if (col < 0 || size_t(col) >= s.shown.size()) return {};
+        return QString::fromUtf8(PQfname(s.result, s.shown[size_t(col)]));
+    }
+    return QString::fromUtf8(sqlite3_column_name(handle(), col));
+}
 
 QString Statement::columnDeclType(int col) {
+    if (conn_.isServer()) return originOf(conn_, serverRun(), col).declType;
     const char* t = sqlite3_column_decltype(handle(), col);
     return t ? QString::fromUtf8(t) : QString();
 }
 
 QString Statement::originTable(int col) {
+    if (conn_.isServer()) return originOf(conn_, serverRun(), col).table;
     const char* t = sqlite3_column_table_name(handle(), col);
     return t ? QString::fromUtf8(t) : QString();
 }
 
 QString Statement::originColumn(int col) {
+    if (conn_.isServer()) return originOf(conn_, serverRun(), col).column;
     const char* t = sqlite3_column_origin_name(handle(), col);
     return t ? QString::fromUtf8(t) : QString();
 }
 
-QVariant Statement::value(int col) const { return stmt_ ? columnVariant(stmt_, col) : QVariant(); }
+QVariant Statement::value(int col) const {
+    if (server_) return server_->value(col);
+    return stmt_ ? columnVariant(stmt_, col) : QVariant();
+}
 
 QVariant TextReuse::text(const char* utf8, int bytes) {
     if (off_) return QVariant(QString::fromUtf8(utf8, bytes));
@@ -199,6 +270,11 @@ QVariant TextReuse::text(const char* utf8, int bytes) {
 }
 
 QVariant Statement::value(int col, TextReuse& reuse) const {
+    if (server_) {
+        int bytes = 0;
+        const char* text = server_->textAt(col, &bytes);
+        return text ? reuse.text(text, bytes) : server_->value(col);
+    }
     if (!stmt_) return {};
     if (sqlite3_column_type(stmt_, col) != SQLITE_TEXT) return columnVariant(stmt_, col);
     const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));

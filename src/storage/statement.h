@@ -10,10 +10,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 struct sqlite3_stmt;
+struct ServerStatement;
 
 // Remembers the last few texts read from one column, so that the rows of one estate, item or
 // operator share one string instead of each holding a copy of its own.
@@ -71,6 +73,8 @@ public:
 private:
     void prepare();
     sqlite3_stmt* handle();
+    ServerStatement& server();      // the server side, prepared for this connection
+    ServerStatement& serverRun();   // ... and run (metadata is read from the result)
     int parameterIndex(const QString& name);  // 0 when the statement has no such parameter
 
     Connection& conn_;
@@ -79,6 +83,7 @@ private:
     std::uint64_t generation_ = 0;
     QHash<QString, int> paramIndex_;  // parameter name without colon -> 1-based index
     std::vector<std::pair<QString, int>> seenNames_;  // names bound so far, as given
+    std::unique_ptr<ServerStatement> server_;
 };
 
 // Binds a QVariant to a raw statement handle at a 1-based index.

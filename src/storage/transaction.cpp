@@ -10,12 +10,26 @@ Transaction::Transaction(Connection& conn, Lock lock) : conn_(conn) {
     try {
         if (!outermost)
             conn_.exec(QStringLiteral("SAVEPOINT ") + name_);
+        else if (conn_.isServer() && lock == Lock::Write)
+            // One writer at a time, as on the file: the lock is the server's, held until the
+            // transaction ends, waited for up to the lock timeout.
+            conn_.exec(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kServerWriteLock));
+        else if (conn_.isServer())
+            // A consistent view of the shared tables for the whole of the reading work.
+            conn_.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
         else if (lock == Lock::Write)
             conn_.exec(QStringLiteral("BEGIN IMMEDIATE"));
         else
             conn_.exec(QStringLiteral("BEGIN"));
     } catch (...) {
         --conn_.savepointDepth_;
+        // On the server the transaction may have begun before its lock was refused.
+        if (outermost && conn_.isServer() && conn_.inTransaction()) {
+            try {
+                conn_.exec(QStringLiteral("ROLLBACK"));
+            } catch (...) {
+            }
+        }
         throw;
     }
 }
@@ -40,6 +54,10 @@ Transaction::~Transaction() {
 
 void Transaction::commit() {
     if (done_) return;
+    // The server ends a transaction that met an error with a rollback even when told to commit:
+    // that must not pass for a commit.
+    if (conn_.isServer() && conn_.serverTransactionFailed())
+        throw DbError(QStringLiteral("数据库操作失败，本次操作未保存。"));
     // A commit that cannot get the file (another counter still reading it past the busy
     // timeout) throws and leaves the transaction open: the destructor then rolls it back.
     conn_.exec(name_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + name_);

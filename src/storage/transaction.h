@@ -12,6 +12,10 @@
 
 #include <QString>
 
+// On the database server a write transaction takes the same one-writer-at-a-time turn: a lock
+// of the server's own with this number (any number no other program of the database uses).
+inline constexpr int kServerWriteLock = 20260001;
+
 class Transaction {
 public:
     enum class Lock { Write, Read };

@@ -317,6 +317,18 @@ void TzavuriDMForm::openDatabase(const QString& path, const QByteArray& key) {
     }
 }
 
+void TzavuriDMForm::openServer(const QString& conninfo) {
+    if (isOpen()) closeDatabase();
+    try {
+        mainADOC.openServer(conninfo);
+        schema::upgrade(mainADOC);
+        schema::createPrivateWorkTables(mainADOC);
+    } catch (...) {
+        mainADOC.close();
+        throw;
+    }
+}
+
 void TzavuriDMForm::closeDatabase() {
     for (const auto& ds : owned_) ds->close();
     mainADOC.close();

@@ -40,6 +40,9 @@ public:
     // While open, the module holds the file's presence lock shared (waiting up to the
     // maintenance wait for a maintenance to end, else kMaintenanceRunningMessage).
     void openDatabase(const QString& path, const QByteArray& key);
+    // The same on the database server (a libpq connection string). The server keeps other
+    // workstations out during a maintenance itself, so there is no presence lock.
+    void openServer(const QString& conninfo);
     // Closes every dataset, then the connection (the presence lock goes with it unless a
     // SoleUse holds it).
     void closeDatabase();

@@ -113,7 +113,7 @@ TEST_F(StorageTest, StatementSurvivesReconnection) {
     Statement sel(conn, QStringLiteral("select count(*) from [房屋]"));
     EXPECT_EQ(sel.scalar().toInt(), 0);
     conn.close();
-    conn.open(path, key);
+    reopen();
     conn.exec(QStringLiteral("insert into [房屋] ([门牌号]) values ('x')"));
     EXPECT_EQ(sel.scalar().toInt(), 1);
 }

@@ -2,6 +2,7 @@
 #include "storage/errors.h"
 #include "storage/field_kind.h"
 #include "storage/schema.h"
+#include "storage/server_dialect.h"
 #include "storage/statement.h"
 
 #include "support/qt_printers.h"
@@ -21,6 +22,21 @@ struct ColumnRow {
 
 std::vector<ColumnRow> tableInfo(Connection& conn, const QString& table) {
     std::vector<ColumnRow> rows;
+    if (conn.isServer()) {
+        // The server's catalogue, in the file's terms (the address column is not a field).
+        Statement st(conn, QStringLiteral(
+            "select a.attnum, a.attname, t.typname, pg_get_expr(d.adbin, d.adrelid),"
+            " exists(select 1 from pg_index i where i.indrelid=a.attrelid and i.indisprimary and a.attnum=any(i.indkey))"
+            " from pg_attribute a join pg_type t on t.oid=a.atttypid"
+            " left join pg_attrdef d on d.adrelid=a.attrelid and d.adnum=a.attnum"
+            " where a.attrelid=to_regclass(quote_ident(:t)) and a.attnum>0 and not a.attisdropped and a.attname<>'rowid'"
+            " order by a.attnum"));
+        st.bind(QStringLiteral("t"), table);
+        while (st.step())
+            rows.push_back({st.value(1).toString(), server_dialect::declaredTypeOf(st.value(2).toString()),
+                            st.value(3).toString(), st.value(4).toInt() != 0});
+        return rows;
+    }
     Statement st(conn, QStringLiteral("PRAGMA table_info([%1])").arg(table));
     while (st.step())
         rows.push_back({st.value(1).toString(), st.value(2).toString(), st.value(4).toString(), st.value(5).toInt() != 0});
@@ -57,7 +73,8 @@ TEST_F(SchemaTest, DeliveredFileHasEveryTableAndFieldInOrder) {
         }
     }
     // Nothing beyond the schema (apart from the engine's own counter table).
-    QSet<QString> expected{QStringLiteral("sqlite_sequence")};
+    QSet<QString> expected;
+    if (!conn.isServer()) expected.insert(QStringLiteral("sqlite_sequence"));
     for (const schema::Table& t : schema::tables()) expected.insert(t.name);
     EXPECT_EQ(namesOf(conn, QStringLiteral("table")), expected);
     EXPECT_EQ(schema::version(conn), schema::kVersion);

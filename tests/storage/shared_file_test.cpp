@@ -19,6 +19,7 @@
 #include <sqlcipher/sqlite3.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -53,7 +54,7 @@ std::optional<DbError> writeNumber(Connection& conn) {
 
 class SharedFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { other.openDatabase(db.path, db.key); }
+    void SetUp() override { db.openAnother(other); }
     void TearDown() override { other.closeDatabase(); }
 
     TestDatabase db;      // counter A
@@ -76,7 +77,7 @@ TEST_F(SharedFileTest, EveryWorkTableIsPrivateToItsConnection) {
         other.mainADOC.exec(QStringLiteral("delete from [%1]").arg(t.name));  // B empties its list ...
         EXPECT_EQ(countOf(db.conn(), t.name), 1);                            // ... A keeps its row
         // The file's own table of that name stays empty.
-        EXPECT_EQ(Statement(db.conn(), QStringLiteral("select count(*) from [main].[%1]").arg(t.name)).scalar().toLongLong(), 0);
+        EXPECT_EQ(Statement(db.conn(), QStringLiteral("select count(*) from %1").arg(db.sharedTable(t.name))).scalar().toLongLong(), 0);
     }
     EXPECT_GE(workTables, 9);
 }
@@ -92,12 +93,12 @@ TEST_F(SharedFileTest, OpeningWaitsWhileAnotherCounterCommits) {
 }
 
 TEST_F(SharedFileTest, WriteTransactionWaitsItsTurnBehindAnotherWriter) {
-    other.mainADOC.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    auto held = std::make_unique<Transaction>(other.mainADOC);
     other.mainADOC.exec(QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values('2026-12-21','SF2612210001')"));
     std::atomic<bool> committing{false};
     std::thread commit = after(400, [&] {
         committing = true;
-        other.mainADOC.exec(QStringLiteral("COMMIT"));
+        held->commit();
     });
     {
         // The write lock is taken when the transaction begins: it waits for the other writer.
@@ -112,7 +113,7 @@ TEST_F(SharedFileTest, WriteTransactionWaitsItsTurnBehindAnotherWriter) {
 }
 
 TEST_F(SharedFileTest, LockThatNeverClearsIsRefusedInChineseAndNothingIsWritten) {
-    other.mainADOC.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    auto held = std::make_unique<Transaction>(other.mainADOC);
     db.conn().setBusyTimeout(300);
     const std::optional<DbError> refused = writeNumber(db.conn());
     ASSERT_TRUE(refused) << "the write went through a held lock";
@@ -125,7 +126,7 @@ TEST_F(SharedFileTest, LockThatNeverClearsIsRefusedInChineseAndNothingIsWritten)
     } catch (const DbError& e) {
         EXPECT_EQ(e.summary(), kDatabaseBusyMessage);
     }
-    other.mainADOC.exec(QStringLiteral("ROLLBACK"));
+    held.reset();
     EXPECT_EQ(countOf(db.conn(), QStringLiteral("收款单号")), 0);
 }
 

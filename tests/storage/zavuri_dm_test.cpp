@@ -231,7 +231,7 @@ TEST(ZavuriDM, CloseDatabaseClosesEveryDatasetAndTheConnection) {
     EXPECT_FALSE(dm.isOpen());
     for (Dataset* ds : dm.datasets()) EXPECT_FALSE(ds->isOpen()) << ds->name().toStdString();
 
-    dm.openDatabase(db.path, db.key);
+    db.openAnother(dm);
     dm.ADODS_sffs->open();
     EXPECT_GE(dm.ADODS_sffs->recordCount(), 2);
 }
@@ -241,11 +241,15 @@ TEST(ZavuriDM, RefusesAFileNewerThanTheProgram) {
     db.dm->closeDatabase();
     {
         Connection c;
-        c.open(db.path, db.key);
+        db.openAnother(c);
         schema::setVersion(c, schema::kVersion + 1);
     }
-    EXPECT_THROW(db.dm->openDatabase(db.path, db.key), AppError);
+    EXPECT_THROW(db.openAnother(*db.dm), AppError);
     EXPECT_FALSE(db.dm->isOpen());
-    EXPECT_THROW(db.dm->openDatabase(db.path, QByteArray("wrong")), DbError);
+    if (db.server) {
+        EXPECT_THROW(db.dm->openServer(db.server->conninfo() + QStringLiteral(" user=nobody_here")), DbError);
+    } else {
+        EXPECT_THROW(db.dm->openDatabase(db.path, QByteArray("wrong")), DbError);
+    }
     EXPECT_FALSE(db.dm->isOpen());
 }

@@ -44,12 +44,41 @@ QString freshDatabaseCopy(const QTemporaryDir& dir) {
     return target;
 }
 
-TestConnection::TestConnection() : path(freshDatabaseCopy(dir)) { conn.open(path, kTestDbKey); }
+TestConnection::TestConnection() {
+    if (testsOnServer()) {
+        server = std::make_unique<ServerTestDatabase>(true);
+        conn.openServer(server->conninfo());
+        return;
+    }
+    path = freshDatabaseCopy(dir);
+    conn.open(path, kTestDbKey);
+}
 
-TestDatabase::TestDatabase() : path(freshDatabaseCopy(dir)), dm(std::make_unique<TzavuriDMForm>()) {
+TestDatabase::TestDatabase() : dm(std::make_unique<TzavuriDMForm>()) {
+    if (testsOnServer()) {
+        server = std::make_unique<ServerTestDatabase>(true);
+        dm->openServer(server->conninfo());
+        return;
+    }
+    path = freshDatabaseCopy(dir);
     dm->openDatabase(path, key);
 }
 
 TestDatabase::~TestDatabase() {
     if (dm) dm->closeDatabase();
+    dm.reset();
+}
+
+void TestDatabase::openAnother(TzavuriDMForm& other) const {
+    if (server) other.openServer(server->conninfo());
+    else other.openDatabase(path, key);
+}
+
+void TestDatabase::openAnother(Connection& other) const {
+    if (server) other.openServer(server->conninfo());
+    else other.open(path, key);
+}
+
+QString TestDatabase::sharedTable(const QString& table) const {
+    return (server ? QStringLiteral("[public].[") : QStringLiteral("[main].[")) + table + QLatin1Char(']');
 }

@@ -1,0 +1,237 @@
+#include "storage/server_statement.h"
+
+#include "storage/connection.h"
+#include "storage/errors.h"
+#include "storage/transaction.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include <libpq-fe.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The server's type numbers this program reads (pg_type.oid of the built-in types).
+constexpr unsigned kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+                   kFloat8 = 701, kNumeric = 1700;
+
+ServerStatement::Kind kindOf(unsigned base) {
+    switch (base) {
+    case kBool: return ServerStatement::Kind::Bool;
+    case kBytea: return ServerStatement::Kind::Blob;
+    case kInt8:
+    case kInt2:
+    case kInt4:
+    case kOid: return ServerStatement::Kind::Integer;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return ServerStatement::Kind::Number;
+    default: return ServerStatement::Kind::Text;
+    }
+}
+
+bool isBuiltIn(unsigned oid) {
+    return oid == kBool || oid == kBytea || oid == kInt8 || oid == kInt2 || oid == kInt4 || oid == kOid ||
+           oid == kFloat4 || oid == kFloat8 || oid == kNumeric || oid == 25 || oid == 1043 || oid == 705 || oid == 19;
+}
+
+// A write outside any transaction takes the one-writer turn for itself, as it does on the file:
+// it waits for another workstation's write transaction (up to the lock timeout) or is refused
+// with nothing written. Writes to the private work tables need no turn.
+class WriteTurn {
+public:
+    WriteTurn(Connection& conn, const QString& table)
+        : conn_(conn), on_(!table.isEmpty() && !table.startsWith(QStringLiteral("临时")) && !conn.inTransaction()) {
+        if (!on_) return;
+        try {
+            conn_.exec(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kServerWriteLock));
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    ~WriteTurn() { rollback(); }
+    WriteTurn(const WriteTurn&) = delete;
+    WriteTurn& operator=(const WriteTurn&) = delete;
+
+    void commit() {
+        if (!on_) return;
+        conn_.exec(QStringLiteral("COMMIT"));
+        on_ = false;
+    }
+
+private:
+    void rollback() {
+        if (!on_) return;
+        on_ = false;
+        try {
+            if (conn_.inTransaction()) conn_.exec(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            // The connection is gone: the server has rolled back on its own.
+        }
+    }
+
+    Connection& conn_;
+    bool on_;
+};
+
+}  // namespace
+
+ServerStatement::ServerStatement(const QString& sql, std::uint64_t gen)
+    : translation(server_dialect::translate(sql)), generation(gen) {
+    text = translation.text.toUtf8();
+    const size_t n = size_t(translation.parameters.size());
+    values.assign(n, {});
+    isNull.assign(n, 1);
+    formats.assign(n, 0);
+    types.assign(n, 0);
+}
+
+ServerStatement::~ServerStatement() { clear(); }
+
+void ServerStatement::clear() {
+    if (result) PQclear(result);
+    result = nullptr;
+    ran = false;
+    row = -1;
+    rows = 0;
+}
+
+void ServerStatement::bind(int index1, const QVariant& v) {
+    if (index1 < 1 || size_t(index1) > values.size())
+        throw DbError(QStringLiteral("语句中没有第 %1 个参数").arg(index1));
+    const size_t i = size_t(index1 - 1);
+    formats[i] = 0;
+    types[i] = 0;
+    if (!v.isValid() || v.isNull()) {
+        isNull[i] = 1;
+        values[i].clear();
+        return;
+    }
+    isNull[i] = 0;
+    switch (v.typeId()) {
+    case QMetaType::Bool: values[i] = v.toBool() ? "1" : "0"; break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong: values[i] = QByteArray::number(v.toLongLong()); break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // The shortest text that reads back as the same double, as the file keeps it.
+        values[i] = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        break;
+    case QMetaType::QByteArray:
+        values[i] = v.toByteArray();
+        formats[i] = 1;
+        types[i] = kBytea;
+        break;
+    case QMetaType::QDate: values[i] = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8(); break;
+    case QMetaType::QDateTime:
+        values[i] = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        break;
+    default: values[i] = v.toString().toUtf8(); break;
+    }
+}
+
+void ServerStatement::clearBindings() {
+    for (size_t i = 0; i < values.size(); ++i) {
+        isNull[i] = 1;
+        values[i].clear();
+    }
+}
+
+void ServerStatement::run(Connection& conn) {
+    clear();
+    if (translation.definesTable) conn.ensureServerSupport();
+    const int n = int(values.size());
+    std::vector<const char*> ptrs(size_t(n), nullptr);
+    std::vector<int> lengths(size_t(n), 0);
+    for (int i = 0; i < n; ++i) {
+        if (isNull[size_t(i)]) continue;
+        ptrs[size_t(i)] = values[size_t(i)].constData();
+        lengths[size_t(i)] = int(values[size_t(i)].size());
+    }
+    WriteTurn turn(conn, translation.writtenTable);
+    PGresult* res = PQexecParams(conn.serverHandle(), text.constData(), n, types.data(), ptrs.data(), lengths.data(),
+                                 formats.data(), 0);
+    const ExecStatusType status = PQresultStatus(res);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        struct Clear {
+            PGresult* r;
+            ~Clear() { PQclear(r); }
+        } guard{res};
+        conn.throwServerError(res);
+    }
+    try {
+        turn.commit();
+    } catch (...) {
+        PQclear(res);
+        throw;
+    }
+    result = res;
+    ran = true;
+    row = -1;
+    const char* changed = PQcmdTuples(res);
+    const int count = changed && *changed ? std::atoi(changed) : 0;
+    qint64 rowid = 0;
+    if (translation.returnsRowid) {
+        if (PQntuples(res) > 0) rowid = std::atoll(PQgetvalue(res, PQntuples(res) - 1, 0));
+        rows = 0;  // the new rows' addresses are the connection's, not rows of the statement
+    } else {
+        rows = PQntuples(res);
+    }
+    conn.noteServerWrite(translation.writtenTable, count, rowid);
+
+    const int columns = PQnfields(res);
+    shown.clear();
+    kinds.assign(size_t(columns), Kind::Text);
+    for (int c = 0; c < columns; ++c) {
+        const unsigned type = PQftype(res, c);
+        kinds[size_t(c)] = kindOf(isBuiltIn(type) ? type : conn.serverBaseType(type));
+        // The address column every server table has is not one of the table's fields: a "select *"
+        // does not show it. A statement that wants it names it with an alias of its own.
+        if (qstrcmp(PQfname(res, c), "rowid") == 0 && PQftable(res, c) != InvalidOid) continue;
+        shown.push_back(c);
+    }
+}
+
+const char* ServerStatement::textAt(int col, int* bytes) const {
+    if (!result || row < 0 || row >= rows || col < 0 || size_t(col) >= shown.size()) return nullptr;
+    const int c = shown[size_t(col)];
+    if (PQgetisnull(result, row, c) || kinds[size_t(c)] != Kind::Text) return nullptr;
+    *bytes = PQgetlength(result, row, c);
+    return PQgetvalue(result, row, c);
+}
+
+QVariant ServerStatement::value(int col) const {
+    if (!result || row < 0 || row >= rows || col < 0 || size_t(col) >= shown.size()) return {};
+    const int c = shown[size_t(col)];
+    if (PQgetisnull(result, row, c)) return {};
+    const char* v = PQgetvalue(result, row, c);
+    switch (kinds[size_t(c)]) {
+    case Kind::Integer: return QVariant(qlonglong(std::strtoll(v, nullptr, 10)));
+    case Kind::Bool: return QVariant(qlonglong(*v == 't' ? 1 : 0));
+    case Kind::Number: {
+        double d = 0;
+        std::from_chars(v, v + std::strlen(v), d);  // the server's own form, whatever the locale
+        return QVariant(d);
+    }
+    case Kind::Blob: {
+        size_t length = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &length);
+        QByteArray out(reinterpret_cast<const char*>(bytes), qsizetype(length));
+        PQfreemem(bytes);
+        return QVariant(out);
+    }
+    case Kind::Text: break;
+    }
+    return QVariant(QString::fromUtf8(v, PQgetlength(result, row, c)));
+}

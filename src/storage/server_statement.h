@@ -1,0 +1,44 @@
+#pragma once
+// What a Statement holds while it speaks to the database server: the translated text, the
+// parameter values in the server's text form, and the rows of its last run. Private to storage.
+#include "storage/server_dialect.h"
+
+#include <QByteArray>
+#include <QVariant>
+
+#include <cstdint>
+#include <vector>
+
+struct pg_result;
+class Connection;
+
+struct ServerStatement {
+    enum class Kind { Text, Integer, Number, Blob, Bool };
+
+    server_dialect::Translation translation;
+    QByteArray text;
+    std::vector<QByteArray> values;
+    std::vector<char> isNull;
+    std::vector<int> formats;      // 1 for a blob (sent as bytes), else 0
+    std::vector<unsigned> types;   // 17 for a blob, else 0: the server infers the type
+    pg_result* result = nullptr;
+    int row = -1;
+    int rows = 0;
+    bool ran = false;
+    std::vector<int> shown;        // result columns as the caller numbers them
+    std::vector<Kind> kinds;       // per result column
+    std::uint64_t generation = 0;
+
+    ServerStatement(const QString& sql, std::uint64_t generation);
+    ~ServerStatement();
+    ServerStatement(const ServerStatement&) = delete;
+    ServerStatement& operator=(const ServerStatement&) = delete;
+
+    void bind(int index1, const QVariant& value);
+    void clearBindings();
+    void run(Connection& conn);
+    void clear();
+    QVariant value(int col) const;
+    // The value's text as the server sent it (for a text column), or null.
+    const char* textAt(int col, int* bytes) const;
+};

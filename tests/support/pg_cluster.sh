@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL cluster for the tests that run against the database server.
+#   cluster.sh start DIR   makes a new cluster in DIR and starts it, listening only on a socket in DIR
+#   cluster.sh stop DIR    stops it and removes DIR
+# The server refuses to run as root: when the tests run as root, the cluster belongs to an
+# unprivileged system user (nobody). The role "qinghe" is its superuser; the socket is reached
+# without a password (the folder is the cluster's own).
+set -euo pipefail
+action="$1"
+dir="$2"
+bin="${QINGHE_PG_BIN:-/usr/lib/postgresql/15/bin}"
+
+as_owner() {
+  if [ "$(id -u)" -eq 0 ]; then
+    runuser -u nobody -- "$@"
+  else
+    "$@"
+  fi
+}
+
+stop() {
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
+  fi
+  rm -rf "$dir"
+}
+
+case "$action" in
+  start)
+    stop
+    mkdir -p "$dir"
+    chmod 700 "$dir"
+    if [ "$(id -u)" -eq 0 ]; then chown nobody "$dir"; fi
+    as_owner "$bin/initdb" -D "$dir/data" -A trust -U qinghe -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 ||
+      { cat "$dir/initdb.log" >&2; exit 1; }
+    # No TCP at all: the socket in the cluster's folder is the only way in. Durability is not
+    # wanted from a cluster that lives for one test run.
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+      -o "-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
+      start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+    # The tests run as root and reach the socket through a folder root may always enter.
+    chmod 755 "$dir"
+    ;;
+  stop)
+    stop
+    ;;
+  *)
+    echo "usage: $0 start|stop DIR" >&2
+    exit 2
+    ;;
+esac

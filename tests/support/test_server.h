@@ -1,0 +1,27 @@
+#pragma once
+// The tests that run on both engines: with QINGHE_TEST_SERVER set (the socket folder of the test
+// run's own cluster, pg_cluster.sh) they run against the database server instead of the file. A test told to use the server that cannot
+// reach it fails.
+#include <QString>
+
+bool testsOnServer();
+
+// A database of its own on the test server, dropped (with any connection still on it) when
+// the object goes. `delivered` gives it the delivered schema and rows (copied from a template
+// database made once per cluster), else it is empty.
+class ServerTestDatabase {
+public:
+    explicit ServerTestDatabase(bool delivered);
+    ~ServerTestDatabase();
+    ServerTestDatabase(const ServerTestDatabase&) = delete;
+    ServerTestDatabase& operator=(const ServerTestDatabase&) = delete;
+
+    const QString& name() const { return name_; }
+    QString conninfo() const;
+
+private:
+    QString name_;
+};
+
+// The connection string of a database on the test server.
+QString testServerConninfo(const QString& dbname);
