@@ -1,12 +1,15 @@
 // qinghe-admin: the administrators' command-line tool. Every subcommand works on the database
-// beside the program unless --db PATH names another.
+// beside the program unless --db PATH names another file; with a database server set
+// (QINGHE_DB_URL or server.conf, common/server_setting.h) and no --db, it works on the server.
 //
 // Exit codes: 0 done, 1 failed (message on stderr), 2 wrong usage.
 #include "common/app_paths.h"
 #include "common/auto_backup.h"
 #include "common/db_key.h"
+#include "common/server_setting.h"
 #include "maintenance/database_files.h"
 #include "maintenance/repair.h"
+#include "maintenance/server_migration.h"
 #include "register/demo_register.h"
 #include "report_command.h"
 #include "storage/connection.h"
@@ -25,6 +28,7 @@
 #include <sodium.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -36,6 +40,8 @@ const char* const kUsageText =
     "用法: qinghe-admin [--db 数据库文件] 命令 [参数]\n"
     "命令:\n"
     "  init 文件               新建一个交付状态的数据库（文件已存在时拒绝）\n"
+    "  init --server           在已设置的数据库服务器上（空数据库中）写入交付状态的数据库\n"
+    "  migrate --to 连接串       把本机数据库文件复制到服务器上的空数据库，逐表核对行数和金额合计\n"
     "  check                   检查数据库的完整性和结构版本，列出损坏的表\n"
     "  backup --auto           执行自动备份（每天一个 home+yymmdd.qhb，删除 30 天前的备份）\n"
     "  compact                 压缩数据库（与“数据压缩”相同）\n"
@@ -54,6 +60,21 @@ QTextStream& err() {
     return s;
 }
 
+// The database server in force for this run (none with --db or without the setting).
+std::optional<QString> gServer;
+
+const QString kFileOnly = QStringLiteral("此命令只用于本机数据库文件；数据库服务器上的数据库请用服务器自己的工具维护。");
+
+void openTarget(Connection& conn, const QString& dbPath) {
+    if (gServer) conn.openServer(*gServer);
+    else conn.open(dbPath, resolveDatabaseKey(dbPath));
+}
+
+void openTarget(TzavuriDMForm& dm, const QString& dbPath) {
+    if (gServer) dm.openServer(*gServer);
+    else dm.openDatabase(dbPath, resolveDatabaseKey(dbPath));
+}
+
 int usage() {
     err() << QString::fromUtf8(kUsageText);
     err().flush();
@@ -61,6 +82,14 @@ int usage() {
 }
 
 int cmdInit(const QStringList& args) {
+    if (args == QStringList{QStringLiteral("--server")}) {
+        if (!gServer) throw AppError(QStringLiteral("没有设置数据库服务器：请设置 QINGHE_DB_URL 或在数据文件夹中建立 server.conf。"));
+        Connection conn;
+        conn.openServer(*gServer);
+        createDeliveredServerDatabase(conn);
+        out() << QStringLiteral("已在数据库服务器上新建数据库：%1\n").arg(conn.location());
+        return kOk;
+    }
     if (args.size() != 1) return usage();
     const QString path = QFileInfo(args[0]).absoluteFilePath();
     createDeliveredDatabase(path, resolveDatabaseKey(path));
@@ -71,7 +100,7 @@ int cmdInit(const QStringList& args) {
 int cmdCheck(const QString& dbPath, const QStringList& args) {
     if (!args.isEmpty()) return usage();
     Connection conn;
-    conn.open(dbPath, resolveDatabaseKey(dbPath));
+    openTarget(conn, dbPath);
     CheckResult r;
     try {
         r = checkDatabase(conn);
@@ -80,8 +109,8 @@ int cmdCheck(const QString& dbPath, const QStringList& args) {
         r.integrity = QStringLiteral("无法完成完整性检查");
         r.version = -1;
     }
-    const QStringList damaged = r.integrity == QLatin1String("ok") ? QStringList() : damagedTables(conn);
-    out() << QStringLiteral("数据库：%1\n完整性：%2\n").arg(dbPath, r.integrity == QLatin1String("ok") ? r.integrity : QStringLiteral("有损坏"));
+    const QStringList damaged = r.integrity == QLatin1String("ok") || conn.isServer() ? QStringList() : damagedTables(conn);
+    out() << QStringLiteral("数据库：%1\n完整性：%2\n").arg(conn.isServer() ? conn.location() : dbPath, r.integrity == QLatin1String("ok") ? r.integrity : QStringLiteral("有损坏"));
     for (const QString& d : damaged) out() << QStringLiteral("损坏：%1\n").arg(d);
     if (r.version >= 0) {
         out() << QStringLiteral("结构版本：%1（程序版本 %2）\n").arg(r.version).arg(schema::kVersion);
@@ -178,7 +207,7 @@ int cmdDemo(const QString& dbPath, const QStringList& args) {
     const int houses = args.size() == 2 && args[0] == QStringLiteral("--houses") ? args[1].toInt(&ok) : 0;
     if (!ok || houses <= 0) return usage();
     Connection conn;
-    conn.open(dbPath, resolveDatabaseKey(dbPath));
+    openTarget(conn, dbPath);
     schema::upgrade(conn);
     const DemoSummary s = fillDemoRegister(conn, houses);
     out() << QStringLiteral("已写入演示数据：小区 %1 个，楼宇 %2 栋，房屋 %3 套（有业主 %4 套），费项 %5 个\n")
@@ -192,8 +221,20 @@ int cmdDemo(const QString& dbPath, const QStringList& args) {
 
 int cmdReport(const QString& dbPath, const QStringList& args) {
     TzavuriDMForm dm;
-    dm.openDatabase(dbPath, resolveDatabaseKey(dbPath));
+    openTarget(dm, dbPath);
     return runReportCommand(dm, args, out(), err());
+}
+
+int cmdMigrate(const QString& dbPath, const QStringList& args) {
+    if (args.size() != 2 || args[0] != QStringLiteral("--to")) return usage();
+    Connection source;
+    source.open(dbPath, resolveDatabaseKey(dbPath));
+    Connection target;
+    target.openServer(args[1]);
+    const MigrationReport report = migrateToServer(source, target);
+    for (const QString& line : report.lines) out() << line << '\n';
+    out() << QStringLiteral("已把 %1 迁移到数据库服务器：%2，各表行数和金额合计核对一致。\n").arg(dbPath, target.location());
+    return kOk;
 }
 
 }  // namespace
@@ -218,7 +259,12 @@ int main(int argc, char** argv) {
 
     int rc = kUsage;
     try {
-        if (command == QStringLiteral("init")) rc = cmdInit(args);
+        if (dbAt < 0) gServer = serverConnectionSetting(QFileInfo(dbPath).absolutePath());
+        const bool fileOnly = command == QStringLiteral("rekey") || command == QStringLiteral("compact") ||
+                              command == QStringLiteral("repair") || command == QStringLiteral("backup");
+        if (gServer && fileOnly) throw AppError(kFileOnly);
+        if (command == QStringLiteral("migrate")) rc = cmdMigrate(dbPath, args);
+        else if (command == QStringLiteral("init")) rc = cmdInit(args);
         else if (command == QStringLiteral("check")) rc = cmdCheck(dbPath, args);
         else if (command == QStringLiteral("backup")) rc = cmdBackup(dbPath, args);
         else if (command == QStringLiteral("rekey")) rc = cmdRekey(dbPath, args);

@@ -4,6 +4,7 @@
 #include "app/dashboard.h"
 #include "app/navigation_bar.h"
 #include "app/pictures.h"
+#include "storage/zavuriDM.h"
 #include "ui/message_box.h"
 
 #include <QAction>
@@ -123,13 +124,15 @@ TmainForm::TmainForm(TzavuriDMForm& dm, CommandTable& commands, const AppSetting
     setCentralWidget(central);
     connect(nav_, &NavigationBar::pageSelected, this, &TmainForm::showPage);
 
-    const int widths[3] = {400, 160, 300};
-    for (int i = 0; i < 3; ++i) {
+    const int widths[kPanels] = {400, 160, 300, 0};
+    for (int i = 0; i < kPanels; ++i) {
         panels_[i] = new QLabel(this);
-        panels_[i]->setFixedWidth(widths[i]);
-        statusBar()->addWidget(panels_[i]);
+        if (widths[i] > 0) panels_[i]->setFixedWidth(widths[i]);
+        statusBar()->addWidget(panels_[i], widths[i] > 0 ? 0 : 1);
     }
     panels_[0]->setText(kSupplierLine);
+    // Which database this workstation works on: the file here, or the office's server.
+    panels_[3]->setText(QStringLiteral(" 数据库：") + dm_.mainADOC.location());
     statusBar()->setSizeGripEnabled(false);
 
     blink_ = new QTimer(this);
@@ -263,7 +266,7 @@ void TmainForm::setOperatorPanel(const QString& operatorName) {
 }
 
 QString TmainForm::statusPanelText(int panel) const {
-    return panel >= 0 && panel < 3 ? panels_[panel]->text() : QString();
+    return panel >= 0 && panel < kPanels ? panels_[panel]->text() : QString();
 }
 
 void TmainForm::startAlertBlink() { blink_->start(); }

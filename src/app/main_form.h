@@ -52,7 +52,7 @@ public:
     void setCompanyName(const QString& companyName);
     void setOperatorPanel(const QString& operatorName);  // also after shift login
     QString companyName() const { return company_; }
-    QString statusPanelText(int panel) const;  // 0, 1, 2
+    QString statusPanelText(int panel) const;  // 0 supplier, 1 operator, 2 company, 3 database in use
 
     // The due-fee alert: blinking starts at login when fees are due; a click shows it still,
     // stops the blinking and runs the handler (the due-owner window) when there is one.
@@ -90,7 +90,8 @@ private:
     NavigationBar* nav_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QTimer* blink_ = nullptr;
-    QLabel* panels_[3] = {};
+    static constexpr int kPanels = 4;  // supplier, operator, company, database
+    QLabel* panels_[kPanels] = {};
     QString company_;
     bool exiting_ = false;
     std::function<void()> dueAlertHandler_;

@@ -15,6 +15,7 @@
 #include "common/dates.h"
 #include "common/db_key.h"
 #include "common/private_files.h"
+#include "common/server_setting.h"
 #include "maintenance/database_files.h"
 #include "storage/database_file.h"
 #include "storage/errors.h"
@@ -39,6 +40,24 @@ QingheProgram::~QingheProgram() {
     dm_.reset();
 }
 
+// The encrypted file beside the program: made on an installed program's first run, tidied,
+// opened. `created` is set to the path of a file made here.
+void QingheProgram::openFile(const QString& path, QString* created) {
+    if (!dataBesideProgram() && !databasePathOverridden() && !QFileInfo::exists(path)) {
+        // An installed program (or a chosen data folder) starts its first run with the
+        // delivered database; a build tree gets its file from the set-up script instead.
+        makePrivateFolder(QFileInfo(path).absolutePath());
+        createDeliveredDatabase(path, resolveDatabaseKey(path));
+        *created = path;
+    }
+    // What a killed compaction or restore left behind goes before the file is opened, and a
+    // database made by an earlier version readable by others is closed to them.
+    removeLeftoverWorkFiles(path);
+    if (QFileInfo::exists(path)) restrictToOwner(path);
+    dm_->closeDatabase();
+    dm_->openDatabase(path, resolveDatabaseKey(path));
+}
+
 bool QingheProgram::start(bool withSplash) {
     if (withSplash) {
         splash_ = std::make_unique<TsplashForm>();
@@ -56,19 +75,12 @@ bool QingheProgram::start(bool withSplash) {
     QString created;
     try {
         const QString path = databasePath();
-        if (!dataBesideProgram() && !databasePathOverridden() && !QFileInfo::exists(path)) {
-            // An installed program (or a chosen data folder) starts its first run with the
-            // delivered database; a build tree gets its file from the set-up script instead.
-            makePrivateFolder(QFileInfo(path).absolutePath());
-            createDeliveredDatabase(path, resolveDatabaseKey(path));
-            created = path;
-        }
-        // What a killed compaction or restore left behind goes before the file is opened, and a
-        // database made by an earlier version readable by others is closed to them.
-        removeLeftoverWorkFiles(path);
-        if (QFileInfo::exists(path)) restrictToOwner(path);
-        dm_->closeDatabase();
-        dm_->openDatabase(path, resolveDatabaseKey(path));
+        // A deployment that names a database server uses it, and only it: a refused connection
+        // is told and the program stops, never falling back to the local file.
+        if (const std::optional<QString> server = serverConnectionSetting(QFileInfo(path).absolutePath()))
+            dm_->openServer(*server);
+        else
+            openFile(path, &created);
     } catch (const AppError& e) {
         if (splash_) splash_->hide();
         ui::showError(nullptr, e.message());

@@ -25,6 +25,8 @@ public:
     // Splash (when asked), data module on databasePath(), the windows, the settings and the
     // input method. False when the database could not be opened: the message has been shown
     // in the standard error box and nothing else exists.
+    // With a database server set (common/server_setting.h) the data module opens the server
+    // instead of the file.
     bool start(bool withSplash = true);
     // Shows the login window (the splash stays behind it).
     void showLogin();
@@ -41,6 +43,7 @@ signals:
     void ended(bool withBackup);
 
 private:
+    void openFile(const QString& path, QString* created);
     void onLoggedIn();
     void onExitConfirmed();
     void onLoginClosing();

@@ -453,9 +453,13 @@ void upgrade(Connection& conn, const std::vector<UpgradeStep>& steps, int target
     const int current = version(conn);
     if (current == target) return;
     if (current > target)
-        throw AppError(QStringLiteral("数据库文件的版本（%1）比本程序支持的版本（%2）新，请使用新版本的程序打开：%3")
+        throw AppError(QStringLiteral("数据库的版本（%1）比本程序支持的版本（%2）新，请使用新版本的程序打开：%3")
                            .arg(current)
                            .arg(target)
+                           .arg(conn.path()));
+    if (current <= 0 && conn.isServer())
+        throw AppError(QStringLiteral("服务器上的这个数据库没有本系统的版本信息，不是本系统的数据库：%1\n"
+                                      "请在设置中检查数据库名称；新的数据库请用 qinghe-admin init --server 建立。")
                            .arg(conn.path()));
     if (current <= 0)
         throw AppError(QStringLiteral("数据库文件没有版本信息，不是本系统的数据库：%1\n"

@@ -1,0 +1,121 @@
+// The database server refusing or going away: a Chinese sentence of our own, never the password,
+// and nothing half-written.
+#include "storage/connection.h"
+#include "storage/engine_errors.h"
+#include "storage/errors.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+#include "support/qt_printers.h"
+#include "support/test_db.h"
+#include "support/test_server.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool hasLatinLetters(const QString& text) { return text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))); }
+
+// The error an attempt to connect ends with.
+DbError refusal(const QString& conninfo) {
+    Connection conn;
+    try {
+        conn.openServer(conninfo);
+    } catch (const DbError& e) {
+        EXPECT_FALSE(conn.isOpen());
+        return e;
+    }
+    ADD_FAILURE() << "connected with " << conninfo.toStdString();
+    return DbError(QString());
+}
+
+TEST(ServerConnection, ABadSettingOrAMissingServerIsToldWithoutThePassword) {
+    const struct {
+        const char* conninfo;
+        const char* words;
+    } cases[] = {
+        // Not a connection string at all (libpq would quote the piece it stumbled on).
+        {"host=/tmp password=topsecret dbname", "连接设置有误"},
+        {"postgresql://qh:topsecret@[::1", "连接设置有误"},
+        {"dbname=x password=topsecret bogus_option=1", "连接设置有误"},
+        // A server that is not there.
+        {"host=/nonexistent-qinghe-socket-folder dbname=x password=topsecret connect_timeout=2", "无法连接数据库服务器"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.conninfo);
+        const DbError e = refusal(QString::fromUtf8(c.conninfo));
+        EXPECT_TRUE(e.summary().contains(QString::fromUtf8(c.words))) << e.message().toStdString();
+        // Our own sentence (it may name the setting), not the library's text.
+        for (const char* theirs : {"missing", "invalid", "could not", "error"})
+            EXPECT_FALSE(e.summary().contains(QLatin1String(theirs))) << e.summary().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("topsecret"))) << e.message().toStdString();
+    }
+}
+
+class ServerOnlyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsOnServer()) GTEST_SKIP() << "runs in the server run of these tests";
+    }
+};
+
+TEST_F(ServerOnlyTest, AnUnknownUserOrDatabaseIsARefusedLogin) {
+    TestConnection db;  // the cluster is up
+    for (const QString& conninfo : {db.server->conninfo() + QStringLiteral(" user=nobody_here password=topsecret"),
+                                    testServerConninfo(QStringLiteral("no_such_database"))}) {
+        SCOPED_TRACE(conninfo.toStdString());
+        const DbError e = refusal(conninfo);
+        EXPECT_EQ(e.code(), kServerLoginRefused);
+        EXPECT_TRUE(e.summary().contains(QStringLiteral("拒绝登录"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("topsecret")));
+    }
+}
+
+TEST_F(ServerOnlyTest, TheServerGoingAwayInAPaymentLeavesNothingWritten) {
+    TestDatabase db;
+    Connection& conn = db.conn();
+    const QString pid = Statement(conn, QStringLiteral("select pg_backend_pid()")).scalar().toString();
+    try {
+        Transaction tx(conn);
+        conn.exec(QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values('SF2612210001','A-101',12.5)"));
+        // The server ends this workstation's session (a restart, a cut cable) half way.
+        Connection admin;
+        db.openAnother(admin);
+        Statement kill(admin, QStringLiteral("select pg_terminate_backend(:p)"));
+        kill.bind(QStringLiteral("p"), pid);
+        kill.scalar();
+        conn.exec(QStringLiteral("update [房屋信息] set [帐户余额]=[帐户余额]-12.5 where [门牌号]='A-101'"));
+        tx.commit();
+        FAIL() << "the payment went on without its server";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.summary(), kServerConnectionLostMessage) << e.message().toStdString();
+        EXPECT_FALSE(hasLatinLetters(e.summary()));
+    }
+    Connection check;
+    db.openAnother(check);
+    EXPECT_EQ(Statement(check, QStringLiteral("select count(*) from [收款单]")).scalar().toLongLong(), 0);
+}
+
+TEST_F(ServerOnlyTest, ADatabaseOfAnotherSystemIsRefusedAndLeftAlone) {
+    ServerTestDatabase other(false);
+    {
+        Connection conn;
+        conn.openServer(other.conninfo());
+        conn.exec(QStringLiteral("create table [customers] ([name] TEXT)"));
+    }
+    TzavuriDMForm dm;
+    try {
+        dm.openServer(other.conninfo());
+        FAIL() << "opened a database of another system";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("不是本系统的数据库"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(dm.isOpen());
+    Connection conn;
+    conn.openServer(other.conninfo());
+    EXPECT_EQ(Statement(conn, QStringLiteral("select count(*) from [pg_tables] where [schemaname]='public'")).scalar().toLongLong(), 1);
+}
+
+}  // namespace
