@@ -6,6 +6,7 @@
 #include "common/app_paths.h"
 #include "common/auto_backup.h"
 #include "common/db_key.h"
+#include "common/server_backup.h"
 #include "common/server_setting.h"
 #include "maintenance/database_files.h"
 #include "maintenance/repair.h"
@@ -44,6 +45,7 @@ const char* const kUsageText =
     "  migrate --to 连接串       把本机数据库文件复制到服务器上的空数据库，逐表核对行数和金额合计\n"
     "  check                   检查数据库的完整性和结构版本，列出损坏的表\n"
     "  backup --auto           执行自动备份（每天一个 home+yymmdd.qhb，删除 30 天前的备份）\n"
+    "  restore 文件             （数据库服务器）检查备份后恢复到服务器上的数据库\n"
     "  compact                 压缩数据库（与“数据压缩”相同）\n"
     "  repair 文件 --to 新文件   把损坏的数据库中能读出的行逐表复制到新文件\n"
     "  rekey                   更换数据库密钥：从标准输入读取新密钥（一行），写入密钥文件\n"
@@ -144,6 +146,30 @@ int cmdBackup(const QString& dbPath, const QStringList& args) {
         return kFailed;
     }
     return kFailed;
+}
+
+int cmdServerBackup(const QStringList& args) {
+    if (args != QStringList{QStringLiteral("--auto")}) return usage();
+    const AutoBackupReport r = runServerAutoBackup(*gServer, backupDir(), QDate::currentDate());
+    if (r.result == BackupResult::Done) {
+        out() << QStringLiteral("已备份到：%1\n已删除过期备份：%2 个\n").arg(r.file).arg(r.pruned);
+        return kOk;
+    }
+    err() << QStringLiteral("备份失败：%1\n").arg(r.message);
+    return kFailed;
+}
+
+int cmdServerRestore(const QStringList& args) {
+    if (args.size() != 1) return usage();
+    if (!gServer) throw AppError(QStringLiteral("restore 只用于数据库服务器；本机数据库文件请用“系统维护 → 数据恢复”。"));
+    const QString file = QFileInfo(args[0]).absoluteFilePath();
+    Connection conn;
+    conn.openServer(*gServer);
+    restoreServerDump(conn, *gServer, file);
+    conn.openServer(*gServer);
+    schema::upgrade(conn);
+    out() << QStringLiteral("已把备份 %1 恢复到数据库服务器：%2\n").arg(file, conn.location());
+    return kOk;
 }
 
 QByteArray randomKey() {
@@ -261,12 +287,13 @@ int main(int argc, char** argv) {
     try {
         if (dbAt < 0) gServer = serverConnectionSetting(QFileInfo(dbPath).absolutePath());
         const bool fileOnly = command == QStringLiteral("rekey") || command == QStringLiteral("compact") ||
-                              command == QStringLiteral("repair") || command == QStringLiteral("backup");
+                              command == QStringLiteral("repair");
         if (gServer && fileOnly) throw AppError(kFileOnly);
         if (command == QStringLiteral("migrate")) rc = cmdMigrate(dbPath, args);
         else if (command == QStringLiteral("init")) rc = cmdInit(args);
         else if (command == QStringLiteral("check")) rc = cmdCheck(dbPath, args);
-        else if (command == QStringLiteral("backup")) rc = cmdBackup(dbPath, args);
+        else if (command == QStringLiteral("backup")) rc = gServer ? cmdServerBackup(args) : cmdBackup(dbPath, args);
+        else if (command == QStringLiteral("restore")) rc = cmdServerRestore(args);
         else if (command == QStringLiteral("rekey")) rc = cmdRekey(dbPath, args);
         else if (command == QStringLiteral("compact")) rc = cmdCompact(dbPath, args);
         else if (command == QStringLiteral("repair")) rc = cmdRepair(args);

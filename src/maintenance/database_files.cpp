@@ -134,6 +134,8 @@ QString backupFileIn(const QString& folder) { return QDir(folder).filePath(QStri
 
 const QStringList& clearedTables() { return kClearedTables; }
 
+const QStringList& clearStatements() { return kClearStatements; }
+
 void removeLeftoverWorkFiles(const QString& dbPath) {
     const QFileInfo db(dbPath);
     removeDatabaseFile(db.absoluteDir().filePath(QStringLiteral("home1.qhd")));
@@ -171,6 +173,7 @@ Outcome DatabaseMaintenance::backup(const QString& folderText) {
     }
     if (!QFileInfo(folder).isDir())
         return Outcome::error(QStringLiteral("数据备份失败：文件夹 %1 不存在。").arg(folder), QStringLiteral("pathBox"));
+    if (dm_.mainADOC.isServer()) return backupOnServer(folder);
     const QString target = backupFileIn(folder);
     const bool hadCopy = QFileInfo::exists(target);
     try {
@@ -190,6 +193,7 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
     if (source.isEmpty()) return Outcome::error(QStringLiteral("恢复文件名称不能为空！"), QStringLiteral("fileBox"));
     if (!QFileInfo(source).isFile())
         return Outcome::error(QStringLiteral("恢复文件不存在：%1").arg(source), QStringLiteral("fileBox"));
+    if (dm_.mainADOC.isServer()) return restoreOnServer(source);
 
     const auto sole = SoleUse::tryTake(dm_, dbPath_);
     if (!sole) return Outcome::warning(QStringLiteral("不能恢复：") + kOtherCountersOpenMessage);
@@ -265,6 +269,7 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
 }
 
 Outcome DatabaseMaintenance::compact(const CopyProgress& progress) {
+    if (dm_.mainADOC.isServer()) return compactOnServer();
     const auto sole = SoleUse::tryTake(dm_, dbPath_);
     if (!sole) return Outcome::warning(QStringLiteral("不能压缩：") + kOtherCountersOpenMessage);
     dm_.closeDatabase();
@@ -326,6 +331,7 @@ Outcome DatabaseMaintenance::compact(const CopyProgress& progress) {
 }
 
 Outcome DatabaseMaintenance::clear() {
+    if (dm_.mainADOC.isServer()) return clearOnServer();
     const auto sole = SoleUse::tryTake(dm_, dbPath_);
     if (!sole) return Outcome::warning(QStringLiteral("不能清理：") + kOtherCountersOpenMessage);
     try {

@@ -1,6 +1,7 @@
 #pragma once
 // The file work behind the four maintenance windows: a manual backup of the database file, a
 // restore from a backup, compaction into a fresh file and the clearing of the business records.
+// On the database server the same windows dump, restore, vacuum and clear the server's database.
 //
 // Every operation leaves the working database usable: a backup or restore candidate is written
 // and checked completely before it replaces anything, the file in use stays in place until its
@@ -35,6 +36,8 @@ void removeLeftoverWorkFiles(const QString& dbPath);
 
 // The tables the clearing empties, in the order it empties them.
 const QStringList& clearedTables();
+// The fixed statements that empty them, in that order.
+const QStringList& clearStatements();
 
 class DatabaseMaintenance : public QObject {
     Q_OBJECT
@@ -61,6 +64,13 @@ public:
 private:
     void reopen();
     void changed();
+    // The same four on the database server (server_maintenance.cpp): pg_dump, a checked
+    // pg_restore refused while other workstations are connected, VACUUM ANALYZE, and the
+    // clearing in one transaction refused while others are connected.
+    Outcome backupOnServer(const QString& folder);
+    Outcome restoreOnServer(const QString& file);
+    Outcome compactOnServer();
+    Outcome clearOnServer();
 
     TzavuriDMForm& dm_;
     QString dbPath_;

@@ -52,6 +52,9 @@ public:
     QString location() const;
     sqlite3* handle() const { return db_; }
     pg_conn* serverHandle() const { return pg_; }
+    // The connection string the server was opened with, for reconnecting and for the server's
+    // own tools. It may hold the password: never show or log it.
+    const QString& serverConninfo() const { return conninfo_; }
 
     // The page cache in megabytes (at least 1), kept for every later open and applied at once
     // when the connection is open.
@@ -120,6 +123,7 @@ private:
 
     pg_conn* pg_ = nullptr;
     QString host_;  // for location(): host (or socket folder) and database name
+    QString conninfo_;
     int serverChanges_ = 0;
     qint64 serverRowid_ = 0;
     bool supportChecked_ = false;

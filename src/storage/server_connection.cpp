@@ -5,6 +5,7 @@
 #include "storage/errors.h"
 #include "storage/server_dialect.h"
 #include "storage/server_secret.h"
+#include "storage/server_statement.h"
 #include "storage/transaction.h"
 
 #include <libpq-fe.h>
@@ -48,6 +49,7 @@ void Connection::openServer(const QString& conninfo) {
     const char* db = PQdb(pg);
     host_ = QString::fromUtf8(host ? host : "") + QLatin1Char('/') + QString::fromUtf8(db ? db : "");
     pg_ = pg;
+    conninfo_ = conninfo;
     path_ = QStringLiteral("服务器 ") + host_;
     savepointDepth_ = 0;
     supportChecked_ = false;
@@ -72,6 +74,7 @@ void Connection::closeServer() {
     if (!pg_) return;
     PQfinish(pg_);
     pg_ = nullptr;
+    conninfo_.clear();
     savepointDepth_ = 0;
 }
 
@@ -100,10 +103,7 @@ void Connection::ensureServerSupport() {
     PGresult* res = PQexec(pg_, server_dialect::serverSupportSql().toUtf8().constData());
     const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
     if (!ok) {
-        struct Clear {
-            PGresult* r;
-            ~Clear() { PQclear(r); }
-        } clear{res};
+        ServerResultGuard guard{res};
         throwServerError(res);
     }
     PQclear(res);
@@ -116,15 +116,12 @@ void Connection::execServer(const QString& sql) {
     QByteArray text = t.text.toUtf8();
     // A write outside a transaction takes the one-writer turn, as on the file (see WriteTurn): the
     // statements of one text run as one transaction of their own.
-    if (!t.writtenTable.isEmpty() && !t.writtenTable.startsWith(QStringLiteral("临时")) && !serverInTransaction())
+    if (writeNeedsTurn(t.writtenTable) && !serverInTransaction())
         text = "SELECT pg_advisory_xact_lock(" + QByteArray::number(kServerWriteLock) + "); " + text;
     PGresult* res = PQexec(pg_, text.constData());
     const ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        struct Clear {
-            PGresult* r;
-            ~Clear() { PQclear(r); }
-        } clear{res};
+        ServerResultGuard guard{res};
         throwServerError(res);
     }
     const char* n = PQcmdTuples(res);

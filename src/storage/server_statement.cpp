@@ -45,11 +45,10 @@ bool isBuiltIn(unsigned oid) {
 // with nothing written. Writes to the private work tables need no turn.
 class WriteTurn {
 public:
-    WriteTurn(Connection& conn, const QString& table)
-        : conn_(conn), on_(!table.isEmpty() && !table.startsWith(QStringLiteral("临时")) && !conn.inTransaction()) {
+    WriteTurn(Connection& conn, const QString& table) : conn_(conn), on_(writeNeedsTurn(table) && !conn.inTransaction()) {
         if (!on_) return;
         try {
-            conn_.exec(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kServerWriteLock));
+            conn_.exec(serverBeginWriteSql());
         } catch (...) {
             rollback();
             throw;
@@ -81,6 +80,14 @@ private:
 };
 
 }  // namespace
+
+void clearServerResult(pg_result* result) {
+    if (result) PQclear(result);
+}
+
+QString serverBeginWriteSql() { return QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kServerWriteLock); }
+
+bool writeNeedsTurn(const QString& table) { return !table.isEmpty() && !table.startsWith(QStringLiteral("临时")); }
 
 ServerStatement::ServerStatement(const QString& sql, std::uint64_t gen)
     : translation(server_dialect::translate(sql)), generation(gen) {
@@ -164,10 +171,7 @@ void ServerStatement::run(Connection& conn) {
                                  formats.data(), 0);
     const ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        struct Clear {
-            PGresult* r;
-            ~Clear() { PQclear(r); }
-        } guard{res};
+        ServerResultGuard guard{res};
         conn.throwServerError(res);
     }
     try {

@@ -11,6 +11,20 @@
 
 struct pg_result;
 class Connection;
+class QString;
+
+// Clears a libpq result when it goes out of scope.
+void clearServerResult(pg_result* result);
+struct ServerResultGuard {
+    pg_result* result;
+    ~ServerResultGuard() { clearServerResult(result); }
+};
+
+// The text that begins a transaction holding the one-writer turn (storage/transaction.h), and
+// whether a write to `table` outside a transaction needs that turn (the private work tables
+// do not).
+QString serverBeginWriteSql();
+bool writeNeedsTurn(const QString& table);
 
 struct ServerStatement {
     enum class Kind { Text, Integer, Number, Blob, Bool };

@@ -1,6 +1,7 @@
 #include "storage/transaction.h"
 
 #include "storage/errors.h"
+#include "storage/server_statement.h"
 
 Transaction::Transaction(Connection& conn, Lock lock) : conn_(conn) {
     if (!conn_.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
@@ -13,7 +14,7 @@ Transaction::Transaction(Connection& conn, Lock lock) : conn_(conn) {
         else if (conn_.isServer() && lock == Lock::Write)
             // One writer at a time, as on the file: the lock is the server's, held until the
             // transaction ends, waited for up to the lock timeout.
-            conn_.exec(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kServerWriteLock));
+            conn_.exec(serverBeginWriteSql());
         else if (conn_.isServer())
             // A consistent view of the shared tables for the whole of the reading work.
             conn_.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -49,6 +50,7 @@ protected:
         setExecutableDirForTesting(QString());
         qunsetenv("QINGHE_DB_KEY");
         qunsetenv("QINGHE_BACKUP_DIR");
+        qunsetenv("QINGHE_DB_URL");
         setCurrentOperator(QString());
     }
     void installDatabase() {
@@ -80,6 +82,38 @@ TEST_F(StartupTest, AMissingDatabaseOrAWrongKeyEndsBeforeLogin) {
         ASSERT_EQ(messages.size(), 2);
         EXPECT_FALSE(messages.last().contains(QStringLiteral("not-the-key")));  // the key is never shown
         EXPECT_EQ(program.login(), nullptr);
+    }
+}
+
+TEST_F(StartupTest, ADatabaseServerThatCannotBeReachedEndsBeforeLoginAndTheFileIsNotUsedInstead) {
+    installDatabase();
+    {
+        QingheProgram program;  // without a server setting: the file, named in the status bar
+        ASSERT_TRUE(program.start(false));
+        EXPECT_EQ(program.mainForm()->statusPanelText(3), QStringLiteral(" 数据库：本机文件 ") + databasePath());
+    }
+    qputenv("QINGHE_DB_URL", "host=/nonexistent-qinghe-socket-folder dbname=qinghe password=hunter2-pw connect_timeout=2");
+    {
+        QingheProgram program;
+        EXPECT_FALSE(program.start(false));
+        EXPECT_EQ(program.login(), nullptr);
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages[0].contains(QStringLiteral("无法连接数据库服务器"))) << messages[0].toStdString();
+        EXPECT_FALSE(messages[0].contains(QStringLiteral("hunter2-pw")));
+    }
+    qunsetenv("QINGHE_DB_URL");
+    // A connection file others may read is refused the same way.
+    QFile conf(QFileInfo(databasePath()).absoluteDir().filePath(QStringLiteral("server.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("host=db.office dbname=qinghe password=hunter2-pw\n");
+    conf.close();
+    ASSERT_TRUE(conf.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    {
+        QingheProgram program;
+        EXPECT_FALSE(program.start(false));
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_TRUE(messages[1].contains(QStringLiteral("可被其他用户读取"))) << messages[1].toStdString();
+        EXPECT_FALSE(messages[1].contains(QStringLiteral("hunter2-pw")));
     }
 }
 

@@ -1,4 +1,5 @@
-// Several counters of one office on one database file, each a program of its own
+// Several counters of one office on one database (the file, or the database server in the
+// server run of these tests), each a program of its own
 // (qinghe-counter-driver): whatever the interleaving, every number is unique, every paid fee row
 // belongs to a receipt of its own house, receipts add up, balances follow the vouchers and the
 // prepaid payments, and exactly what a counter reported as done is in the file.
@@ -65,9 +66,14 @@ class CountersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        path = freshDatabaseCopy(dir);
         Connection conn;
-        conn.open(path, kTestDbKey);
+        if (testsOnServer()) {
+            server = std::make_unique<ServerTestDatabase>(true);
+            conn.openServer(server->conninfo());
+        } else {
+            path = freshDatabaseCopy(dir);
+            conn.open(path, kTestDbKey);
+        }
         fillDemoRegister(conn, 6);
         Statement h(conn, QStringLiteral("select [门牌号] from [房屋信息] where [业主名称]<>'' order by [门牌号]"));
         while (h.step()) houses << h.value(0).toString();
@@ -96,7 +102,8 @@ protected:
         QString bin = qEnvironmentVariable("QINGHE_TEST_BINARIES");
         if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
         p->start(bin + QStringLiteral("/qinghe-counter-driver"),
-                 QStringList{QStringLiteral("--db"), path, QStringLiteral("--counter"), QString::number(counter),
+                 QStringList{server ? QStringLiteral("--server") : QStringLiteral("--db"),
+                             server ? server->conninfo() : path, QStringLiteral("--counter"), QString::number(counter),
                              QStringLiteral("--ops"), QString::number(ops), QStringLiteral("--houses"),
                              houses.join(QLatin1Char(','))} +
                      extra);
@@ -140,7 +147,8 @@ protected:
     // Checks the file against what the counters reported (collector names: 柜台<n>).
     void verify(const std::map<int, CounterLog>& logs) {
         Connection conn;
-        conn.open(path, kTestDbKey);
+        if (server) conn.openServer(server->conninfo());
+        else conn.open(path, kTestDbKey);
 
         // No number twice in any series.
         const char* const series[][2] = {{"收款单号", "单据编号"}, {"收款其它单号", "单据编号"}, {"收款单", "单据编号"},
@@ -207,6 +215,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<ServerTestDatabase> server;  // with the tests on the server
     QString path;
     QStringList houses;
 };

@@ -5,6 +5,7 @@
 //
 //   qinghe-counter-driver --db FILE --counter N --ops M --houses H1,H2,... [--busy-ms MS]
 //                         [--stall-in-commit]
+//   --server CONNINFO in place of --db FILE: the database on the database server.
 //
 // One line per operation on stdout, amounts in fen:
 //   PAY <number> <house> <total> <method>      CHARGE <number> <house> <amount>
@@ -86,7 +87,7 @@ struct Counter {
             refuse(op, check.message);
             return true;
         }
-        if (stall) sqlite3_commit_hook(dm.mainADOC.handle(), stallInCommit, nullptr);
+        if (stall && !dm.mainADOC.isServer()) sqlite3_commit_hook(dm.mainADOC.handle(), stallInCommit, nullptr);
         const PaymentResult paid = fc.pay(QStringLiteral("青禾物业"));
         // The bill must list exactly the rows this counter paid.
         Dataset* lines = dm.ADODS_tmpjfdmx;
@@ -194,17 +195,19 @@ int main(int argc, char** argv) {
         return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
     };
     const QString db = value("--db");
+    const QString server = value("--server");
     bool ok1 = false, ok2 = false;
     const int counter = value("--counter").toInt(&ok1);
     const int ops = value("--ops").toInt(&ok2);
     const QStringList houses = value("--houses").split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (db.isEmpty() || !ok1 || !ok2 || houses.isEmpty()) return usage();
+    if (db.isEmpty() == server.isEmpty() || !ok1 || !ok2 || houses.isEmpty()) return usage();
 
     setCurrentOperator(QStringLiteral("柜台%1").arg(counter));
     TzavuriDMForm dm;
     if (!value("--busy-ms").isEmpty()) dm.mainADOC.setBusyTimeout(value("--busy-ms").toInt());
     try {
-        dm.openDatabase(db, resolveDatabaseKey(db));
+        if (server.isEmpty()) dm.openDatabase(db, resolveDatabaseKey(db));
+        else dm.openServer(server);
     } catch (const DbError& e) {
         emitLine(QStringLiteral("REFUSED OPEN ") + e.summary());
         return 0;

@@ -1,0 +1,95 @@
+// The maintenance windows' work on the database server.
+#include "maintenance/database_files.h"
+
+#include "common/audit_log.h"
+#include "common/server_backup.h"
+#include "storage/connection.h"
+#include "storage/dataset.h"
+#include "storage/errors.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "storage/zavuriDM.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString othersConnected(int others) {
+    return QStringLiteral("还有 %1 个工作站连接着服务器上的数据库，请其他工作站先退出本系统。").arg(others);
+}
+
+}  // namespace
+
+Outcome DatabaseMaintenance::backupOnServer(const QString& folder) {
+    const QString target = backupFileIn(folder);
+    const bool hadCopy = QFileInfo::exists(target);
+    try {
+        dumpServerDatabase(dm_.mainADOC.serverConninfo(), target);
+    } catch (const AppError& e) {
+        return Outcome::error(QStringLiteral("数据备份失败：") + e.message() +
+                              (hadCopy ? QStringLiteral("\n原有的备份文件保留不变。") : QString()));
+    }
+    return Outcome::success(QStringLiteral("恭喜，您已经备份数据成功！\n服务器上的数据库已用 pg_dump 备份到：%1").arg(target));
+}
+
+Outcome DatabaseMaintenance::restoreOnServer(const QString& file) {
+    Connection& conn = dm_.mainADOC;
+    const QString conninfo = conn.serverConninfo();
+    Money before;
+    try {
+        checkServerDump(file);
+        before = receiptsOnRecord(conn);
+        for (Dataset* ds : dm_.datasets()) ds->close();
+        restoreServerDump(conn, conninfo, file);
+    } catch (const AppError& e) {
+        QString reopenFailure;
+        if (!conn.isOpen()) {
+            try {
+                dm_.openServer(conninfo);
+            } catch (const AppError& again) {
+                reopenFailure = QStringLiteral("\n无法重新打开数据库：") + again.message();
+            }
+            changed();
+        }
+        return Outcome::error(QStringLiteral("不能恢复：") + e.message() + reopenFailure, QStringLiteral("fileBox"));
+    }
+    try {
+        dm_.openServer(conninfo);
+        recordAudit(dm_.mainADOC, {audit_op::kRestore, {}, QFileInfo(file).fileName(), before,
+                                   receiptsOnRecord(dm_.mainADOC), file});
+    } catch (const AppError& e) {
+        changed();
+        return Outcome::error(QStringLiteral("数据已恢复，但无法重新打开数据库或写入操作日志：") + e.message());
+    }
+    changed();
+    return Outcome::success(QStringLiteral("恭喜，您已经恢复数据成功！\n服务器上的数据库已恢复为备份：%1").arg(file));
+}
+
+Outcome DatabaseMaintenance::compactOnServer() {
+    try {
+        // The server's own compaction: dead rows made reusable, the planner's figures renewed.
+        // Other workstations may go on working meanwhile.
+        dm_.mainADOC.exec(QStringLiteral("VACUUM ANALYZE"));
+    } catch (const AppError& e) {
+        return Outcome::warning(QStringLiteral("压缩失败：") + e.message() + QStringLiteral("\n数据库未作改动。"));
+    }
+    changed();
+    return Outcome::success(QStringLiteral("恭喜，您已经压缩数据成功！\n服务器上的数据库已整理（VACUUM ANALYZE）。"));
+}
+
+Outcome DatabaseMaintenance::clearOnServer() {
+    try {
+        const int others = otherServerSessions(dm_.mainADOC);
+        if (others > 0) return Outcome::warning(QStringLiteral("不能清理：") + othersConnected(others));
+        Transaction tx(dm_.mainADOC);
+        const Money before = receiptsOnRecord(dm_.mainADOC);
+        for (const QString& sql : clearStatements()) Statement(dm_.mainADOC, sql).exec();
+        recordAudit(dm_.mainADOC, {audit_op::kClear, {}, {}, before, receiptsOnRecord(dm_.mainADOC), {}});
+        tx.commit();
+    } catch (const AppError& e) {
+        changed();
+        return Outcome::error(QStringLiteral("数据清理失败：") + e.message() + QStringLiteral("\n数据未作改动。"));
+    }
+    changed();
+    return Outcome::success(QStringLiteral("数据清理完毕！\n已在一个事务中清空服务器上的 %1 张业务表。").arg(clearedTables().size()));
+}
