@@ -453,7 +453,8 @@ void upgrade(Connection& conn, const std::vector<UpgradeStep>& steps, int target
     const int current = version(conn);
     if (current == target) return;
     if (current > target)
-        throw AppError(QStringLiteral("数据库的版本（%1）比本程序支持的版本（%2）新，请使用新版本的程序打开：%3")
+        throw AppError(QStringLiteral("%1的版本（%2）比本程序支持的版本（%3）新，请使用新版本的程序打开：%4")
+                           .arg(conn.isServer() ? QStringLiteral("服务器上的数据库") : QStringLiteral("数据库文件"))
                            .arg(current)
                            .arg(target)
                            .arg(conn.path()));

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <vector>
+
 namespace server_dialect {
 
 namespace {
@@ -58,6 +60,9 @@ struct Translator {
     QStringList words;  // the statement's words in order, lower case (names and texts left out)
     bool definesTable = false;
     bool expectTable = false;  // the next name is the table written
+    QString lastToken;         // the last word (lower case), or the last other character
+    std::vector<bool> parens;  // per open parenthesis: it opened a subquery after from/join
+    int subqueries = 0;
 
     explicit Translator(const QString& sql) : in(sql) {}
 
@@ -75,8 +80,24 @@ struct Translator {
         expectTable = false;
     }
 
+    // The file engine lets a subquery in a from clause go without a name; the server does not.
+    bool followedByAlias(int after) const {
+        static const QStringList clauses{"where", "group", "order", "limit", "union", "join", "left", "inner",
+                                         "cross", "on", "having", "except", "intersect", "natural", "full",
+                                         "right", "outer", "offset", "using"};
+        int j = after;
+        while (j < int(in.size()) && in[j].isSpace()) ++j;
+        if (j >= int(in.size())) return false;
+        if (in[j] == QLatin1Char('[') || in[j] == QLatin1Char('"')) return true;
+        if (!isWordStart(in[j])) return false;
+        int k = j;
+        while (k < int(in.size()) && isWordChar(in[k])) ++k;
+        return !clauses.contains(in.mid(j, k - j).toLower());
+    }
+
     void word(const QString& w) {
         const QString lower = w.toLower();
+        lastToken = lower;
         const QString previous = words.isEmpty() ? QString() : words.last();
         words << lower;
         QString& t = out.text;
@@ -132,6 +153,7 @@ struct Translator {
                 while (j < n && in[j] != close) ++j;
                 const QString name = in.mid(i + 1, j - i - 1);
                 tableName(name);
+                lastToken.clear();
                 t += quotedName(name);
                 i = j;
             } else if (c == QLatin1Char('-') && i + 1 < n && in[i + 1] == QLatin1Char('-')) {
@@ -145,6 +167,16 @@ struct Translator {
                 i = j - 1;
             } else if (c == QLatin1Char('?')) {
                 t += QLatin1Char('$') + QString::number(parameterNumber({}));
+            } else if (c == QLatin1Char('(')) {
+                parens.push_back(lastToken == QLatin1String("from") || lastToken == QLatin1String("join"));
+                lastToken = c;
+                t += c;
+            } else if (c == QLatin1Char(')')) {
+                const bool subquery = !parens.empty() && parens.back();
+                if (!parens.empty()) parens.pop_back();
+                t += c;
+                if (subquery && !followedByAlias(i + 1)) t += QStringLiteral(" as qh_sub%1").arg(++subqueries);
+                lastToken = c;
             } else if (isWordStart(c)) {
                 int j = i + 1;
                 while (j < n && isWordChar(in[j])) ++j;
@@ -156,6 +188,7 @@ struct Translator {
                 t += in.mid(i, j - i);
                 i = j - 1;
             } else {
+                if (!c.isSpace()) lastToken = c;
                 t += c;
             }
         }

@@ -156,7 +156,9 @@ TEST_F(SchemaTest, UpgradeRefusesNewerAndUnversionedFiles) {
             schema::upgrade(conn);
             ADD_FAILURE() << "upgrade accepted version " << v;
         } catch (const AppError& e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("数据库文件"))) << e.what();
+            // The message names what was refused: the file, or the database on the server.
+            EXPECT_TRUE(e.message().contains(conn.isServer() ? QStringLiteral("服务器上的") : QStringLiteral("数据库文件")))
+                << e.what();
         }
         EXPECT_EQ(schema::version(conn), v);
     }

@@ -45,6 +45,13 @@ TEST(ServerDialect, StatementsAreGivenInTheServersOwnWords) {
          "CREATE TEMP TABLE IF NOT EXISTS \"临时交费单\" (\"交费\" INTEGER_BOOL DEFAULT 0, \"费用金额\" REAL_MONEY"
          ", rowid bigserial)",
          {}},
+        // A subquery in a from clause is given the name the server wants, unless it has one.
+        {"select count(*) from (select [a] from [t] group by [a] having count(*)>1)",
+         "select count(*) from (select \"a\" from \"t\" group by \"a\" having count(*)>1) as qh_sub1", {}},
+        {"select x.[a] from (select [a] from [t]) x where x.[a] in (select [b] from [u])",
+         "select x.\"a\" from (select \"a\" from \"t\") x where x.\"a\" in (select \"b\" from \"u\")", {}},
+        {"select * from (select 1) where 1 and exists (select 1 from (select 2) y)",
+         "select * from (select 1) as qh_sub1 where 1 and exists (select 1 from (select 2) y)", {}},
         // A double quote inside a bracketed name is doubled.
         {"select [a\"b] from [t]", "select \"a\"\"b\" from \"t\"", {}},
     };
