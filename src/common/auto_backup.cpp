@@ -21,8 +21,9 @@ QString autoBackupFileName(const QDate& date) {
     return QStringLiteral("home") + yymmdd(date) + kBackupSuffix;
 }
 
-AutoBackupReport runAutoBackup(const QString& dbPath, const QByteArray& key, const QString& backupDir,
-                               const QDate& today) {
+AutoBackupReport runDailyBackup(const QString& backupDir, const QDate& today,
+                                const std::function<QString()>& missing,
+                                const std::function<void(const QString& target)>& copy) {
     AutoBackupReport report;
     report.file = QDir(backupDir).filePath(autoBackupFileName(today));
     try {
@@ -32,13 +33,15 @@ AutoBackupReport runAutoBackup(const QString& dbPath, const QByteArray& key, con
         report.message = e.message();
         return report;
     }
-    if (!QFileInfo(dbPath).isFile()) {
-        report.result = BackupResult::SourceMissing;
-        report.message = QStringLiteral("找不到数据库文件：") + dbPath;
-        return report;
+    if (missing) {
+        report.message = missing();
+        if (!report.message.isEmpty()) {
+            report.result = BackupResult::SourceMissing;
+            return report;
+        }
     }
     try {
-        backupDatabaseFile(dbPath, key, report.file);
+        copy(report.file);
     } catch (const AppError& e) {
         report.result = BackupResult::CopyFailed;
         report.message = e.message();
@@ -47,6 +50,14 @@ AutoBackupReport runAutoBackup(const QString& dbPath, const QByteArray& key, con
     report.result = BackupResult::Done;
     report.pruned = pruneAutoBackups(backupDir, today);
     return report;
+}
+
+AutoBackupReport runAutoBackup(const QString& dbPath, const QByteArray& key, const QString& backupDir,
+                               const QDate& today) {
+    return runDailyBackup(
+        backupDir, today,
+        [&] { return QFileInfo(dbPath).isFile() ? QString() : QStringLiteral("找不到数据库文件：") + dbPath; },
+        [&](const QString& target) { backupDatabaseFile(dbPath, key, target); });
 }
 
 int pruneAutoBackups(const QString& backupDir, const QDate& today) {

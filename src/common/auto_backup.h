@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
 enum class BackupResult { Done, FolderUnavailable, CopyFailed, SourceMissing };
 
 struct AutoBackupReport {
@@ -23,6 +25,13 @@ QString autoBackupFileName(const QDate& date);  // "home240305.qhb"
 // of failures never empties the folder.
 AutoBackupReport runAutoBackup(const QString& dbPath, const QByteArray& key, const QString& backupDir,
                                const QDate& today);
+
+// The same frame for any way of copying: makes the folder, ends as SourceMissing when `missing`
+// gives a reason, runs `copy` into the day's file (an AppError from it is a failed copy), then
+// prunes.
+AutoBackupReport runDailyBackup(const QString& backupDir, const QDate& today,
+                                const std::function<QString()>& missing,
+                                const std::function<void(const QString& target)>& copy);
 
 // Removes every file directly in backupDir whose name ends in ".qhb" (any case) and whose
 // modification date is earlier than today - 30 days, and parts of copies cut off half-way

@@ -134,25 +134,7 @@ void dumpServerDatabase(const QString& conninfo, const QString& target) {
 }
 
 AutoBackupReport runServerAutoBackup(const QString& conninfo, const QString& backupDir, const QDate& today) {
-    AutoBackupReport report;
-    report.file = QDir(backupDir).filePath(autoBackupFileName(today));
-    try {
-        makePrivateFolder(backupDir, true);
-    } catch (const AppError& e) {
-        report.result = BackupResult::FolderUnavailable;
-        report.message = e.message();
-        return report;
-    }
-    try {
-        dumpServerDatabase(conninfo, report.file);
-    } catch (const AppError& e) {
-        report.result = BackupResult::CopyFailed;
-        report.message = e.message();
-        return report;
-    }
-    report.result = BackupResult::Done;
-    report.pruned = pruneAutoBackups(backupDir, today);
-    return report;
+    return runDailyBackup(backupDir, today, {}, [&](const QString& target) { dumpServerDatabase(conninfo, target); });
 }
 
 int otherServerSessions(Connection& conn) {

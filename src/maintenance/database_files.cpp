@@ -134,8 +134,6 @@ QString backupFileIn(const QString& folder) { return QDir(folder).filePath(QStri
 
 const QStringList& clearedTables() { return kClearedTables; }
 
-const QStringList& clearStatements() { return kClearStatements; }
-
 void removeLeftoverWorkFiles(const QString& dbPath) {
     const QFileInfo db(dbPath);
     removeDatabaseFile(db.absoluteDir().filePath(QStringLiteral("home1.qhd")));
@@ -257,6 +255,10 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
     }
     // The restored file records that it was put in place; the rows written since its backup are
     // in the file it replaced.
+    return restored(source, before, {});
+}
+
+Outcome DatabaseMaintenance::restored(const QString& source, const Money& before, const QString& said) {
     try {
         recordAudit(dm_.mainADOC, {audit_op::kRestore, {}, QFileInfo(source).fileName(), before,
                                    receiptsOnRecord(dm_.mainADOC), source});
@@ -265,7 +267,7 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
         return Outcome::error(QStringLiteral("数据已恢复，但操作日志无法写入：") + e.message());
     }
     changed();
-    return Outcome::success(QStringLiteral("恭喜，您已经恢复数据成功！"));
+    return Outcome::success(QStringLiteral("恭喜，您已经恢复数据成功！") + said);
 }
 
 Outcome DatabaseMaintenance::compact(const CopyProgress& progress) {
@@ -331,9 +333,15 @@ Outcome DatabaseMaintenance::compact(const CopyProgress& progress) {
 }
 
 Outcome DatabaseMaintenance::clear() {
-    if (dm_.mainADOC.isServer()) return clearOnServer();
-    const auto sole = SoleUse::tryTake(dm_, dbPath_);
-    if (!sole) return Outcome::warning(QStringLiteral("不能清理：") + kOtherCountersOpenMessage);
+    const bool onServer = dm_.mainADOC.isServer();
+    std::unique_ptr<SoleUse> sole;
+    if (onServer) {
+        const QString refusal = othersOnServer();
+        if (!refusal.isEmpty()) return Outcome::warning(QStringLiteral("不能清理：") + refusal);
+    } else {
+        sole = SoleUse::tryTake(dm_, dbPath_);
+        if (!sole) return Outcome::warning(QStringLiteral("不能清理：") + kOtherCountersOpenMessage);
+    }
     try {
         Transaction tx(dm_.mainADOC);
         // The money record 操作日志 is not in the list: clearing leaves it, and says so in it.
@@ -346,5 +354,7 @@ Outcome DatabaseMaintenance::clear() {
         return Outcome::error(QStringLiteral("数据清理失败：") + e.message() + QStringLiteral("\n数据未作改动。"));
     }
     changed();
-    return Outcome::success(QStringLiteral("数据清理完毕！"));
+    return Outcome::success(onServer ? QStringLiteral("数据清理完毕！\n已在一个事务中清空服务器上的 %1 张业务表。")
+                                           .arg(kClearedTables.size())
+                                     : QStringLiteral("数据清理完毕！"));
 }

@@ -9,6 +9,7 @@
 // After the connection has been closed and reopened, or tables have been emptied, the
 // after-change hook runs (the main window resets its dashboard there).
 #include "common/database_copy.h"
+#include "common/money.h"
 #include "common/outcome.h"
 
 #include <QByteArray>
@@ -36,8 +37,6 @@ void removeLeftoverWorkFiles(const QString& dbPath);
 
 // The tables the clearing empties, in the order it empties them.
 const QStringList& clearedTables();
-// The fixed statements that empty them, in that order.
-const QStringList& clearStatements();
 
 class DatabaseMaintenance : public QObject {
     Q_OBJECT
@@ -64,13 +63,15 @@ public:
 private:
     void reopen();
     void changed();
-    // The same four on the database server (server_maintenance.cpp): pg_dump, a checked
-    // pg_restore refused while other workstations are connected, VACUUM ANALYZE, and the
-    // clearing in one transaction refused while others are connected.
+    // The restored database records that it was put in place; `said` is added to the message.
+    Outcome restored(const QString& source, const Money& before, const QString& said);
+    // The same on the database server (server_maintenance.cpp): pg_dump, a checked pg_restore
+    // refused while other workstations are connected, VACUUM ANALYZE; the clearing is the file's,
+    // refused while othersOnServer() says why.
     Outcome backupOnServer(const QString& folder);
     Outcome restoreOnServer(const QString& file);
     Outcome compactOnServer();
-    Outcome clearOnServer();
+    QString othersOnServer();
 
     TzavuriDMForm& dm_;
     QString dbPath_;

@@ -6,8 +6,6 @@
 #include "storage/connection.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
-#include "storage/statement.h"
-#include "storage/transaction.h"
 #include "storage/zavuriDM.h"
 
 #include <QFileInfo>
@@ -55,14 +53,11 @@ Outcome DatabaseMaintenance::restoreOnServer(const QString& file) {
     }
     try {
         dm_.openServer(conninfo);
-        recordAudit(dm_.mainADOC, {audit_op::kRestore, {}, QFileInfo(file).fileName(), before,
-                                   receiptsOnRecord(dm_.mainADOC), file});
     } catch (const AppError& e) {
         changed();
-        return Outcome::error(QStringLiteral("数据已恢复，但无法重新打开数据库或写入操作日志：") + e.message());
+        return Outcome::error(QStringLiteral("数据已恢复，但无法重新打开数据库：") + e.message());
     }
-    changed();
-    return Outcome::success(QStringLiteral("恭喜，您已经恢复数据成功！\n服务器上的数据库已恢复为备份：%1").arg(file));
+    return restored(file, before, QStringLiteral("\n服务器上的数据库已恢复为备份：%1").arg(file));
 }
 
 Outcome DatabaseMaintenance::compactOnServer() {
@@ -77,19 +72,11 @@ Outcome DatabaseMaintenance::compactOnServer() {
     return Outcome::success(QStringLiteral("恭喜，您已经压缩数据成功！\n服务器上的数据库已整理（VACUUM ANALYZE）。"));
 }
 
-Outcome DatabaseMaintenance::clearOnServer() {
+QString DatabaseMaintenance::othersOnServer() {
     try {
         const int others = otherServerSessions(dm_.mainADOC);
-        if (others > 0) return Outcome::warning(QStringLiteral("不能清理：") + othersConnected(others));
-        Transaction tx(dm_.mainADOC);
-        const Money before = receiptsOnRecord(dm_.mainADOC);
-        for (const QString& sql : clearStatements()) Statement(dm_.mainADOC, sql).exec();
-        recordAudit(dm_.mainADOC, {audit_op::kClear, {}, {}, before, receiptsOnRecord(dm_.mainADOC), {}});
-        tx.commit();
+        return others > 0 ? othersConnected(others) : QString();
     } catch (const AppError& e) {
-        changed();
-        return Outcome::error(QStringLiteral("数据清理失败：") + e.message() + QStringLiteral("\n数据未作改动。"));
+        return e.message();
     }
-    changed();
-    return Outcome::success(QStringLiteral("数据清理完毕！\n已在一个事务中清空服务器上的 %1 张业务表。").arg(clearedTables().size()));
 }

@@ -81,6 +81,26 @@ private:
 
 }  // namespace
 
+BoundKind boundKindOf(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return BoundKind::Null;
+    switch (v.typeId()) {
+    case QMetaType::Bool: return BoundKind::Bool;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong: return BoundKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float: return BoundKind::Double;
+    case QMetaType::QByteArray: return BoundKind::Blob;
+    case QMetaType::QDate: return BoundKind::Date;
+    case QMetaType::QDateTime: return BoundKind::DateTime;
+    default: return BoundKind::Text;
+    }
+}
+
 void clearServerResult(pg_result* result) {
     if (result) PQclear(result);
 }
@@ -121,30 +141,22 @@ void ServerStatement::bind(int index1, const QVariant& v) {
         return;
     }
     isNull[i] = 0;
-    switch (v.typeId()) {
-    case QMetaType::Bool: values[i] = v.toBool() ? "1" : "0"; break;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::ULongLong: values[i] = QByteArray::number(v.toLongLong()); break;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    switch (boundKindOf(v)) {
+    case BoundKind::Null: break;
+    case BoundKind::Bool: values[i] = v.toBool() ? "1" : "0"; break;
+    case BoundKind::Integer: values[i] = QByteArray::number(v.toLongLong()); break;
+    case BoundKind::Double:
         // The shortest text that reads back as the same double, as the file keeps it.
         values[i] = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
         break;
-    case QMetaType::QByteArray:
+    case BoundKind::Blob:
         values[i] = v.toByteArray();
         formats[i] = 1;
         types[i] = kBytea;
         break;
-    case QMetaType::QDate: values[i] = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8(); break;
-    case QMetaType::QDateTime:
-        values[i] = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-        break;
-    default: values[i] = v.toString().toUtf8(); break;
+    case BoundKind::Date: values[i] = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8(); break;
+    case BoundKind::DateTime: values[i] = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8(); break;
+    case BoundKind::Text: values[i] = v.toString().toUtf8(); break;
     }
 }
 

@@ -13,6 +13,10 @@ struct pg_result;
 class Connection;
 class QString;
 
+// How a bound value reaches either engine.
+enum class BoundKind { Null, Bool, Integer, Double, Blob, Date, DateTime, Text };
+BoundKind boundKindOf(const QVariant& value);
+
 // Clears a libpq result when it goes out of scope.
 void clearServerResult(pg_result* result);
 struct ServerResultGuard {

@@ -11,39 +11,27 @@
 #include <cstring>
 
 int bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return sqlite3_bind_null(stmt, index);
-    switch (v.typeId()) {
-    case QMetaType::Bool:
-        return sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(stmt, index, v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(stmt, index, v.toDouble());
-    case QMetaType::QByteArray: {
+    switch (boundKindOf(v)) {
+    case BoundKind::Null: return sqlite3_bind_null(stmt, index);
+    case BoundKind::Bool: return sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
+    case BoundKind::Integer: return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case BoundKind::Double: return sqlite3_bind_double(stmt, index, v.toDouble());
+    case BoundKind::Blob: {
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
-    case QMetaType::QDate: {
+    case BoundKind::Date: {
         const QByteArray t = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
         return sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
     }
-    case QMetaType::QDateTime: {
+    case BoundKind::DateTime: {
         const QByteArray t = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
         return sqlite3_bind_text(stmt, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
     }
-    default: {
-        const QString s = v.toString();
-        return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(char16_t)),
-                                   SQLITE_TRANSIENT);
+    case BoundKind::Text: break;
     }
-    }
+    const QString s = v.toString();
+    return sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
 }
 
 QVariant columnVariant(sqlite3_stmt* stmt, int col) {
