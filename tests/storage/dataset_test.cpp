@@ -102,11 +102,11 @@ TEST_F(DatasetTest, TextFilterIsALiteralSubstring) {
 // A text filter over several columns finds the text inside one column, never across two, and
 // keeps finding rows as they are edited, added and removed under it.
 TEST_F(DatasetTest, TextFilterOverColumnsStaysWithinEachAndFollowsChanges) {
+    const QStringList cols{"门牌号", "业主名称", "电话"};
     Dataset ds(conn, QStringLiteral("ADODS_t"), QStringLiteral("select * from [房屋] order by [门牌号]"));
     ds.open();
-    const QStringList cols{"门牌号", "业主名称", "电话"};
-    struct Case { QString text; QStringList expected; };
-    const Case cases[] = {
+    // Typed one after another: each text with the rows it leaves.
+    const std::pair<QString, QStringList> typed[] = {
         {"1", {"1-101", "1-102", "2-101", "2-102", "3-101"}},
         {"10", {"1-101", "1-102", "2-101", "2-102", "3-101"}},  // one more keystroke
         {"101", {"1-101", "2-101", "3-101"}},
@@ -117,9 +117,9 @@ TEST_F(DatasetTest, TextFilterOverColumnsStaysWithinEachAndFollowsChanges) {
         {"o'brien139", {}},
         {QString(QChar(0xFFFF)), {}},   // no character joins two columns
     };
-    for (const Case& c : cases) {
-        ds.setFilter(c.text, cols);
-        EXPECT_EQ(visibleHouses(ds), c.expected) << c.text.toStdString();
+    for (const auto& [text, houses] : typed) {
+        ds.setFilter(text, cols);
+        EXPECT_EQ(visibleHouses(ds), houses) << text.toStdString();
     }
 
     ds.setFilter(QStringLiteral("1"), cols);
