@@ -1,11 +1,14 @@
 // The property list report ("report 房产信息 --pdf") written as PDF for 10,000 and 100,000
-// houses: rendering the pages and writing the file, against the goals of one and five seconds.
-// The process's peak memory after each size shows how it grows with the number of pages.
+// houses: laying out the pages and writing them to the file, against the goals of one and five
+// seconds.
+// The process's peak memory after each size, and how much the export itself added to the loaded
+// rows, show how it grows with the number of pages.
 #include "fee_history.h"
 #include "reports/report_engine.h"
 #include "reports/report_form.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <sys/resource.h>
 
@@ -21,7 +24,21 @@ bench::Estate& estate(int houses) {
     return *f;
 }
 
-std::map<int, double> peakMB;
+std::map<int, double> peakMB, exportPeakMB;
+
+// The resident set now and at its highest since the last reset, in MB (Linux /proc).
+double statusMB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+// Lets the highest resident set start again from the present one.
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
 
 void listToPdf(benchmark::State& state) {
     const int houses = int(state.range(0));
@@ -33,15 +50,18 @@ void listToPdf(benchmark::State& state) {
     form.setRecordCount(e.dm.ADODS_fcxx->recordCount());
     const QString pdf = e.dir.filePath(QStringLiteral("fcxx.pdf"));
     int pages = 0;
+    resetPeak();
+    const double before = statusMB("VmRSS:");
     bench::timeEach(state, std::to_string(houses), [&] {
-        const report::RenderedReport r = form.render();
-        const QString error = report::writePdf(r, pdf);
+        report::ReportCounts counts;
+        const QString error = form.exportPdf(pdf, &counts);
         if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());
-        pages = r.pageCount();
+        pages = counts.pages;
     });
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     peakMB[houses] = double(u.ru_maxrss) / 1024.0;
+    exportPeakMB[houses] = statusMB("VmHWM:") - before;
     state.counters["pages"] = pages;
     state.counters["pdf_MB"] = double(QFileInfo(pdf).size()) / (1024.0 * 1024.0);
 }
@@ -60,8 +80,10 @@ int main(int argc, char** argv) {
     for (const auto& [houses, goal] : std::map<int, double>{{10000, 1.0}, {100000, 5.0}}) {
         const auto it = bench::book().find(std::to_string(houses));
         if (it == bench::book().end()) continue;
-        std::printf("%7d rows: %8.0f ms  (goal <= %.0f ms) %s; process peak so far %.0f MB\n", houses,
-                    it->second * 1e3, goal * 1e3, it->second <= goal ? "met" : "NOT MET", peakMB[houses]);
+        std::printf("%7d rows: %8.0f ms  (goal <= %.0f ms) %s; process peak so far %.0f MB, of which the export "
+                    "added %.0f MB to the loaded rows\n",
+                    houses, it->second * 1e3, goal * 1e3, it->second <= goal ? "met" : "NOT MET", peakMB[houses],
+                    exportPeakMB[houses]);
     }
     benchmark::Shutdown();
     return 0;

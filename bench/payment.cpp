@@ -2,6 +2,7 @@
 // (choose the house, pay; then the window readies itself for the next), beside the raw engine making the same writes in one
 // transaction: the receipt number, the receipt, the fee rows marked paid. Over 10,000, 100,000
 // and 1,000,000 fee rows of 8,000 houses: at a million every house has ten years of paid history.
+// A second raw transaction also writes the audit row the program keeps of every payment.
 #include "collection/fee_collection.h"
 #include "fee_history.h"
 
@@ -19,6 +20,10 @@ struct PayFile {
     explicit PayFile(qint64 rows) : estate(kHouses, rows) {
         Statement st(estate.dm.mainADOC, QStringLiteral("select [门牌号] from [房屋信息] order by [门牌号]"));
         while (st.step()) houses << st.value(0).toString();
+        // On a shared disk the wait for the commit to reach it swamps the rest; without that
+        // wait (both sides alike) the ratio shows what the program itself adds.
+        if (qEnvironmentVariableIntValue("QINGHE_BENCH_NO_SYNC") == 1)
+            estate.dm.mainADOC.exec(QStringLiteral("PRAGMA synchronous=OFF"));
     }
     QString nextHouse() { return houses.at(next++ % houses.size()); }
 };
@@ -51,10 +56,16 @@ void programPayment(benchmark::State& state) {
 
 void exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-void rawPayment(benchmark::State& state) {
+// The raw engine's payment; withAudit adds the audit row the program writes with every payment
+// (the one persistent write the bare payment leaves out).
+void rawPaymentOf(benchmark::State& state, bool withAudit) {
     PayFile& f = file(state.range(0));
     sqlite3* db = f.estate.dm.mainADOC.handle();
-    sqlite3_stmt *number = nullptr, *receipt = nullptr, *paid = nullptr;
+    sqlite3_stmt *number = nullptr, *receipt = nullptr, *paid = nullptr, *audit = nullptr;
+    sqlite3_prepare_v2(db, "insert into [操作日志] ([操作时间],[操作人员],[工作站],[操作类型],[门牌号],[单据编号],"
+                           "[变更前金额],[变更后金额],[说明]) values(?1,'超级用户','bench','收费',?2,?3,0,106.2,"
+                           "'收款方式：现金，费用金额：106.20')",
+                       -1, &audit, nullptr);
     sqlite3_prepare_v2(db, "insert into [收款单号] ([收费日期],[单据编号]) values(?1,?2)", -1, &number, nullptr);
     sqlite3_prepare_v2(db, "insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
                            "[优惠金额],[收款方式],[收款人],[备注]) values(?1,?2,?3,'业主',106.2,106.2,0,'现金','超级用户','')",
@@ -62,7 +73,7 @@ void rawPayment(benchmark::State& state) {
     sqlite3_prepare_v2(db, "update [物业费明细] set [是否已缴]=1,[交费日期]=?1,[单据编号]=?2 where [门牌号]=?3 and [是否已缴]=0",
                        -1, &paid, nullptr);
     int seq = 0;
-    bench::timeEach(state, "raw/" + std::to_string(state.range(0)), [&] {
+    bench::timeEach(state, (withAudit ? "raw+audit/" : "raw/") + std::to_string(state.range(0)), [&] {
         const QByteArray house = f.nextHouse().toUtf8();
         const QByteArray no = "RW261221" + QByteArray::number(++seq).rightJustified(4, '0');
         exec(db, "begin");
@@ -80,23 +91,40 @@ void rawPayment(benchmark::State& state) {
         sqlite3_bind_text(paid, 3, house.constData(), -1, SQLITE_TRANSIENT);
         sqlite3_step(paid);
         sqlite3_reset(paid);
+        if (withAudit) {
+            sqlite3_bind_text(audit, 1, "2026-12-21 10:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_text(audit, 2, house.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(audit, 3, no.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(audit);
+            sqlite3_reset(audit);
+        }
         exec(db, "commit");
     });
     sqlite3_finalize(number);
     sqlite3_finalize(receipt);
     sqlite3_finalize(paid);
+    sqlite3_finalize(audit);
 }
+
+void rawPayment(benchmark::State& state) { rawPaymentOf(state, false); }
+void rawPaymentWithAudit(benchmark::State& state) { rawPaymentOf(state, true); }
 
 }  // namespace
 
 BENCHMARK(programPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(rawPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(rawPaymentWithAudit)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char** argv) {
     return bench::runAsOperator(argc, argv, [] {
         std::printf("\nOne cash payment, the program / the raw engine's one transaction:\n");
         for (qint64 n : kSizes) {
             const std::string a = "program/" + std::to_string(n), b = "raw/" + std::to_string(n);
+            bench::printRatio(("at " + std::to_string(n) + " fee rows").c_str(), a, b, 1.3);
+        }
+        std::printf("\nThe same, the raw transaction writing the audit row too:\n");
+        for (qint64 n : kSizes) {
+            const std::string a = "program/" + std::to_string(n), b = "raw+audit/" + std::to_string(n);
             bench::printRatio(("at " + std::to_string(n) + " fee rows").c_str(), a, b, 1.3);
         }
         bench::printRatio("program at 1,000,000 rows / at 10,000 rows (flat)", "program/1000000", "program/10000", 1.3);

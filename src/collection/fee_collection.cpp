@@ -24,10 +24,14 @@ const QString kReceiptMaxSql = QStringLiteral("select max([单据编号]) from [
 
 Money moneyOf(const QVariant& v) { return Money::fromDouble(v.toDouble()); }
 
-bool ticked(const QVariant& v) { return v.isValid() && v.toLongLong() != 0; }
+// A kept statement is reset when its work is done, however it ends: one left on a row would
+// keep the file's read lock and stall another counter's payment.
+struct ResetAfter {
+    Statement& st;
+    ~ResetAfter() { st.reset(); }
+};
 
-// The counter's working list of the house's unpaid rows.
-void emptyWorkList(Connection& conn) { runSql(conn, QStringLiteral("delete from [临时交费单]")); }
+bool ticked(const QVariant& v) { return v.isValid() && v.toLongLong() != 0; }
 
 }  // namespace
 
@@ -45,6 +49,21 @@ void fillFeeBill(report::ReportForm& form, const FeeBill& bill) {
 }
 
 FeeCollection::FeeCollection(TzavuriDMForm& dm) : dm_(dm) {}
+
+FeeCollection::~FeeCollection() = default;
+
+Statement& FeeCollection::statement(std::unique_ptr<Statement>& slot, const QString& sql) {
+    if (!slot) slot = std::make_unique<Statement>(dm_.mainADOC, sql);
+    slot->reset();
+    return *slot;
+}
+
+// The counter's working list of the house's unpaid rows.
+void FeeCollection::emptyWorkList() {
+    Statement& clear = statement(clearWork_, QStringLiteral("delete from [临时交费单]"));
+    ResetAfter done{clear};
+    clear.exec();
+}
 
 Dataset* FeeCollection::workList() const { return dm_.ADODS_tmpjfd; }
 Dataset* FeeCollection::houseList() const { return dm_.ADODS_jfzh; }
@@ -74,7 +93,7 @@ void FeeCollection::prepare() {
     Dataset* ds = workList();
     ds->close();
     ds->clearFilter();
-    emptyWorkList(dm_.mainADOC);
+    emptyWorkList();
     ds->open();
     f_.receiptNumber = nextReceiptNumber();
 }
@@ -105,17 +124,19 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
     {
         // The working list is this counter's own; the fee rows are only read.
         Transaction t(dm_.mainADOC, Transaction::Lock::Read);
-        emptyWorkList(dm_.mainADOC);
+        emptyWorkList();
         // Only the house's unpaid rows are read: its paid history stays in the index.
-        Statement fees(dm_.mainADOC,
-                       QStringLiteral("select [费项名称],[单位价格],[费项周期],[本次用量],[应交费用],[上次日期],[本次日期],"
-                                      "[交费限期],[记录人],[档案名称],[编号] from [物业费明细] where [门牌号]=:mph"
-                                      " and ([是否已缴]=0 or [是否已缴] is null) order by [本次日期] DESC"));
+        Statement& fees = statement(
+            unpaidRows_, QStringLiteral("select [费项名称],[单位价格],[费项周期],[本次用量],[应交费用],[上次日期],[本次日期],"
+                                        "[交费限期],[记录人],[档案名称],[编号] from [物业费明细] where [门牌号]=:mph"
+                                        " and ([是否已缴]=0 or [是否已缴] is null) order by [本次日期] DESC"));
+        ResetAfter feesDone{fees};
         fees.bind(QStringLiteral("mph"), houseNumber);
-        Statement ins(dm_.mainADOC,
-                      QStringLiteral("insert into [临时交费单] ([交费],[费项名称],[计费单价],[费项周期],[本次用量],"
+        Statement& ins = statement(
+            addWork_, QStringLiteral("insert into [临时交费单] ([交费],[费项名称],[计费单价],[费项周期],[本次用量],"
                                      "[费用金额],[起收日期],[到期日期],[交费限期],[记录人],[抄表档案],[编号]) "
                                      "values(1,:fxmc,:jfdj,:fxzq,:bcyl,:fyje,:qsrq,:dqrq,:jfqx,:jlr,:cbda,:bh)"));
+        ResetAfter insDone{ins};
         while (fees.step()) {
             ins.bind(QStringLiteral("fxmc"), fees.value(0));
             ins.bind(QStringLiteral("jfdj"), roundPrice(fees.value(1).toDouble()));
@@ -137,12 +158,15 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
     monthOn_ = itemOn_ = false;
     ds->open();
 
-    Statement house(dm_.mainADOC,
-                    QStringLiteral("select [帐户余额],[业主名称] from [房屋信息] where [门牌号]=:mph"));
-    house.bind(QStringLiteral("mph"), houseNumber);
-    if (house.step()) {
-        f_.balance = moneyOf(house.value(0));
-        f_.ownerName = house.value(1).toString();
+    {
+        Statement& house =
+            statement(houseRow_, QStringLiteral("select [帐户余额],[业主名称] from [房屋信息] where [门牌号]=:mph"));
+        ResetAfter done{house};
+        house.bind(QStringLiteral("mph"), houseNumber);
+        if (house.step()) {
+            f_.balance = moneyOf(house.value(0));
+            f_.ownerName = house.value(1).toString();
+        }
     }
     recomputeOwed();
     f_.selectedCount = f_.owedCount;
@@ -160,7 +184,8 @@ void FeeCollection::recomputeOwed() {
     f_.owedCount = 0;
     f_.owedTotal = Money();
     if (!ds->isOpen()) return;
-    Statement st(dm_.mainADOC, QStringLiteral("select [费用金额] from [临时交费单]"));
+    Statement& st = statement(owedRows_, QStringLiteral("select [费用金额] from [临时交费单]"));
+    ResetAfter done{st};
     while (st.step()) {
         ++f_.owedCount;
         f_.owedTotal += moneyOf(st.value(0));
@@ -355,18 +380,38 @@ PaymentResult FeeCollection::pay(const QString& company) {
     result.balanceAfter = f_.balance;
 
     Transaction t(conn);
-    const QString number = nextReceiptNumber();
+    const QDate day = today();
+    Statement& highest = statement(numberMax_, kReceiptMaxSql);
+    QString number;
+    {
+        ResetAfter done{highest};
+        highest.bind(QStringLiteral("sfrq"), dateText(day));
+        const QVariant top = highest.scalar();
+        number = documentNumberAfter(top.isNull() ? QString() : top.toString(), QStringLiteral("SF"), day);
+    }
     result.receiptNumber = number;
-    runSql(conn, QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values(:sfrq,:djbh)"),
-           {{"sfrq", todayText()}, {"djbh", number}});
+    Statement& addNumber =
+        statement(addNumber_, QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values(:sfrq,:djbh)"));
+    {
+        ResetAfter done{addNumber};
+        addNumber.bind(QStringLiteral("sfrq"), todayText());
+        addNumber.bind(QStringLiteral("djbh"), number);
+        addNumber.exec();
+    }
     insertReceipt(conn, {now, number, f_.houseNumber, f_.ownerName, f_.selectedTotal, f_.due, f_.discount,
                          method, currentOperator(), remark});
-    runSql(conn, QStringLiteral("delete from [临时交费单明细]"));
-    Statement line(conn, QStringLiteral("insert into [临时交费单明细] ([费项名称],[计费单价],[费项周期],[本次用量],[费用金额]) "
-                                        "values(:fxmc,:jfdj,:fxzq,:bcyl,:fyje)"));
+    {
+        Statement& clear = statement(clearLines_, QStringLiteral("delete from [临时交费单明细]"));
+        ResetAfter done{clear};
+        clear.exec();
+    }
+    Statement& line = statement(addLine_, QStringLiteral("insert into [临时交费单明细] ([费项名称],[计费单价],[费项周期],"
+                                                         "[本次用量],[费用金额]) values(:fxmc,:jfdj,:fxzq,:bcyl,:fyje)"));
+    ResetAfter lineDone{line};
     // A row paid or removed since it was listed must not be charged again.
-    Statement paid(conn, QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,[单据编号]=:djbh "
-                                        "where [编号]=:bh and ([是否已缴]=0 or [是否已缴] is null)"));
+    Statement& paid = statement(markPaid_, QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,"
+                                                          "[单据编号]=:djbh where [编号]=:bh and ([是否已缴]=0 or [是否已缴] is null)"));
+    ResetAfter paidDone{paid};
     for (int r = 0; r < ds->recordCount(); ++r) {
         if (!isTicked(r)) continue;
         line.bind(QStringLiteral("fxmc"), ds->value(r, QStringLiteral("费项名称")));
@@ -413,7 +458,7 @@ void FeeCollection::clearForNextPayment() {
     remark_.clear();
     Dataset* ds = workList();
     ds->close();
-    emptyWorkList(dm_.mainADOC);
+    emptyWorkList();
     ds->open();
     f_.receiptNumber = nextReceiptNumber();
 }

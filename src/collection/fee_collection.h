@@ -19,7 +19,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 class Dataset;
+class Statement;
 class TzavuriDMForm;
 
 namespace report {
@@ -77,6 +80,9 @@ struct PaymentResult {
 class FeeCollection {
 public:
     explicit FeeCollection(TzavuriDMForm& dm);
+    ~FeeCollection();
+    FeeCollection(const FeeCollection&) = delete;
+    FeeCollection& operator=(const FeeCollection&) = delete;
 
     Dataset* workList() const;
     Dataset* houseList() const;
@@ -140,8 +146,14 @@ private:
     void resetAmounts();
     void applyFilter();
     Money rowAmount(int visibleRow) const;
+    // The statements every payment runs, prepared once for the window's life (and again after
+    // the connection is reopened).
+    Statement& statement(std::unique_ptr<Statement>& slot, const QString& sql);
+    void emptyWorkList();
 
     TzavuriDMForm& dm_;
+    std::unique_ptr<Statement> clearWork_, unpaidRows_, addWork_, houseRow_, owedRows_;
+    std::unique_ptr<Statement> numberMax_, addNumber_, clearLines_, addLine_, markPaid_;
     CollectionFigures f_;
     bool monthOn_ = false;
     QString month_;

@@ -127,14 +127,14 @@ int runAdminReport(TzavuriDMForm& dm, const QStringList& args, QTextStream& out,
         form.setDataset(ds);
         def->fill(form);
         form.setRecordCount(ds->recordCount());
-        const report::RenderedReport rendered = form.render();
         const QString path = QFileInfo(pdf).absoluteFilePath();
-        const QString error = report::writePdf(rendered, path);
+        report::ReportCounts counts;
+        const QString error = form.exportPdf(path, &counts);
         if (!error.isEmpty()) throw AppError(error);
         out << QStringLiteral("已输出报表“%1”：%2 条记录，%3 页 → %4\n")
                    .arg(def->name)
-                   .arg(rendered.rowCount)
-                   .arg(rendered.pageCount())
+                   .arg(counts.rows)
+                   .arg(counts.pages)
                    .arg(path);
         out.flush();
         return kOk;

@@ -2,6 +2,7 @@
 
 #include "common/money.h"
 #include "reports/field_text.h"
+#include "reports/plain_glyphs.h"
 #include "reports/row_source.h"
 #include "storage/errors.h"
 
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QSaveFile>
 #include <QTextLayout>
 
@@ -33,6 +35,19 @@ int fontSlot(RenderedReport& out, const FontSpec& font) {
 }
 
 constexpr double kEps = 1e-6;
+constexpr double kPageNumberHeight = 4;  // mm, at the top of the bottom margin
+
+// "第 N 页 / 共 M 页" of page index of count, just under the printable area.
+DrawItem pageNumberItem(RenderedReport& out, const ReportTemplate& tpl, int index, int count) {
+    DrawItem item;
+    item.kind = DrawItem::Kind::Text;
+    item.font = quint8(fontSlot(out, FontSpec{9, false}));
+    item.flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
+    item.rect = QRectF(tpl.margins.left(), tpl.paper.height() - tpl.margins.bottom() + 0.5, tpl.printableWidth(),
+                       std::min(kPageNumberHeight, tpl.margins.bottom() - 1));
+    item.text = QStringLiteral("第 %1 页 / 共 %2 页").arg(index + 1).arg(count);
+    return item;
+}
 constexpr double kRefDpi = 1200;  // text is measured at this resolution
 constexpr double kTextInset = 0.4;   // mm between a text and its cell edge
 constexpr double kFrameInset = 1.0;  // mm between a text and its box
@@ -120,24 +135,62 @@ public:
     }
 
     RenderedReport run() {
+        layOut();
+        return std::move(out_);
+    }
+
+    // Pages go to the sink as they are finished. A first pass without drawing finds the
+    // page count the page numbers print (and keeps each row's height for the second).
+    ReportCounts stream(const PageSink& sink) {
+        dry_ = true;
+        layOut();
+        const int pages = pagesStarted_;
+        dry_ = false;
+        pagesStarted_ = 0;
+        y_ = 0;
+        sink_ = &sink;
+        totalPages_ = pages;
+        layOut();
+        finishPage();
+        return {out_.rowCount, pages};
+    }
+
+private:
+    void layOut() {
         newPage(true);
         const int n = (rows_ && tpl_.detail.present()) ? rows_->rowCount() : 0;
         const double maxRow = bottom_ - (tpl_.margins.top() + tpl_.columnHeader.height);
         for (int r = 0; r < n; ++r) {
-            for (auto& [el, acc] : sums_) acc.add(valueOf(r, column(el)));
-            const double h = std::min(rowHeight(r), std::max(maxRow, tpl_.detail.height));
+            if (!dry_)
+                for (auto& [el, acc] : sums_) acc.add(valueOf(r, column(el)));
+            const double h = std::min(heightOf(r), std::max(maxRow, tpl_.detail.height));
             if (y_ + h > bottom_ + kEps) newPage(false);
             emitBand(tpl_.detail, r, h);
-            ++out_.rowCount;
+            if (!dry_) ++out_.rowCount;
         }
         if (tpl_.summary.present()) {
             if (y_ + tpl_.summary.height > bottom_ + kEps) newPage(false);
             emitBand(tpl_.summary, -1, tpl_.summary.height);
         }
-        return std::move(out_);
     }
 
-private:
+    // A row's height, measured once when the report is laid out twice.
+    double heightOf(int row) {
+        if (!dry_ && size_t(row) < heights_.size()) return heights_[size_t(row)];
+        const double h = rowHeight(row);
+        if (dry_) heights_.push_back(h);
+        return h;
+    }
+
+    // Hands the page just laid out to the sink, numbered, and lets it go.
+    void finishPage() {
+        if (!sink_ || out_.pages.empty()) return;
+        Page page = std::move(out_.pages.back());
+        out_.pages.clear();
+        if (tpl_.pageNumbers) page.push_back(pageNumberItem(out_, tpl_, pagesStarted_ - 1, totalPages_));
+        (*sink_)(out_, page);
+    }
+
     // A field the rows do not have prints empty (a report can be pointed at a list that lacks
     // some of its columns); its sum is zero.
     void resolveFields(const Band& band) {
@@ -161,8 +214,11 @@ private:
     int fontIndex(const Element& e) {
         const FontSpec fontSpec{e.pointSize, e.bold, e.strikeOut};
         const int index = fontSlot(out_, fontSpec);
-        if (size_t(index) == metrics_.size())
-            metrics_.push_back(std::make_unique<QFontMetricsF>(reportFont(fontSpec), &referenceDevice()));
+        if (size_t(index) == metrics_.size()) {
+            const QFont font = reportFont(fontSpec);
+            metrics_.push_back(std::make_unique<QFontMetricsF>(font, &referenceDevice()));
+            plain_.push_back(std::make_unique<PlainGlyphs>(QRawFont::fromFont(QFont(font, &referenceDevice()))));
+        }
         return index;
     }
 
@@ -190,7 +246,9 @@ private:
     }
 
     void newPage(bool first) {
-        out_.pages.emplace_back();
+        finishPage();
+        ++pagesStarted_;
+        if (!dry_) out_.pages.emplace_back();
         y_ = tpl_.margins.top();
         if (first && tpl_.title.present()) emitBand(tpl_.title, -1, tpl_.title.height);
         if (tpl_.columnHeader.present()) emitBand(tpl_.columnHeader, -1, tpl_.columnHeader.height);
@@ -223,6 +281,10 @@ private:
     }
 
     void emitBand(const Band& band, int row, double height) {
+        if (dry_) {
+            y_ += height;
+            return;
+        }
         const QPointF origin(tpl_.margins.left(), y_);
         const double grow = height - band.height;
         for (const Element& e : band.elements) {
@@ -274,10 +336,12 @@ private:
     const RowSource* rows_;
     RenderedReport out_;
     std::vector<std::unique_ptr<QFontMetricsF>> metrics_;
+    std::vector<std::unique_ptr<PlainGlyphs>> plain_;  // by font, beside metrics_
     // Widths of the texts measured so far, by font: a list repeats most of its texts.
     std::map<int, std::unordered_map<QString, double>> advances_;
 
     double advance(int font, const QString& text) {
+        if (double w = 0; plain_[size_t(font)]->width(text, &w)) return w;
         auto& known = advances_[font];
         const auto it = known.find(text);
         if (it != known.end()) return it->second;
@@ -288,6 +352,12 @@ private:
     std::map<const Element*, Accumulator> sums_;
     double y_ = 0;
     double bottom_ = 0;
+    // Laying out page by page.
+    const PageSink* sink_ = nullptr;
+    bool dry_ = false;            // the counting pass: pages and heights, nothing drawn
+    int pagesStarted_ = 0;
+    int totalPages_ = 0;
+    std::vector<double> heights_;  // each row's height from the counting pass
 };
 
 QPageSize pageSizeOf(const RenderedReport& r) {
@@ -298,24 +368,11 @@ QPageSize pageSizeOf(const RenderedReport& r) {
 
 namespace {
 
-constexpr double kPageNumberHeight = 4;  // mm, at the top of the bottom margin
-
 // Numbers the pages just under the printable area, once they are all laid out: the bands keep
 // the page geometry they were given, and the number stays well clear of the paper's edge.
 void numberPages(RenderedReport& out, const ReportTemplate& tpl) {
-    const int font = fontSlot(out, FontSpec{9, false});
     const int n = out.pageCount();
-    const QRectF rect(tpl.margins.left(), tpl.paper.height() - tpl.margins.bottom() + 0.5, tpl.printableWidth(),
-                      std::min(kPageNumberHeight, tpl.margins.bottom() - 1));
-    for (int i = 0; i < n; ++i) {
-        DrawItem item;
-        item.kind = DrawItem::Kind::Text;
-        item.font = quint8(font);
-        item.flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
-        item.rect = rect;
-        item.text = QStringLiteral("第 %1 页 / 共 %2 页").arg(i + 1).arg(n);
-        out.pages[size_t(i)].push_back(item);
-    }
+    for (int i = 0; i < n; ++i) out.pages[size_t(i)].push_back(pageNumberItem(out, tpl, i, n));
 }
 
 }  // namespace
@@ -324,6 +381,11 @@ RenderedReport renderReport(const ReportTemplate& tpl, const Captions& captions,
     RenderedReport out = Renderer(tpl, captions, rows).run();
     if (tpl.pageNumbers) numberPages(out, tpl);
     return out;
+}
+
+ReportCounts streamReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows,
+                          const PageSink& sink) {
+    return Renderer(tpl, captions, rows).stream(sink);
 }
 
 QFont reportFont(const FontSpec& fontSpec) {
@@ -347,8 +409,8 @@ public:
         double width = 0;
     };
 
-    const Shaped& get(const QFont& font, int fontIndex, const QString& text, const QPaintDevice* device) {
-        auto& perFont = byFont_[fontIndex];
+    const Shaped& get(const QFont& font, const FontSpec& spec, const QString& text, const QPaintDevice* device) {
+        auto& perFont = ofFont(spec).texts;
         auto it = perFont.find(text);
         if (it != perFont.end()) return it->second;
         // Texts that never come back (house numbers, amounts) must not make it grow with the pages.
@@ -369,14 +431,84 @@ public:
         return perFont.emplace(text, std::move(shaped)).first->second;
     }
 
+    // The plain texts' glyphs of the font on the device (see plain_glyphs.h): no shaping, no cache.
+    PlainGlyphs& plain(const QFont& font, const FontSpec& spec, const QPaintDevice* device) {
+        Font& f = ofFont(spec);
+        if (!f.plain) f.plain = std::make_unique<PlainGlyphs>(QRawFont::fromFont(QFont(font, device)));
+        return *f.plain;
+    }
+
 private:
+    using Texts = std::unordered_map<QString, Shaped>;
+    struct Font {
+        FontSpec spec;
+        Texts texts;
+        std::unique_ptr<PlainGlyphs> plain;
+    };
+    // By the font itself, not its place in a font table: the sections of one print number
+    // their fonts each in their own way.
+    Font& ofFont(const FontSpec& spec) {
+        for (Font& f : byFont_)
+            if (f.spec == spec) return f;
+        byFont_.push_back(Font{spec, {}, nullptr});
+        return byFont_.back();
+    }
+
     static constexpr size_t kMaxTexts = 4096;  // per font
-    std::map<int, std::unordered_map<QString, Shaped>> byFont_;
+    std::vector<Font> byFont_;
 };
 
-void paintPageShaped(QPainter& painter, const RenderedReport& report, int pageIndex, double pxPerMm,
+// The glyphs of a page's single-line texts, gathered by font and drawn in one call per font
+// once the page is laid out: drawing costs the PDF writer mostly by the call, not by the glyph.
+// Runs with a line through or under them are drawn on their own (the line spans the run).
+class GlyphBatches {
+public:
+    void add(QPainter& painter, QPointF at, const QGlyphRun& run) {
+        if (run.strikeOut() || run.underline() || run.overline() || run.isRightToLeft()) {
+            painter.drawGlyphRun(at, run);
+            return;
+        }
+        Batch& b = batchOf(run.rawFont());
+        b.glyphs += run.glyphIndexes();
+        for (const QPointF& p : run.positions()) b.positions.push_back(p + at);
+    }
+
+    // A plain text (one PlainGlyphs could measure), its line's top-left corner at `at`.
+    void addPlain(PlainGlyphs& plain, QPointF at, const QString& text) {
+        Batch& b = batchOf(plain.font());
+        plain.append(text, at, b.glyphs, b.positions);
+    }
+
+    void draw(QPainter& painter) {
+        for (Batch& b : batches_) {
+            if (b.glyphs.isEmpty()) continue;
+            QGlyphRun run;
+            run.setRawFont(b.font);
+            run.setGlyphIndexes(b.glyphs);
+            run.setPositions(b.positions);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+            b.glyphs.clear();
+            b.positions.clear();
+        }
+    }
+
+private:
+    struct Batch {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    Batch& batchOf(const QRawFont& font) {
+        for (Batch& b : batches_)
+            if (b.font == font) return b;
+        batches_.push_back(Batch{font, {}, {}});
+        return batches_.back();
+    }
+    std::vector<Batch> batches_;
+};
+
+void paintPageShaped(QPainter& painter, const RenderedReport& report, const Page& page, double pxPerMm,
                      QPointF origin, ShapedTexts& shapedTexts) {
-    if (pageIndex < 0 || pageIndex >= report.pageCount()) return;
     const double dpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
     std::vector<QFont> fonts;
     std::vector<double> lineHeights;
@@ -401,7 +533,8 @@ void paintPageShaped(QPainter& painter, const RenderedReport& report, int pageIn
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     int currentFont = -1;
-    for (const DrawItem& item : report.pages[size_t(pageIndex)]) {
+    GlyphBatches glyphs;
+    for (const DrawItem& item : page) {
         const QRectF r = toPx(item.rect);
         switch (item.kind) {
         case DrawItem::Kind::Text:
@@ -416,12 +549,22 @@ void paintPageShaped(QPainter& painter, const RenderedReport& report, int pageIn
                 painter.restore();
             } else if (item.flags & Qt::TextSingleLine) {
                 // Placed as drawText would: aligned across the box, centred down it.
-                const ShapedTexts::Shaped& shaped = shapedTexts.get(fonts.at(item.font), item.font, item.text, painter.device());
+                const QFont& font = fonts.at(item.font);
+                const FontSpec& spec = report.fonts.at(item.font);
+                PlainGlyphs& plain = shapedTexts.plain(font, spec, painter.device());
+                double width = 0;
+                const bool isPlain = plain.width(item.text, &width);
+                const ShapedTexts::Shaped* shaped =
+                    isPlain ? nullptr : &shapedTexts.get(font, spec, item.text, painter.device());
+                if (shaped) width = shaped->width;
                 double x = r.left();
-                if (item.flags & Qt::AlignRight) x = r.right() - shaped.width;
-                else if (item.flags & Qt::AlignHCenter) x = r.left() + (r.width() - shaped.width) / 2;
+                if (item.flags & Qt::AlignRight) x = r.right() - width;
+                else if (item.flags & Qt::AlignHCenter) x = r.left() + (r.width() - width) / 2;
                 const double y = r.top() + (r.height() - lineHeights.at(item.font)) / 2;
-                for (const QGlyphRun& run : shaped.runs) painter.drawGlyphRun(QPointF(x, y), run);
+                if (isPlain)
+                    glyphs.addPlain(plain, QPointF(x, y), item.text);
+                else
+                    for (const QGlyphRun& run : shaped->runs) glyphs.add(painter, QPointF(x, y), run);
             } else {
                 painter.drawText(r, item.flags, item.text);
             }
@@ -434,6 +577,7 @@ void paintPageShaped(QPainter& painter, const RenderedReport& report, int pageIn
             break;
         }
     }
+    glyphs.draw(painter);
     painter.restore();
 }
 
@@ -441,35 +585,72 @@ void paintPageShaped(QPainter& painter, const RenderedReport& report, int pageIn
 
 void paintPage(QPainter& painter, const RenderedReport& report, int pageIndex, double pxPerMm,
                QPointF origin) {
+    if (pageIndex < 0 || pageIndex >= report.pageCount()) return;
     ShapedTexts shapedTexts;
-    paintPageShaped(painter, report, pageIndex, pxPerMm, origin, shapedTexts);
+    paintPageShaped(painter, report, report.pages[size_t(pageIndex)], pxPerMm, origin, shapedTexts);
+}
+
+struct PdfStream::Writer {
+    QString path;
+    QSaveFile file;
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    ShapedTexts shapedTexts;
+    int pages = 0;
+    QString error;
+
+    explicit Writer(const QString& p) : path(p), file(p) {}
+
+    bool begin(const RenderedReport& first) {
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
+            return false;
+        }
+        writer = std::make_unique<QPdfWriter>(&file);
+        writer->setResolution(int(kRefDpi));
+        writer->setPageLayout(QPageLayout(pageSizeOf(first), QPageLayout::Portrait, QMarginsF()));
+        writer->setTitle(first.caption);
+        writer->setCreator(QStringLiteral("青禾物业管理系统"));
+        if (!painter.begin(writer.get())) {
+            error = QStringLiteral("无法生成PDF文件“%1”！").arg(path);
+            return false;
+        }
+        return true;
+    }
+};
+
+PdfStream::PdfStream(const QString& path) : w_(std::make_unique<Writer>(path)) {}
+
+PdfStream::~PdfStream() {
+    if (w_->painter.isActive()) w_->painter.end();
+    w_->writer.reset();
+    w_->file.cancelWriting();
+}
+
+void PdfStream::addPage(const RenderedReport& layout, const Page& page) {
+    Writer& w = *w_;
+    if (!w.error.isEmpty()) return;
+    if (w.pages == 0 && !w.begin(layout)) return;
+    if (w.pages > 0) w.writer->newPage();
+    paintPageShaped(w.painter, layout, page, w.writer->resolution() / 25.4, {}, w.shapedTexts);
+    ++w.pages;
+}
+
+QString PdfStream::finish() {
+    Writer& w = *w_;
+    if (w.error.isEmpty() && w.pages == 0) w.error = QStringLiteral("无法生成PDF文件“%1”！").arg(w.path);
+    if (!w.error.isEmpty()) return w.error;
+    w.painter.end();
+    w.writer.reset();
+    if (!w.file.commit()) return QStringLiteral("无法写入文件“%1”：%2").arg(w.path, w.file.errorString());
+    return {};
 }
 
 QString writePdf(const RenderedReport& report, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(int(kRefDpi));
-        writer.setPageLayout(QPageLayout(pageSizeOf(report), QPageLayout::Portrait, QMarginsF()));
-        writer.setTitle(report.caption);
-        writer.setCreator(QStringLiteral("青禾物业管理系统"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
-            return QStringLiteral("无法生成PDF文件“%1”！").arg(path);
-        }
-        const double pxPerMm = writer.resolution() / 25.4;
-        ShapedTexts shapedTexts;
-        for (int i = 0; i < report.pageCount(); ++i) {
-            if (i > 0) writer.newPage();
-            paintPageShaped(painter, report, i, pxPerMm, {}, shapedTexts);
-        }
-        painter.end();
-    }
-    if (!file.commit()) return QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
-    return {};
+    PdfStream pdf(path);
+    for (const Page& page : report.pages) pdf.addPage(report, page);
+    if (report.pages.empty()) pdf.addPage(report, Page());  // a blank page, as the printer would give
+    return pdf.finish();
 }
 
 void preparePrinter(const RenderedReport& report, QPrinter& printer) {
@@ -502,7 +683,7 @@ QString printReport(const RenderedReport& report, QPrinter& printer) {
                 return QStringLiteral("打印失败！");
             }
             firstPage = false;
-            paintPageShaped(painter, report, p - 1, pxPerMm, {}, shapedTexts);
+            paintPageShaped(painter, report, report.pages[size_t(p - 1)], pxPerMm, {}, shapedTexts);
         }
     }
     if (!painter.end()) return QStringLiteral("打印失败！");

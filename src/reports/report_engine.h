@@ -13,7 +13,9 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QIODevice;
@@ -58,6 +60,22 @@ using Captions = std::map<QString, QString>;
 // the rows lack prints empty and sums to zero.
 RenderedReport renderReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows);
 
+// What a report laid out page by page came to: detail rows printed and pages handed on.
+struct ReportCounts {
+    int rows = 0;
+    int pages = 0;
+};
+
+// Receives each page as soon as it is laid out, with the report's caption, paper and the fonts
+// its pages have used so far (layout.pages stays empty); the page is gone once it returns.
+using PageSink = std::function<void(const RenderedReport& layout, const Page& page)>;
+
+// Lays the report out exactly as renderReport does, page numbers included, but hands the pages
+// to sink one at a time and keeps none: what a long list needs to go to paper or PDF in memory
+// that does not grow with its pages.
+ReportCounts streamReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows,
+                          const PageSink& sink);
+
 // The report font at its nominal point size.
 QFont reportFont(const FontSpec& fontSpec);
 
@@ -69,6 +87,24 @@ void paintPage(QPainter& painter, const RenderedReport& report, int pageIndex, d
 // Writes every page as a PDF with the report font embedded. Returns an empty text on success,
 // else the message to show. The file is replaced only when the whole PDF was written.
 QString writePdf(const RenderedReport& report, const QString& path);
+
+// A PDF written page by page: each page is painted into the file when it is added and not kept.
+// The first page gives the paper and the document title. finish() returns an empty text when the
+// whole file was written, else the message to show; without finish() the file is left as it was.
+class PdfStream {
+public:
+    explicit PdfStream(const QString& path);
+    ~PdfStream();
+    PdfStream(const PdfStream&) = delete;
+    PdfStream& operator=(const PdfStream&) = delete;
+
+    void addPage(const RenderedReport& layout, const Page& page);
+    QString finish();
+
+private:
+    struct Writer;
+    std::unique_ptr<Writer> w_;
+};
 
 // Prints on the printer with its chosen page range (1..page count, clamped) and copies.
 // Returns an empty text on success, else the message to show.

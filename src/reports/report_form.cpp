@@ -81,7 +81,18 @@ RenderedReport ReportForm::render() const {
 
 void ReportForm::preview(QWidget* parent) const { TPavoPreview::showReport(render(), parent); }
 
-QString ReportForm::exportPdf(const QString& path) const { return writePdf(render(), path); }
+QString ReportForm::exportPdf(const QString& path, ReportCounts* counts) const {
+    PdfStream pdf(path);
+    const PageSink sink = [&pdf](const RenderedReport& layout, const Page& page) { pdf.addPage(layout, page); };
+    ReportCounts total;
+    for (const ReportForm* form = this; form; form = form->next_) {
+        const ReportCounts section = streamReport(form->tpl_, form->captions_, form->rows_, sink);
+        if (form == this) total.rows = section.rows;  // as render(): the rows of this report
+        total.pages += section.pages;
+    }
+    if (counts) *counts = total;
+    return pdf.finish();
+}
 
 std::unique_ptr<ReportForm> makeReportForm(const QString& className) {
     if (!hasReportTemplate(className)) return nullptr;

@@ -51,8 +51,9 @@ public:
     RenderedReport render() const;
     // Renders and shows the preview window; returns when it has been closed.
     void preview(QWidget* parent = nullptr) const;
-    // Renders straight to a PDF file; empty text on success, else the message.
-    QString exportPdf(const QString& path) const;
+    // Renders straight to a PDF file, page by page without keeping the pages; empty text on
+    // success, else the message. counts, when given, gets what render() would count.
+    QString exportPdf(const QString& path, ReportCounts* counts = nullptr) const;
 
 private:
     ReportTemplate tpl_;

@@ -100,6 +100,9 @@ void Dataset::close() {
     rowids_.clear();
     visible_.clear();
     lowerCache_.clear();
+    joined_.clear();
+    joinedCols_.clear();
+    useJoined_ = false;
     dirty_.clear();
     buffer_.clear();
     bufferSet_.clear();
@@ -175,6 +178,9 @@ void Dataset::fetch() {
     rows_.clear();
     rowids_.clear();
     lowerCache_.assign(columns_.size(), {});
+    joined_.clear();
+    joinedCols_.clear();
+    useJoined_ = false;
     std::vector<TextReuse> reuse(static_cast<size_t>(n));
     try {
         while (st.step()) {
@@ -346,6 +352,7 @@ void Dataset::post() {
             rows_[raw][c] = buffer_[c];
             if (!lowerCache_[c].empty()) lowerCache_[c][raw] = buffer_[c].toString().toLower();
         }
+        updateJoined(raw);
     } else {
         writeRow(raw, buffer_, bufferSet_);
         refreshRow(raw);
@@ -402,6 +409,7 @@ void Dataset::insertRow(const Row& values, const std::vector<bool>& set) {
     rowids_.push_back(rowid);
     for (auto& cache : lowerCache_)
         if (!cache.empty()) cache.emplace_back();
+    if (!joined_.empty()) joined_.emplace_back();
     const int raw = int(rows_.size()) - 1;
     refreshRow(raw);
     rebuildVisible();
@@ -422,6 +430,7 @@ void Dataset::refreshRow(int raw) {
     st.reset();
     for (int c = 0; c < fieldCount(); ++c)
         if (!lowerCache_[c].empty()) lowerCache_[c][raw] = rows_[raw][c].toString().toLower();
+    updateJoined(raw);
 }
 
 void Dataset::remove() {
@@ -440,6 +449,7 @@ void Dataset::remove() {
     rowids_.erase(rowids_.begin() + raw);
     for (auto& cache : lowerCache_)
         if (!cache.empty()) cache.erase(cache.begin() + raw);
+    if (!joined_.empty()) joined_.erase(joined_.begin() + raw);
     rebuildVisible();
     setCurrent(keep);
     emit reset();
@@ -482,7 +492,33 @@ const QString& Dataset::lowerText(int raw, int col) const {
     return cache[raw];
 }
 
+namespace {
+constexpr QChar kColumnBreak(0xFFFF);  // a noncharacter: never typed
+}  // namespace
+
+QString Dataset::joinedText(int raw) const {
+    QString joined;
+    for (size_t i = 0; i < joinedCols_.size(); ++i) {
+        if (i > 0) joined += kColumnBreak;
+        joined += lowerText(raw, joinedCols_[i]);
+    }
+    return joined;
+}
+
+void Dataset::prepareTextFilter() {
+    useJoined_ = filtered_ && !predicate_ && filterCols_.size() > 1 && !filterText_.contains(kColumnBreak);
+    if (!useJoined_ || (joinedCols_ == filterCols_ && joined_.size() == rows_.size())) return;
+    joinedCols_ = filterCols_;
+    joined_.resize(rows_.size());
+    for (size_t r = 0; r < rows_.size(); ++r) joined_[r] = joinedText(int(r));
+}
+
+void Dataset::updateJoined(int raw) {
+    if (!joined_.empty()) joined_[size_t(raw)] = joinedText(raw);
+}
+
 bool Dataset::matchesText(int raw) const {
+    if (useJoined_) return joined_[size_t(raw)].contains(filterText_);
     for (int col : filterCols_)
         if (lowerText(raw, col).contains(filterText_)) return true;
     return false;
@@ -498,6 +534,7 @@ void Dataset::rebuildVisible() {
         for (int r = 0; r < n; ++r)
             if (predicate_(*this, rows_[r])) visible_.push_back(r);
     } else {
+        prepareTextFilter();
         for (int r = 0; r < n; ++r)
             if (matchesText(r)) visible_.push_back(r);
     }
@@ -546,9 +583,10 @@ void Dataset::setFilter(const QString& text, const QStringList& columns) {
     predicate_ = nullptr;
     filterText_ = lowered;
     filterCols_ = std::move(cols);
-    if (narrows)
+    if (narrows) {
+        prepareTextFilter();
         std::erase_if(visible_, [this](int raw) { return !matchesText(raw); });
-    else
+    } else
         rebuildVisible();
     setCurrent(0);
     emit reset();

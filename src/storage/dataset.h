@@ -151,6 +151,9 @@ private:
     void requireColumn(int col) const;
     const QString& lowerText(int raw, int col) const;
     bool matchesText(int raw) const;  // the text filter in force lets the raw row through
+    void prepareTextFilter();         // the joined texts for the text filter in force
+    void updateJoined(int raw);       // after the raw row's lowered texts changed
+    QString joinedText(int raw) const;
 
     Connection& conn_;
     QString name_;
@@ -180,6 +183,11 @@ private:
     QString filterText_;
     std::vector<int> filterCols_;
     mutable std::vector<std::vector<QString>> lowerCache_;  // per column, per raw row, lazily
+    // A text filter over several columns searches one text per row: the columns' lowered texts
+    // joined by a character no typed text holds, so that a match cannot run across two columns.
+    std::vector<QString> joined_;  // per raw row, for joinedCols_
+    std::vector<int> joinedCols_;
+    bool useJoined_ = false;  // the filter in force searches joined_
 
     QString sortField_;
     bool sortAscending_ = true;

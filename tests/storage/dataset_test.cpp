@@ -99,6 +99,53 @@ TEST_F(DatasetTest, TextFilterIsALiteralSubstring) {
     EXPECT_THROW(ds.setFilter(QStringLiteral("x"), {QStringLiteral("无此列")}), AppError);
 }
 
+// A text filter over several columns finds the text inside one column, never across two, and
+// keeps finding rows as they are edited, added and removed under it.
+TEST_F(DatasetTest, TextFilterOverColumnsStaysWithinEachAndFollowsChanges) {
+    const QStringList cols{"门牌号", "业主名称", "电话"};
+    Dataset ds(conn, QStringLiteral("ADODS_t"), QStringLiteral("select * from [房屋] order by [门牌号]"));
+    ds.open();
+    // Typed one after another: each text with the rows it leaves.
+    const std::pair<QString, QStringList> typed[] = {
+        {"1", {"1-101", "1-102", "2-101", "2-102", "3-101"}},
+        {"10", {"1-101", "1-102", "2-101", "2-102", "3-101"}},  // one more keystroke
+        {"101", {"1-101", "2-101", "3-101"}},
+        {"101张", {}},                   // the end of the house number and the owner's name
+        {"1张", {}},
+        {"三1", {}},                     // the owner's name and the telephone number
+        {"张三", {"1-101"}},
+        {"o'brien139", {}},
+        {QString(QChar(0xFFFF)), {}},   // no character joins two columns
+    };
+    for (const auto& [text, houses] : typed) {
+        ds.setFilter(text, cols);
+        EXPECT_EQ(visibleHouses(ds), houses) << text.toStdString();
+    }
+
+    ds.setFilter(QStringLiteral("1"), cols);
+    ds.setValue(0, ds.fieldIndex(QStringLiteral("业主名称")), QStringLiteral("钱七"));
+    ds.setFilter(QStringLiteral("钱七"), cols);
+    EXPECT_EQ(visibleHouses(ds), QStringList{QStringLiteral("1-101")});
+    ds.setFilter(QStringLiteral("张三"), cols);
+    EXPECT_EQ(visibleHouses(ds), QStringList());
+
+    ds.setFilter(QStringLiteral("-10"), cols);
+    ds.append();
+    ds.setField(QStringLiteral("门牌号"), QStringLiteral("4-101"));
+    ds.setField(QStringLiteral("业主名称"), QStringLiteral("孙八"));
+    ds.post();
+    ds.setFilter(QStringLiteral("孙八"), cols);
+    EXPECT_EQ(visibleHouses(ds), QStringList{QStringLiteral("4-101")});
+
+    ds.setFilter(QStringLiteral("-1"), cols);
+    ds.moveTo(0);
+    ds.remove();  // 1-101
+    ds.setFilter(QStringLiteral("-10"), cols);
+    EXPECT_EQ(visibleHouses(ds), (QStringList{"1-102", "2-101", "2-102", "3-101", "4-101"}));
+    ds.setFilter(QStringLiteral("孙"), cols);
+    EXPECT_EQ(visibleHouses(ds), QStringList{QStringLiteral("4-101")});
+}
+
 TEST_F(DatasetTest, EditsAreWrittenBackToExactlyThatRow) {
     // 房屋 has no key column: the rowid addresses the row, even where two rows look the same.
     conn.exec(QStringLiteral("insert into [房屋] ([门牌号],[业主名称]) values ('dup','甲'),('dup','甲')"));
