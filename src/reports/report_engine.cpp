@@ -409,8 +409,8 @@ public:
         double width = 0;
     };
 
-    const Shaped& get(const QFont& font, const FontSpec& spec, const QString& text, const QPaintDevice* device) {
-        auto& perFont = ofFont(spec).texts;
+    const Shaped& get(const QFont& font, const FontSpec& fontSpec, const QString& text, const QPaintDevice* device) {
+        auto& perFont = ofFont(fontSpec).texts;
         auto it = perFont.find(text);
         if (it != perFont.end()) return it->second;
         // Texts that never come back (house numbers, amounts) must not make it grow with the pages.
@@ -432,8 +432,8 @@ public:
     }
 
     // The plain texts' glyphs of the font on the device (see plain_glyphs.h): no shaping, no cache.
-    PlainGlyphs& plain(const QFont& font, const FontSpec& spec, const QPaintDevice* device) {
-        Font& f = ofFont(spec);
+    PlainGlyphs& plain(const QFont& font, const FontSpec& fontSpec, const QPaintDevice* device) {
+        Font& f = ofFont(fontSpec);
         if (!f.plain) f.plain = std::make_unique<PlainGlyphs>(QRawFont::fromFont(QFont(font, device)));
         return *f.plain;
     }
@@ -441,16 +441,16 @@ public:
 private:
     using Texts = std::unordered_map<QString, Shaped>;
     struct Font {
-        FontSpec spec;
+        FontSpec fontSpec;
         Texts texts;
         std::unique_ptr<PlainGlyphs> plain;
     };
     // By the font itself, not its place in a font table: the sections of one print number
     // their fonts each in their own way.
-    Font& ofFont(const FontSpec& spec) {
+    Font& ofFont(const FontSpec& fontSpec) {
         for (Font& f : byFont_)
-            if (f.spec == spec) return f;
-        byFont_.push_back(Font{spec, {}, nullptr});
+            if (f.fontSpec == fontSpec) return f;
+        byFont_.push_back(Font{fontSpec, {}, nullptr});
         return byFont_.back();
     }
 
@@ -550,12 +550,12 @@ void paintPageShaped(QPainter& painter, const RenderedReport& report, const Page
             } else if (item.flags & Qt::TextSingleLine) {
                 // Placed as drawText would: aligned across the box, centred down it.
                 const QFont& font = fonts.at(item.font);
-                const FontSpec& spec = report.fonts.at(item.font);
-                PlainGlyphs& plain = shapedTexts.plain(font, spec, painter.device());
+                const FontSpec& fontSpec = report.fonts.at(item.font);
+                PlainGlyphs& plain = shapedTexts.plain(font, fontSpec, painter.device());
                 double width = 0;
                 const bool isPlain = plain.width(item.text, &width);
                 const ShapedTexts::Shaped* shaped =
-                    isPlain ? nullptr : &shapedTexts.get(font, spec, item.text, painter.device());
+                    isPlain ? nullptr : &shapedTexts.get(font, fontSpec, item.text, painter.device());
                 if (shaped) width = shaped->width;
                 double x = r.left();
                 if (item.flags & Qt::AlignRight) x = r.right() - width;
