@@ -227,22 +227,23 @@ void FeeSetup::selectNode(const HouseTreeNode& node) {
     workTable()->open();
 }
 
+// The ticks are stored as 0/1 (a truth value is not a number on the database server).
 void FeeSetup::applyNodeTicks() {
     Connection& conn = dm_.mainADOC;
     if (mode_ == AssignMode::Building) {
         runSql(conn,
                QStringLiteral(
                    "update [临时房屋物业费] set "
-                   "[公用]=exists(select 1 from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=[临时房屋物业费].[费项编号]),"
-                   "[选择]=exists(select 1 from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=[临时房屋物业费].[费项编号])"),
+                   "[公用]=case when exists(select 1 from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=[临时房屋物业费].[费项编号]) then 1 else 0 end,"
+                   "[选择]=case when exists(select 1 from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=[临时房屋物业费].[费项编号]) then 1 else 0 end"),
                {{"lybh", buildingCode_}});
     } else if (mode_ == AssignMode::House) {
         runSql(conn,
                QStringLiteral(
                    "update [临时房屋物业费] set "
-                   "[公用]=exists(select 1 from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=[临时房屋物业费].[费项编号]),"
-                   "[选择]=(exists(select 1 from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=[临时房屋物业费].[费项编号]) "
-                   "or exists(select 1 from [房屋物业费] where [门牌号]=:mph and [费项编号]=[临时房屋物业费].[费项编号]))"),
+                   "[公用]=case when exists(select 1 from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=[临时房屋物业费].[费项编号]) then 1 else 0 end,"
+                   "[选择]=case when exists(select 1 from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=[临时房屋物业费].[费项编号]) "
+                   "or exists(select 1 from [房屋物业费] where [门牌号]=:mph and [费项编号]=[临时房屋物业费].[费项编号]) then 1 else 0 end"),
                {{"lybh", buildingCode_}, {"mph", houseNumber_}});
     }
 }

@@ -25,6 +25,8 @@ QString engineFailureSummary(int code) {
         return QStringLiteral("无法打开数据库文件，本次操作未完成。请检查数据库文件是否还在原处。");
     case SQLITE_NOMEM:
         return QStringLiteral("内存不足，本次操作未完成。");
+    case SQLITE_MISMATCH:
+        return QStringLiteral("输入的内容不是这一栏能保存的数字或日期，本次操作未保存。请改正后再试。");
     case SQLITE_CONSTRAINT:
         return QStringLiteral("要保存的数据与已有记录重复或不符合要求，本次操作未保存。");
     default:
@@ -45,6 +47,10 @@ int serverFailureCode(const QString& sqlState) {
         return SQLITE_BUSY;
     if (sqlState == QLatin1String("23505")) return SQLITE_CONSTRAINT_UNIQUE;
     if (cls == QLatin1String("23")) return SQLITE_CONSTRAINT;
+    // A text that is not a number or date of the column, a number or date out of range.
+    if (sqlState == QLatin1String("22P02") || sqlState == QLatin1String("22003") ||
+        sqlState == QLatin1String("22007") || sqlState == QLatin1String("22008"))
+        return SQLITE_MISMATCH;
     if (sqlState == QLatin1String("53100")) return SQLITE_FULL;
     if (cls == QLatin1String("53")) return SQLITE_NOMEM;
     if (sqlState == QLatin1String("25006")) return SQLITE_READONLY;

@@ -2,8 +2,11 @@
 
 #include "common/money.h"
 #include "storage/dataset.h"
+#include "storage/errors.h"
+#include "ui/message_box.h"
 #include "ui/sort_order.h"
 
+#include <QApplication>
 #include <QDateTime>
 
 namespace ui {
@@ -178,7 +181,16 @@ bool DatasetModel::setData(const QModelIndex& idx, const QVariant& value, int ro
     } else if (role != Qt::EditRole) {
         return false;
     }
-    dataset_->setValue(idx.row(), idx.column(), stored);  // emits rowChanged
+    try {
+        dataset_->setValue(idx.row(), idx.column(), stored);  // emits rowChanged
+    } catch (const AppError& e) {
+        // The write was refused (a value the column cannot hold, the database busy or gone):
+        // the row keeps what it held and the operator reads why, instead of the failure
+        // escaping into the event loop.
+        dataset_->cancel();
+        ui::showError(QApplication::activeWindow(), e.message());
+        return false;
+    }
     return true;
 }
 

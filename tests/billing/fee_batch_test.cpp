@@ -6,6 +6,8 @@
 #include "billing_fixture.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
+#include "support/refused_write.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -235,19 +237,19 @@ TEST_F(FeeBatchTest, LedgerNameEmptyOrInUseIsRefused) {
 TEST_F(FeeBatchTest, SaveFailingHalfWayLeavesNeitherLedgerNorRows) {
     logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("物业管理费"));
     logic.generateFixed(period);
-    conn().exec(QStringLiteral("create trigger [fail_02] before insert on [物业费明细] when new.[门牌号]='02-101'"
-                               " begin select raise(abort, 'disk full'); end"));
+    refuseWrites(conn(), QStringLiteral("fail_02"), QStringLiteral("insert"), QStringLiteral("物业费明细"), QStringLiteral("new.[门牌号]='02-101'"));
     EXPECT_THROW(logic.save(QStringLiteral("物业管理费wb240305")), AppError);
     EXPECT_EQ(count("物业费档案"), 0);
     EXPECT_EQ(count("物业费明细"), 0);
     EXPECT_EQ(count("临时物业费无表"), 3);
     EXPECT_EQ(work().recordCount(), 3);
-    conn().exec(QStringLiteral("drop trigger [fail_02]"));
+    allowWritesAgain(conn(), QStringLiteral("fail_02"), QStringLiteral("物业费明细"));
     EXPECT_TRUE(logic.save(QStringLiteral("物业管理费wb240305")).ok);  // the same name is still free
     EXPECT_EQ(count("物业费明细"), 3);
 }
 
 TEST_F(FeeBatchTest, EditedRowsAreRecomputedAndBadValuesRefused) {
+    SKIP_ON_SERVER("on the server a text that is not a number is refused as it is typed (GridTest, FeeWindowsTest)");
     logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("停车费"));
     assignHouse("02-101", "B2", "03");
     logic.generateFixed(period);

@@ -8,6 +8,8 @@
 
 
 #include "ui/dataset_model.h"
+#include "support/refused_write.h"
+#include "support/test_server.h"
 
 #include <QAbstractItemModelTester>
 
@@ -157,7 +159,7 @@ TEST_F(LedgerTest, FailingDeleteLeavesEverything) {
     addMeterRow("G1");
     addFeeRow("G1", "01-101", "水费", false);
     addFeeRow("G1", "01-103", "水费", false);
-    exec("create trigger [stop_delete] before delete on [物业费档案] begin select raise(abort, 'refused'); end");
+    refuseWrites(conn(), QStringLiteral("stop_delete"), QStringLiteral("delete"), QStringLiteral("物业费档案"));
     batch.selectItem(scwyf_text::kSharedRoot, "水费");
     archive.query(QDate(2024, 3, 5), QDate(2024, 3, 5));
     EXPECT_ANY_THROW(archive.deleteCurrent());
@@ -168,6 +170,7 @@ TEST_F(LedgerTest, FailingDeleteLeavesEverything) {
 }
 
 TEST_F(LedgerTest, PickerOpensTodaysLedgersAndReopensOnlyUnpaidRows) {
+    SKIP_ON_SERVER("the file engine's text of a number in a joined text");
     addLedger("A1", "2024-03-05", "物业管理费", "物业费");
     addLedger("A0", "2024-02-05", "物业管理费", "物业费");
     for (int i = 0; i < 10; ++i) addFeeRow("A1", i < 5 ? "01-101" : "01-103", "物业管理费", i % 3 == 0);  // 4 paid

@@ -5,6 +5,8 @@
 #include "billing_fixture.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
+#include "support/refused_write.h"
+#include "support/test_server.h"
 
 TEST(MeteredChargeTest, UsageAndAmount) {
     struct Case {
@@ -190,20 +192,20 @@ TEST_F(MeterBatchTest, FailingSaveLeavesReadingsRowsAndLedger) {
     type(1, "本次读数", "35");
     // The reading of the second house cannot be written: the first house's update and every
     // fee row must go back with it.
-    conn().exec(QStringLiteral("create trigger [fail_read] before insert on [费项当前读数]"
-                               " begin select raise(abort, 'disk full'); end"));
+    refuseWrites(conn(), QStringLiteral("fail_read"), QStringLiteral("insert"), QStringLiteral("费项当前读数"));
     EXPECT_THROW(logic.save(QStringLiteral("L")), AppError);
     EXPECT_DOUBLE_EQ(reading("01-101").toDouble(), 120.5);
     EXPECT_FALSE(reading("01-103").isValid());
     EXPECT_EQ(count("物业费明细"), 0);
     EXPECT_EQ(count("物业费档案"), 0);
     EXPECT_EQ(work().recordCount(), 2);
-    conn().exec(QStringLiteral("drop trigger [fail_read]"));
+    allowWritesAgain(conn(), QStringLiteral("fail_read"), QStringLiteral("费项当前读数"));
     ASSERT_TRUE(logic.save(QStringLiteral("L")).ok);
     EXPECT_DOUBLE_EQ(reading("01-101").toDouble(), 131);
 }
 
 TEST_F(MeterBatchTest, NonNumericReadingIsRefused) {
+    SKIP_ON_SERVER("on the server a text that is not a number is refused as it is typed (GridTest, FeeWindowsTest)");
     logic.generateMetered(period, QStringLiteral("东苑"), QStringLiteral("1号楼"), false);
     type(1, "本次读数", "1.2.3");
     const Outcome o = logic.recompute();
@@ -362,8 +364,7 @@ TEST_F(SharedMeterTest, SharesKeepTheirValuesUntilApportioned) {
 TEST_F(SharedMeterTest, FailingSaveLeavesMetersRowsAndLedger) {
     typeReading(0, "1350");
     ASSERT_TRUE(logic.apportion().ok);
-    conn().exec(QStringLiteral("create trigger [fail_meter] before update on [公表信息] when new.[公表编号]='G3'"
-                               " begin select raise(abort, 'disk full'); end"));
+    refuseWrites(conn(), QStringLiteral("fail_meter"), QStringLiteral("update"), QStringLiteral("公表信息"), QStringLiteral("new.[公表编号]='G3'"));
     EXPECT_THROW(logic.save(QStringLiteral("A")), AppError);
     EXPECT_DOUBLE_EQ(scalar("select [公表读数] from [公表信息] where [公表编号]='G1'").toDouble(), 1200);
     EXPECT_EQ(count("物业公摊费"), 0);

@@ -13,6 +13,7 @@
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"
 #include "support/test_db.h"
+#include "support/refused_write.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ protected:
     // 编号|是否已缴|交费日期|单据编号 of every fee row, for before/after comparisons.
     QStringList feeState() {
         QStringList out;
-        Statement st(conn(), QStringLiteral("select [编号]||'|'||ifnull([是否已缴],'')||'|'||ifnull([交费日期],'null')"
+        Statement st(conn(), QStringLiteral("select [编号]||'|'||ifnull(cast([是否已缴] as text),'')||'|'||ifnull([交费日期],'null')"
                                             "||'|'||ifnull([单据编号],'null') from [物业费明细] order by [编号]"));
         while (st.step()) out << st.value(0).toString();
         return out;
@@ -278,8 +279,7 @@ TEST_F(FeeCollectionTest, AFailureHalfWayLeavesNoReceiptNoPaidRowAndTheBalance) 
     const QStringList feesBefore = feeState();
     const qlonglong linesBefore = count("临时交费单明细");
     // The last step of the payment, the balance update, fails.
-    exec(QStringLiteral("create trigger fail_balance before update on [房屋信息] "
-                        "begin select raise(abort, '磁盘已满'); end"));
+    refuseWrites(conn(), QStringLiteral("fail_balance"), QStringLiteral("update"), QStringLiteral("房屋信息"));
     ASSERT_TRUE(logic.checkPayment().ok);
     EXPECT_THROW(logic.pay(QStringLiteral("青禾物业")), DbError);
     EXPECT_EQ(count("收款单"), 0);

@@ -17,6 +17,7 @@
 #include "ui/dataset_model.h"
 #include "ui/date_edit.h"
 #include "ui/striped_grid.h"
+#include "support/test_server.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -350,6 +351,7 @@ TEST_F(FeeSummaryTest, SummedAmountsAndUsageKeepTheirKindOnScreenAndInExports) {
 }
 
 TEST_F(FeeSummaryTest, EveryMethodAndStateIsNarrowedByAnIndexWithOrWithoutTheItem) {
+    SKIP_ON_SERVER("the file engine's query plans");
     using M = FeeSummary::Method;
     using S = FeeSummary::Status;
     for (M m : {M::Rows, M::PerHouse, M::PerBuilding, M::PerEstate})

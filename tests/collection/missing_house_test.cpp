@@ -55,7 +55,7 @@ public:  // the cases of the table below reach the fixture
         for (const char* sql : {"select count(*) from [收款单]", "select count(*) from [收款单号]",
                                 "select count(*) from [作废收款单]", "select count(*) from [操作日志]",
                                 "select group_concat([凭证号]||'|'||[金额]) from [预收款]",
-                                "select group_concat([编号]||'|'||ifnull([是否已缴],'')||'|'||ifnull([单据编号],'')) "
+                                "select group_concat([编号]||'|'||ifnull(cast([是否已缴] as text),'')||'|'||ifnull([单据编号],'')) "
                                 "from [物业费明细]"}) {
             Statement st(conn(), QString::fromUtf8(sql));
             out << st.scalar().toString();

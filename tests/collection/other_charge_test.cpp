@@ -4,6 +4,7 @@
 #include "prepayment_fixture.h"
 #include "reports/report_form.h"
 #include "storage/errors.h"
+#include "support/refused_write.h"
 
 namespace {
 
@@ -135,10 +136,10 @@ TEST_F(OtherChargeTest, RefusalsWriteNothing) {
 }
 
 TEST_F(OtherChargeTest, FailedChargeLeavesNoRowBehind) {
-    exec(QStringLiteral("create trigger refuse_fee before insert on [物业费明细] begin select raise(abort,'磁盘已满'); end"));
+    refuseWrites(conn(), QStringLiteral("refuse_fee"), QStringLiteral("insert"), QStringLiteral("物业费明细"));
     EXPECT_THROW(saveOtherCharge(dm(), charge("01-101", "张三", "门禁卡", "1"), nullptr), AppError);
     EXPECT_EQ(allChargeRows(), 0);
-    exec(QStringLiteral("drop trigger refuse_fee"));
+    allowWritesAgain(conn(), QStringLiteral("refuse_fee"), QStringLiteral("物业费明细"));
     EXPECT_EQ(take(charge("01-101", "张三", "门禁卡", "1")).number, "LS2405060001");
 }
 

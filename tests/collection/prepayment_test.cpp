@@ -5,6 +5,7 @@
 #include "common/money_column.h"
 #include "reports/report_form.h"
 #include "storage/errors.h"
+#include "support/refused_write.h"
 
 namespace {
 
@@ -165,24 +166,22 @@ TEST_F(PrepaymentTest, RefusalsWriteNothing) {
 TEST_F(PrepaymentTest, AFailingSaveLeavesRowsAndBalanceAsTheyWere) {
     addVoucher("2024-05-06", "PZ2405060001", "01-101", "张三", 12.5);
     // The balance update fails after the voucher row has been inserted.
-    conn().exec(QStringLiteral("create temp trigger fail_balance before update on [房屋信息] "
-                               "begin select raise(abort, '磁盘已满'); end"));
+    refuseWrites(conn(), QStringLiteral("fail_balance"), QStringLiteral("update"), QStringLiteral("房屋信息"));
     EXPECT_THROW(saveVoucher(dm(), input(VoucherKind::Deposit, "01-101", "100"), nullptr), DbError);
     EXPECT_EQ(voucherCount(), 1);
     EXPECT_EQ(balance("01-101"), yuan("12.5"));
     EXPECT_FALSE(conn().inTransaction());
 
     // The same for a delete, whose balance update comes first.
-    conn().exec(QStringLiteral("drop trigger fail_balance"));
-    conn().exec(QStringLiteral("create temp trigger fail_delete before delete on [预收款] "
-                               "begin select raise(abort, '磁盘已满'); end"));
+    allowWritesAgain(conn(), QStringLiteral("fail_balance"), QStringLiteral("房屋信息"));
+    refuseWrites(conn(), QStringLiteral("fail_delete"), QStringLiteral("delete"), QStringLiteral("预收款"));
     Statement key(conn(), QStringLiteral("select [编号] from [预收款]"));
     EXPECT_THROW(deleteVoucher(dm(), key.scalar().toLongLong()), DbError);
     EXPECT_EQ(voucherCount(), 1);
     EXPECT_EQ(balance("01-101"), yuan("12.5"));
 
     // Once the fault is gone the next save gets the next number.
-    conn().exec(QStringLiteral("drop trigger fail_delete"));
+    allowWritesAgain(conn(), QStringLiteral("fail_delete"), QStringLiteral("预收款"));
     SavedVoucher saved;
     ASSERT_TRUE(saveVoucher(dm(), input(VoucherKind::Deposit, "01-101", "100"), &saved).ok);
     EXPECT_EQ(saved.input.voucherNumber, "PZ2405060002");

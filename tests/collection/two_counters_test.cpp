@@ -12,6 +12,7 @@
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"
 #include "support/test_db.h"
+#include "support/test_server.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ QStringList billLines(TzavuriDMForm& dm) {
 class TwoCountersTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SKIP_ON_SERVER("several programs on one file");
         setTodayForTesting(QDate(2024, 3, 15));
         setCurrentOperator(QStringLiteral("王会计"));
         Connection& c = db.conn();

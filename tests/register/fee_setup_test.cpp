@@ -4,6 +4,8 @@
 
 #include "property_fixture.h"
 #include "storage/errors.h"
+#include "support/refused_write.h"
+#include "support/test_server.h"
 
 #include <QSet>
 
@@ -120,6 +122,7 @@ TEST_F(FeeSetupTest, ItemValidationsInOrderWriteNothing) {
 }
 
 TEST_F(FeeSetupTest, ItemAddEditRefreshTheListsAndTheWorkTable) {
+    SKIP_ON_SERVER("the file engine's text of a number in a joined text");
     setup.startAdd();
     FeeItemValues v = item(" 05 ", " 热水费 ", -2.5, "按使用量");
     v.months = 3;
@@ -169,12 +172,12 @@ TEST_F(FeeSetupTest, RenamingAnItemCarriesTheNameToItsMetersAndUnpaidRows) {
     ASSERT_EQ(e->name, QStringLiteral("水费"));
 
     // A failure on the way leaves every name as it was.
-    exec(QStringLiteral("create trigger [refuse] before update on [物业费明细] begin select raise(abort, '拒绝'); end"));
+    refuseWrites(conn(), QStringLiteral("refuse"), QStringLiteral("update"), QStringLiteral("物业费明细"));
     e->name = QStringLiteral("自来水费");
     EXPECT_THROW(setup.saveItem(*e), DbError);
     EXPECT_EQ(itemOf("费用名称", "公表信息", "[公表编号]='G1'"), QStringList{QStringLiteral("水费")});
     EXPECT_EQ(count(QStringLiteral("select count(*) from [费项信息] where [费项名称]='水费'")), 1);
-    exec(QStringLiteral("drop trigger [refuse]"));
+    allowWritesAgain(conn(), QStringLiteral("refuse"), QStringLiteral("物业费明细"));
 
     ASSERT_TRUE(setup.saveItem(*e).ok);
     EXPECT_EQ(itemOf("费用名称", "公表信息", "1=1"), (QStringList{QStringLiteral("电费"), QStringLiteral("自来水费")}));
@@ -395,18 +398,15 @@ TEST_F(FeeSetupTest, UnitPriceOnlyForCustomItemsAndNeverZero) {
     EXPECT_EQ(setup.workTable()->field(QStringLiteral("费项编号")).toString(), QStringLiteral("04"));
 }
 
-// Faults injected by temporary triggers: every cascade leaves the tables as they were.
+// Faults injected by refused writes: every cascade leaves the tables as they were.
 TEST_F(FeeSetupTest, FailingCascadesLeaveTheAssignmentsAsTheyWere) {
     exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
     exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','03')"));
     exec(QStringLiteral("insert into [房屋物业费] values('01-102','B1','E1','03')"));
-    conn().exec(QStringLiteral(
-        "create temp trigger fail_b before insert on [楼宇物业费] when new.[费项编号]='04' "
-        "begin select raise(abort, 'injected'); end;"
-        "create temp trigger fail_h before insert on [房屋物业费] when new.[费项编号]='04' "
-        "begin select raise(abort, 'injected'); end;"
-        "create temp trigger fail_r before delete on [楼宇物业费] begin select raise(abort, 'injected'); end;"
-        "create temp trigger fail_d before delete on [费项信息] begin select raise(abort, 'injected'); end;"));
+    refuseWrites(conn(), QStringLiteral("fail_b"), QStringLiteral("insert"), QStringLiteral("楼宇物业费"), QStringLiteral("new.[费项编号]='04'"));
+    refuseWrites(conn(), QStringLiteral("fail_h"), QStringLiteral("insert"), QStringLiteral("房屋物业费"), QStringLiteral("new.[费项编号]='04'"));
+    refuseWrites(conn(), QStringLiteral("fail_r"), QStringLiteral("delete"), QStringLiteral("楼宇物业费"));
+    refuseWrites(conn(), QStringLiteral("fail_d"), QStringLiteral("delete"), QStringLiteral("费项信息"));
 
     setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
     tick(QStringLiteral("02"));

@@ -15,6 +15,7 @@
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
+#include "support/refused_write.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -314,10 +315,8 @@ TEST_F(ListImportTest, FilesThatAreNoWorkbookAreRefused) {
 }
 
 TEST_F(ListImportTest, AFailingWriteLeavesTheRegisterUnchanged) {
-    exec("create trigger [拒绝] before insert on [房屋信息] when new.[门牌号]='05-102' "
-         "begin select raise(abort, '写入失败'); end");
-    exec("create trigger [拒绝更新] before update on [房屋信息] when new.[业主名称]='坏人' "
-         "begin select raise(abort, '写入失败'); end");
+    refuseWrites(conn(), QStringLiteral("拒绝"), QStringLiteral("insert"), QStringLiteral("房屋信息"), QStringLiteral("new.[门牌号]='05-102'"));
+    refuseWrites(conn(), QStringLiteral("拒绝更新"), QStringLiteral("update"), QStringLiteral("房屋信息"), QStringLiteral("new.[业主名称]='坏人'"));
     const QString before = registerDump();
 
     const QString houses = workbook({kHouseHeader, QJsonArray{"05-101", "一室", "南", 1, 1, 50, 40},

@@ -6,6 +6,8 @@
 #include "common/money.h"
 #include "property_fixture.h"
 #include "storage/errors.h"
+#include "support/refused_write.h"
+#include "support/test_server.h"
 
 namespace {
 
@@ -46,10 +48,16 @@ protected:
     }
     QStringList stored(const char* mph) {
         QStringList out;
-        Statement st(conn(), QStringLiteral("select [费项编号]||'='||[当前表读数] from [费项当前读数] where [门牌号]=:mph "
+        Statement st(conn(), QStringLiteral("select [费项编号],[当前表读数] from [费项当前读数] where [门牌号]=:mph "
                                             "order by [费项编号]"));
         st.bind(QStringLiteral("mph"), QString::fromUtf8(mph));
-        while (st.step()) out << st.value(0).toString();
+        // A reading kept as a text instead of a number shows in quotes.
+        while (st.step()) {
+            const QVariant v = st.value(1);
+            out << st.value(0).toString() + QLatin1Char('=') +
+                       (v.typeId() == QMetaType::QString ? QLatin1Char('\'') + v.toString() + QLatin1Char('\'')
+                                                         : QString::number(v.toDouble()));
+        }
         return out;
     }
 };
@@ -104,18 +112,18 @@ TEST_F(MeterReadingsTest, SettingOneReadingReplacesExactlyOneRow) {
     const Outcome bad = init.applyReading(target, QStringLiteral("."), yes);
     EXPECT_EQ(bad.message, cshds_messages::kReadingInvalid);
     EXPECT_EQ(bad.focus, cshds_controls::kReading);
-    EXPECT_EQ(stored("01-101"), (QStringList{"01=77.0", "04=12.345"}));
+    EXPECT_EQ(stored("01-101"), (QStringList{"01=77", "04=12.345"}));
 
     ASSERT_TRUE(init.applyReading(target, QStringLiteral("150.5"), yes).ok);
-    EXPECT_EQ(stored("01-101"), (QStringList{"01=77.0", "04=150.5"}));
+    EXPECT_EQ(stored("01-101"), (QStringList{"01=77", "04=150.5"}));
     EXPECT_EQ(listed(init.workTable()), (QStringList{"02=0.00", "04=150.50"}));
     EXPECT_EQ(init.workTable()->currentIndex(), 1);
 
     init.workTable()->moveTo(0);
     ASSERT_TRUE(init.startInit(&target).ok);
     ASSERT_TRUE(init.applyReading(target, QStringLiteral(""), yes).ok) << "empty is 0";
-    EXPECT_EQ(stored("01-101"), (QStringList{"01=77.0", "02=0.0", "04=150.5"}));
-    EXPECT_EQ(stored("02-101"), QStringList{"01=55.0"});
+    EXPECT_EQ(stored("01-101"), (QStringList{"01=77", "02=0", "04=150.5"}));
+    EXPECT_EQ(stored("02-101"), QStringList{"01=55"});
 }
 
 TEST_F(MeterReadingsTest, MoveInReadingsStoreOneRowPerListedItem) {
@@ -129,12 +137,13 @@ TEST_F(MeterReadingsTest, MoveInReadingsStoreOneRowPerListedItem) {
     ds->setValue(0, ds->fieldIndex(QStringLiteral("当前表读数")), QStringLiteral("8.5"));
     ds->setValue(1, ds->fieldIndex(QStringLiteral("当前表读数")), QStringLiteral(""));  // posted as "0.00"
     ASSERT_TRUE(readings.save().ok);
-    EXPECT_EQ(stored("01-101"), (QStringList{"02=8.5", "04=0.0"})) << "the reading of 01 is gone";
+    EXPECT_EQ(stored("01-101"), (QStringList{"02=8.5", "04=0"})) << "the reading of 01 is gone";
     EXPECT_FALSE(ds->isOpen());
-    EXPECT_EQ(stored("02-101"), QStringList{"01=55.0"});
+    EXPECT_EQ(stored("02-101"), QStringList{"01=55"});
 }
 
 TEST_F(MeterReadingsTest, MoveInReadingsRefuseATextThatIsNotANumber) {
+    SKIP_ON_SERVER("on the server a text that is not a number is refused as it is typed (GridTest, FeeWindowsTest)");
     HouseReadings readings(dm());
     readings.prepare(QStringLiteral("01-101"));
     Dataset* ds = readings.workTable();
@@ -144,11 +153,11 @@ TEST_F(MeterReadingsTest, MoveInReadingsRefuseATextThatIsNotANumber) {
     EXPECT_EQ(o.icon, MessageIcon::Error);
     EXPECT_EQ(o.message, initbds_messages::kReadingInvalid.arg(QStringLiteral("燃气费")));
     EXPECT_TRUE(ds->isOpen()) << "the dialog stays open";
-    EXPECT_EQ(stored("01-101"), (QStringList{"01=77.0", "04=12.345"}));
+    EXPECT_EQ(stored("01-101"), (QStringList{"01=77", "04=12.345"}));
 
     readings.cancel();
     EXPECT_FALSE(ds->isOpen());
-    EXPECT_EQ(stored("01-101"), (QStringList{"01=77.0", "04=12.345"}));
+    EXPECT_EQ(stored("01-101"), (QStringList{"01=77", "04=12.345"}));
 
     // A house without metered items gets an empty list; saving clears its readings.
     readings.prepare(QStringLiteral("02-101"));
@@ -158,12 +167,11 @@ TEST_F(MeterReadingsTest, MoveInReadingsRefuseATextThatIsNotANumber) {
 }
 
 TEST_F(MeterReadingsTest, FailingReadingWritesLeaveTheStoredReadings) {
-    conn().exec(QStringLiteral("create temp trigger fail_i before insert on [费项当前读数] when new.[费项编号]='04' "
-                               "begin select raise(abort, 'injected'); end;"));
+    refuseWrites(conn(), QStringLiteral("fail_i"), QStringLiteral("insert"), QStringLiteral("费项当前读数"), QStringLiteral("new.[费项编号]='04'"));
     HouseReadings readings(dm());
     readings.prepare(QStringLiteral("01-101"));
     EXPECT_THROW(readings.save(), DbError);
-    EXPECT_EQ(stored("01-101"), (QStringList{"01=77.0", "04=12.345"}));
+    EXPECT_EQ(stored("01-101"), (QStringList{"01=77", "04=12.345"}));
 
     ReadingInit init(dm());
     init.openWindow();
@@ -172,7 +180,7 @@ TEST_F(MeterReadingsTest, FailingReadingWritesLeaveTheStoredReadings) {
     ReadingTarget target;
     ASSERT_TRUE(init.startInit(&target).ok);
     EXPECT_THROW(init.applyReading(target, QStringLiteral("3"), yes), DbError);
-    EXPECT_EQ(stored("01-101"), (QStringList{"01=77.0", "04=12.345"}));
+    EXPECT_EQ(stored("01-101"), (QStringList{"01=77", "04=12.345"}));
     EXPECT_EQ(listed(init.workTable()), (QStringList{"02=0.00", "04=12.35"}));
     EXPECT_FALSE(conn().inTransaction());
 }

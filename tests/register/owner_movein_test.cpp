@@ -6,6 +6,7 @@
 #include "common/dates.h"
 #include "register/owner_movein.h"
 #include "storage/errors.h"
+#include "support/refused_write.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(OwnerMoveInTest, SavingTheOccupantSetsTheHouseAndRenamesItInEveryMeter) {
 }
 
 TEST_F(OwnerMoveInTest, FailingMoveInLeavesTheHouseAsItWas) {
-    exec("create trigger [refuse] before update on [公表用户] begin select raise(abort, '拒绝修改'); end");
+    refuseWrites(conn(), QStringLiteral("refuse"), QStringLiteral("update"), QStringLiteral("公表用户"));
     EXPECT_THROW(saveOccupant(dm(), occupant("02-101")), DbError);
     EXPECT_EQ(scalar("select [业主名称] from [房屋信息] where [门牌号]='02-101'"), "李四");
     EXPECT_TRUE(scalar("select [进户日期] from [房屋信息] where [门牌号]='02-101'").isNull());
@@ -176,7 +177,7 @@ TEST_F(OwnerMoveInTest, VacatingRefundsTheBalanceThroughAVoucher) {
 }
 
 TEST_F(OwnerMoveInTest, FailingVacateKeepsTheBalanceAndWritesNoVoucher) {
-    exec("create trigger [refuse] before update on [公表用户] begin select raise(abort, '拒绝修改'); end");
+    refuseWrites(conn(), QStringLiteral("refuse"), QStringLiteral("update"), QStringLiteral("公表用户"));
     select("01-101");
     const qlonglong vouchers = rows("预收款");
     EXPECT_THROW(list.vacateCurrent(), DbError);

@@ -4,6 +4,7 @@
 
 #include "register/property_setup.h"
 #include "storage/errors.h"
+#include "support/refused_write.h"
 
 namespace c = fcsz_controls;
 
@@ -263,7 +264,7 @@ TEST_F(PropertySetupTest, FailingBuildingDeleteLeavesTheRegisterAsItWas) {
     exec(QStringLiteral("delete from [收款单] where [门牌号]='01-101'"));
     exec(QStringLiteral("delete from [其它收费单] where [门牌号]='01-101'"));
     // The fourth statement of the cascade fails.
-    exec("create trigger [refuse] before delete on [楼宇物业费] begin select raise(abort, '拒绝删除'); end");
+    refuseWrites(conn(), QStringLiteral("refuse"), QStringLiteral("delete"), QStringLiteral("楼宇物业费"));
     EXPECT_THROW(setup.deleteBuilding("B1", "1号楼"), DbError);
     EXPECT_EQ(count("select count(*) from [楼宇信息] where [楼宇编号]='B1'"), 1);
     EXPECT_EQ(count("select count(*) from [房屋信息] where [楼宇编号]='B1'"), 2);
@@ -274,7 +275,7 @@ TEST_F(PropertySetupTest, FailingBuildingDeleteLeavesTheRegisterAsItWas) {
 
 TEST_F(PropertySetupTest, FailingBuildingMoveLeavesEveryTableAsItWas) {
     seedAccounts();
-    exec("create trigger [refuse] before update on [房屋物业费] begin select raise(abort, '拒绝修改'); end");
+    refuseWrites(conn(), QStringLiteral("refuse"), QStringLiteral("update"), QStringLiteral("房屋物业费"));
     select(setup.buildings(), "楼宇编号", "B1");
     BuildingValues v;
     ASSERT_TRUE(setup.currentBuilding(&v));
@@ -413,7 +414,7 @@ TEST_F(PropertySetupTest, HouseDeleteRemovesItsAccountsButNotItsPrepayments) {
 
 TEST_F(PropertySetupTest, FailingHouseDeleteLeavesItsAccounts) {
     seedAccounts();
-    exec("create trigger [refuse] before delete on [物业费明细] begin select raise(abort, '拒绝删除'); end");
+    refuseWrites(conn(), QStringLiteral("refuse"), QStringLiteral("delete"), QStringLiteral("物业费明细"));
     exec(QStringLiteral("delete from [收款单] where [门牌号]='01-101'"));
     exec(QStringLiteral("delete from [其它收费单] where [门牌号]='01-101'"));
     EXPECT_THROW(setup.deleteHouse("01-101"), DbError);

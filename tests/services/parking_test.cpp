@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/dataset_model.h"
+#include "support/test_server.h"
 
 using namespace parking;
 
@@ -83,6 +84,7 @@ TEST_F(ParkingTest, AddRefusesAnEmptyNumberAndAcceptsADuplicate) {
 }
 
 TEST_F(ParkingTest, SaleLetEditAndFreeing) {
+    SKIP_ON_SERVER("the file engine's text of a number");
     ASSERT_TRUE(list.addSpace("A-01", *Money::parse("80000"), *Money::parse("300")).ok);
     select("A-01");
     SaleValues v;

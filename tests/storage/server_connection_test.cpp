@@ -1,6 +1,7 @@
 // The database server refusing or going away: a Chinese sentence of our own, never the password,
 // and nothing half-written.
 #include "storage/connection.h"
+#include "storage/dataset.h"
 #include "storage/engine_errors.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
@@ -119,3 +120,28 @@ TEST_F(ServerOnlyTest, ADatabaseOfAnotherSystemIsRefusedAndLeftAlone) {
 }
 
 }  // namespace
+
+// A cell typed with what its column cannot hold (a reading of ".", months of "1.5") is refused
+// by the server; the operator reads a sentence of our own and the row keeps its value.
+TEST_F(ServerOnlyTest, AValueTheColumnCannotHoldIsRefusedInChinese) {
+    TestDatabase db;
+    Connection& conn = db.conn();
+    conn.exec(QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values('A-101','01',55)"));
+    Dataset ds(conn, QStringLiteral("readings"), QStringLiteral("select * from [费项当前读数]"));
+    ds.open();
+    ASSERT_EQ(ds.recordCount(), 1);
+    const int reading = ds.fieldIndex(QStringLiteral("当前表读数"));
+    for (const char* typed : {".", "1.2.3", "abc"}) {
+        SCOPED_TRACE(typed);
+        try {
+            ds.setValue(0, reading, QString::fromUtf8(typed));
+            ADD_FAILURE() << "the server took " << typed;
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.summary(), engineFailureSummary(e.code()));
+            EXPECT_TRUE(e.summary().startsWith(QStringLiteral("输入的内容不是这一栏能保存的数字或日期"))) << e.message().toStdString();
+            EXPECT_FALSE(hasLatinLetters(e.summary()));
+        }
+        ds.cancel();
+    }
+    EXPECT_DOUBLE_EQ(Statement(conn, QStringLiteral("select [当前表读数] from [费项当前读数]")).scalar().toDouble(), 55);
+}

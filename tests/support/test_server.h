@@ -25,3 +25,10 @@ private:
 
 // The connection string of a database on the test server.
 QString testServerConninfo(const QString& dbname);
+
+// At the head of a test of what only the file engine does or shows (its query plans, its text of
+// a number, several programs on one file); `why` says which.
+#define SKIP_ON_SERVER(why)                             \
+    do {                                                \
+        if (testsOnServer()) GTEST_SKIP() << (why);     \
+    } while (0)

@@ -7,6 +7,7 @@
 #include "support/qt_printers.h"
 #include "ui/column_widths.h"
 #include "ui/dataset_model.h"
+#include "ui/message_box.h"
 #include "ui/striped_grid.h"
 
 #include <QAbstractItemModelTester>
@@ -125,6 +126,31 @@ TEST_F(GridTest, EditableModelWritesBackOnlyAllowedColumns) {
     EXPECT_EQ(q.scalar().toInt(), 1);
     Statement n(conn, QStringLiteral("select count(*) from [费用] where [门牌号]='9-999'"));
     EXPECT_EQ(n.scalar().toInt(), 0);
+}
+
+TEST_F(GridTest, ARefusedCellWriteIsToldAndTheRowKeepsItsValue) {
+    ui::DatasetModel model;
+    model.setDataset(ds.get());
+    openWith(QStringLiteral("XXXYYYZZZ"));
+    model.setEditable(true);
+    QStringList messages;
+    ui::setMessageHandler([&](MessageIcon, const QString& text, bool) { messages << text; return true; });
+    conn.exec(QStringLiteral("create temp trigger refuse before update on [费用] begin select raise(abort, 'refused'); end"));
+    const int area = ds->fieldIndex(QStringLiteral("房屋面积"));
+    bool written = true;
+    EXPECT_NO_THROW(written = model.setData(model.index(0, area), QStringLiteral("99")));
+    EXPECT_FALSE(written);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("要保存的数据与已有记录重复或不符合要求，本次操作未保存。"))) << messages[0].toStdString();
+    EXPECT_EQ(ds->state(), Dataset::State::Browse);
+    EXPECT_DOUBLE_EQ(ds->value(0, area).toDouble(), 85.5);
+    // Once the cause is gone the same cell is written as usual.
+    conn.exec(QStringLiteral("drop trigger refuse"));
+    EXPECT_TRUE(model.setData(model.index(0, area), QStringLiteral("99")));
+    Statement q(conn, QStringLiteral("select [房屋面积] from [费用] where [门牌号]='1-101'"));
+    EXPECT_DOUBLE_EQ(q.scalar().toDouble(), 99);
+    EXPECT_EQ(messages.size(), 1);
+    ui::setMessageHandler({});
 }
 
 TEST_F(GridTest, LayoutByNameIsKeptAcrossReopening) {
