@@ -1,8 +1,7 @@
 #include "app/startup.h"
-
-#include <QApplication>
+#include "ui/guarded_application.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    ui::GuardedApplication app(argc, argv);
     return runQinghe(app);
 }
