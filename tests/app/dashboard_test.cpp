@@ -97,7 +97,7 @@ TEST_F(DashboardTest, LookupListIsLoadedOnceAndReadAgainOnlyAfterTheRegisterChan
     // Written by another connection: this one does not know, and the kept list stays as loaded.
     const auto writeElsewhere = [&](const char* owner) {
         Connection other;
-        other.open(db.path, db.key);
+        db.openAnother(other);
         other.exec(QStringLiteral("update [房屋信息] set [业主名称]='%1' where [门牌号]='1-102'").arg(QString::fromUtf8(owner)));
     };
     writeElsewhere("外人");
@@ -111,11 +111,11 @@ TEST_F(DashboardTest, LookupListIsLoadedOnceAndReadAgainOnlyAfterTheRegisterChan
     EXPECT_EQ(logic.lookupList()->value(0, QStringLiteral("楼宇名称")).toString(), QStringLiteral("东楼"));
     logic.cancelLookup();
 
-    // Reopening the file (restore, compaction) also makes it read again.
+    // Reopening the database (restore, compaction) also makes it read again.
     writeElsewhere("外人");
     EXPECT_EQ(ownerShown("1-102"), QStringLiteral("赵六"));
     db.dm->closeDatabase();
-    db.dm->openDatabase(db.path, db.key);
+    db.openAnother(*db.dm);
     EXPECT_EQ(ownerShown("1-102"), QStringLiteral("外人"));
 }
 

@@ -28,6 +28,7 @@
 #include "support/test_db.h"
 #include "ui/date_edit.h"
 #include "ui/striped_grid.h"
+#include "support/refused_write.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -221,13 +222,13 @@ TEST(AuditLogOperations, EachOperationWritesItsRowsAndNothingWhenItFails) {
             AuditLogRun t;
             t.SetUp();
             c.setup(t);
-            t.exec(QStringLiteral("create trigger refuse before insert on [操作日志] begin select raise(abort,'满'); end"));
+            refuseWrites(t.conn(), QStringLiteral("refuse"), QStringLiteral("insert"), QStringLiteral("操作日志"));
             std::map<QString, qint64> before;
             for (const schema::Table& table : schema::tables())
                 if (!table.isWorkTable()) before[table.name] = t.count(table.name.toUtf8().constData());
             const QString balance = Statement(t.conn(), QStringLiteral("select [帐户余额]||[业主名称] from [房屋信息]")).scalar().toString();
             const QString price = Statement(t.conn(), QStringLiteral("select [单位价格] from [费项信息]")).scalar().toString();
-            const QVariant fees = Statement(t.conn(), QStringLiteral("select group_concat([编号]||[是否已缴]||[应交费用]) from [物业费明细]")).scalar();
+            const QVariant fees = Statement(t.conn(), QStringLiteral("select group_concat([编号]||'|'||[是否已缴]||'|'||[应交费用]) from [物业费明细]")).scalar();
             bool threw = false;
             try {
                 c.run(t);
@@ -240,7 +241,7 @@ TEST(AuditLogOperations, EachOperationWritesItsRowsAndNothingWhenItFails) {
             EXPECT_EQ(after, before);
             EXPECT_EQ(Statement(t.conn(), QStringLiteral("select [帐户余额]||[业主名称] from [房屋信息]")).scalar().toString(), balance);
             EXPECT_EQ(Statement(t.conn(), QStringLiteral("select [单位价格] from [费项信息]")).scalar().toString(), price);
-            EXPECT_EQ(Statement(t.conn(), QStringLiteral("select group_concat([编号]||[是否已缴]||[应交费用]) from [物业费明细]")).scalar(),
+            EXPECT_EQ(Statement(t.conn(), QStringLiteral("select group_concat([编号]||'|'||[是否已缴]||'|'||[应交费用]) from [物业费明细]")).scalar(),
                       fees);
             EXPECT_FALSE(t.conn().inTransaction());
             t.TearDown();

@@ -9,6 +9,7 @@
 #include "storage/statement.h"
 #include "support/qt_printers.h"
 #include "support/test_db.h"
+#include "support/test_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,7 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 class DatabaseFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        SKIP_ON_SERVER("the database file's backup, restore, compaction and clearing (ServerMaintenance has the server's)");
         ASSERT_TRUE(other.isValid());
         logic.setAfterChange([this] { ++resets; });
     }

@@ -12,6 +12,7 @@
 #include "support/test_db.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
+#include "support/test_server.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -63,6 +64,7 @@ protected:
 };
 
 TEST_F(MaintenanceFormsTest, BackupWindowCopiesToTheChosenFolder) {
+    SKIP_ON_SERVER("the windows on the database file (ServerMaintenance has the server's)");
     TdatabackupForm form(logic);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("数据备份"));
     form.prepare();
@@ -94,6 +96,7 @@ TEST_F(MaintenanceFormsTest, BackupWindowCopiesToTheChosenFolder) {
 }
 
 TEST_F(MaintenanceFormsTest, RestoreWindowChoosesAFileAndRestoresIt) {
+    SKIP_ON_SERVER("the windows on the database file (ServerMaintenance has the server's)");
     ASSERT_TRUE(logic.backup(defaultBackupFolder()).ok);
     // The program's own backup folder is made for its owner only.
     EXPECT_EQ(QFile::permissions(defaultBackupFolder()) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
@@ -143,6 +146,7 @@ TEST_F(MaintenanceFormsTest, RestoreWindowChoosesAFileAndRestoresIt) {
 }
 
 TEST_F(MaintenanceFormsTest, CompactionAndClearingWindowsRunBehindTheProgressWindow) {
+    SKIP_ON_SERVER("the windows on the database file (ServerMaintenance has the server's)");
     TsjysForm compact(logic);
     TsjqlForm clear(logic);
     struct Case {

@@ -9,6 +9,7 @@
 #include "support/qt_printers.h"
 #include "support/test_db.h"
 #include "ui/permission.h"
+#include "support/refused_write.h"
 
 #include <gtest/gtest.h>
 
@@ -140,11 +141,9 @@ TEST_F(OperatorAdminTest, AddAndDeleteAreEachOneTransaction) {
     add(QStringLiteral("甲"));
     const int operators = operatorCount();
     const int rights = count(QStringLiteral("select count(*) from [工作人员操作权限]"));
-    Statement(db.conn(), QStringLiteral(
-        "create trigger fail_rights before insert on [工作人员操作权限] when new.[系统功能名称]='数据清理'"
-        " begin select raise(abort, 'refused'); end")).exec();
-    Statement(db.conn(), QStringLiteral(
-        "create trigger fail_delete before delete on [操作人员] begin select raise(abort, 'refused'); end")).exec();
+    refuseWrites(db.conn(), QStringLiteral("fail_rights"), QStringLiteral("insert"), QStringLiteral("工作人员操作权限"),
+                 QStringLiteral("new.[系统功能名称]='数据清理'"));
+    refuseWrites(db.conn(), QStringLiteral("fail_delete"), QStringLiteral("delete"), QStringLiteral("操作人员"));
     admin.open();
 
     EXPECT_ANY_THROW(admin.addOperator(QStringLiteral("乙"), QStringLiteral("pw"), QStringLiteral("pw")));
