@@ -3,6 +3,7 @@
 #include "common/audit_log.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "storage/bulk_write.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 
@@ -80,8 +81,8 @@ void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& 
     insert.bind(QStringLiteral("sfyj"), false);
     insert.bind(QStringLiteral("jfrq"), QVariant());
     insert.bind(QStringLiteral("djbh"), QString(""));
+    BulkWrite bulk(conn);
     for (const BatchFeeRow& r : rows) {
-        insert.reset();
         bindHouse(insert, r.estate, r.building, r.house, r.owner);
         insert.bind(QStringLiteral("bbh"), r.meter);
         insert.bind(QStringLiteral("jfdw"), r.units);
@@ -94,8 +95,9 @@ void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& 
         insert.bind(QStringLiteral("scrq"), r.dates.start);
         insert.bind(QStringLiteral("bcrq"), r.dates.end);
         insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
-        insert.exec();
+        bulk.add(insert);
     }
+    bulk.finish();
 }
 
 }  // namespace batch_ledger

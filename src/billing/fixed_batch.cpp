@@ -4,6 +4,7 @@
 #include "billing/working_values.h"
 #include "common/current_operator.h"
 #include "estate/estate_lookups.h"
+#include "storage/bulk_write.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -147,8 +148,8 @@ void FixedBatch::generate(const FeePeriod& period, bool copyLast) {
         runSql(conn(), QStringLiteral("delete from [临时物业费无表]"));
         Statement insert(conn(), kInsertWorkingRow);
         insert.bind(QStringLiteral("bh"), 0);
+        BulkWrite bulk(conn());
         for (const FixedWorkingRow& r : rows) {
-            insert.reset();
             batch_ledger::bindHouse(insert, r.estate, r.building, r.house, r.owner);
             // The numbers as the columns store them, so a save of unedited rows finds them as it
             // would write them.
@@ -159,8 +160,9 @@ void FixedBatch::generate(const FeePeriod& period, bool copyLast) {
             insert.bind(QStringLiteral("qsrq"), r.dates.start);
             insert.bind(QStringLiteral("dqrq"), r.dates.end);
             insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
-            insert.exec();
+            bulk.add(insert);
         }
+        bulk.finish();
         t.commit();
     }
     dm_.ADODS_tmpwyfwb->close();

@@ -4,6 +4,7 @@
 #include "billing/current_readings.h"
 #include "billing/working_values.h"
 #include "estate/estate_lookups.h"
+#include "storage/bulk_write.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -87,8 +88,8 @@ void MeteredBatch::generate(const FeePeriod& period, const QString& estate, cons
         insert.bind(QStringLiteral("bcyl"), reading(0));
         insert.bind(QStringLiteral("yjfy"), Money().toString());
         insert.bind(QStringLiteral("bh"), 0);
+        BulkWrite bulk(conn());
         for (const MeteredWorkingRow& r : rows) {
-            insert.reset();
             batch_ledger::bindHouse(insert, r.estate, r.building, r.house, r.owner);
             insert.bind(QStringLiteral("bbh"), r.meter);
             insert.bind(QStringLiteral("scds"), reading(r.previous));
@@ -97,8 +98,9 @@ void MeteredBatch::generate(const FeePeriod& period, const QString& estate, cons
             insert.bind(QStringLiteral("scrq"), r.dates.start);
             insert.bind(QStringLiteral("bcrq"), r.dates.end);
             insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
-            insert.exec();
+            bulk.add(insert);
         }
+        bulk.finish();
         t.commit();
     }
     dm_.ADODS_tmpwyfyb->close();
@@ -207,9 +209,11 @@ Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks) {
     {
         Transaction t(conn());
         batch_ledger::writeLedgerAndRows(conn(), item_, *name, remarks, feeRows);
+        std::vector<std::pair<QString, double>> readings;
         for (const MeteredWorkingRow& r : metered)
             if (item_.newLedger || !current_readings::laterHouseReading(conn(), *name, item_.item, r.house))
-                current_readings::writeHouseReading(conn(), r.house, item_.code, r.current);
+                readings.emplace_back(r.house, r.current);
+        current_readings::writeHouseReadings(conn(), item_.code, readings);
         runSql(conn(), QStringLiteral("delete from [临时物业费有表]"));
         t.commit();
     }

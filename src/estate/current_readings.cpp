@@ -1,5 +1,6 @@
 #include "estate/current_readings.h"
 
+#include "storage/bulk_write.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 
@@ -13,11 +14,33 @@ double houseReading(Connection& conn, const QString& house, const QString& itemC
     return v.isValid() ? v.toDouble() : 0.0;
 }
 
+namespace {
+
+const QString kForgetReading = QStringLiteral("delete from [费项当前读数] where [门牌号]=:mph and [费项编号]=:fxbh");
+const QString kAddReading =
+    QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:mph,:fxbh,:dqds)");
+
+}  // namespace
+
 void writeHouseReading(Connection& conn, const QString& house, const QString& itemCode, double reading) {
-    runSql(conn, QStringLiteral("delete from [费项当前读数] where [门牌号]=:mph and [费项编号]=:fxbh"),
-           {{"mph", house}, {"fxbh", itemCode}});
-    runSql(conn, QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:mph,:fxbh,:dqds)"),
-           {{"mph", house}, {"fxbh", itemCode}, {"dqds", reading}});
+    runSql(conn, kForgetReading, {{"mph", house}, {"fxbh", itemCode}});
+    runSql(conn, kAddReading, {{"mph", house}, {"fxbh", itemCode}, {"dqds", reading}});
+}
+
+void writeHouseReadings(Connection& conn, const QString& itemCode,
+                        const std::vector<std::pair<QString, double>>& readings) {
+    Statement forget(conn, kForgetReading), add(conn, kAddReading);
+    forget.bind(QStringLiteral("fxbh"), itemCode);
+    add.bind(QStringLiteral("fxbh"), itemCode);
+    BulkWrite bulk(conn);
+    for (const auto& [house, reading] : readings) {
+        forget.bind(QStringLiteral("mph"), house);
+        bulk.add(forget);
+        add.bind(QStringLiteral("mph"), house);
+        add.bind(QStringLiteral("dqds"), reading);
+        bulk.add(add);
+    }
+    bulk.finish();
 }
 
 void clearHouseReadings(Connection& conn, const QString& house) {

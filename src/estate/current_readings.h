@@ -4,6 +4,9 @@
 // forward, deleting a house forgets it.
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class Connection;
 
 namespace current_readings {
@@ -13,6 +16,10 @@ double houseReading(Connection& conn, const QString& house, const QString& itemC
 // Inside the caller's transaction: sets the house's current reading of the item (code), as the
 // one row of that house and item.
 void writeHouseReading(Connection& conn, const QString& house, const QString& itemCode, double reading);
+// The same for many houses (house number, reading) as one write, in the order given: a house
+// given twice keeps its last reading.
+void writeHouseReadings(Connection& conn, const QString& itemCode,
+                        const std::vector<std::pair<QString, double>>& readings);
 // Forgets every current reading of the house.
 void clearHouseReadings(Connection& conn, const QString& house);
 

@@ -1,6 +1,7 @@
 #include "maintenance/server_migration.h"
 
 #include "common/money.h"
+#include "storage/bulk_write.h"
 #include "storage/connection.h"
 #include "storage/errors.h"
 #include "storage/schema.h"
@@ -41,10 +42,12 @@ void copyTable(Connection& source, Connection& target, const schema::Table& t) {
     Statement write(target, QStringLiteral("insert into %1 (%2) values(%3)")
                                 .arg(quoted(t.name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     try {
+        BulkWrite bulk(target);
         while (read.step()) {
             for (int i = 0; i < int(t.fields.size()); ++i) write.bind(i + 1, read.value(i));
-            write.exec();
+            bulk.add(write);
         }
+        bulk.finish();
     } catch (const DbError& e) {
         throw AppError(QStringLiteral("表 [%1] 的数据无法写入服务器，迁移已取消，服务器上的数据库保持为空。\n%2")
                            .arg(t.name, e.message()));

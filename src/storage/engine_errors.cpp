@@ -6,6 +6,8 @@ QString engineFailureSummary(int code) {
     if (code == kServerConnectionLost) return kServerConnectionLostMessage;
     if (code == kServerLoginRefused)
         return QStringLiteral("数据库服务器拒绝登录：用户名、密码或数据库名称不对。请检查数据库连接设置。");
+    if (code == kServerReadOnly)
+        return QStringLiteral("服务器上的数据库是只读的，本次操作未保存。请检查数据库服务器及其登录角色的设置。");
     if (code == SQLITE_READONLY_DBMOVED)
         return QStringLiteral("数据库文件已被移动、替换或删除，本次操作未保存。请退出本系统后重新启动。");
     switch (code & 0xff) {
@@ -53,7 +55,7 @@ int serverFailureCode(const QString& sqlState) {
         return SQLITE_MISMATCH;
     if (sqlState == QLatin1String("53100")) return SQLITE_FULL;
     if (cls == QLatin1String("53")) return SQLITE_NOMEM;
-    if (sqlState == QLatin1String("25006")) return SQLITE_READONLY;
+    if (sqlState == QLatin1String("25006")) return kServerReadOnly;
     if (cls == QLatin1String("08") || sqlState == QLatin1String("57P01") || sqlState == QLatin1String("57P02") ||
         sqlState == QLatin1String("57P03"))
         return kServerConnectionLost;

@@ -449,12 +449,17 @@ static const std::vector<UpgradeStep>& upgradeSteps() {
 
 void upgrade(Connection& conn) { upgrade(conn, upgradeSteps(), kVersion); }
 
+// What the operator is told was refused or could not be upgraded.
+static QString databaseWord(const Connection& conn) {
+    return conn.isServer() ? QStringLiteral("服务器上的数据库") : QStringLiteral("数据库文件");
+}
+
 void upgrade(Connection& conn, const std::vector<UpgradeStep>& steps, int target) {
     const int current = version(conn);
     if (current == target) return;
     if (current > target)
         throw AppError(QStringLiteral("%1的版本（%2）比本程序支持的版本（%3）新，请使用新版本的程序打开：%4")
-                           .arg(conn.isServer() ? QStringLiteral("服务器上的数据库") : QStringLiteral("数据库文件"))
+                           .arg(databaseWord(conn))
                            .arg(current)
                            .arg(target)
                            .arg(conn.path()));
@@ -471,7 +476,11 @@ void upgrade(Connection& conn, const std::vector<UpgradeStep>& steps, int target
     for (int v = current; v < target; ++v) {
         auto step = std::find_if(steps.begin(), steps.end(), [v](const UpgradeStep& s) { return s.from == v; });
         if (step == steps.end())
-            throw AppError(QStringLiteral("无法把数据库文件从版本%1升级到版本%2：%3").arg(v).arg(v + 1).arg(conn.path()));
+            throw AppError(QStringLiteral("无法把%1从版本%2升级到版本%3：%4")
+                               .arg(databaseWord(conn))
+                               .arg(v)
+                               .arg(v + 1)
+                               .arg(conn.path()));
         step->apply(conn);
     }
     setVersion(conn, target);

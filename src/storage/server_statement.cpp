@@ -251,3 +251,124 @@ QVariant ServerStatement::value(int col) const {
     }
     return QVariant(QString::fromUtf8(v, PQgetlength(result, row, c)));
 }
+
+namespace {
+
+// The answers of one pipeline: what the executions changed and the first failure.
+struct PipelineAnswers {
+    int changed = 0;
+    pg_result* failure = nullptr;  // the first failed execution's result, kept to be thrown
+    bool lost = false;             // the connection went away before every answer came
+    // Rows written to one table, told to the connection once per run of executions of that table.
+    QString table;
+    int tableRows = 0;
+    qint64 rowid = 0;
+    ~PipelineAnswers() { clearServerResult(failure); }
+
+    void tell(Connection& conn) {
+        if (tableRows > 0 || rowid != 0) conn.noteServerWrite(table, tableRows, rowid);
+        tableRows = 0;
+        rowid = 0;
+    }
+    void count(Connection& conn, const ServerExecution& e, PGresult* res) {
+        if (e.table != table) {
+            tell(conn);
+            table = e.table;
+        }
+        const char* n = PQcmdTuples(res);
+        const int rows = n && *n ? std::atoi(n) : 0;
+        changed += rows;
+        tableRows += rows;
+        if (e.returnsRowid && PQntuples(res) > 0) rowid = std::atoll(PQgetvalue(res, PQntuples(res) - 1, 0));
+    }
+};
+
+// Reads the results of one message sent in the pipeline, up to the null that ends them.
+// `e` is the execution it belongs to, or null for a statement's preparation.
+void readAnswer(Connection& conn, PGconn* pg, const ServerExecution* e, PipelineAnswers& answers) {
+    for (;;) {
+        PGresult* res = PQgetResult(pg);
+        if (!res) {
+            if (PQstatus(pg) != CONNECTION_OK) answers.lost = true;
+            return;
+        }
+        const ExecStatusType status = PQresultStatus(res);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+            if (e) answers.count(conn, *e, res);
+            PQclear(res);
+        } else if (status == PGRES_PIPELINE_ABORTED || answers.failure) {
+            PQclear(res);
+        } else {
+            answers.failure = res;
+        }
+        if (PQstatus(pg) != CONNECTION_OK) {
+            answers.lost = true;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int runPipelined(Connection& conn, const std::vector<ServerExecution>& executions) {
+    if (executions.empty()) return 0;
+    PGconn* pg = conn.serverHandle();
+    if (!pg || PQenterPipelineMode(pg) != 1) conn.throwServerError(nullptr);
+
+    // What was sent, in order: each execution, preceded by the preparation of its statement
+    // whenever the statement (or the types its values are sent as) changes from the one before.
+    std::vector<const ServerExecution*> sent;
+    sent.reserve(executions.size() + 1);
+    const ServerExecution* prepared = nullptr;
+    std::vector<const char*> ptrs;
+    std::vector<int> lengths;
+    bool sendFailed = false;
+    for (const ServerExecution& e : executions) {
+        const int n = int(e.values.size());
+        if (!prepared || prepared->text.constData() != e.text.constData() || prepared->types != e.types) {
+            // The unnamed statement: it lasts until the next one is prepared, and nothing else runs
+            // on the connection in between.
+            if (!PQsendPrepare(pg, "", e.text.constData(), n, e.types.data())) {
+                sendFailed = true;
+                break;
+            }
+            sent.push_back(nullptr);
+            prepared = &e;
+        }
+        ptrs.assign(size_t(n), nullptr);
+        lengths.assign(size_t(n), 0);
+        for (size_t i = 0; i < size_t(n); ++i) {
+            if (e.isNull[i]) continue;
+            ptrs[i] = e.values[i].constData();
+            lengths[i] = int(e.values[i].size());
+        }
+        if (!PQsendQueryPrepared(pg, "", n, ptrs.data(), lengths.data(), e.formats.data(), 0)) {
+            sendFailed = true;
+            break;
+        }
+        sent.push_back(&e);
+    }
+    // The end of the pipeline: the server answers everything sent before it, skipping what comes
+    // after a failure, and is then ready for the next statement.
+    if (PQpipelineSync(pg) != 1) {
+        // Nothing can be answered without the end of the pipeline: the connection is broken.
+        PQexitPipelineMode(pg);
+        conn.throwServerError(nullptr);
+    }
+
+    PipelineAnswers answers;
+    for (const ServerExecution* e : sent) {
+        readAnswer(conn, pg, e, answers);
+        if (answers.lost) break;
+    }
+    if (!answers.lost) {
+        PGresult* res = PQgetResult(pg);
+        if (!res || PQresultStatus(res) != PGRES_PIPELINE_SYNC) answers.lost = PQstatus(pg) != CONNECTION_OK;
+        clearServerResult(res);
+    }
+    PQexitPipelineMode(pg);
+    answers.tell(conn);
+    if (answers.failure) conn.throwServerError(answers.failure);
+    if (answers.lost || sendFailed) conn.throwServerError(nullptr);
+    return answers.changed;
+}

@@ -4,6 +4,7 @@
 #include "storage/server_dialect.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QVariant>
 
 #include <cstdint>
@@ -11,7 +12,6 @@
 
 struct pg_result;
 class Connection;
-class QString;
 
 // How a bound value reaches either engine.
 enum class BoundKind { Null, Bool, Integer, Double, Blob, Date, DateTime, Text };
@@ -60,3 +60,24 @@ struct ServerStatement {
     // The value's text as the server sent it (for a text column), or null.
     const char* textAt(int col, int* bytes) const;
 };
+
+// One execution of a statement with the values it was bound to, waiting to be sent to the server
+// together with others (storage/bulk_write.h).
+struct ServerExecution {
+    QByteArray text;          // shares the statement's text: executions of one statement share one
+    QString table;            // the table it writes, if any
+    bool returnsRowid = false;
+    std::vector<QByteArray> values;
+    std::vector<char> isNull;
+    std::vector<int> formats;
+    std::vector<unsigned> types;
+
+    explicit ServerExecution(const ServerStatement& st)
+        : text(st.text), table(st.translation.writtenTable), returnsRowid(st.translation.returnsRowid),
+          values(st.values), isNull(st.isNull), formats(st.formats), types(st.types) {}
+};
+
+// Sends the executions to the server in one pipeline, in order, and reads every answer. Returns the
+// rows they changed. A failure is thrown once the server has answered them all (the executions after
+// a failed one are skipped by the server): the DbError of the first one that failed.
+int runPipelined(Connection& conn, const std::vector<ServerExecution>& executions);

@@ -71,6 +71,7 @@ public:
     Connection& connection() const { return conn_; }
 
 private:
+    friend class BulkWrite;  // queues executions with the server side's bound values
     void prepare();
     sqlite3_stmt* handle();
     ServerStatement& server();      // the server side, prepared for this connection

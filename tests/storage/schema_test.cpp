@@ -164,6 +164,20 @@ TEST_F(SchemaTest, UpgradeRefusesNewerAndUnversionedFiles) {
     }
 }
 
+TEST_F(SchemaTest, AVersionWithoutAStepNamesTheDatabaseThatCouldNotBeUpgraded) {
+    schema::setVersion(conn, 1);
+    try {
+        schema::upgrade(conn, {}, 2);
+        FAIL() << "upgraded without a step";
+    } catch (const AppError& e) {
+        const QString what = conn.isServer() ? QStringLiteral("无法把服务器上的数据库从版本1升级到版本2")
+                                             : QStringLiteral("无法把数据库文件从版本1升级到版本2");
+        EXPECT_TRUE(e.message().startsWith(what)) << e.what();
+        EXPECT_TRUE(e.message().endsWith(conn.path())) << e.what();
+    }
+    EXPECT_EQ(schema::version(conn), 1);
+}
+
 TEST_F(SchemaTest, UpgradeRunsEveryStepInOrderInOneTransaction) {
     schema::setVersion(conn, 1);
     QStringList ran;

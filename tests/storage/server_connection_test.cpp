@@ -1,5 +1,6 @@
 // The database server refusing or going away: a Chinese sentence of our own, never the password,
 // and nothing half-written.
+#include "storage/bulk_write.h"
 #include "storage/connection.h"
 #include "storage/dataset.h"
 #include "storage/engine_errors.h"
@@ -93,6 +94,52 @@ TEST_F(ServerOnlyTest, TheServerGoingAwayInAPaymentLeavesNothingWritten) {
     } catch (const DbError& e) {
         EXPECT_EQ(e.summary(), kServerConnectionLostMessage) << e.message().toStdString();
         EXPECT_FALSE(hasLatinLetters(e.summary()));
+    }
+    Connection check;
+    db.openAnother(check);
+    EXPECT_EQ(Statement(check, QStringLiteral("select count(*) from [收款单]")).scalar().toLongLong(), 0);
+}
+
+TEST_F(ServerOnlyTest, AServerThatOnlyLetsItReadIsToldAsTheServersNotTheFiles) {
+    TestDatabase db;
+    Connection& conn = db.conn();
+    conn.exec(QStringLiteral("set default_transaction_read_only = on"));
+    try {
+        Transaction tx(conn);
+        conn.exec(QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values('SF2612210001','A-101',12.5)"));
+        tx.commit();
+        FAIL() << "wrote on a server that only lets it read";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), kServerReadOnly);
+        EXPECT_TRUE(e.summary().startsWith(QStringLiteral("服务器上的数据库是只读的"))) << e.message().toStdString();
+        EXPECT_FALSE(e.summary().contains(QStringLiteral("文件"))) << e.message().toStdString();
+    }
+}
+
+TEST_F(ServerOnlyTest, TheServerGoingAwayInABulkWriteLeavesNothingWritten) {
+    TestDatabase db;
+    Connection& conn = db.conn();
+    const QString pid = Statement(conn, QStringLiteral("select pg_backend_pid()")).scalar().toString();
+    Statement insert(conn, QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values(:djbh,'A-101',1)"));
+    try {
+        Transaction tx(conn);
+        BulkWrite bulk(conn);
+        for (int i = 0; i < 3000; ++i) {
+            if (i == 1500) {  // some rows sent already, some queued
+                Connection admin;
+                db.openAnother(admin);
+                Statement kill(admin, QStringLiteral("select pg_terminate_backend(:p)"));
+                kill.bind(QStringLiteral("p"), pid);
+                kill.scalar();
+            }
+            insert.bind(QStringLiteral("djbh"), QStringLiteral("SF2612%1").arg(i, 6, 10, QLatin1Char('0')));
+            bulk.add(insert);
+        }
+        bulk.finish();
+        tx.commit();
+        FAIL() << "the bulk went on without its server";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.summary(), kServerConnectionLostMessage) << e.message().toStdString();
     }
     Connection check;
     db.openAnother(check);

@@ -143,6 +143,7 @@ TEST(EngineErrorsTest, EachKindOfFailureHasItsOwnChineseSentence) {
         {SQLITE_IOERR_WRITE, "读写数据库文件时发生错误"}, {SQLITE_CORRUPT, "已损坏"},
         {SQLITE_NOTADB, "已损坏"},                {SQLITE_CANTOPEN, "无法打开数据库文件"},
         {SQLITE_CONSTRAINT_UNIQUE, "重复"},        {SQLITE_ERROR, "数据库操作失败"},
+        {kServerReadOnly, "服务器上的数据库是只读的"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
