@@ -1,5 +1,6 @@
 #include "register/demo_register.h"
 
+#include "storage/bulk_write.h"
 #include "storage/connection.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
@@ -75,13 +76,15 @@ DemoSummary fillDemoRegister(Connection& conn, int houses) {
     Statement reading(conn, QStringLiteral(
         "insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values (:mph,:fxbh,:ds)"));
 
+    // Nothing is read back until the end: every row goes in one bulk write.
+    BulkWrite bulk(conn);
     for (const FeeItem& f : kItems) {
         item.bind(QStringLiteral("fxbh"), u(f.code));
         item.bind(QStringLiteral("fxmc"), u(f.name));
         item.bind(QStringLiteral("sffs"), u(f.method));
         item.bind(QStringLiteral("dj"), f.price);
         item.bind(QStringLiteral("zq"), f.months);
-        item.exec();
+        bulk.add(item);
         ++sum.feeItems;
     }
 
@@ -102,7 +105,7 @@ DemoSummary fillDemoRegister(Connection& conn, int houses) {
         estate.bind(QStringLiteral("lysl"), estateBuildings);
         estate.bind(QStringLiteral("fwsl"), estateHouses);
         estate.bind(QStringLiteral("dz"), QStringLiteral("青禾市滨江区%1路%2号").arg(name).arg(e * 10 + 8));
-        estate.exec();
+        bulk.add(estate);
         ++sum.estates;
 
         for (int b = 0; b < estateBuildings && made < houses; ++b) {
@@ -112,13 +115,13 @@ DemoSummary fillDemoRegister(Connection& conn, int houses) {
             building.bind(QStringLiteral("lymc"), QStringLiteral("%1%2栋").arg(name).arg(b + 1));
             building.bind(QStringLiteral("xqbh"), xqbh);
             building.bind(QStringLiteral("fws"), inBuilding);
-            building.exec();
+            bulk.add(building);
             ++sum.buildings;
             for (const char* code : {"01", "02", "03", "04"}) {
                 buildingFee.bind(QStringLiteral("xqbh"), xqbh);
                 buildingFee.bind(QStringLiteral("lybh"), lybh);
                 buildingFee.bind(QStringLiteral("fxbh"), u(code));
-                buildingFee.exec();
+                bulk.add(buildingFee);
             }
 
             for (int h = 0; h < inBuilding; ++h, ++made) {
@@ -158,18 +161,19 @@ DemoSummary fillDemoRegister(Connection& conn, int houses) {
                 house.bind(QStringLiteral("htje"), owned ? QVariant(area * 12000) : QVariant(0.0));
                 house.bind(QStringLiteral("htrq"), owned ? QVariant(moveIn.addDays(made % 1500 - 30)) : QVariant());
                 house.bind(QStringLiteral("fkfs"), owned ? QStringLiteral("按揭贷款") : QString());
-                house.exec();
+                bulk.add(house);
                 ++sum.houses;
                 if (owned) ++sum.owners;
                 for (const char* code : {"03", "04"}) {
                     reading.bind(QStringLiteral("mph"), mph);
                     reading.bind(QStringLiteral("fxbh"), u(code));
                     reading.bind(QStringLiteral("ds"), double(made % 500));
-                    reading.exec();
+                    bulk.add(reading);
                 }
             }
         }
     }
+    bulk.finish();
     tx.commit();
     return sum;
 }

@@ -25,6 +25,10 @@ void BulkWrite::add(Statement& st) {
         return;
     }
     ServerStatement& s = st.server();
+    if (!s.rowsInsertChecked) {
+        s.rowsInsert = RowsInsert::of(s.translation.text, int(s.translation.parameters.size()));
+        s.rowsInsertChecked = true;
+    }
     queued_.emplace_back(s);
     for (const QByteArray& v : s.values) queuedBytes_ += v.size();
     if (queued_.size() >= kExecutionsPerSend || queuedBytes_ >= kBytesPerSend) send();

@@ -7,9 +7,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +110,38 @@ void clearServerResult(pg_result* result) {
 QString serverBeginWriteSql() { return QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kServerWriteLock); }
 
 bool writeNeedsTurn(const QString& table) { return !table.isEmpty() && !table.startsWith(QStringLiteral("临时")); }
+
+QByteArray RowsInsert::text(int rows, int parameters) const {
+    QByteArray out = head;
+    for (int r = 0; r < rows; ++r) {
+        out += r == 0 ? "(" : ",(";
+        for (size_t i = 0; i < parameterOrder.size(); ++i) {
+            if (i > 0) out += ',';
+            out += '$';
+            out += QByteArray::number(parameterOrder[i] + r * parameters);
+        }
+        out += ')';
+    }
+    return out + tail;
+}
+
+std::shared_ptr<const RowsInsert> RowsInsert::of(const QString& translatedText, int parameters) {
+    static const QRegularExpression insert(
+        QStringLiteral("^(insert\\s+into\\s.*\\bvalues\\s*)\\(\\s*(\\$\\d+(?:\\s*,\\s*\\$\\d+)*)\\s*\\)"
+                       "((?:\\s+returning\\s+rowid)?\\s*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (parameters <= 0) return nullptr;
+    const QRegularExpressionMatch m = insert.match(translatedText);
+    if (!m.hasMatch()) return nullptr;
+    auto rows = std::make_shared<RowsInsert>();
+    rows->head = m.captured(1).toUtf8();
+    rows->tail = m.captured(3).toUtf8();
+    for (const QString& number : m.captured(2).split(QLatin1Char(','))) rows->parameterOrder.push_back(number.trimmed().mid(1).toInt());
+    // The server takes at most 65,535 values in one statement; a hundred rows already make the
+    // per-statement cost small beside the rows' own.
+    rows->most = std::clamp<size_t>(size_t(30000 / parameters), 1, 100);
+    return rows;
+}
 
 ServerStatement::ServerStatement(const QString& sql, std::uint64_t gen)
     : translation(server_dialect::translate(sql)), generation(gen) {
@@ -315,41 +349,60 @@ int runPipelined(Connection& conn, const std::vector<ServerExecution>& execution
     PGconn* pg = conn.serverHandle();
     if (!pg || PQenterPipelineMode(pg) != 1) conn.throwServerError(nullptr);
 
-    // What was sent, in order: each execution, preceded by the preparation of its statement
-    // whenever the statement (or the types its values are sent as) changes from the one before.
+    // What was sent, in order: each execution (an insert may carry the rows of several that follow
+    // it), preceded by the preparation of its text whenever that changes from the one before (null).
     std::vector<const ServerExecution*> sent;
-    sent.reserve(executions.size() + 1);
+    sent.reserve(executions.size() / 8 + 16);
     const ServerExecution* prepared = nullptr;
+    int preparedRows = 0;
+    QByteArray preparedText;
     std::vector<const char*> ptrs;
-    std::vector<int> lengths;
+    std::vector<int> lengths, formats;
+    std::vector<unsigned> types;
     bool sendFailed = false;
-    for (const ServerExecution& e : executions) {
+    for (size_t i = 0; i < executions.size();) {
+        const ServerExecution& e = executions[i];
         const int n = int(e.values.size());
-        if (!prepared || prepared->text.constData() != e.text.constData() || prepared->types != e.types) {
+        // The executions that follow with the same statement and value types go as one insert.
+        size_t rows = 1;
+        if (e.rows)
+            while (rows < e.rows->most && i + rows < executions.size() &&
+                   executions[i + rows].text.constData() == e.text.constData() && executions[i + rows].types == e.types)
+                ++rows;
+        if (!prepared || prepared->text.constData() != e.text.constData() || prepared->types != e.types ||
+            preparedRows != int(rows)) {
             // The unnamed statement: it lasts until the next one is prepared, and nothing else runs
             // on the connection in between.
-            if (!PQsendPrepare(pg, "", e.text.constData(), n, e.types.data())) {
+            preparedText = rows == 1 ? e.text : e.rows->text(int(rows), n);
+            types.clear();
+            for (size_t r = 0; r < rows; ++r) types.insert(types.end(), e.types.begin(), e.types.end());
+            if (!PQsendPrepare(pg, "", preparedText.constData(), int(types.size()), types.data())) {
                 sendFailed = true;
                 break;
             }
             sent.push_back(nullptr);
             prepared = &e;
+            preparedRows = int(rows);
         }
-        ptrs.assign(size_t(n), nullptr);
-        lengths.assign(size_t(n), 0);
-        for (size_t i = 0; i < size_t(n); ++i) {
-            if (e.isNull[i]) continue;
-            ptrs[i] = e.values[i].constData();
-            lengths[i] = int(e.values[i].size());
+        ptrs.assign(rows * size_t(n), nullptr);
+        lengths.assign(rows * size_t(n), 0);
+        formats.clear();
+        for (size_t r = 0; r < rows; ++r) {
+            const ServerExecution& x = executions[i + r];
+            for (size_t k = 0; k < size_t(n); ++k) {
+                if (x.isNull[k]) continue;
+                ptrs[r * size_t(n) + k] = x.values[k].constData();
+                lengths[r * size_t(n) + k] = int(x.values[k].size());
+            }
+            formats.insert(formats.end(), x.formats.begin(), x.formats.end());
         }
-        if (!PQsendQueryPrepared(pg, "", n, ptrs.data(), lengths.data(), e.formats.data(), 0)) {
+        if (!PQsendQueryPrepared(pg, "", int(ptrs.size()), ptrs.data(), lengths.data(), formats.data(), 0)) {
             sendFailed = true;
             break;
         }
         sent.push_back(&e);
+        i += rows;
     }
-    // The end of the pipeline: the server answers everything sent before it, skipping what comes
-    // after a failure, and is then ready for the next statement.
     if (PQpipelineSync(pg) != 1) {
         // Nothing can be answered without the end of the pipeline: the connection is broken.
         PQexitPipelineMode(pg);

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct pg_result;
@@ -30,6 +31,19 @@ struct ServerResultGuard {
 QString serverBeginWriteSql();
 bool writeNeedsTurn(const QString& table);
 
+// An insert of one row made of parameters only ("insert into … values($1,…,$n) returning rowid"):
+// several executions of it can reach the server as one insert of several rows.
+struct RowsInsert {
+    size_t most = 1;          // rows in one insert
+    QByteArray head, tail;    // the text before the row ("… values") and after it
+    std::vector<int> parameterOrder;   // the row's parameter numbers, in order
+
+    // The insert of `rows` rows, each row's parameters numbered after the one before.
+    QByteArray text(int rows, int parameters) const;
+    // Null when the statement is not such an insert.
+    static std::shared_ptr<const RowsInsert> of(const QString& translatedText, int parameters);
+};
+
 struct ServerStatement {
     enum class Kind { Text, Integer, Number, Blob, Bool };
 
@@ -46,6 +60,8 @@ struct ServerStatement {
     std::vector<int> shown;        // result columns as the caller numbers them
     std::vector<Kind> kinds;       // per result column
     std::uint64_t generation = 0;
+    std::shared_ptr<const RowsInsert> rowsInsert;  // looked for when first written in bulk
+    bool rowsInsertChecked = false;
 
     ServerStatement(const QString& sql, std::uint64_t generation);
     ~ServerStatement();
@@ -67,6 +83,7 @@ struct ServerExecution {
     QByteArray text;          // shares the statement's text: executions of one statement share one
     QString table;            // the table it writes, if any
     bool returnsRowid = false;
+    std::shared_ptr<const RowsInsert> rows;  // null: one execution is one statement
     std::vector<QByteArray> values;
     std::vector<char> isNull;
     std::vector<int> formats;
@@ -74,7 +91,7 @@ struct ServerExecution {
 
     explicit ServerExecution(const ServerStatement& st)
         : text(st.text), table(st.translation.writtenTable), returnsRowid(st.translation.returnsRowid),
-          values(st.values), isNull(st.isNull), formats(st.formats), types(st.types) {}
+          rows(st.rowsInsert), values(st.values), isNull(st.isNull), formats(st.formats), types(st.types) {}
 };
 
 // Sends the executions to the server in one pipeline, in order, and reads every answer. Returns the

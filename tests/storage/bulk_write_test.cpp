@@ -2,6 +2,7 @@
 
 #include "storage/bulk_write.h"
 #include "storage/errors.h"
+#include "storage/server_statement.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
 
@@ -163,4 +164,40 @@ TEST_F(BulkWriteTest, TheNewRowsCounterAndAddressAreThoseOfTheLastRow) {
     Statement byAddress(conn, QStringLiteral("select [门牌号] from [费用] where rowid=:id"));
     byAddress.bind(QStringLiteral("id"), conn.lastInsertRowId());
     EXPECT_EQ(byAddress.scalar().toString(), QStringLiteral("H%1").arg(kManyRows - 1));
+}
+
+TEST(RowsInsert, OnlyAnInsertOfOneRowOfParametersGoesAsOneInsertOfManyRows) {
+    const struct {
+        const char* text;
+        int parameters;
+        const char* twoRows;  // null: not such an insert
+    } cases[] = {
+        {"insert into \"单据\" (\"单号\",\"金额\") values($1,$2) returning rowid", 2,
+         "insert into \"单据\" (\"单号\",\"金额\") values($1,$2),($3,$4) returning rowid"},
+        {"INSERT INTO \"单据\" (\"单号\",\"金额\") VALUES ( $2 , $1 )", 2,
+         "INSERT INTO \"单据\" (\"单号\",\"金额\") VALUES ($2,$1),($4,$3)"},
+        // A parameter used twice in the row stays one value of each row.
+        {"insert into \"房屋\" (\"门牌号\",\"业主名称\") values($1,$1) returning rowid", 1,
+         "insert into \"房屋\" (\"门牌号\",\"业主名称\") values($1,$1),($2,$2) returning rowid"},
+        // A value written into the text, a copy from a query, rows already several, other writes.
+        {"insert into \"单据\" (\"单号\",\"备注\") values($1,'') returning rowid", 1, nullptr},
+        {"insert into \"单据\" (\"单号\") select \"门牌号\" from \"房屋\" where \"门牌号\"=$1 returning rowid", 1, nullptr},
+        {"insert into \"单据\" (\"单号\") values($1),($2) returning rowid", 2, nullptr},
+        {"update \"单据\" set \"备注\"=$1 where \"单号\"=$2", 2, nullptr},
+        {"delete from \"单据\" where \"单号\"=$1", 1, nullptr},
+        {"insert into \"单据\" default values returning rowid", 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto rows = RowsInsert::of(QString::fromUtf8(c.text), c.parameters);
+        if (!c.twoRows) {
+            EXPECT_EQ(rows, nullptr);
+            continue;
+        }
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->text(1, c.parameters), QByteArray(c.text).replace("( $2 , $1 )", "($2,$1)"));
+        EXPECT_EQ(rows->text(2, c.parameters), QByteArray(c.twoRows));
+        EXPECT_GT(rows->most, 1u);
+        EXPECT_LE(rows->most * size_t(c.parameters), 65535u);  // the server's limit of values in one statement
+    }
 }
