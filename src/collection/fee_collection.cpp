@@ -121,6 +121,8 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
 
     Dataset* ds = workList();
     ds->close();
+    int owedCount = 0;
+    Money owedTotal;
     {
         // The working list is this counter's own; the fee rows are only read.
         Transaction t(dm_.mainADOC, Transaction::Lock::Read);
@@ -137,12 +139,16 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
                                      "[费用金额],[起收日期],[到期日期],[交费限期],[记录人],[抄表档案],[编号]) "
                                      "values(1,:fxmc,:jfdj,:fxzq,:bcyl,:fyje,:qsrq,:dqrq,:jfqx,:jlr,:cbda,:bh)"));
         ResetAfter insDone{ins};
+        // The list holds exactly these rows: what is owed is counted as they go in.
         while (fees.step()) {
+            const Money amount = moneyOf(fees.value(4));
+            ++owedCount;
+            owedTotal += amount;
             ins.bind(QStringLiteral("fxmc"), fees.value(0));
             ins.bind(QStringLiteral("jfdj"), roundPrice(fees.value(1).toDouble()));
             ins.bind(QStringLiteral("fxzq"), fees.value(2));
             ins.bind(QStringLiteral("bcyl"), fees.value(3));
-            ins.bind(QStringLiteral("fyje"), moneyOf(fees.value(4)).toDouble());
+            ins.bind(QStringLiteral("fyje"), amount.toDouble());
             ins.bind(QStringLiteral("qsrq"), fees.value(5));
             ins.bind(QStringLiteral("dqrq"), fees.value(6));
             ins.bind(QStringLiteral("jfqx"), fees.value(7));
@@ -168,7 +174,8 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
             f_.ownerName = house.value(1).toString();
         }
     }
-    recomputeOwed();
+    f_.owedCount = owedCount;
+    f_.owedTotal = owedTotal;
     f_.selectedCount = f_.owedCount;
     f_.selectedTotal = f_.owedTotal;
     resetAmounts();
@@ -435,9 +442,9 @@ PaymentResult FeeCollection::pay(const QString& company) {
     }
     QString detail = QStringLiteral("收款方式：%1，费用金额：%2").arg(method, f_.selectedTotal.toString());
     if (!amountEditable()) detail += QStringLiteral("，") + balanceChangeText(result.balanceAfter + f_.due, result.balanceAfter);
-    recordAudit(conn, {audit_op::kPayment, f_.houseNumber, number, Money(), f_.due, detail});
+    recordAudit(conn, {audit_op::kPayment, f_.houseNumber, number, Money(), f_.due, detail}, now);
     if (!f_.discount.isZero())
-        recordAudit(conn, {audit_op::kDiscount, f_.houseNumber, number, f_.selectedTotal, f_.due, {}});
+        recordAudit(conn, {audit_op::kDiscount, f_.houseNumber, number, f_.selectedTotal, f_.due, {}}, now);
     t.commit();
 
     result.bill = FeeBill{company,

@@ -19,11 +19,14 @@ QString workstationName() {
     return name;
 }
 
-void recordAudit(Connection& conn, const AuditEntry& e) {
+void recordAudit(Connection& conn, const AuditEntry& e) { recordAudit(conn, e, nowText()); }
+
+void recordAudit(Connection& conn, const AuditEntry& e, const QString& time) {
+    // Prepared once per connection (its kept statements): every operation that changes money writes one.
     Statement st(conn, QStringLiteral("insert into [操作日志] ([操作时间],[操作人员],[工作站],[操作类型],[门牌号],[单据编号],"
                                       "[变更前金额],[变更后金额],[说明]) "
                                       "values(:czsj,:czry,:gzz,:czlx,:mph,:djbh,:bqje,:bhje,:sm)"));
-    st.bind(QStringLiteral("czsj"), nowText());
+    st.bind(QStringLiteral("czsj"), time);
     st.bind(QStringLiteral("czry"), currentOperator());
     st.bind(QStringLiteral("gzz"), workstationName());
     st.bind(QStringLiteral("czlx"), e.operation);

@@ -59,6 +59,9 @@ struct AuditEntry {
 // Writes the row, stamped now, with the current operator and this workstation's host name. Call it
 // inside the operation's transaction.
 void recordAudit(Connection& conn, const AuditEntry& entry);
+// The same, stamped with the operation's own time ("yyyy-MM-dd HH:mm:ss"), so that the row and
+// what the operation wrote carry the same moment.
+void recordAudit(Connection& conn, const AuditEntry& entry, const QString& time);
 
 // The total 实收金额 of the receipts on record (数据清理 and 数据恢复 record it).
 Money receiptsOnRecord(Connection& conn);

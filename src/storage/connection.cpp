@@ -40,6 +40,101 @@ int Connection::busyWait(void* self, int count) {
     return 1;
 }
 
+StatementCache::~StatementCache() { clear(); }
+
+int StatementCache::acquire(const QString& sql, Prepared& out) {
+    out = {};
+    if (auto it = kept_.find(sql); it != kept_.end()) {
+        Prepared kept = std::move(it->prepared);
+        kept_.erase(it);
+        if (kept.schema == schema_) {
+            out = std::move(kept);
+            return SQLITE_OK;
+        }
+        sqlite3_finalize(kept.stmt);
+    }
+    if (!db_) return SQLITE_MISUSE;
+    out.schema = schema_;  // a change the text itself makes counts against it too
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &out.stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(out.stmt);
+        out.stmt = nullptr;
+        return rc;
+    }
+    ++prepares_;
+    const int n = sqlite3_bind_parameter_count(out.stmt);
+    for (int i = 1; i <= n; ++i) {
+        const char* p = sqlite3_bind_parameter_name(out.stmt, i);
+        if (p && (*p == ':' || *p == '@' || *p == '$')) out.params.insert(QString::fromUtf8(p + 1), i);
+    }
+    return SQLITE_OK;
+}
+
+void StatementCache::release(const QString& sql, Prepared prepared) {
+    if (!prepared.stmt) return;
+    // Ended (a statement left on a row would keep the file's read lock) and emptied either way.
+    sqlite3_reset(prepared.stmt);
+    if (!db_ || sqlite3_db_handle(prepared.stmt) != db_ || prepared.schema != schema_ || kept_.contains(sql)) {
+        sqlite3_finalize(prepared.stmt);
+        return;
+    }
+    sqlite3_clear_bindings(prepared.stmt);
+    if (kept_.size() >= kCapacity) {
+        auto oldest = kept_.begin();
+        for (auto it = kept_.begin(); it != kept_.end(); ++it)
+            if (it->lastUse < oldest->lastUse) oldest = it;
+        sqlite3_finalize(oldest->prepared.stmt);
+        kept_.erase(oldest);
+    }
+    kept_.insert(sql, Kept{std::move(prepared), ++uses_});
+}
+
+void StatementCache::attach(sqlite3* db) {
+    clear();
+    db_ = db;
+    if (db_) sqlite3_set_authorizer(db_, &StatementCache::watchSchema, this);
+}
+
+// Asked by the engine about every statement it prepares on the connection: nothing is refused,
+// a change of the schema is noted.
+int StatementCache::watchSchema(void* self, int action, const char*, const char*, const char*, const char*) {
+    switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+        ++static_cast<StatementCache*>(self)->schema_;
+        break;
+    default:
+        break;
+    }
+    return SQLITE_OK;
+}
+
+void StatementCache::clear() {
+    for (Kept& k : kept_) sqlite3_finalize(k.prepared.stmt);
+    kept_.clear();
+}
+
 Connection::~Connection() { close(); }
 
 void Connection::open(const QString& path, const QByteArray& key, Mode mode) {
@@ -84,6 +179,7 @@ void Connection::open(const QString& path, const QByteArray& key, Mode mode) {
     path_ = path;
     savepointDepth_ = 0;
     ++generation_;
+    statements_->attach(db_);
     applyPageCache();
     sqlite3_update_hook(db_, &Connection::rowChanged, this);
 }
@@ -122,7 +218,9 @@ void Connection::setBusyTimeout(int ms) {
 void Connection::close() {
     closeServer();
     if (!db_) return;
-    // close_v2 defers the real close until every statement still prepared is finalized.
+    // close_v2 defers the real close until every statement still prepared is finalized; the
+    // kept ones are finalized here, so only Statements still alive hold it open.
+    statements_->attach(nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
     savepointDepth_ = 0;

@@ -11,14 +11,64 @@
 // another one waits for it up to the busy timeout (kDefaultBusyTimeoutMs, in force from the
 // very first statement), then fails with kDatabaseBusyMessage.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 struct pg_conn;
+
+// The prepared statements of one file connection kept for reuse, by statement text. A Statement
+// takes the handle of its text (or has the engine prepare one) and gives it back when it is done
+// with it: reset, its bindings cleared, ready for the next Statement of the same text. So the
+// helpers that build a Statement for each call do not have the engine parse the text again.
+// Bounded: past kCapacity texts the one used longest ago is finalized. The connection finalizes
+// them all when it closes; a handle of a connection since closed or reopened is never kept.
+// A change of the schema through the connection (a table, index, trigger or view made, altered
+// or dropped, a database attached or detached) lets every handle prepared before it go: a kept
+// handle tells its columns as they were when it was prepared until it runs again.
+class StatementCache {
+public:
+    static constexpr int kCapacity = 64;
+    struct Prepared {
+        sqlite3_stmt* stmt = nullptr;
+        QHash<QString, int> params;  // parameter name without its colon -> 1-based index
+        std::uint64_t schema = 0;    // the schema changes seen when it was prepared
+    };
+
+    StatementCache() = default;
+    ~StatementCache();
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // The kept handle of the text, or a new one; returns the engine's code (out.stmt null unless OK).
+    int acquire(const QString& sql, Prepared& out);
+    void release(const QString& sql, Prepared prepared);
+    // How many texts the engine has prepared for this connection (kept handles not counted).
+    std::uint64_t preparesMade() const { return prepares_; }
+    int size() const { return int(kept_.size()); }
+
+private:
+    friend class Connection;
+    void attach(sqlite3* db);  // the connection's handle, or null once closed
+    void clear();
+    static int watchSchema(void* self, int action, const char*, const char*, const char*, const char*);
+
+    struct Kept {
+        Prepared prepared;
+        std::uint64_t lastUse = 0;
+    };
+    sqlite3* db_ = nullptr;
+    QHash<QString, Kept> kept_;
+    std::uint64_t uses_ = 0;
+    std::uint64_t prepares_ = 0;
+    std::uint64_t schema_ = 0;
+};
 
 // Page cache of a connection unless the deployment says otherwise. The engine's own default
 // (2 MB) makes every larger read decrypt its pages again.
@@ -69,6 +119,10 @@ public:
     // Increases on every successful open; prepared statements use it to notice a reconnection.
     std::uint64_t generation() const { return generation_; }
 
+    // The file's kept prepared statements (the server's are prepared by each Statement). Shared so
+    // that a Statement outliving its connection can tell it is gone.
+    const std::shared_ptr<StatementCache>& statementCache() const { return statements_; }
+
     // Runs fixed SQL text (one or more statements, no parameters).
     void exec(const QString& sql);
     void rekey(const QByteArray& newKey);
@@ -107,6 +161,7 @@ private:
     static int busyWait(void* self, int count);
 
     sqlite3* db_ = nullptr;
+    std::shared_ptr<StatementCache> statements_ = std::make_shared<StatementCache>();
     QString path_;
     std::uint64_t generation_ = 0;
     friend class Transaction;

@@ -56,13 +56,22 @@ QVariant columnVariant(sqlite3_stmt* stmt, int col) {
 
 Statement::Statement(Connection& conn, QString sql) : conn_(conn), sql_(std::move(sql)) {}
 
-Statement::~Statement() {
-    if (stmt_) sqlite3_finalize(stmt_);
+Statement::~Statement() { release(); }
+
+void Statement::release() {
+    if (!stmt_) return;
+    sqlite3_stmt* stmt = std::exchange(stmt_, nullptr);
+    // The connection may be gone already (a data module's datasets outlive its connection).
+    if (const auto cache = cache_.lock())
+        cache->release(sql_, {stmt, std::move(paramIndex_), cacheSchema_});
+    else
+        sqlite3_finalize(stmt);
+    paramIndex_.clear();
+    seenNames_.clear();
 }
 
 void Statement::setSql(QString sql) {
-    if (stmt_) sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
+    release();
     server_.reset();
     sql_ = std::move(sql);
 }
@@ -88,27 +97,18 @@ ServerStatement& Statement::serverRun() {
 }
 
 void Statement::prepare() {
-    if (stmt_) {
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
-    }
+    release();  // one of a connection since reopened is finalized there
     if (!conn_.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
     if (sql_.trimmed().isEmpty()) throw DbError(QStringLiteral("语句为空"));
-    const QByteArray text = sql_.toUtf8();
-    const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(conn_.handle(), text.constData(), int(text.size()), &stmt_, &tail);
-    if (rc != SQLITE_OK) {
-        stmt_ = nullptr;
-        conn_.check(rc);
-    }
+    const std::shared_ptr<StatementCache>& cache = conn_.statementCache();
+    StatementCache::Prepared prepared;
+    const int rc = cache->acquire(sql_, prepared);
+    if (rc != SQLITE_OK) conn_.check(rc);
+    stmt_ = prepared.stmt;
+    paramIndex_ = std::move(prepared.params);
+    cacheSchema_ = prepared.schema;
+    cache_ = cache;
     generation_ = conn_.generation();
-    paramIndex_.clear();
-    seenNames_.clear();
-    const int n = sqlite3_bind_parameter_count(stmt_);
-    for (int i = 1; i <= n; ++i) {
-        const char* p = sqlite3_bind_parameter_name(stmt_, i);
-        if (p && (*p == ':' || *p == '@' || *p == '$')) paramIndex_.insert(QString::fromUtf8(p + 1), i);
-    }
 }
 
 sqlite3_stmt* Statement::handle() {

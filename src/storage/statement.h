@@ -73,6 +73,7 @@ public:
 private:
     friend class BulkWrite;  // queues executions with the server side's bound values
     void prepare();
+    void release();  // gives the handle back to the connection's kept statements
     sqlite3_stmt* handle();
     ServerStatement& server();      // the server side, prepared for this connection
     ServerStatement& serverRun();   // ... and run (metadata is read from the result)
@@ -81,6 +82,8 @@ private:
     Connection& conn_;
     QString sql_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::weak_ptr<StatementCache> cache_;  // where stmt_ came from and goes back to
+    std::uint64_t cacheSchema_ = 0;         // the cache's schema changes when stmt_ was prepared
     std::uint64_t generation_ = 0;
     QHash<QString, int> paramIndex_;  // parameter name without colon -> 1-based index
     std::vector<std::pair<QString, int>> seenNames_;  // names bound so far, as given

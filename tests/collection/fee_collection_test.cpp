@@ -270,6 +270,28 @@ TEST_F(FeeCollectionTest, PrepaidPaymentNeedsEnoughBalance) {
     EXPECT_EQ(balanceOf(kHouse), QStringLiteral("0.00"));
 }
 
+TEST_F(FeeCollectionTest, APaymentAfterTheFirstHasTheEnginePrepareNothing) {
+    if (conn().isServer()) GTEST_SKIP() << "the file connection keeps its prepared statements";
+    // The first payment of the open window prepares what every payment runs ...
+    logic.loadHouse(kHouse);
+    logic.pay(QStringLiteral("青禾物业"));
+    logic.clearForNextPayment();
+    // ... and the next one, with a discount (its audit row too), reuses all of it.
+    const std::uint64_t before = conn().statementCache()->preparesMade();
+    logic.loadHouse(QStringLiteral("01-102"));
+    ASSERT_TRUE(logic.applyDiscount(Money::fromFen(50)).ok);
+    const PaymentResult paid = logic.pay(QStringLiteral("青禾物业"));
+    logic.clearForNextPayment();
+    EXPECT_EQ(conn().statementCache()->preparesMade(), before);
+    // The receipt, its paid row and both audit rows carry the one moment of the payment.
+    const QString time = scalar(QStringLiteral("select [收费日期] from [收款单] where [单据编号]=:n"),
+                                {{"n", paid.receiptNumber}}).toString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from [操作日志] where [单据编号]=:n and [操作时间]=:t"),
+                     {{"n", paid.receiptNumber}, {"t", time}}).toInt(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select [交费日期] from [物业费明细] where [单据编号]=:n"),
+                     {{"n", paid.receiptNumber}}).toString(), time);
+}
+
 TEST_F(FeeCollectionTest, AFailureHalfWayLeavesNoReceiptNoPaidRowAndTheBalance) {
     logic.loadHouse(kHouse);
     logic.toggle(rowOf("水费", "2024-02-01"));
