@@ -111,9 +111,9 @@ void rawPaymentWithAudit(benchmark::State& state) { rawPaymentOf(state, true); }
 
 }  // namespace
 
-BENCHMARK(programPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(rawPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(rawPaymentWithAudit)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(programPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(rawPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(rawPaymentWithAudit)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(300);
 
 int main(int argc, char** argv) {
     return bench::runAsOperator(argc, argv, [] {
