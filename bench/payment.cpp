@@ -2,7 +2,9 @@
 // (choose the house, pay; then the window readies itself for the next), beside the raw engine making the same writes in one
 // transaction: the receipt number, the receipt, the fee rows marked paid. Over 10,000, 100,000
 // and 1,000,000 fee rows of 8,000 houses: at a million every house has ten years of paid history.
-// A second raw transaction also writes the audit row the program keeps of every payment.
+// A second raw transaction also writes the audit row the program keeps of every payment; a third
+// figure takes a program payment and such a raw one in turn, so that the order of the runs favours
+// neither.
 #include "collection/fee_collection.h"
 #include "fee_history.h"
 
@@ -58,62 +60,111 @@ void exec(sqlite3* db, const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr
 
 // The raw engine's payment; withAudit adds the audit row the program writes with every payment
 // (the one persistent write the bare payment leaves out).
+class RawPayer {
+public:
+    RawPayer(sqlite3* db, bool withAudit) : db_(db), withAudit_(withAudit) {
+        sqlite3_prepare_v2(db, "insert into [操作日志] ([操作时间],[操作人员],[工作站],[操作类型],[门牌号],[单据编号],"
+                               "[变更前金额],[变更后金额],[说明]) values(?1,'超级用户','bench','收费',?2,?3,0,106.2,"
+                               "'收款方式：现金，费用金额：106.20')",
+                           -1, &audit_, nullptr);
+        sqlite3_prepare_v2(db, "insert into [收款单号] ([收费日期],[单据编号]) values(?1,?2)", -1, &number_, nullptr);
+        sqlite3_prepare_v2(db, "insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
+                               "[优惠金额],[收款方式],[收款人],[备注]) values(?1,?2,?3,'业主',106.2,106.2,0,'现金','超级用户','')",
+                           -1, &receipt_, nullptr);
+        sqlite3_prepare_v2(db, "update [物业费明细] set [是否已缴]=1,[交费日期]=?1,[单据编号]=?2 where [门牌号]=?3 and [是否已缴]=0",
+                           -1, &paid_, nullptr);
+    }
+    ~RawPayer() {
+        sqlite3_finalize(number_);
+        sqlite3_finalize(receipt_);
+        sqlite3_finalize(paid_);
+        sqlite3_finalize(audit_);
+    }
+    RawPayer(const RawPayer&) = delete;
+    RawPayer& operator=(const RawPayer&) = delete;
+
+    void pay(const QString& houseNumber) {
+        const QByteArray house = houseNumber.toUtf8();
+        // Numbers go on from one raw payer to the next: a repeated one would be refused and make
+        // that payment cheaper.
+        static int seq = 0;
+        const QByteArray no = "RW261221" + QByteArray::number(++seq).rightJustified(5, '0');
+        exec(db_, "begin");
+        sqlite3_bind_text(number_, 1, "2026-12-21", -1, SQLITE_STATIC);
+        sqlite3_bind_text(number_, 2, no.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(number_);
+        sqlite3_reset(number_);
+        sqlite3_bind_text(receipt_, 1, "2026-12-21 10:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_text(receipt_, 2, no.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(receipt_, 3, house.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(receipt_);
+        sqlite3_reset(receipt_);
+        sqlite3_bind_text(paid_, 1, "2026-12-21 10:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_text(paid_, 2, no.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(paid_, 3, house.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(paid_);
+        sqlite3_reset(paid_);
+        if (withAudit_) {
+            sqlite3_bind_text(audit_, 1, "2026-12-21 10:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_text(audit_, 2, house.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(audit_, 3, no.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(audit_);
+            sqlite3_reset(audit_);
+        }
+        exec(db_, "commit");
+    }
+
+private:
+    sqlite3* db_;
+    bool withAudit_;
+    sqlite3_stmt *number_ = nullptr, *receipt_ = nullptr, *paid_ = nullptr, *audit_ = nullptr;
+};
+
 void rawPaymentOf(benchmark::State& state, bool withAudit) {
     PayFile& f = file(state.range(0));
-    sqlite3* db = f.estate.dm.mainADOC.handle();
-    sqlite3_stmt *number = nullptr, *receipt = nullptr, *paid = nullptr, *audit = nullptr;
-    sqlite3_prepare_v2(db, "insert into [操作日志] ([操作时间],[操作人员],[工作站],[操作类型],[门牌号],[单据编号],"
-                           "[变更前金额],[变更后金额],[说明]) values(?1,'超级用户','bench','收费',?2,?3,0,106.2,"
-                           "'收款方式：现金，费用金额：106.20')",
-                       -1, &audit, nullptr);
-    sqlite3_prepare_v2(db, "insert into [收款单号] ([收费日期],[单据编号]) values(?1,?2)", -1, &number, nullptr);
-    sqlite3_prepare_v2(db, "insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
-                           "[优惠金额],[收款方式],[收款人],[备注]) values(?1,?2,?3,'业主',106.2,106.2,0,'现金','超级用户','')",
-                       -1, &receipt, nullptr);
-    sqlite3_prepare_v2(db, "update [物业费明细] set [是否已缴]=1,[交费日期]=?1,[单据编号]=?2 where [门牌号]=?3 and [是否已缴]=0",
-                       -1, &paid, nullptr);
-    int seq = 0;
-    bench::timeEach(state, (withAudit ? "raw+audit/" : "raw/") + std::to_string(state.range(0)), [&] {
-        const QByteArray house = f.nextHouse().toUtf8();
-        const QByteArray no = "RW261221" + QByteArray::number(++seq).rightJustified(4, '0');
-        exec(db, "begin");
-        sqlite3_bind_text(number, 1, "2026-12-21", -1, SQLITE_STATIC);
-        sqlite3_bind_text(number, 2, no.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(number);
-        sqlite3_reset(number);
-        sqlite3_bind_text(receipt, 1, "2026-12-21 10:00:00", -1, SQLITE_STATIC);
-        sqlite3_bind_text(receipt, 2, no.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(receipt, 3, house.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(receipt);
-        sqlite3_reset(receipt);
-        sqlite3_bind_text(paid, 1, "2026-12-21 10:00:00", -1, SQLITE_STATIC);
-        sqlite3_bind_text(paid, 2, no.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(paid, 3, house.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_step(paid);
-        sqlite3_reset(paid);
-        if (withAudit) {
-            sqlite3_bind_text(audit, 1, "2026-12-21 10:00:00", -1, SQLITE_STATIC);
-            sqlite3_bind_text(audit, 2, house.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(audit, 3, no.constData(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(audit);
-            sqlite3_reset(audit);
-        }
-        exec(db, "commit");
-    });
-    sqlite3_finalize(number);
-    sqlite3_finalize(receipt);
-    sqlite3_finalize(paid);
-    sqlite3_finalize(audit);
+    RawPayer raw(f.estate.dm.mainADOC.handle(), withAudit);
+    bench::timeEach(state, (withAudit ? "raw+audit/" : "raw/") + std::to_string(state.range(0)),
+                    [&] { raw.pay(f.nextHouse()); });
 }
 
 void rawPayment(benchmark::State& state) { rawPaymentOf(state, false); }
 void rawPaymentWithAudit(benchmark::State& state) { rawPaymentOf(state, true); }
+
+// One program payment and one raw payment with the audit row, taken in turn on the same file, so
+// that neither side gains from running after the other (a later run finds the file's pages and
+// the journal warmer: run one after the other, the raw+audit figures came out below the raw ones
+// although they write a row more).
+void paymentsInTurn(benchmark::State& state) {
+    PayFile& f = file(state.range(0));
+    FeeCollection logic(f.estate.dm);
+    logic.prepare();
+    RawPayer raw(f.estate.dm.mainADOC.handle(), true);
+    std::vector<double> program, bare;
+    for (auto _ : state) {
+        const QString house = f.nextHouse();
+        auto t0 = std::chrono::steady_clock::now();
+        logic.loadHouse(house);
+        logic.setMethod(QStringLiteral("现金"));
+        const PaymentResult paid = logic.pay(QStringLiteral("青禾物业"));
+        program.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        benchmark::DoNotOptimize(paid.receiptNumber);
+        logic.clearForNextPayment();
+        const QString other = f.nextHouse();
+        t0 = std::chrono::steady_clock::now();
+        raw.pay(other);
+        bare.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    bench::book()["in turn, program/" + std::to_string(state.range(0))] = bench::median(std::move(program));
+    bench::book()["in turn, raw+audit/" + std::to_string(state.range(0))] = bench::median(std::move(bare));
+    logic.close();
+}
 
 }  // namespace
 
 BENCHMARK(programPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(rawPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(rawPaymentWithAudit)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(paymentsInTurn)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(300);
 
 int main(int argc, char** argv) {
     return bench::runAsOperator(argc, argv, [] {
@@ -127,6 +178,12 @@ int main(int argc, char** argv) {
             const std::string a = "program/" + std::to_string(n), b = "raw+audit/" + std::to_string(n);
             bench::printRatio(("at " + std::to_string(n) + " fee rows").c_str(), a, b, 1.3);
         }
+        std::printf("\nThe program and the raw transaction with the audit row taken in turn, one payment each:\n");
+        for (qint64 n : kSizes) {
+            const std::string a = "in turn, program/" + std::to_string(n), b = "in turn, raw+audit/" + std::to_string(n);
+            bench::printRatio(("at " + std::to_string(n) + " fee rows").c_str(), a, b, 1.3);
+        }
         bench::printRatio("program at 1,000,000 rows / at 10,000 rows (flat)", "program/1000000", "program/10000", 1.3);
+        bench::printRatio("the same, taken in turn (flat)", "in turn, program/1000000", "in turn, program/10000", 1.3);
     });
 }
