@@ -380,14 +380,17 @@ PaymentResult FeeCollection::pay(const QString& company) {
     Dataset* ds = workList();
     const QString method = method_.trimmed();
     const QString remark = remark_.trimmed();
-    const QString now = nowText();
+    // One reading of the clock for the receipt number, the receipt, the paid rows and the audit
+    // rows: a payment made at midnight belongs to one day.
+    const QDateTime moment = currentMoment();
+    const QString now = momentText(moment);
+    const QDate day = moment.date();
 
     PaymentResult result;
     result.houseNumber = f_.houseNumber;
     result.balanceAfter = f_.balance;
 
     Transaction t(conn);
-    const QDate day = today();
     Statement& highest = statement(numberMax_, kReceiptMaxSql);
     QString number;
     {
@@ -401,7 +404,7 @@ PaymentResult FeeCollection::pay(const QString& company) {
         statement(addNumber_, QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values(:sfrq,:djbh)"));
     {
         ResetAfter done{addNumber};
-        addNumber.bind(QStringLiteral("sfrq"), todayText());
+        addNumber.bind(QStringLiteral("sfrq"), dateText(day));
         addNumber.bind(QStringLiteral("djbh"), number);
         addNumber.exec();
     }

@@ -2,28 +2,38 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QTime>
 
 namespace {
 QDate& fixedToday() {
     static QDate date;
     return date;
 }
+std::function<QDateTime()>& testClock() {
+    static std::function<QDateTime()> clock;
+    return clock;
+}
 }  // namespace
+
+QDateTime currentMoment() {
+    QDateTime moment = testClock() ? testClock()() : QDateTime::currentDateTime();
+    if (fixedToday().isValid()) moment.setDate(fixedToday());
+    return moment;
+}
 
 QDate today() {
     const QDate& fixed = fixedToday();
-    return fixed.isValid() ? fixed : QDate::currentDate();
+    return fixed.isValid() ? fixed : currentMoment().date();
 }
 
 void setTodayForTesting(const QDate& date) { fixedToday() = date; }
+void setClockForTesting(std::function<QDateTime()> clock) { testClock() = std::move(clock); }
+
+QString momentText(const QDateTime& moment) { return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
 QString dateText(const QDate& date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
 QString todayText() { return dateText(today()); }
 
-QString nowText() {
-    return dateText(today()) + u' ' + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-}
+QString nowText() { return momentText(currentMoment()); }
 
 QString yymmdd(const QDate& date) { return date.toString(QStringLiteral("yyMMdd")); }
 QString dayStart(const QDate& date) { return dateText(date) + QStringLiteral(" 00:00:00"); }

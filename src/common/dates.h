@@ -2,15 +2,23 @@
 // Dates as the database stores them: "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" text.
 // today() reads the system clock unless a test has fixed the date.
 #include <QDate>
+#include <QDateTime>
 #include <QString>
+#include <functional>
 #include <optional>
 
 QDate today();
 // Fixes the date today() returns; an invalid date returns to the system clock.
 void setTodayForTesting(const QDate& date);
+// Replaces the system clock (an empty function returns to it); a fixed date still wins.
+void setClockForTesting(std::function<QDateTime()> clock);
+// The clock read once: a date and a time that belong together (around midnight, a date and a
+// time read one after the other can be a day apart).
+QDateTime currentMoment();
+QString momentText(const QDateTime& moment);  // "yyyy-MM-dd HH:mm:ss"
 
 QString todayText();                  // today() as "yyyy-MM-dd"
-QString nowText();                    // today() and the current time, "yyyy-MM-dd HH:mm:ss"
+QString nowText();                    // currentMoment() as "yyyy-MM-dd HH:mm:ss"
 QString dateText(const QDate& date);  // "yyyy-MM-dd"
 QString yymmdd(const QDate& date);    // "240305" for 5 March 2024
 QString dayStart(const QDate& date);  // "yyyy-MM-dd 00:00:00"

@@ -109,6 +109,34 @@ TEST_F(FeeCollectionTest, ReceiptNumbersFollowTheDaysHighestAndRestartEachDay) {
     EXPECT_EQ(logic.figures().receiptNumber, QStringLiteral("SF2403150009"));
 }
 
+// A payment made as the clock passes midnight belongs to one day: its number, its receipt, the
+// paid rows and the audit rows all carry the moment it read once.
+TEST_F(FeeCollectionTest, APaymentAtMidnightBelongsToOneDay) {
+    logic.loadHouse(kHouse);
+    // Every reading of the clock is 10 ms later than the one before, from 23:59:59.995: the
+    // second reading is on the next day.
+    QDateTime next(QDate(2024, 3, 15), QTime(23, 59, 59, 995));
+    setTodayForTesting(QDate());
+    setClockForTesting([&] {
+        const QDateTime moment = next;
+        next = next.addMSecs(10);
+        return moment;
+    });
+    const PaymentResult paid = logic.pay(QStringLiteral("青禾物业"));
+    setClockForTesting({});
+    setTodayForTesting(QDate(2024, 3, 15));
+    ASSERT_FALSE(paid.receiptNumber.isEmpty());
+    const QString day = QStringLiteral("20") + paid.receiptNumber.mid(2, 6);  // SFyyMMdd…
+    const QString stamped = QStringLiteral("%1-%2-%3").arg(day.left(4), day.mid(4, 2), day.mid(6, 2));
+    const QStringList days = readTexts(conn(), QStringLiteral(
+        "select substr([收费日期],1,10) from [收款单号] union all select substr([收费日期],1,10) from [收款单] "
+        "union all select distinct substr([交费日期],1,10) from [物业费明细] where [单据编号]=:n "
+        "union all select substr([操作时间],1,10) from [操作日志] where [单据编号]=:n"),
+        {{"n", paid.receiptNumber}});
+    ASSERT_GE(days.size(), 4);
+    for (const QString& d : days) EXPECT_EQ(d, stamped) << days.join(',').toStdString();
+}
+
 TEST_F(FeeCollectionTest, LoadingListsTheUnpaidRowsNewestFirstWithExactTotals) {
     logic.loadHouse(kHouse);
     const CollectionFigures& f = logic.figures();

@@ -25,6 +25,22 @@ TEST(Dates, FixedTodayForTests) {
     EXPECT_EQ(today(), QDate::currentDate());
 }
 
+TEST(Dates, NowIsOneReadingOfTheClock) {
+    QDateTime next(QDate(2024, 3, 15), QTime(23, 59, 59, 995));
+    setClockForTesting([&] {
+        const QDateTime moment = next;
+        next = next.addMSecs(10);
+        return moment;
+    });
+    EXPECT_EQ(nowText(), QStringLiteral("2024-03-15 23:59:59"));  // not the 15th's date with the 16th's time
+    EXPECT_EQ(today(), QDate(2024, 3, 16));
+    setTodayForTesting(QDate(2024, 2, 29));  // a fixed date still wins
+    EXPECT_EQ(nowText(), QStringLiteral("2024-02-29 00:00:00"));
+    setTodayForTesting(QDate());
+    setClockForTesting({});
+    EXPECT_EQ(today(), QDate::currentDate());
+}
+
 TEST(Dates, ParseDateTextAcceptsOnlyRealDaysInTheStoredForm) {
     EXPECT_EQ(parseDateText(QStringLiteral("2024-02-29")), QDate(2024, 2, 29));
     EXPECT_EQ(parseDateText(QStringLiteral("1999-12-31")), QDate(1999, 12, 31));
