@@ -31,8 +31,9 @@ void houseNames(Connection& conn, const QString& houseNumber, QString* estate, Q
 
 }  // namespace
 
-QString nextOtherChargeNumber(Connection& conn) {
-    const QDate day = today();
+QString nextOtherChargeNumber(Connection& conn) { return nextOtherChargeNumber(conn, today()); }
+
+QString nextOtherChargeNumber(Connection& conn, const QDate& day) {
     return nextDocumentNumber(conn, kOtherChargePrefix,
                               QStringLiteral("select max([单据编号]) from [收款其它单号] where [收费日期]=:sfrq"),
                               QStringLiteral("sfrq"), dateText(day), day);
@@ -76,13 +77,15 @@ Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedC
     c.remark = input.remark.trimmed();
     c.due = input.due;
     c.collector = currentOperator();
-    c.time = nowText();
-    const QString day = todayText();
+    // One reading of the clock for the number, the receipt, the charge and the fee row.
+    const QDateTime moment = currentMoment();
+    c.time = momentText(moment);
+    const QString day = dateText(moment.date());
     const double amount = c.due.toDouble();
 
     Connection& conn = dm.mainADOC;
     Transaction tx(conn);
-    c.number = nextOtherChargeNumber(conn);
+    c.number = nextOtherChargeNumber(conn, moment.date());
     runSql(conn, QStringLiteral("insert into [收款其它单号] ([收费日期],[单据编号]) values(:sfrq,:djbh)"),
            {{"sfrq", day}, {"djbh", c.number}});
     insertReceipt(conn, {c.time, c.number, c.houseNumber, c.payer, c.due, c.due, Money(), c.method,

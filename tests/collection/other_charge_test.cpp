@@ -91,6 +91,25 @@ TEST_F(OtherChargeTest, ChargeWritesItsFourRowsUnderOneLsNumber) {
     EXPECT_EQ(row("select [交费日期] from [物业费明细] where [单据编号]=:n", c.number).value(0), time);
 }
 
+TEST_F(OtherChargeTest, AChargeAtMidnightBelongsToOneDay) {
+    // Every reading of the clock is 10 ms later than the one before: the second is on the next day.
+    QDateTime next(QDate(2024, 5, 6), QTime(23, 59, 59, 995));
+    setTodayForTesting(QDate());
+    setClockForTesting([&] {
+        const QDateTime moment = next;
+        next = next.addMSecs(10);
+        return moment;
+    });
+    const SavedCharge c = take(charge("01-101", "张三", "门禁卡", "25.50"));
+    setClockForTesting({});
+    setTodayForTesting(QDate(2024, 5, 6));
+    EXPECT_EQ(c.number, "LS2405060001");
+    EXPECT_EQ(row("select [收费日期] from [收款其它单号] where [单据编号]=:n", c.number), QStringList{"2024-05-06"});
+    EXPECT_EQ(row("select [费用起收日],[缴费限期],substr([收款日期],1,10) from [其它收费单] where [凭证号]=:n", c.number),
+              (QStringList{"2024-05-06", "2024-05-06", "2024-05-06"}));
+    EXPECT_EQ(row("select substr([收费日期],1,10) from [收款单] where [单据编号]=:n", c.number), QStringList{"2024-05-06"});
+}
+
 TEST_F(OtherChargeTest, ChargeWithoutHouseIsStoredAsNone) {
     const SavedCharge c = take(charge("  ", "过路人", "装修押金", "0"));  // an amount due of 0 is accepted
     EXPECT_EQ(c.houseNumber, "无");
