@@ -14,6 +14,7 @@
 #include "support/qt_printers.h"
 #include "support/test_db.h"
 #include "support/refused_write.h"
+#include "support/midnight_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -113,18 +114,11 @@ TEST_F(FeeCollectionTest, ReceiptNumbersFollowTheDaysHighestAndRestartEachDay) {
 // paid rows and the audit rows all carry the moment it read once.
 TEST_F(FeeCollectionTest, APaymentAtMidnightBelongsToOneDay) {
     logic.loadHouse(kHouse);
-    // Every reading of the clock is 10 ms later than the one before, from 23:59:59.995: the
-    // second reading is on the next day.
-    QDateTime next(QDate(2024, 3, 15), QTime(23, 59, 59, 995));
-    setTodayForTesting(QDate());
-    setClockForTesting([&] {
-        const QDateTime moment = next;
-        next = next.addMSecs(10);
-        return moment;
-    });
-    const PaymentResult paid = logic.pay(QStringLiteral("青禾物业"));
-    setClockForTesting({});
-    setTodayForTesting(QDate(2024, 3, 15));
+    PaymentResult paid;
+    {
+        MidnightClock clock(QDate(2024, 3, 15), QDate(2024, 3, 15));
+        paid = logic.pay(QStringLiteral("青禾物业"));
+    }
     ASSERT_FALSE(paid.receiptNumber.isEmpty());
     const QString day = QStringLiteral("20") + paid.receiptNumber.mid(2, 6);  // SFyyMMdd…
     const QString stamped = QStringLiteral("%1-%2-%3").arg(day.left(4), day.mid(4, 2), day.mid(6, 2));

@@ -5,6 +5,7 @@
 #include "reports/report_form.h"
 #include "storage/errors.h"
 #include "support/refused_write.h"
+#include "support/midnight_clock.h"
 
 namespace {
 
@@ -92,17 +93,11 @@ TEST_F(OtherChargeTest, ChargeWritesItsFourRowsUnderOneLsNumber) {
 }
 
 TEST_F(OtherChargeTest, AChargeAtMidnightBelongsToOneDay) {
-    // Every reading of the clock is 10 ms later than the one before: the second is on the next day.
-    QDateTime next(QDate(2024, 5, 6), QTime(23, 59, 59, 995));
-    setTodayForTesting(QDate());
-    setClockForTesting([&] {
-        const QDateTime moment = next;
-        next = next.addMSecs(10);
-        return moment;
-    });
-    const SavedCharge c = take(charge("01-101", "张三", "门禁卡", "25.50"));
-    setClockForTesting({});
-    setTodayForTesting(QDate(2024, 5, 6));
+    SavedCharge c;
+    {
+        MidnightClock clock(QDate(2024, 5, 6), QDate(2024, 5, 6));
+        c = take(charge("01-101", "张三", "门禁卡", "25.50"));
+    }
     EXPECT_EQ(c.number, "LS2405060001");
     EXPECT_EQ(row("select [收费日期] from [收款其它单号] where [单据编号]=:n", c.number), QStringList{"2024-05-06"});
     EXPECT_EQ(row("select [费用起收日],[缴费限期],substr([收款日期],1,10) from [其它收费单] where [凭证号]=:n", c.number),

@@ -1,5 +1,6 @@
 #include "common/dates.h"
 
+#include "support/midnight_clock.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -26,18 +27,13 @@ TEST(Dates, FixedTodayForTests) {
 }
 
 TEST(Dates, NowIsOneReadingOfTheClock) {
-    QDateTime next(QDate(2024, 3, 15), QTime(23, 59, 59, 995));
-    setClockForTesting([&] {
-        const QDateTime moment = next;
-        next = next.addMSecs(10);
-        return moment;
-    });
-    EXPECT_EQ(nowText(), QStringLiteral("2024-03-15 23:59:59"));  // not the 15th's date with the 16th's time
-    EXPECT_EQ(today(), QDate(2024, 3, 16));
-    setTodayForTesting(QDate(2024, 2, 29));  // a fixed date still wins
-    EXPECT_EQ(nowText(), QStringLiteral("2024-02-29 00:00:00"));
-    setTodayForTesting(QDate());
-    setClockForTesting({});
+    {
+        MidnightClock clock(QDate(2024, 3, 15), QDate());
+        EXPECT_EQ(nowText(), QStringLiteral("2024-03-15 23:59:59"));  // not the 15th's date with the 16th's time
+        EXPECT_EQ(today(), QDate(2024, 3, 16));
+        setTodayForTesting(QDate(2024, 2, 29));  // a fixed date still wins
+        EXPECT_EQ(nowText(), QStringLiteral("2024-02-29 00:00:00"));
+    }
     EXPECT_EQ(today(), QDate::currentDate());
 }
 
