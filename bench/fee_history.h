@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -69,17 +70,28 @@ inline void addFeeHistory(Connection& conn, qint64 rows, int houses) {
 }
 
 // A fresh file with `houses` houses and `rows` fee rows, opened by its own data module.
+// When the environment variable `keepVar` names a file, that file is used instead: made there
+// with the same register and history when missing, opened as it is when present (a large
+// history takes a while to write, and benchmarks that only read can share it between runs).
 struct Estate {
     QTemporaryDir dir;
     TzavuriDMForm dm;
-    Estate(int houses, qint64 rows) {
-        const QString path = dir.filePath(QStringLiteral("home.qhd"));
-        createDeliveredDatabase(path, kKey);
-        dm.openDatabase(path, kKey);
+    Estate(int houses, qint64 rows, const char* keepVar = nullptr) {
+        if (keepVar && !qEnvironmentVariableIsEmpty(keepVar)) path_ = qEnvironmentVariable(keepVar);
+        else path_ = dir.filePath(QStringLiteral("home.qhd"));
+        if (QFileInfo::exists(path_)) {
+            dm.openDatabase(path_, kKey);
+            return;
+        }
+        createDeliveredDatabase(path_, kKey);
+        dm.openDatabase(path_, kKey);
         fillDemoRegister(dm.mainADOC, houses);
         if (rows > 0) addFeeHistory(dm.mainADOC, rows, houses);
     }
-    QString path() const { return dir.filePath(QStringLiteral("home.qhd")); }
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
 };
 
 // Median seconds per iteration, by benchmark label, for the ratios printed at the end. The

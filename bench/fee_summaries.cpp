@@ -2,6 +2,8 @@
 // each beside the raw engine running the same statement on the same connection (same page
 // cache) and reading every column of every row. At the end it prints the ratios, and the peak
 // memory of a fresh process that opens the file and computes the year summaries.
+// QINGHE_BENCH_FEE_FILE names a file to keep the 1,000,000 rows in between runs (made there when
+// missing); the benchmarks only read it.
 #include "collection/fee_statements.h"
 #include "fee_history.h"
 #include "raw_engine.h"
@@ -17,7 +19,7 @@ constexpr int kHouses = 20000;
 constexpr qint64 kRows = 1000000;
 
 bench::Estate& estate() {
-    static bench::Estate e(kHouses, kRows);
+    static bench::Estate e(kHouses, kRows, "QINGHE_BENCH_FEE_FILE");
     return e;
 }
 
