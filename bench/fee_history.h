@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -93,6 +94,18 @@ struct Estate {
 private:
     QString path_;
 };
+
+// A field of the process's memory status in MB (Linux /proc): "VmRSS:" the resident set now,
+// "VmHWM:" at its highest since the program started (or the last reset of the peak). Unlike the
+// peak that getrusage() reports, VmHWM belongs to the running program alone: a child started by
+// fork and exec inherits its parent's peak into getrusage().
+inline double statusMB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
 
 // Median seconds per iteration, by benchmark label, for the ratios printed at the end. The
 // median keeps one iteration that the machine happened to stall out of the figure.

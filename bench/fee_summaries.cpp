@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <sqlcipher/sqlite3.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -124,7 +123,8 @@ void listRaw(benchmark::State& state) {
     state.counters["rows"] = double(rows);
 }
 
-// Run as a child: open the file, compute the year summaries one after another, print the peak.
+// Run as a child: open the file, compute the year summaries one after another, print the peak
+// in MB (its own: getrusage() would give at least the parent's, whose pages the child began with).
 int peakChild(const QString& path) {
     TzavuriDMForm dm;
     dm.openDatabase(path, bench::kKey);
@@ -133,9 +133,7 @@ int peakChild(const QString& path) {
         sum.compute(QString::fromUtf8(c.from), QString::fromUtf8(c.to), c.method, c.status, QString::fromUtf8(c.item));
         sum.closeAll();
     }
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    std::printf("%ld\n", long(u.ru_maxrss));
+    std::printf("%.1f\n", bench::statusMB("VmHWM:"));
     return 0;
 }
 
@@ -164,7 +162,7 @@ int main(int argc, char** argv) {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-of"), estate().path()});
     child.waitForFinished(-1);
-    const double mb = child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
+    const double mb = child.readAllStandardOutput().trimmed().toDouble();
     std::printf("peak memory of a process computing the year summaries: %.0f MB  (goal < 300 MB) %s\n", mb,
                 mb < 300 ? "met" : "NOT MET");
     benchmark::Shutdown();

@@ -26,14 +26,6 @@ bench::Estate& estate(int houses) {
 
 std::map<int, double> peakMB, exportPeakMB;
 
-// The resident set now and at its highest since the last reset, in MB (Linux /proc).
-double statusMB(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 // Lets the highest resident set start again from the present one.
 void resetPeak() {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -51,7 +43,7 @@ void listToPdf(benchmark::State& state) {
     const QString pdf = e.dir.filePath(QStringLiteral("fcxx.pdf"));
     int pages = 0;
     resetPeak();
-    const double before = statusMB("VmRSS:");
+    const double before = bench::statusMB("VmRSS:");
     bench::timeEach(state, std::to_string(houses), [&] {
         report::ReportCounts counts;
         const QString error = form.exportPdf(pdf, &counts);
@@ -61,7 +53,7 @@ void listToPdf(benchmark::State& state) {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     peakMB[houses] = double(u.ru_maxrss) / 1024.0;
-    exportPeakMB[houses] = statusMB("VmHWM:") - before;
+    exportPeakMB[houses] = bench::statusMB("VmHWM:") - before;
     state.counters["pages"] = pages;
     state.counters["pdf_MB"] = double(QFileInfo(pdf).size()) / (1024.0 * 1024.0);
 }

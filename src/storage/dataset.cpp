@@ -34,6 +34,11 @@ QString singleTableOf(const QString& sql, QString* selectList, QString* rest) {
 
 QString quoted(const QString& name) { return QLatin1Char('[') + name + QLatin1Char(']'); }
 
+// Either engine gives a rowid as an integer; a server value of another type is converted.
+qint64 rowidOf(const EngineCell& cell) {
+    return cell.kind == EngineCell::Kind::Integer ? cell.integer : cell.other.toLongLong();
+}
+
 }  // namespace
 
 Dataset::Dataset(Connection& conn, QString name, QString sql, QObject* parent)
@@ -175,20 +180,19 @@ void Dataset::fetch() {
         refreshSql_ = QStringLiteral("select %1 from %2 where rowid=:rowid__")
                           .arg(refreshCols.join(QLatin1Char(',')), quoted(table_));
 
-    rows_.clear();
+    rows_.reset(n);
     rowids_.clear();
     lowerCache_.assign(columns_.size(), {});
     joined_.clear();
     joinedCols_.clear();
     useJoined_ = false;
-    std::vector<TextReuse> reuse(static_cast<size_t>(n));
+    // The cells are kept as the engine gives them, each converted only when it is read.
+    std::vector<EngineCell> cells(size_t(n + rowidOffset_));
     try {
         while (st.step()) {
-            Row r;
-            r.reserve(n);
-            for (int c = 0; c < n; ++c) r.append(st.value(c + rowidOffset_, reuse[size_t(c)]));
-            rows_.push_back(std::move(r));
-            if (rowidOffset_) rowids_.push_back(st.value(0).toLongLong());
+            st.readCells(0, n + rowidOffset_, cells.data());
+            rows_.appendFetched(cells.data() + rowidOffset_);
+            if (rowidOffset_) rowids_.push_back(rowidOf(cells[0]));
         }
     } catch (...) {
         st.reset();
@@ -270,19 +274,24 @@ QVariant Dataset::field(const QString& name) const {
     if (col < 0) throw AppError(QStringLiteral("数据集 %1 中没有字段 %2").arg(name_, name));
     if (state_ == State::Edit || state_ == State::Insert) return buffer_[col];
     if (current_ < 0) throw AppError(QStringLiteral("数据集 %1 没有当前记录").arg(name_));
-    return rows_[visible_[current_]][col];
+    return rows_.value(visible_[current_], col);
 }
 
 QVariant Dataset::value(int visibleRow, int col) const {
     if (visibleRow < 0 || visibleRow >= recordCount() || col < 0 || col >= fieldCount()) return {};
-    return rows_[visible_[visibleRow]][col];
+    return rows_.value(visible_[visibleRow], col);
 }
 
 QVariant Dataset::value(int visibleRow, const QString& name) const {
     return value(visibleRow, fieldIndex(name));
 }
 
-const Dataset::Row& Dataset::row(int visibleRow) const { return rows_.at(visible_.at(visibleRow)); }
+Dataset::Row Dataset::row(int visibleRow) const { return Row(rows_, visible_.at(visibleRow)); }
+
+QVariant Dataset::Row::value(int col) const {
+    if (col < 0 || col >= rows_->columnCount()) return {};
+    return rows_->value(raw_, col);
+}
 
 // ---- editing --------------------------------------------------------------------------------
 
@@ -291,7 +300,7 @@ void Dataset::append() {
     if (!isUpdatable()) throw AppError(QStringLiteral("数据集 %1 只能查看，不能修改").arg(name_));
     if (batch_) throw AppError(QStringLiteral("数据集 %1 处于批量修改状态，不能增加记录").arg(name_));
     if (state_ != State::Browse) cancel();
-    buffer_ = Row(fieldCount());
+    buffer_ = Values(fieldCount());
     bufferSet_.assign(fieldCount(), false);
     state_ = State::Insert;
 }
@@ -301,7 +310,7 @@ void Dataset::edit() {
     if (!isUpdatable()) throw AppError(QStringLiteral("数据集 %1 只能查看，不能修改").arg(name_));
     if (state_ == State::Edit || state_ == State::Insert) return;
     if (current_ < 0) throw AppError(QStringLiteral("数据集 %1 没有当前记录").arg(name_));
-    buffer_ = rows_[visible_[current_]];
+    buffer_ = rows_.values(visible_[current_]);
     bufferSet_.assign(fieldCount(), false);
     state_ = State::Edit;
 }
@@ -349,7 +358,7 @@ void Dataset::post() {
         for (int c = 0; c < fieldCount(); ++c) {
             if (!bufferSet_[c]) continue;
             changed[c] = true;
-            rows_[raw][c] = buffer_[c];
+            rows_.set(raw, c, buffer_[c]);
             if (!lowerCache_[c].empty()) lowerCache_[c][raw] = buffer_[c].toString().toLower();
         }
         updateJoined(raw);
@@ -368,7 +377,7 @@ void Dataset::cancel() {
     bufferSet_.clear();
 }
 
-void Dataset::writeRow(int raw, const Row& values, const std::vector<bool>& changed) {
+void Dataset::writeRow(int raw, const Values& values, const std::vector<bool>& changed) {
     QStringList sets;
     std::vector<int> cols;
     for (int c = 0; c < fieldCount(); ++c) {
@@ -385,7 +394,7 @@ void Dataset::writeRow(int raw, const Row& values, const std::vector<bool>& chan
     st.exec();
 }
 
-void Dataset::insertRow(const Row& values, const std::vector<bool>& set) {
+void Dataset::insertRow(const Values& values, const std::vector<bool>& set) {
     QStringList names, marks;
     std::vector<int> cols;
     for (int c = 0; c < fieldCount(); ++c) {
@@ -405,12 +414,12 @@ void Dataset::insertRow(const Row& values, const std::vector<bool>& set) {
     const qint64 rowid = conn_.lastInsertRowId();
 
     emit aboutToReset();
-    rows_.push_back(values);
+    rows_.append(values);
     rowids_.push_back(rowid);
     for (auto& cache : lowerCache_)
         if (!cache.empty()) cache.emplace_back();
     if (!joined_.empty()) joined_.emplace_back();
-    const int raw = int(rows_.size()) - 1;
+    const int raw = rows_.size() - 1;
     refreshRow(raw);
     rebuildVisible();
     // A new row is shown even where the filter would hide it, so the operator sees what was added.
@@ -424,12 +433,14 @@ void Dataset::refreshRow(int raw) {
     Statement st(conn_, refreshSql_);
     st.bind(QStringLiteral("rowid__"), rowids_[raw]);
     if (st.step()) {
+        std::vector<EngineCell> cells(static_cast<size_t>(fieldCount()));
+        st.readCells(0, fieldCount(), cells.data());
         for (int c = 0; c < fieldCount(); ++c)
-            if (columns_[c].writable) rows_[raw][c] = st.value(c);
+            if (columns_[c].writable) rows_.setFetched(raw, c, cells[size_t(c)]);
     }
     st.reset();
     for (int c = 0; c < fieldCount(); ++c)
-        if (!lowerCache_[c].empty()) lowerCache_[c][raw] = rows_[raw][c].toString().toLower();
+        if (!lowerCache_[c].empty()) lowerCache_[c][raw] = rows_.value(raw, c).toString().toLower();
     updateJoined(raw);
 }
 
@@ -445,7 +456,7 @@ void Dataset::remove() {
 
     emit aboutToReset();
     const int keep = current_;
-    rows_.erase(rows_.begin() + raw);
+    rows_.erase(raw);
     rowids_.erase(rowids_.begin() + raw);
     for (auto& cache : lowerCache_)
         if (!cache.empty()) cache.erase(cache.begin() + raw);
@@ -467,7 +478,7 @@ void Dataset::applyUpdates() {
     if (dirty_.empty()) return;
     {
         Transaction tx(conn_);
-        for (const auto& [raw, changed] : dirty_) writeRow(raw, rows_[raw], changed);
+        for (const auto& [raw, changed] : dirty_) writeRow(raw, rows_.values(raw), changed);
         tx.commit();
     }
     dirty_.clear();
@@ -485,9 +496,9 @@ void Dataset::cancelUpdates() {
 
 const QString& Dataset::lowerText(int raw, int col) const {
     auto& cache = lowerCache_[col];
-    if (cache.empty() && !rows_.empty()) {
-        cache.resize(rows_.size());
-        for (size_t r = 0; r < rows_.size(); ++r) cache[r] = rows_[r][col].toString().toLower();
+    if (cache.empty() && rows_.size() > 0) {
+        cache.resize(size_t(rows_.size()));
+        for (int r = 0; r < rows_.size(); ++r) cache[size_t(r)] = rows_.value(r, col).toString().toLower();
     }
     return cache[raw];
 }
@@ -507,10 +518,10 @@ QString Dataset::joinedText(int raw) const {
 
 void Dataset::prepareTextFilter() {
     useJoined_ = filtered_ && !predicate_ && filterCols_.size() > 1 && !filterText_.contains(kColumnBreak);
-    if (!useJoined_ || (joinedCols_ == filterCols_ && joined_.size() == rows_.size())) return;
+    if (!useJoined_ || (joinedCols_ == filterCols_ && joined_.size() == size_t(rows_.size()))) return;
     joinedCols_ = filterCols_;
-    joined_.resize(rows_.size());
-    for (size_t r = 0; r < rows_.size(); ++r) joined_[r] = joinedText(int(r));
+    joined_.resize(size_t(rows_.size()));
+    for (int r = 0; r < rows_.size(); ++r) joined_[size_t(r)] = joinedText(r);
 }
 
 void Dataset::updateJoined(int raw) {
@@ -526,13 +537,13 @@ bool Dataset::matchesText(int raw) const {
 
 void Dataset::rebuildVisible() {
     visible_.clear();
-    visible_.reserve(rows_.size());
-    const int n = int(rows_.size());
+    visible_.reserve(size_t(rows_.size()));
+    const int n = rows_.size();
     if (!filtered_) {
         for (int r = 0; r < n; ++r) visible_.push_back(r);
     } else if (predicate_) {
         for (int r = 0; r < n; ++r)
-            if (predicate_(*this, rows_[r])) visible_.push_back(r);
+            if (predicate_(*this, Row(rows_, r))) visible_.push_back(r);
     } else {
         prepareTextFilter();
         for (int r = 0; r < n; ++r)
@@ -545,8 +556,11 @@ void Dataset::sortVisible() {
     if (sortField_.isEmpty() || !sortCompare_) return;
     const int col = fieldIndex(sortField_);
     if (col < 0) return;
+    // The values compared are read once each, not at every comparison.
+    std::vector<QVariant> keys(size_t(rows_.size()));
+    for (int r : visible_) keys[size_t(r)] = rows_.value(r, col);
     std::stable_sort(visible_.begin(), visible_.end(), [&](int a, int b) {
-        const int c = sortCompare_(rows_[a][col], rows_[b][col]);
+        const int c = sortCompare_(keys[size_t(a)], keys[size_t(b)]);
         return sortAscending_ ? c < 0 : c > 0;
     });
 }

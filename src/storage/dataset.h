@@ -10,6 +10,7 @@
 // Rows are addressed two ways: "visible" indices count the rows the filter lets through, in
 // order (what grids and reports show); the current record is always a visible row.
 #include "storage/connection.h"
+#include "storage/dataset_rows.h"
 #include "storage/field_kind.h"
 
 #include <QObject>
@@ -38,7 +39,22 @@ class Dataset : public QObject {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
-    using Row = QVector<QVariant>;
+    // One row as a filter sees it: a value is read from the dataset when it is asked for, as
+    // value() gives it (an invalid QVariant outside the row).
+    class Row {
+    public:
+        QVariant value(int col) const;
+        QVariant at(int col) const { return value(col); }
+        QVariant operator[](int col) const { return value(col); }
+        int size() const { return rows_->columnCount(); }
+        int count() const { return size(); }
+
+    private:
+        friend class Dataset;
+        Row(const DatasetRows& rows, int raw) : rows_(&rows), raw_(raw) {}
+        const DatasetRows* rows_;
+        int raw_;
+    };
     using RowPredicate = std::function<bool(const Dataset&, const Row&)>;
 
     Dataset(Connection& conn, QString name, QString sql = {}, QObject* parent = nullptr);
@@ -88,7 +104,7 @@ public:
     QVariant field(const QString& name) const;
     QVariant value(int visibleRow, int col) const;
     QVariant value(int visibleRow, const QString& name) const;
-    const Row& row(int visibleRow) const;
+    Row row(int visibleRow) const;
 
     // Editing. append()/edit() start a buffer, setField() changes it, post() writes it (after the
     // before-post hook), cancel() drops it, remove() deletes the current row.
@@ -145,8 +161,9 @@ private:
     void rebuildVisible();
     void sortVisible();
     void setCurrent(int index);
-    void writeRow(int raw, const Row& values, const std::vector<bool>& changed);
-    void insertRow(const Row& values, const std::vector<bool>& set);
+    using Values = QVector<QVariant>;
+    void writeRow(int raw, const Values& values, const std::vector<bool>& changed);
+    void insertRow(const Values& values, const std::vector<bool>& set);
     void refreshRow(int raw);
     void requireColumn(int col) const;
     const QString& lowerText(int raw, int col) const;
@@ -165,14 +182,14 @@ private:
     State state_ = State::Inactive;
     std::vector<ColumnInfo> columns_;
     std::map<QString, FieldKind> computedKinds_;  // case-folded name -> kind
-    std::vector<Row> rows_;             // all fetched rows (raw)
+    DatasetRows rows_;                  // all fetched rows (raw)
     std::vector<qint64> rowids_;        // parallel to rows_ for updatable datasets
     std::vector<int> visible_;          // raw indices the filter lets through
     int current_ = -1;
     bool eof_ = true;
     bool bof_ = true;
 
-    Row buffer_;
+    Values buffer_;
     std::vector<bool> bufferSet_;
 
     bool batch_ = false;

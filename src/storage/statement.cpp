@@ -8,7 +8,6 @@
 #include <libpq-fe.h>
 #include <sqlcipher/sqlite3.h>
 
-#include <cstring>
 
 int bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v) {
     switch (boundKindOf(v)) {
@@ -241,32 +240,61 @@ QVariant Statement::value(int col) const {
     return stmt_ ? columnVariant(stmt_, col) : QVariant();
 }
 
-QVariant TextReuse::text(const char* utf8, int bytes) {
-    if (off_) return QVariant(QString::fromUtf8(utf8, bytes));
-    if (++reads_ == kTrial) off_ = hits_ * 4 < kTrial;  // fewer than a quarter found again
-    for (int i = 0; i < kSlots; ++i)
-        if (bytes_[i].size() == bytes && std::memcmp(bytes_[i].constData(), utf8, size_t(bytes)) == 0 &&
-            values_[i].isValid()) {
-            ++hits_;
-            return values_[i];
-        }
-    const int slot = next_;
-    next_ = (next_ + 1) % kSlots;
-    bytes_[slot] = QByteArray(utf8, bytes);
-    values_[slot] = QVariant(QString::fromUtf8(utf8, bytes));
-    return values_[slot];
-}
-
-QVariant Statement::value(int col, TextReuse& reuse) const {
+void Statement::readCells(int first, int count, EngineCell* out) const {
+    using K = EngineCell::Kind;
     if (server_) {
-        int bytes = 0;
-        const char* text = server_->textAt(col, &bytes);
-        return text ? reuse.text(text, bytes) : server_->value(col);
+        for (int c = 0; c < count; ++c) {
+            EngineCell& cell = out[c];
+            if (const char* text = server_->textAt(first + c, &cell.size)) {
+                cell.kind = K::Text;
+                cell.bytes = text;
+                continue;
+            }
+            QVariant v = server_->value(first + c);
+            switch (v.typeId()) {
+            case QMetaType::UnknownType: cell.kind = K::Null; break;
+            case QMetaType::LongLong: cell.kind = K::Integer; cell.integer = v.toLongLong(); break;
+            case QMetaType::Double: cell.kind = K::Real; cell.real = v.toDouble(); break;
+            default: cell.kind = K::Other; cell.other = std::move(v); break;
+            }
+        }
+        return;
     }
-    if (!stmt_) return {};
-    if (sqlite3_column_type(stmt_, col) != SQLITE_TEXT) return columnVariant(stmt_, col);
-    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
-    return reuse.text(p, sqlite3_column_bytes(stmt_, col));
+    if (!stmt_) {
+        for (int c = 0; c < count; ++c) out[c].kind = K::Null;
+        return;
+    }
+    // Each column call takes the connection's lock; one call per cell (the value object) instead
+    // of three is most of the saving. The value's own accessors are used only while the lock is
+    // held, as the engine asks of a value got this way.
+    sqlite3_mutex* lock = sqlite3_db_mutex(sqlite3_db_handle(stmt_));
+    sqlite3_mutex_enter(lock);
+    for (int c = 0; c < count; ++c) {
+        EngineCell& cell = out[c];
+        sqlite3_value* v = sqlite3_column_value(stmt_, first + c);
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+            cell.kind = K::Integer;
+            cell.integer = sqlite3_value_int64(v);
+            break;
+        case SQLITE_FLOAT:
+            cell.kind = K::Real;
+            cell.real = sqlite3_value_double(v);
+            break;
+        case SQLITE_TEXT:
+            cell.kind = K::Text;
+            cell.bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            cell.size = sqlite3_value_bytes(v);
+            break;
+        case SQLITE_BLOB:
+            cell.kind = K::Blob;
+            cell.bytes = static_cast<const char*>(sqlite3_value_blob(v));
+            cell.size = sqlite3_value_bytes(v);
+            break;
+        default: cell.kind = K::Null; break;
+        }
+    }
+    sqlite3_mutex_leave(lock);
 }
 
 QVariant Statement::scalar() {

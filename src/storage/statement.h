@@ -17,22 +17,17 @@
 struct sqlite3_stmt;
 struct ServerStatement;
 
-// Remembers the last few texts read from one column, so that the rows of one estate, item or
-// operator share one string instead of each holding a copy of its own.
-// A column whose texts are mostly different (house numbers, names) soon stops being looked up.
-class TextReuse {
-public:
-    QVariant text(const char* utf8, int bytes);
-
-private:
-    static constexpr int kSlots = 4;
-    static constexpr int kTrial = 64;  // texts read before deciding whether reuse pays
-    QByteArray bytes_[kSlots];
-    QVariant values_[kSlots];
-    int next_ = 0;
-    int reads_ = 0;
-    int hits_ = 0;
-    bool off_ = false;
+// One cell of the current row as the engine holds it, read without making a QVariant: for
+// readers that keep many rows and convert a value only when it is asked for. The bytes of a
+// text or blob stay valid until the next step() or reset().
+struct EngineCell {
+    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob, Other };
+    Kind kind = Kind::Null;
+    std::int64_t integer = 0;
+    double real = 0;
+    const char* bytes = nullptr;  // Text (UTF-8) and Blob
+    int size = 0;
+    QVariant other;  // Other: the value as value() gives it
 };
 
 class Statement {
@@ -62,8 +57,9 @@ public:
     QString originTable(int col);      // table and column a result column comes from, or empty
     QString originColumn(int col);
     QVariant value(int col) const;
-    // The same, with a text equal to one recently read from the column shared with it.
-    QVariant value(int col, TextReuse& reuse) const;
+    // Columns first .. first+count-1 of the current row, as value() would give them, into
+    // out[0 .. count-1]; the cells read the engine's own bytes (see EngineCell).
+    void readCells(int first, int count, EngineCell* out) const;
 
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar();
