@@ -10,7 +10,7 @@
 // Rows are addressed two ways: "visible" indices count the rows the filter lets through, in
 // order (what grids and reports show); the current record is always a visible row.
 #include "storage/connection.h"
-#include "storage/dataset_rows.h"
+#include "storage/row_store.h"
 #include "storage/field_kind.h"
 
 #include <QObject>
@@ -51,8 +51,8 @@ public:
 
     private:
         friend class Dataset;
-        Row(const DatasetRows& rows, int raw) : rows_(&rows), raw_(raw) {}
-        const DatasetRows* rows_;
+        Row(const RowStore& rows, int raw) : rows_(&rows), raw_(raw) {}
+        const RowStore* rows_;
         int raw_;
     };
     using RowPredicate = std::function<bool(const Dataset&, const Row&)>;
@@ -182,7 +182,7 @@ private:
     State state_ = State::Inactive;
     std::vector<ColumnInfo> columns_;
     std::map<QString, FieldKind> computedKinds_;  // case-folded name -> kind
-    DatasetRows rows_;                  // all fetched rows (raw)
+    RowStore rows_;                     // all fetched rows (raw)
     std::vector<qint64> rowids_;        // parallel to rows_ for updatable datasets
     std::vector<int> visible_;          // raw indices the filter lets through
     int current_ = -1;

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class DatasetRows {
+class RowStore {
 public:
     // Empty, with `columns` cells to each row.
     void reset(int columns);

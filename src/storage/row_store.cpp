@@ -1,4 +1,4 @@
-#include "storage/dataset_rows.h"
+#include "storage/row_store.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,12 +17,12 @@ constexpr std::size_t kLargestBlock = std::size_t(1) << 20;
 
 }  // namespace
 
-void DatasetRows::reset(int columns) {
+void RowStore::reset(int columns) {
     clear();
     columns_ = columns;
 }
 
-void DatasetRows::clear() {
+void RowStore::clear() {
     std::vector<Cell*>().swap(rows_);
     std::vector<std::unique_ptr<char[]>>().swap(blocks_);
     std::vector<QVariant>().swap(kept_);
@@ -31,7 +31,7 @@ void DatasetRows::clear() {
     nextBlock_ = 0;
 }
 
-char* DatasetRows::take(std::size_t size, std::size_t align) {
+char* RowStore::take(std::size_t size, std::size_t align) {
     const std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(free_) % align) % align;
     if (!free_ || size + pad > left_) {
         if (size > kLargestBlock / 4) {  // a large value gets a block of its own; the open one stays open
@@ -53,13 +53,13 @@ char* DatasetRows::take(std::size_t size, std::size_t align) {
     return out;
 }
 
-const char* DatasetRows::copy(const char* bytes, int size) {
+const char* RowStore::copy(const char* bytes, int size) {
     char* out = take(std::size_t(size), 1);
     std::memcpy(out, bytes, std::size_t(size));
     return out;
 }
 
-DatasetRows::Cell* DatasetRows::newRow() {
+RowStore::Cell* RowStore::newRow() {
     Cell* row = reinterpret_cast<Cell*>(take(sizeof(Cell) * std::size_t(columns_), alignof(Cell)));
     for (int c = 0; c < columns_; ++c) {
         row[c].integer = 0;
@@ -70,7 +70,7 @@ DatasetRows::Cell* DatasetRows::newRow() {
     return row;
 }
 
-void DatasetRows::store(Cell& cell, const EngineCell& from, const Cell* above) {
+void RowStore::store(Cell& cell, const EngineCell& from, const Cell* above) {
     using K = EngineCell::Kind;
     cell.size = 0;
     switch (from.kind) {
@@ -105,21 +105,21 @@ void DatasetRows::store(Cell& cell, const EngineCell& from, const Cell* above) {
     }
 }
 
-void DatasetRows::appendFetched(const EngineCell* cells) {
+void RowStore::appendFetched(const EngineCell* cells) {
     const Cell* above = rows_.empty() ? nullptr : rows_.back();
     Cell* row = newRow();
     for (int c = 0; c < columns_; ++c) store(row[c], cells[c], above ? above + c : nullptr);
 }
 
-void DatasetRows::append(const QVector<QVariant>& values) {
+void RowStore::append(const QVector<QVariant>& values) {
     newRow();
     const int row = size() - 1;
     for (int c = 0; c < columns_ && c < values.size(); ++c) set(row, c, values[c]);
 }
 
-void DatasetRows::erase(int row) { rows_.erase(rows_.begin() + row); }
+void RowStore::erase(int row) { rows_.erase(rows_.begin() + row); }
 
-QVariant DatasetRows::value(int row, int col) const {
+QVariant RowStore::value(int row, int col) const {
     const Cell& cell = rows_[std::size_t(row)][col];
     switch (cell.kind) {
     case Kind::Null: return {};
@@ -132,14 +132,14 @@ QVariant DatasetRows::value(int row, int col) const {
     return {};
 }
 
-QVector<QVariant> DatasetRows::values(int row) const {
+QVector<QVariant> RowStore::values(int row) const {
     QVector<QVariant> out;
     out.reserve(columns_);
     for (int c = 0; c < columns_; ++c) out.append(value(row, c));
     return out;
 }
 
-void DatasetRows::set(int row, int col, const QVariant& value) {
+void RowStore::set(int row, int col, const QVariant& value) {
     Cell& cell = rows_[std::size_t(row)][col];
     if (cell.kind == Kind::Kept) {
         kept_[cell.kept] = value;
@@ -151,7 +151,7 @@ void DatasetRows::set(int row, int col, const QVariant& value) {
     kept_.push_back(value);
 }
 
-void DatasetRows::setFetched(int row, int col, const EngineCell& from) {
+void RowStore::setFetched(int row, int col, const EngineCell& from) {
     Cell& cell = rows_[std::size_t(row)][col];
     if (from.kind == EngineCell::Kind::Other && cell.kind == Kind::Kept) {
         kept_[cell.kept] = from.other;
