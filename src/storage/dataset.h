@@ -10,8 +10,8 @@
 // Rows are addressed two ways: "visible" indices count the rows the filter lets through, in
 // order (what grids and reports show); the current record is always a visible row.
 #include "storage/connection.h"
-#include "storage/row_store.h"
 #include "storage/field_kind.h"
+#include "storage/row_store.h"
 
 #include <QObject>
 #include <QString>
