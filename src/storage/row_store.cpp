@@ -18,14 +18,15 @@ constexpr std::size_t kLargestBlock = std::size_t(1) << 20;
 }  // namespace
 
 void RowStore::reset(int columns) {
-    clear();
     columns_ = columns;
+    clear();
 }
 
 void RowStore::clear() {
     std::vector<Cell*>().swap(rows_);
     std::vector<std::unique_ptr<char[]>>().swap(blocks_);
     std::vector<QVariant>().swap(kept_);
+    std::vector<Converted>(std::size_t(columns_)).swap(converted_);  // their bytes go with the blocks
     free_ = nullptr;
     left_ = 0;
     nextBlock_ = 0;
@@ -125,7 +126,14 @@ QVariant RowStore::value(int row, int col) const {
     case Kind::Null: return {};
     case Kind::Integer: return QVariant(qlonglong(cell.integer));
     case Kind::Real: return QVariant(cell.real);
-    case Kind::Text: return QVariant(QString::fromUtf8(cell.bytes, qsizetype(cell.size)));
+    case Kind::Text: {
+        Converted& last = converted_[std::size_t(col)];
+        if (last.bytes != cell.bytes) {
+            last.value = QVariant(QString::fromUtf8(cell.bytes, qsizetype(cell.size)));
+            last.bytes = cell.bytes;
+        }
+        return last.value;
+    }
     case Kind::Blob: return QVariant(QByteArray(cell.bytes, qsizetype(cell.size)));
     case Kind::Kept: return kept_[cell.kept];
     }

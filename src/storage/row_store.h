@@ -16,7 +16,7 @@ class RowStore {
 public:
     // Empty, with `columns` cells to each row.
     void reset(int columns);
-    void clear();
+    void clear();  // no rows, the same columns
     int columnCount() const { return columns_; }
     int size() const { return int(rows_.size()); }
 
@@ -62,4 +62,11 @@ private:
     std::size_t left_ = 0;
     std::size_t nextBlock_ = 0;  // size of the next block
     std::vector<QVariant> kept_;
+    // The text last converted in each column, handed out again while the rows read one after
+    // another share its bytes (a run of one estate or one item), instead of converting anew.
+    struct Converted {
+        const char* bytes = nullptr;
+        QVariant value;
+    };
+    mutable std::vector<Converted> converted_;
 };

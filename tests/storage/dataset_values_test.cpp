@@ -153,3 +153,14 @@ TEST_F(DatasetValuesTest, RowsThatHeldTheSameTextKeepItAfterOneIsChanged) {
     EXPECT_EQ(texts(), (QStringList{"改过", "青禾花园", "青禾花园", "新的"}));
     EXPECT_EQ(ds.value(2, integer), QVariant(qlonglong(3)));
 }
+
+TEST_F(DatasetValuesTest, ReopenedRowsShowTheirNewTexts) {
+    for (int i = 0; i < 3; ++i) insert(QStringLiteral("旧的小区"), i, i);
+    Dataset ds(conn, QStringLiteral("ADODS_again"), QStringLiteral("select [文本] from [值] order by [编号]"));
+    ds.open();
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(ds.value(r, 0).toString(), QStringLiteral("旧的小区"));
+    // The same number of rows and bytes again, so the new texts may well land where the old lay.
+    conn.exec(QStringLiteral("update [值] set [文本]='新的小区'"));
+    ds.reopen();
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(ds.value(r, 0).toString(), QStringLiteral("新的小区"));
+}
