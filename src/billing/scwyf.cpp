@@ -55,6 +55,8 @@ public:
 QLabel* hintLine(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
+    // Wrapped where the window is narrower than the line, never cut off at its edge.
+    label->setWordWrap(true);
     return label;
 }
 
