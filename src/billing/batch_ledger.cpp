@@ -6,6 +6,7 @@
 #include "storage/bulk_write.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
+#include "storage/transaction.h"
 
 namespace {
 
@@ -66,6 +67,19 @@ void writeLedger(Connection& conn, const BatchItem& item, const QString& name, c
     } else {
         runSql(conn, QStringLiteral("delete from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"), {{"damc", name}});
     }
+}
+
+void refillWorkingRows(Connection& conn, const QString& clearSql, Statement& insert, std::size_t rows,
+                       const std::function<void(std::size_t)>& bindRow) {
+    Transaction t(conn);
+    runSql(conn, clearSql);
+    BulkWrite bulk(conn);
+    for (std::size_t i = 0; i < rows; ++i) {
+        bindRow(i);
+        bulk.add(insert);
+    }
+    bulk.finish();
+    t.commit();
 }
 
 void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& name, const QString& remarks,

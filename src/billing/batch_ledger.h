@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,6 +32,11 @@ namespace batch_ledger {
 // Binds the house of a row to :ssxq, :ssly, :mph and :yzxm, as every batch statement names them.
 void bindHouse(Statement& st, const QString& estate, const QString& building, const QString& house,
                const QString& owner);
+
+// Replaces a batch's working rows in one transaction: `clearSql` empties the working table, then
+// `insert` runs once per row, after `bindRow(i)` has bound row i (written in bulk).
+void refillWorkingRows(Connection& conn, const QString& clearSql, Statement& insert, std::size_t rows,
+                       const std::function<void(std::size_t)>& bindRow);
 
 // The ledger dialog's checks of a name: empty or already in use.
 Outcome checkName(Connection& conn, const QString& name);

@@ -4,7 +4,6 @@
 #include "billing/working_values.h"
 #include "common/current_operator.h"
 #include "estate/estate_lookups.h"
-#include "storage/bulk_write.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -143,28 +142,22 @@ std::vector<FixedWorkingRow> FixedBatch::rows(const FeePeriod& period, bool copy
 
 void FixedBatch::generate(const FeePeriod& period, bool copyLast) {
     const std::vector<FixedWorkingRow> rows = this->rows(period, copyLast);
-    {
-        Transaction t(conn());
-        runSql(conn(), QStringLiteral("delete from [临时物业费无表]"));
-        Statement insert(conn(), kInsertWorkingRow);
-        insert.bind(QStringLiteral("bh"), 0);
-        BulkWrite bulk(conn());
-        for (const FixedWorkingRow& r : rows) {
-            batch_ledger::bindHouse(insert, r.estate, r.building, r.house, r.owner);
-            // The numbers as the columns store them, so a save of unedited rows finds them as it
-            // would write them.
-            insert.bind(QStringLiteral("jfdw"), r.units);
-            insert.bind(QStringLiteral("fxzq"), r.months);
-            insert.bind(QStringLiteral("dj"), r.price.toDouble());
-            insert.bind(QStringLiteral("yjfy"), r.amount.toDouble());
-            insert.bind(QStringLiteral("qsrq"), r.dates.start);
-            insert.bind(QStringLiteral("dqrq"), r.dates.end);
-            insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
-            bulk.add(insert);
-        }
-        bulk.finish();
-        t.commit();
-    }
+    Statement insert(conn(), kInsertWorkingRow);
+    insert.bind(QStringLiteral("bh"), 0);
+    batch_ledger::refillWorkingRows(conn(), QStringLiteral("delete from [临时物业费无表]"), insert, rows.size(),
+                                    [&](std::size_t i) {
+        const FixedWorkingRow& r = rows[i];
+        batch_ledger::bindHouse(insert, r.estate, r.building, r.house, r.owner);
+        // The numbers as the columns store them, so a save of unedited rows finds them as it
+        // would write them.
+        insert.bind(QStringLiteral("jfdw"), r.units);
+        insert.bind(QStringLiteral("fxzq"), r.months);
+        insert.bind(QStringLiteral("dj"), r.price.toDouble());
+        insert.bind(QStringLiteral("yjfy"), r.amount.toDouble());
+        insert.bind(QStringLiteral("qsrq"), r.dates.start);
+        insert.bind(QStringLiteral("dqrq"), r.dates.end);
+        insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
+    });
     dm_.ADODS_tmpwyfwb->close();
     dm_.ADODS_tmpwyfwb->open();
     item_.enterNewMode();

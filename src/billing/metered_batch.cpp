@@ -4,7 +4,6 @@
 #include "billing/current_readings.h"
 #include "billing/working_values.h"
 #include "estate/estate_lookups.h"
-#include "storage/bulk_write.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -81,28 +80,22 @@ std::vector<MeteredWorkingRow> MeteredBatch::rows(const FeePeriod& period, const
 
 void MeteredBatch::generate(const FeePeriod& period, const QString& estate, const QString& building, bool copyLast) {
     const std::vector<MeteredWorkingRow> rows = this->rows(period, estate.trimmed(), building.trimmed(), copyLast);
-    {
-        Transaction t(conn());
-        runSql(conn(), QStringLiteral("delete from [临时物业费有表]"));
-        Statement insert(conn(), kInsertMeteredRow);
-        insert.bind(QStringLiteral("bcyl"), reading(0));
-        insert.bind(QStringLiteral("yjfy"), Money().toString());
-        insert.bind(QStringLiteral("bh"), 0);
-        BulkWrite bulk(conn());
-        for (const MeteredWorkingRow& r : rows) {
-            batch_ledger::bindHouse(insert, r.estate, r.building, r.house, r.owner);
-            insert.bind(QStringLiteral("bbh"), r.meter);
-            insert.bind(QStringLiteral("scds"), reading(r.previous));
-            insert.bind(QStringLiteral("bcds"), reading(r.current));
-            insert.bind(QStringLiteral("dj"), r.price.toString());
-            insert.bind(QStringLiteral("scrq"), r.dates.start);
-            insert.bind(QStringLiteral("bcrq"), r.dates.end);
-            insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
-            bulk.add(insert);
-        }
-        bulk.finish();
-        t.commit();
-    }
+    Statement insert(conn(), kInsertMeteredRow);
+    insert.bind(QStringLiteral("bcyl"), reading(0));
+    insert.bind(QStringLiteral("yjfy"), Money().toString());
+    insert.bind(QStringLiteral("bh"), 0);
+    batch_ledger::refillWorkingRows(conn(), QStringLiteral("delete from [临时物业费有表]"), insert, rows.size(),
+                                    [&](std::size_t i) {
+        const MeteredWorkingRow& r = rows[i];
+        batch_ledger::bindHouse(insert, r.estate, r.building, r.house, r.owner);
+        insert.bind(QStringLiteral("bbh"), r.meter);
+        insert.bind(QStringLiteral("scds"), reading(r.previous));
+        insert.bind(QStringLiteral("bcds"), reading(r.current));
+        insert.bind(QStringLiteral("dj"), r.price.toString());
+        insert.bind(QStringLiteral("scrq"), r.dates.start);
+        insert.bind(QStringLiteral("bcrq"), r.dates.end);
+        insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
+    });
     dm_.ADODS_tmpwyfyb->close();
     dm_.ADODS_tmpwyfyb->open();
     item_.enterNewMode();

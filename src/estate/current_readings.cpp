@@ -23,8 +23,7 @@ const QString kAddReading =
 }  // namespace
 
 void writeHouseReading(Connection& conn, const QString& house, const QString& itemCode, double reading) {
-    runSql(conn, kForgetReading, {{"mph", house}, {"fxbh", itemCode}});
-    runSql(conn, kAddReading, {{"mph", house}, {"fxbh", itemCode}, {"dqds", reading}});
+    writeHouseReadings(conn, itemCode, {{house, reading}});
 }
 
 void writeHouseReadings(Connection& conn, const QString& itemCode,

@@ -8,7 +8,6 @@
 #include <libpq-fe.h>
 #include <sqlcipher/sqlite3.h>
 
-
 int bindVariant(sqlite3_stmt* stmt, int index, const QVariant& v) {
     switch (boundKindOf(v)) {
     case BoundKind::Null: return sqlite3_bind_null(stmt, index);
