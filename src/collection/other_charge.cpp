@@ -31,8 +31,6 @@ void houseNames(Connection& conn, const QString& houseNumber, QString* estate, Q
 
 }  // namespace
 
-QString nextOtherChargeNumber(Connection& conn) { return nextOtherChargeNumber(conn, today()); }
-
 QString nextOtherChargeNumber(Connection& conn, const QDate& day) {
     return nextDocumentNumber(conn, kOtherChargePrefix,
                               QStringLiteral("select max([单据编号]) from [收款其它单号] where [收费日期]=:sfrq"),

@@ -59,9 +59,8 @@ struct SavedCharge {
     QString time;  // "yyyy-MM-dd HH:mm:ss"
 };
 
-// The next "LS" number of today from the register `收款其它单号`.
-QString nextOtherChargeNumber(Connection& conn);
-QString nextOtherChargeNumber(Connection& conn, const QDate& day);  // the number of that day
+// The next "LS" number of `day` from the register `收款其它单号`.
+QString nextOtherChargeNumber(Connection& conn, const QDate& day);
 
 // Every 费项名称 of `其它费项名称`, in stored order.
 QStringList otherItemNames(Connection& conn);
