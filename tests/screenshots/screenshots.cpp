@@ -1,6 +1,7 @@
-// Pictures of the windows as an operator sees them, for looking at by eye. Runs only when
-// QINGHE_SCREENSHOT_DIR names a folder; QINGHE_SCREENSHOT_DB may name a filled database
-// (its key from QINGHE_DB_KEY or its key file), else the delivered one is used.
+// Pictures of the windows as an operator sees them, for looking at by eye: a program of its own,
+// run by scripts/screenshots.sh (under a virtual X server and a window manager), not a test.
+// QINGHE_SCREENSHOT_DIR names the folder of the pictures; QINGHE_SCREENSHOT_DB may name a filled
+// database (its key from QINGHE_DB_KEY or its key file), else the delivered one is used.
 #include "app/dashboard.h"
 #include "app/login.h"
 #include "app/main_form.h"
@@ -43,7 +44,7 @@ bool save(QWidget* w, const QString& dir, const QString& name) {
 
 TEST(Look, Screenshots) {
     const QString out = qEnvironmentVariable("QINGHE_SCREENSHOT_DIR");
-    if (out.isEmpty()) GTEST_SKIP() << "QINGHE_SCREENSHOT_DIR not set";
+    ASSERT_FALSE(out.isEmpty()) << "QINGHE_SCREENSHOT_DIR names the folder of the pictures";
     QDir().mkpath(out);
     QTemporaryDir exe;
     ASSERT_TRUE(QDir(exe.path()).mkpath(QStringLiteral("data")));
@@ -72,10 +73,24 @@ TEST(Look, Screenshots) {
     TzavuriDMForm& dm = program.dm();
     Statement first(dm.mainADOC, QStringLiteral(
         "select [门牌号],[业主名称] from [房屋信息] where [业主名称]<>'' order by [门牌号] limit 1"));
-    QString house = QStringLiteral("1-101"), owner = QStringLiteral("张三");
+    QString house = QStringLiteral("90-100"), owner = QStringLiteral("王芳");
     if (first.step()) {
         house = first.value(0).toString();
         owner = first.value(1).toString();
+    } else {
+        // The delivered register has no owned house: one of our own, in the estate the later
+        // pictures use.
+        for (const char* sql : {"insert or ignore into [小区信息] ([小区编号],[小区名称]) values('90','青禾苑')",
+                                "insert or ignore into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values('9001','1号楼','90')"}) {
+            Statement st(dm.mainADOC, QString::fromUtf8(sql));
+            st.exec();
+        }
+        Statement ins(dm.mainADOC, QStringLiteral(
+            "insert into [房屋信息] ([门牌号],[业主名称],[电话],[小区编号],[楼宇编号],[房屋面积],[帐户余额])"
+            " values (:mph,:yz,'0571-86012345','90','9001',85.5,120)"));
+        ins.bind(QStringLiteral("mph"), house);
+        ins.bind(QStringLiteral("yz"), owner);
+        ins.exec();
     }
     first.reset();
     const char* fees[][6] = {{"物业费", "2024-01-01", "2024-01-31", "1.500", "85.5", "0"},
