@@ -26,6 +26,8 @@ protected:
         else qunsetenv("QINGHE_DB_URL");
     }
     void writeConf(const QByteArray& text, mode_t mode) {
+        // A case before may have left the file read-only, which only root could open for writing.
+        QFile::remove(serverConfPath(dir.path()));
         QFile f(serverConfPath(dir.path()));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(text);
