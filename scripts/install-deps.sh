@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs to build, run, test and package it.
-# On a stock Debian 12 a user without sudo runs this once as root:  su -c ./scripts/install-deps.sh
+# Installs the Debian packages the project needs.
+#
+#   scripts/install-deps.sh            what building, running and packaging the program need
+#   scripts/install-deps.sh --tests    and what the tests need as well (scripts/test.sh asks for it)
+#   scripts/install-deps.sh --bench    and Google Benchmark, for the benchmarks in bench/
+#
+# On a stock Debian 12 a user without sudo runs this once as root:  su -c './scripts/install-deps.sh --tests'
 set -euo pipefail
 
 packages=(
@@ -15,10 +20,9 @@ packages=(
   qt6-qpa-plugins
   # The encrypted database engine.
   libsqlcipher-dev
-  # The database server for offices with several workstations: libpq to reach it; the server
-  # itself (initdb, pg_ctl, postgres) for the tests' throwaway cluster; pg_dump and pg_restore
-  # (postgresql-client-15) for its backups and restores.
-  libpq-dev postgresql-15 postgresql-client-15
+  # The database server of offices with several workstations: libpq to reach it, pg_dump and
+  # pg_restore (postgresql-client-15) for its backups and restores.
+  libpq-dev postgresql-client-15
   # Argon2id password hashes and random keys.
   libsodium-dev
   # Reading .xls workbooks for the house and owner imports.
@@ -29,17 +33,32 @@ packages=(
   libzip-dev
   # The Chinese font the program draws every window and report with.
   fonts-wqy-microhei
-  # Unit tests and benchmarks.
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # Tests: PDF text extraction (pdftotext), .xls fixtures (xlwt under the system python3), a virtual X server.
-  poppler-utils python3 python3-xlwt xvfb xauth
-  # Tests: LibreOffice saves the import tests' .xls lists again as .xlsx and .xls, as an office does.
-  libreoffice-calc-nogui
-  # The Debian package: dpkg-shlibdeps (in dpkg-dev) lists the libraries it depends on; gzip packs the man page.
-  dpkg-dev gzip
+  # The Debian package: dpkg-shlibdeps and dpkg-buildflags (dpkg-dev), CPack's check of the
+  # built programs (file), gzip for the man pages and the changelog.
+  dpkg-dev file gzip
   # Qt's own dialogs (file, print, page set-up) and standard buttons in Chinese: qtbase_zh_CN.qm
   qt6-translations-l10n
 )
+test_packages=(
+  # Unit tests.
+  libgtest-dev libgmock-dev
+  # The tests' throwaway database cluster (initdb, pg_ctl, postgres).
+  postgresql-15
+  # PDF text extraction (pdftotext), .xls fixtures (xlwt under the system python3), a virtual X server.
+  poppler-utils python3 python3-xlwt xvfb xauth
+  # LibreOffice saves the import tests' .xls lists again as .xlsx and .xls, as an office does.
+  libreoffice-calc-nogui
+)
+bench_packages=(libbenchmark-dev)
+
+for arg in "$@"; do
+  case "$arg" in
+    --tests) packages+=("${test_packages[@]}") ;;
+    --bench) packages+=("${bench_packages[@]}") ;;
+    -h|--help) sed -n '2,8s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    *) echo "未知的选项：$arg（可用 --tests、--bench）" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -59,7 +78,7 @@ if [ "$(id -u)" -ne 0 ]; then
     SUDO=(sudo)
   else
     echo "缺少以上软件包，安装需要 root 权限，而本机没有 sudo。" >&2
-    echo "请先以 root 身份执行一次：  su -c $0" >&2
+    echo "请先以 root 身份执行一次：  su -c '$0 $*'" >&2
     echo "然后再以当前用户重新运行本命令。" >&2
     exit 1
   fi
