@@ -45,7 +45,7 @@ const char* const kUsageText =
     "  migrate --to 连接串       把本机数据库文件复制到服务器上的空数据库，逐表核对行数和金额合计\n"
     "  check                   检查数据库的完整性和结构版本，列出损坏的表\n"
     "  backup --auto           执行自动备份（每天一个 home+yymmdd.qhb，删除 30 天前的备份）\n"
-    "  restore 文件             （数据库服务器）检查备份后恢复到服务器上的数据库\n"
+    "  restore 备份文件         检查备份后恢复数据库（与“数据恢复”相同；设置了服务器时恢复 pg_dump 备份）\n"
     "  compact                 压缩数据库（与“数据压缩”相同）\n"
     "  repair 文件 --to 新文件   把损坏的数据库中能读出的行逐表复制到新文件\n"
     "  rekey                   更换数据库密钥：从标准输入读取新密钥（一行），写入密钥文件\n"
@@ -159,9 +159,21 @@ int cmdServerBackup(const QStringList& args) {
     return kFailed;
 }
 
+// The same as 数据恢复: the backup is checked first, the file keeps its access.
+int cmdFileRestore(const QString& dbPath, const QStringList& args) {
+    if (args.size() != 1) return usage();
+    const QByteArray key = resolveDatabaseKey(dbPath);
+    TzavuriDMForm dm;
+    dm.openDatabase(dbPath, key);
+    DatabaseMaintenance files(dm, dbPath, key);
+    const Outcome outcome = files.restore(QFileInfo(args[0]).absoluteFilePath());
+    dm.closeDatabase();
+    (outcome.ok ? out() : err()) << outcome.message << '\n';
+    return outcome.ok ? kOk : kFailed;
+}
+
 int cmdServerRestore(const QStringList& args) {
     if (args.size() != 1) return usage();
-    if (!gServer) throw AppError(QStringLiteral("restore 只用于数据库服务器；本机数据库文件请用“系统维护 → 数据恢复”。"));
     const QString file = QFileInfo(args[0]).absoluteFilePath();
     Connection conn;
     conn.openServer(*gServer);
@@ -289,11 +301,15 @@ int main(int argc, char** argv) {
         const bool fileOnly = command == QStringLiteral("rekey") || command == QStringLiteral("compact") ||
                               command == QStringLiteral("repair");
         if (gServer && fileOnly) throw AppError(kFileOnly);
+        const bool needsFile = command == QStringLiteral("rekey") || command == QStringLiteral("compact") ||
+                               command == QStringLiteral("restore");
+        if (!gServer && needsFile && !QFileInfo::exists(dbPath))
+            throw AppError(QStringLiteral("这里还没有数据库：%1\n先启动一次程序（或执行 qinghe-admin init %1）建立数据库。").arg(dbPath));
         if (command == QStringLiteral("migrate")) rc = cmdMigrate(dbPath, args);
         else if (command == QStringLiteral("init")) rc = cmdInit(args);
         else if (command == QStringLiteral("check")) rc = cmdCheck(dbPath, args);
         else if (command == QStringLiteral("backup")) rc = gServer ? cmdServerBackup(args) : cmdBackup(dbPath, args);
-        else if (command == QStringLiteral("restore")) rc = cmdServerRestore(args);
+        else if (command == QStringLiteral("restore")) rc = gServer ? cmdServerRestore(args) : cmdFileRestore(dbPath, args);
         else if (command == QStringLiteral("rekey")) rc = cmdRekey(dbPath, args);
         else if (command == QStringLiteral("compact")) rc = cmdCompact(dbPath, args);
         else if (command == QStringLiteral("repair")) rc = cmdRepair(args);

@@ -18,6 +18,7 @@
 #include "common/server_setting.h"
 #include "maintenance/database_files.h"
 #include "storage/database_file.h"
+#include "storage/file_sharing.h"
 #include "storage/errors.h"
 #include "storage/zavuriDM.h"
 #include "ui/app_style.h"
@@ -51,9 +52,10 @@ void QingheProgram::openFile(const QString& path, QString* created) {
         *created = path;
     }
     // What a killed compaction or restore left behind goes before the file is opened, and a
-    // database made by an earlier version readable by others is closed to them.
+    // database made by an earlier version readable by others is closed to them (the group of a
+    // shared office folder keeps its access).
     removeLeftoverWorkFiles(path);
-    if (QFileInfo::exists(path)) restrictToOwner(path);
+    if (QFileInfo::exists(path)) closeToOutsiders(path);
     dm_->closeDatabase();
     dm_->openDatabase(path, resolveDatabaseKey(path));
 }

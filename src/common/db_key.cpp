@@ -21,6 +21,8 @@ namespace {
 const QByteArray kDeliveredDatabaseKey("kd47mn02sxqa");
 
 [[noreturn]] void throwUnsafe(const QString& path) {
+    if (folderIsShared(QFileInfo(path).absolutePath()))
+        throw AppError(QStringLiteral("数据库密钥文件的权限不安全，只允许其所有者和数据文件夹所属的用户组读取：") + path);
     throw AppError(QStringLiteral("数据库密钥文件的权限不安全，只允许其所有者读取：") + path);
 }
 
@@ -28,8 +30,9 @@ const QByteArray kDeliveredDatabaseKey("kd47mn02sxqa");
     throw AppError(QStringLiteral("无法读取数据库密钥文件：") + path);
 }
 
-bool isPrivateRegularFile(const struct stat& st) {
-    return S_ISREG(st.st_mode) && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+// Readable by its owner and at most by the group of its folder: the counters of a shared folder.
+bool isKeptRegularFile(const struct stat& st, const QString& path) {
+    return S_ISREG(st.st_mode) && keptInOffice(st.st_mode, st.st_gid, QFileInfo(path).absolutePath());
 }
 
 class FileDescriptor {
@@ -54,12 +57,12 @@ QByteArray readKeyFile(const QString& path) {
         if (errno == ENOENT) return {};
         throwUnreadable(path);
     }
-    if (!isPrivateRegularFile(st)) throwUnsafe(path);
+    if (!isKeptRegularFile(st, path)) throwUnsafe(path);
 
     FileDescriptor fd(::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) throwUnreadable(path);
     if (::fstat(fd.get(), &st) != 0) throwUnreadable(path);
-    if (!isPrivateRegularFile(st)) throwUnsafe(path);  // replaced between the two looks
+    if (!isKeptRegularFile(st, path)) throwUnsafe(path);  // replaced between the two looks
 
     QByteArray key;
     char buf[4096];
@@ -142,7 +145,7 @@ void checkKeyText(const QByteArray& key) {
 
 void writeKeyFile(const QString& dbPath, const QByteArray& key) {
     checkKeyText(key);
-    writePrivateFileAtomically(keyFilePath(dbPath), key + '\n');
+    writeSharedFileAtomically(keyFilePath(dbPath), key + '\n', keyFilePath(dbPath), SharedFile::Key);
 }
 
 void rekeyDatabase(const QString& dbPath, const QByteArray& newKey) {
@@ -153,7 +156,8 @@ void rekeyDatabase(const QString& dbPath, const QByteArray& newKey) {
     Connection conn;
     conn.open(dbPath, oldKey);
     // 1. The new key waits beside the stored one; the file still opens with the stored key.
-    writePrivateFileAtomically(pendingKeyFilePath(dbPath), newKey + '\n');
+    //    It is as shared as the key it replaces (or, for the first one, as the folder).
+    writeSharedFileAtomically(pendingKeyFilePath(dbPath), newKey + '\n', keyFilePath(dbPath), SharedFile::Key);
     // 2. One transaction rewrites every page: killed before it commits, the file is rolled back
     //    to the stored key; after, it opens with the waiting key.
     try {

@@ -74,15 +74,16 @@ void createPrivateFile(const QString& path) {
     ::close(fd);
 }
 
-void restrictToOwner(const QString& path) {
-    struct stat st {};
-    if (::stat(native(path).constData(), &st) != 0) return;
-    if ((st.st_mode & (S_IRWXG | S_IRWXO)) == 0) return;
-    if (::chmod(native(path).constData(), st.st_mode & ~mode_t(S_IRWXG | S_IRWXO) & 07777) != 0)
-        throwFileFault(FileAction::Write, path, errno);
+void writePrivateFileAtomically(const QString& path, const QByteArray& bytes) {
+    writeFileAtomically(path, bytes, nullptr);
 }
 
-void writePrivateFileAtomically(const QString& path, const QByteArray& bytes) {
+void writeSharedFileAtomically(const QString& path, const QByteArray& bytes, const QString& like, SharedFile kind) {
+    writeFileAtomically(path, bytes, [&](const QString& temp) { shareLike(temp, like, kind); });
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes,
+                         const std::function<void(const QString&)>& beforeRename) {
     const QString temp = createPrivateTempFile(path, QString());
     const int fd = ::open(native(temp).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     int err = 0;
@@ -93,6 +94,7 @@ void writePrivateFileAtomically(const QString& path, const QByteArray& bytes) {
         throwFileFault(FileAction::Write, path, err);
     }
     try {
+        if (beforeRename) beforeRename(temp);
         renameDurably(temp, path);
     } catch (...) {
         ::unlink(native(temp).constData());

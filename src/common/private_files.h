@@ -2,8 +2,12 @@
 // Files only their owner can read: the database, its key file, its backups and exported lists of
 // owners are created with mode 0600, folders made for backups with mode 0700. Every failure
 // throws AppError with the plain Chinese of common/file_faults.h.
+#include "storage/file_sharing.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 // Makes `folder` and any missing parents with mode 0700. An existing folder is left as it is,
 // unless `tighten` is set and the folder belongs to this user: then group and others lose access.
@@ -13,12 +17,14 @@ void makePrivateFolder(const QString& folder, bool tighten = false);
 QString createPrivateTempFile(const QString& base, const QString& suffix);
 // A new empty file at `path` (refused when the name is taken), mode 0600.
 void createPrivateFile(const QString& path);
-// Takes group and other permissions off an existing file.
-void restrictToOwner(const QString& path);
-
 // Writes bytes to `path` through a flushed temporary file renamed over it, mode 0600; the old
 // file stays as it was when anything fails.
 void writePrivateFileAtomically(const QString& path, const QByteArray& bytes);
+// The same, with the access of `like` or of a new file in a shared folder (storage/file_sharing.h).
+void writeSharedFileAtomically(const QString& path, const QByteArray& bytes, const QString& like, SharedFile kind);
+// The same, running `beforeRename` on the flushed temporary file before it takes the name.
+void writeFileAtomically(const QString& path, const QByteArray& bytes,
+                         const std::function<void(const QString&)>& beforeRename);
 
 // Flushes a file's contents to the disk.
 void syncFile(const QString& path);

@@ -9,6 +9,7 @@
 #include "storage/connection.h"
 #include "storage/database_file.h"
 #include "storage/errors.h"
+#include "storage/file_sharing.h"
 #include "storage/schema.h"
 #include "storage/sole_use.h"
 #include "storage/statement.h"
@@ -224,6 +225,7 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
             throw AppError(QStringLiteral("无法保留当前数据文件：%1").arg(kept));
         if (QFileInfo::exists(dbPath_ + QStringLiteral("-journal")))
             throw AppError(QStringLiteral("当前数据文件有未完成的日志，请重新启动程序后再试。"));
+        shareLike(candidate, dbPath_, SharedFile::Data);  // the other counters keep their access
         renameDurably(candidate, dbPath_);
         candidate.clear();
         replaced = true;
@@ -293,6 +295,7 @@ Outcome DatabaseMaintenance::compact(const CopyProgress& progress) {
         const int version = schema::version(guard);
 
         createPrivateFile(work);
+        shareLike(work, dbPath_, SharedFile::Data);  // the other counters keep their access
         const std::map<QString, qint64> counts = compactInto(dbPath_, work, key_, version, progress);
         // The flush to the disk and the check of the copy both take a while and need each other
         // only at the rename: the copy is flushed while it is checked.

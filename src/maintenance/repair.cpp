@@ -4,6 +4,7 @@
 #include "storage/connection.h"
 #include "storage/engine_checks.h"
 #include "storage/errors.h"
+#include "storage/file_sharing.h"
 #include "storage/schema.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
@@ -208,6 +209,8 @@ RepairReport repairDatabase(const QString& sourcePath, const QByteArray& key, co
             if (!name.startsWith(QStringLiteral("sqlite_")) && !schema::findTable(name)) report.foreignTables << name;
         syncFile(work);
         if (QFileInfo::exists(targetPath)) throw AppError(QStringLiteral("目标文件已存在：") + targetPath);
+        // The copy is to take the damaged file's place: it gets that file's access.
+        shareLike(work, sourcePath, SharedFile::Data);
         renameDurably(work, targetPath);
     } catch (...) {
         removeDatabaseFile(work);

@@ -4,6 +4,7 @@
 #include "storage/delivered_data.h"
 #include "storage/engine_checks.h"
 #include "storage/errors.h"
+#include "storage/file_sharing.h"
 #include "storage/schema.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
@@ -54,6 +55,8 @@ void createDeliveredDatabase(const QString& path, const QByteArray& key) {
             tx.commit();
             conn.close();
         }
+        // In an office's shared folder the new file is its group's too.
+        shareLike(temp, QString(), SharedFile::Data);
         // rename() never replaces an existing file, so a file made meanwhile is not lost.
         if (!QFile::rename(temp, path)) {
             if (QFileInfo::exists(path)) throw AppError(QStringLiteral("数据库文件已存在：") + path);

@@ -16,14 +16,22 @@ QString PresenceLock::lockFileFor(const QString& databasePath) { return database
 bool PresenceLock::openFile(const QString& databasePath) {
     if (fd_ >= 0 && path_ == databasePath) return true;
     release();
-    // The lock file is as private or as shared as the database beside it.
+    // The lock file is as private or as shared as the database beside it, whatever the umask:
+    // a counter that could not open it would hold no lock that maintenance sees.
     mode_t perms = S_IRUSR | S_IWUSR;
-    struct stat st {};
-    if (::stat(QFile::encodeName(databasePath).constData(), &st) == 0)
-        perms = st.st_mode & (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+    struct stat db {};
+    const bool haveDb = ::stat(QFile::encodeName(databasePath).constData(), &db) == 0;
+    if (haveDb) perms = db.st_mode & (S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
     const QByteArray name = QFile::encodeName(lockFileFor(databasePath));
     fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, perms);
+    // A shared lock needs no more than reading.
+    if (fd_ < 0 && errno == EACCES) fd_ = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) return false;
+    struct stat own {};
+    if (haveDb && ::fstat(fd_, &own) == 0 && own.st_uid == ::geteuid()) {
+        if (own.st_gid != db.st_gid && ::fchown(fd_, uid_t(-1), db.st_gid) != 0) perms &= ~mode_t(S_IRWXG);
+        if ((own.st_mode & 07777) != perms) ::fchmod(fd_, perms);
+    }
     path_ = databasePath;
     return true;
 }

@@ -190,3 +190,64 @@ TEST_F(KeyChangeTest, RekeyStoresTheNewKeyAndRefusesWhileTheEnvironmentNamesTheK
     EXPECT_THROW(rekeyDatabase(dbPath, "two\nlines"), AppError);
     EXPECT_EQ(storedKeyFile(), QByteArray("new-key"));
 }
+
+namespace {
+
+// The key in an office folder shared by the counters' group (install -d -m 2770).
+class SharedFolderKeyTest : public KeyChangeTest {
+protected:
+    void SetUp() override {
+        KeyChangeTest::SetUp();
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 02770), 0);
+    }
+};
+
+}  // namespace
+
+TEST_F(SharedFolderKeyTest, TheGroupMayReadTheKeyButOthersMayNot) {
+    const struct {
+        mode_t mode;
+        bool accepted;
+    } cases[] = {{0600, true}, {0640, true}, {0660, true}, {0644, false}, {0604, false}, {0642, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        writeKey("old-key\n", c.mode);
+        if (c.accepted) {
+            EXPECT_EQ(resolveDatabaseKey(dbPath), QByteArray("old-key"));
+            continue;
+        }
+        try {
+            resolveDatabaseKey(dbPath);
+            ADD_FAILURE() << "a key others may read was used";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("数据库密钥文件的权限不安全，只允许其所有者和数据文件夹所属的用户组读取：") + keyPath);
+        }
+    }
+}
+
+TEST_F(SharedFolderKeyTest, ARekeyKeepsTheKeyReadableByTheGroupAndTheFileAsItWas) {
+    struct Case {
+        const char* name;
+        bool keyFileBefore;  // a rekey done before (home.key) or the first one (delivered key)
+        mode_t keyBefore;
+        mode_t keyAfter;
+    };
+    const Case cases[] = {
+        {"first rekey of the folder", false, 0, 0640},
+        {"a group-readable key", true, 0640, 0640},
+        {"a key kept private by its owner", true, 0600, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(dbPath);
+        QFile::remove(keyPath);
+        if (c.keyFileBefore) writeKey("old-key\n", c.keyBefore);
+        createDeliveredDatabase(dbPath, resolveDatabaseKey(dbPath));  // without a key file: the delivered key
+        ASSERT_EQ(::chmod(QFile::encodeName(dbPath).constData(), 0660), 0);
+        rekeyDatabase(dbPath, "new-key");
+        EXPECT_EQ(modeOf(keyPath), c.keyAfter);
+        EXPECT_EQ(modeOf(dbPath), mode_t(0660));
+        EXPECT_EQ(resolveDatabaseKey(dbPath), QByteArray("new-key"));
+        EXPECT_TRUE(opensWith("new-key"));
+    }
+}

@@ -23,6 +23,8 @@
 #include <map>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray fileBytes(const QString& path) {
@@ -417,3 +419,30 @@ TEST_F(DatabaseFilesTest, AFailingClearingStatementLeavesEveryTableAsItWas) {
 }
 
 }  // namespace
+
+TEST_F(DatabaseFilesTest, CompactionAndRestoreKeepTheAccessOfTheFileTheyReplace) {
+    ASSERT_TRUE(logic.backup(other.path()).ok);
+    const struct {
+        const char* name;
+        mode_t folder;
+        mode_t file;
+    } cases[] = {
+        {"private folder", 0700, 0600},
+        {"office folder shared by a group", 02770, 0660},
+        {"a private file in a shared folder", 02770, 0600},
+    };
+    const QByteArray folder = QFile::encodeName(QFileInfo(db.path).absolutePath());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(folder.constData(), c.folder), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(db.path).constData(), c.file), 0);
+        ASSERT_TRUE(logic.compact().ok);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(db.path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.file) << "after the compaction";
+        const Outcome restored = logic.restore(backupFileIn(other.path()));
+        ASSERT_TRUE(restored.ok) << restored.message.toStdString();
+        ASSERT_EQ(::stat(QFile::encodeName(db.path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.file) << "after the restore";
+    }
+}

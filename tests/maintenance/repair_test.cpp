@@ -11,10 +11,13 @@
 #include "support/qt_printers.h"
 #include "support/test_db.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -189,4 +192,24 @@ TEST_F(RepairTest, RefusesWhatItCannotDoAndLeavesNoFile) {
         EXPECT_FALSE(QFileInfo::exists(rescued));
     }
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("taken.qhd"))).size(), 0);
+}
+
+TEST_F(RepairTest, TheRescuedFileGetsTheAccessOfTheFileItIsToReplace) {
+    const struct {
+        mode_t source;
+        mode_t rescued;
+    } cases[] = {{0600, 0600}, {0660, 0660}, {0644, 0640}};
+    // Both in the office's shared folder.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 02770), 0);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(rescued).absolutePath()));
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(rescued).absolutePath()).constData(), 02770), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        QFile::remove(rescued);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.source), 0);
+        repairDatabase(path, kTestDbKey, rescued);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(rescued).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.rescued);
+    }
 }
