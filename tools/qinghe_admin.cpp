@@ -3,6 +3,7 @@
 // (QINGHE_DB_URL or server.conf, common/server_setting.h) and no --db, it works on the server.
 //
 // Exit codes: 0 done, 1 failed (message on stderr), 2 wrong usage.
+#include "app/command_line.h"
 #include "common/app_paths.h"
 #include "common/auto_backup.h"
 #include "common/db_key.h"
@@ -51,7 +52,20 @@ const char* const kUsageText =
     "  rekey                   更换数据库密钥：从标准输入读取新密钥（一行），写入密钥文件\n"
     "  rekey --random          更换为随机生成的新密钥，写入密钥文件（不显示）\n"
     "  demo --houses N         向空的房产登记写入 N 套演示房屋、业主和费项\n"
-    "  report 名称 --pdf 文件   把报表输出为 PDF\n";
+    "  report --list           列出可输出的报表名称\n"
+    "  report 名称 --pdf 文件   把报表输出为 PDF\n"
+    "选项:\n"
+    "  --db 文件               作用于这个数据库文件（不用数据库服务器）；密钥 home.key 在它的文件夹中\n"
+    "  -h, --help              显示本说明后退出\n"
+    "  --version               显示版本后退出\n"
+    "设置:\n"
+    "  QINGHE_DATA_DIR         数据文件夹（默认 ~/.local/share/qinghe），其中有 home.qhd、home.key、\n"
+    "                          qinghe.INI 和 server.conf\n"
+    "  QINGHE_DB_KEY           数据库密钥，代替 home.key（设置时 rekey 拒绝执行）\n"
+    "  QINGHE_DB_URL           数据库服务器的连接串，代替数据文件夹中的 server.conf（只允许所有者读取）\n"
+    "  QINGHE_BACKUP_DIR       自动备份的文件夹（默认 ~/qhbak）\n"
+    "  设置了服务器且没有 --db 时，check、demo、report、backup --auto 和 restore 作用于服务器上的数据库。\n"
+    "退出码: 0 完成，1 失败（原因写在标准错误上），2 用法错误。详见 man qinghe-admin。\n";
 
 QTextStream& out() {
     static QTextStream s(stdout);
@@ -278,6 +292,9 @@ int cmdMigrate(const QString& dbPath, const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto done = answerInformationOption(argumentsOf(argc, argv), QStringLiteral("qinghe-admin"),
+                                                  QString::fromUtf8(kUsageText)))
+        return *done;
     // Reports are drawn with fonts, which needs a GUI application even without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

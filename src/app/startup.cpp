@@ -164,7 +164,7 @@ bool takeDatabaseOption(const QStringList& args) {
 
 int runQinghe(QApplication& app) {
     if (!takeDatabaseOption(app.arguments().mid(1))) {
-        ui::showError(nullptr, QStringLiteral("用法：qinghe [--db 数据库文件]"));
+        ui::showError(nullptr, QStringLiteral("用法：qinghe [--db 数据库文件]（qinghe --help 显示说明）"));
         return 2;
     }
     QApplication::setApplicationName(QStringLiteral("青禾物业管理系统"));

@@ -33,13 +33,15 @@ protected:
         env.insert(QStringLiteral("QINGHE_BACKUP_DIR"), dir.filePath(QStringLiteral("bak")));
     }
 
-    AdminRun admin(QStringList args, const QByteArray& input = {}) {
+    AdminRun admin(QStringList args, const QByteArray& input = {}) { return run(QStringLiteral("qinghe-admin"), args, input); }
+
+    AdminRun run(const QString& program, QStringList args, const QByteArray& input = {}) {
         QProcess p;
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         QString bin = qEnvironmentVariable("QINGHE_TEST_BINARIES");
         if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath() + QStringLiteral("/..");
-        const QString exe = bin + QStringLiteral("/qinghe-admin");
+        const QString exe = bin + QLatin1Char('/') + program;
         p.start(exe, args);
         EXPECT_TRUE(p.waitForStarted()) << exe.toStdString();
         if (!input.isEmpty()) p.write(input);
@@ -56,8 +58,17 @@ protected:
         return st.scalar().toInt();
     }
 
+    // A backup of a delivered database with three demonstration houses, in backupFixture.
+    void writeBackupFixture() {
+        const QString source = dir.filePath(QStringLiteral("source/home.qhd"));
+        ASSERT_EQ(admin({QStringLiteral("init"), source}).code, 0);
+        ASSERT_EQ(admin({QStringLiteral("--db"), source, QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("3")}).code, 0);
+        ASSERT_TRUE(QFile::copy(source, backupFixture));
+    }
+
     QTemporaryDir dir;
     QString db;
+    QString backupFixture = dir.filePath(QStringLiteral("fixture.qhb"));
     QProcessEnvironment env;
 };
 
@@ -207,4 +218,69 @@ TEST_F(AdminToolTest, CheckNamesTheDamagedTableAndRepairCopiesWhatCanBeRead) {
     for (const QStringList& args : {QStringList{QStringLiteral("repair"), db}, QStringList{QStringLiteral("repair"), db, QStringLiteral("--into"), rescued},
                                     QStringList{QStringLiteral("--db"), db, QStringLiteral("compact"), QStringLiteral("now")}})
         EXPECT_EQ(admin(args).code, 2) << args.join(' ').toStdString();
+}
+
+TEST_F(AdminToolTest, HelpAndVersionAnswerOnStandardOutputWithoutAWindow) {
+    // No display at all: the programs must not reach for one.
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const struct {
+        const char* program;
+        const char* option;
+        const char* says;
+    } cases[] = {
+        {"qinghe", "--help", "用法: qinghe [--db 数据库文件]"},
+        {"qinghe", "-h", "QINGHE_DB_URL"},
+        {"qinghe", "--version", "qinghe 7."},
+        {"qinghe-admin", "--help", "用法: qinghe-admin [--db 数据库文件] 命令 [参数]"},
+        {"qinghe-admin", "-h", "report --list"},
+        {"qinghe-admin", "--version", "qinghe-admin 7."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.option);
+        const AdminRun r = run(QString::fromLatin1(c.program), {QString::fromLatin1(c.option)});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.says))) << r.out.toStdString();
+        EXPECT_EQ(r.err, QString());
+    }
+    // Wrong usage still goes to standard error with exit code 2.
+    const AdminRun wrong = admin({QStringLiteral("no-such-command")});
+    EXPECT_EQ(wrong.code, 2);
+    EXPECT_EQ(wrong.out, QString());
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("用法: qinghe-admin")));
+}
+
+TEST_F(AdminToolTest, FileCommandsWhereThereIsNoDatabaseSaySo) {
+    writeBackupFixture();
+    for (const QStringList& args : {QStringList{QStringLiteral("rekey"), QStringLiteral("--random")},
+                                    QStringList{QStringLiteral("compact")},
+                                    QStringList{QStringLiteral("restore"), backupFixture}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const AdminRun r = admin(QStringList{QStringLiteral("--db"), db} + args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("这里还没有数据库：") + db)) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(db));
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("data/home.key"))));
+    }
+}
+
+TEST_F(AdminToolTest, RestoreOfAFileBackupChecksItAndPutsItInPlace) {
+    ASSERT_EQ(admin({QStringLiteral("init"), db}).code, 0);
+    writeBackupFixture();
+    // The backup has the demonstration register, the live file does not.
+    AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("restore"), backupFixture});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("恭喜，您已经恢复数据成功！")));
+    EXPECT_EQ(count("kd47mn02sxqa", QStringLiteral("房屋信息")), 3);
+
+    const QString junk = dir.filePath(QStringLiteral("junk.qhb"));
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'j'));
+    f.close();
+    r = admin({QStringLiteral("--db"), db, QStringLiteral("restore"), junk});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("当前数据未作改动"))) << r.err.toStdString();
+    EXPECT_EQ(count("kd47mn02sxqa", QStringLiteral("房屋信息")), 3);
 }
