@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and starts it. The build tree keeps its data in build/data/: the delivered
 # database is created there when missing, and an existing one is never deleted or overwritten.
-# With QINGHE_DATA_DIR set the program uses that folder and creates the database there itself.
+# The automatic backups of its exits go to build/qhbak/, not to the developer's own ~/qhbak.
+# With QINGHE_DATA_DIR or QINGHE_BACKUP_DIR set the program uses those folders instead.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QINGHE_BUILD_DIR:-$root/build}"
@@ -9,4 +10,5 @@ build="${QINGHE_BUILD_DIR:-$root/build}"
 if [ -z "${QINGHE_DATA_DIR:-}" ] && [ ! -e "$build/data/home.qhd" ]; then
   "$build/qinghe-admin" init "$build/data/home.qhd"
 fi
-exec "$build/qinghe"
+export QINGHE_BACKUP_DIR="${QINGHE_BACKUP_DIR:-$build/qhbak}"
+exec "$build/qinghe" "$@"
