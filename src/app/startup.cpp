@@ -92,7 +92,12 @@ bool QingheProgram::start(bool withSplash) {
     }
 
     if (!created.isEmpty())
-        ui::showWarning(splash_.get(), QStringLiteral("首次启动，已建立新的数据库文件：\n%1\n\n请以超级用户登录，并立即修改初始密码。").arg(created));
+        ui::showInformation(splash_.get(),
+                            QStringLiteral("首次启动，已建立新的数据库文件：\n%1\n\n请以超级用户登录，并立即修改初始密码。\n\n"
+                                           "新数据库使用公开的交付密钥：请在关闭程序后执行一次\n"
+                                           "    qinghe-admin rekey --random\n"
+                                           "更换密钥，并把新的密钥文件 home.key 与备份一起保管。")
+                                .arg(created));
 
     commands_ = std::make_unique<CommandTable>(*dm_);
     login_ = std::make_unique<TLoginForm>(*dm_);
@@ -110,13 +115,21 @@ bool QingheProgram::start(bool withSplash) {
     return true;
 }
 
-void QingheProgram::showLogin() { login_->showCentred(); }
+// The splash has done its work once the login window is there: it does not stay behind it.
+void QingheProgram::showLogin() {
+    login_->showCentred();
+    closeSplash();
+}
 
-void QingheProgram::onLoggedIn() {
+void QingheProgram::closeSplash() {
     if (splash_) {
         splash_->hide();
         splash_.release()->deleteLater();
     }
+}
+
+void QingheProgram::onLoggedIn() {
+    closeSplash();
     login_->hide();
     LoginLogic& logic = login_->logic();
     const QString company = logic.companyName();

@@ -28,7 +28,7 @@ public:
     // With a database server set (common/server_setting.h) the data module opens the server
     // instead of the file.
     bool start(bool withSplash = true);
-    // Shows the login window (the splash stays behind it).
+    // Shows the login window and closes the splash.
     void showLogin();
 
     TzavuriDMForm& dm() { return *dm_; }
@@ -44,6 +44,7 @@ signals:
 
 private:
     void openFile(const QString& path, QString* created);
+    void closeSplash();
     void onLoggedIn();
     void onExitConfirmed();
     void onLoginClosing();

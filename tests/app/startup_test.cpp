@@ -5,6 +5,7 @@
 #include "app/dashboard.h"
 #include "app/login.h"
 #include "app/main_form.h"
+#include "app/splash.h"
 #include "app/startup.h"
 #include "common/app_paths.h"
 #include "common/auto_backup.h"
@@ -130,8 +131,10 @@ TEST_F(StartupTest, TheFirstStartOfAnInstalledProgramCreatesItsDatabaseInThePerU
         ASSERT_NE(program.login(), nullptr);
     }
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(icons.back(), MessageIcon::Warning);
+    EXPECT_EQ(icons.back(), MessageIcon::Information);
     EXPECT_TRUE(messages[0].contains(data + QStringLiteral("/home.qhd"))) << messages[0].toStdString();
+    // The delivered key must be changed: the box says how.
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("qinghe-admin rekey --random"))) << messages[0].toStdString();
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/home.qhd")));
     EXPECT_EQ(QFileInfo(data).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteOther),
               QFileDevice::Permissions{});
@@ -178,6 +181,17 @@ TEST_F(StartupTest, LoginThenConfirmedExitMakesTheDaysBackup) {
     ASSERT_EQ(ended.count(), 1);
     EXPECT_TRUE(ended.at(0).at(0).toBool());
     EXPECT_EQ(messages, QStringList(2, QStringLiteral("您确定退出本系统吗？")));
+}
+
+TEST_F(StartupTest, TheSplashIsGoneOnceTheLoginWindowShows) {
+    installDatabase();
+    QingheProgram program;
+    ASSERT_TRUE(program.start(true));
+    ASSERT_NE(program.splash(), nullptr);
+    EXPECT_TRUE(program.splash()->isVisible());
+    program.showLogin();
+    EXPECT_TRUE(program.login()->isVisible());
+    EXPECT_EQ(program.splash(), nullptr);
 }
 
 TEST_F(StartupTest, ClosingTheLoginWindowEndsWithoutBackup) {
