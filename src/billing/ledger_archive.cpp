@@ -1,6 +1,7 @@
 #include "billing/ledger_archive.h"
 
 #include "common/audit_log.h"
+#include "common/stale_write.h"
 #include "storage/statement.h"
 #include "billing/current_readings.h"
 #include "billing/fee_batch.h"
@@ -264,12 +265,13 @@ Outcome LedgerArchive::saveCurrentRow() {
         if (!r) return refusal;
         Transaction tx(conn);
         recordRowCorrection(conn, r->id, r->amount);
-        runSql(conn,
+        requireUnchanged(runSql(conn,
                QStringLiteral("update [物业费明细] set [本次用量]=:bcyl,[计费单位]=:jfdw,[费项周期]=:fxzq,[单位价格]=:dwjg,"
-                              "[应交费用]=:yjfy,[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh"),
+                              "[应交费用]=:yjfy,[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh and [是否已缴]=0"),
                {{"bcyl", r->units}, {"jfdw", r->units}, {"fxzq", r->months}, {"dwjg", r->price.toDouble()},
                 {"yjfy", r->amount.toDouble()},
-                {"scrq", r->dates.start}, {"bcrq", r->dates.end}, {"jfxq", r->dates.deadline}, {"bh", r->id}});
+                {"scrq", r->dates.start}, {"bcrq", r->dates.end}, {"jfxq", r->dates.deadline}, {"bh", r->id}}),
+                         stale_what::kFeeRow);
         ds->edit();
         ds->setField(QStringLiteral("应交费用"), r->amount.toString());
         ds->post();
@@ -279,12 +281,13 @@ Outcome LedgerArchive::saveCurrentRow() {
         if (!r) return refusal;
         Transaction tx(conn);
         recordRowCorrection(conn, r->id, r->amount);
-        runSql(conn,
+        requireUnchanged(runSql(conn,
                QStringLiteral("update [物业费明细] set [本次读数]=:bcds,[本次用量]=:bcyl,[单位价格]=:dwjg,[应交费用]=:yjfy,"
-                              "[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh"),
+                              "[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh and [是否已缴]=0"),
                {{"bcds", r->current}, {"bcyl", r->usage}, {"dwjg", r->price.toDouble()},
                 {"yjfy", r->amount.toDouble()},
-                {"scrq", r->dates.start}, {"bcrq", r->dates.end}, {"jfxq", r->dates.deadline}, {"bh", r->id}});
+                {"scrq", r->dates.start}, {"bcrq", r->dates.end}, {"jfxq", r->dates.deadline}, {"bh", r->id}}),
+                         stale_what::kFeeRow);
         if (!current_readings::laterHouseReading(conn, batch_.ledgerName(), batch_.item(), r->house))
             current_readings::writeHouseReading(conn, r->house, batch_.itemCode(), r->current);
         ds->edit();

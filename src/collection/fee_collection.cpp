@@ -3,6 +3,7 @@
 #include "collection/receipt_rows.h"
 
 #include "common/audit_log.h"
+#include "common/stale_write.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
@@ -321,7 +322,10 @@ void FeeCollection::deleteCurrent() {
     const bool wasTicked = isTicked(ds->currentIndex());
     const QVariant key = ds->field(QStringLiteral("编号"));
     Transaction t(dm_.mainADOC);
-    runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [编号]=:bh"), {{"bh", key}});
+    // Only a row still unpaid goes: another counter may have paid it since the list was read.
+    requireUnchanged(runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [编号]=:bh and [是否已缴]=0"),
+                            {{"bh", key}}),
+                     stale_what::kFeeRow);
     recordAudit(dm_.mainADOC, {audit_op::kFeeDelete, f_.houseNumber, ds->field(QStringLiteral("抄表档案")).toString(),
                                moneyOf(ds->field(kAmountField)), Money(), ds->field(QStringLiteral("费项名称")).toString()});
     ds->remove();

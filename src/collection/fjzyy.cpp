@@ -1,6 +1,7 @@
 #include "collection/fjzyy.h"
 
 #include "collection/receipts.h"
+#include "collection/void_reason.h"
 #include "ui/input_methods.h"
 #include "ui/message_box.h"
 
@@ -25,7 +26,8 @@ TfjzyyForm::TfjzyyForm(QWidget* parent) : QDialog(parent) {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* grid = new QGridLayout(this);
     grid->addWidget(receipt_, 0, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("反结账原因："), this), 1, 0);
+    caption_ = new QLabel(QStringLiteral("反结账原因："), this);
+    grid->addWidget(caption_, 1, 0);
     grid->addWidget(reason_, 1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -36,7 +38,21 @@ TfjzyyForm::TfjzyyForm(QWidget* parent) : QDialog(parent) {
     ui::usePreferredInputMethodInTextBoxes(this);
 }
 
+void TfjzyyForm::setPurpose(bool deletion) {
+    deletion_ = deletion;
+    setWindowTitle(deletion ? QStringLiteral("删除原因") : QStringLiteral("反结账原因"));
+    caption_->setText(deletion ? QStringLiteral("删除原因：") : QStringLiteral("反结账原因："));
+}
+
+void TfjzyyForm::prepareDelete(const QString& number) {
+    setPurpose(true);
+    receipt_->setText(QStringLiteral("单据编号：") + number + QStringLiteral("（删除后作废，单号不再使用）"));
+    reason_->clear();
+    reason_->setFocus();
+}
+
 void TfjzyyForm::prepare(const QString& receiptNumber) {
+    setPurpose(false);
     receipt_->setText(QStringLiteral("单据编号：") + receiptNumber + QStringLiteral("（反结账后作废，单号不再使用）"));
     reason_->clear();
     reason_->setFocus();
@@ -45,7 +61,8 @@ void TfjzyyForm::prepare(const QString& receiptNumber) {
 QString TfjzyyForm::reason() const { return reason_->text().trimmed(); }
 
 void TfjzyyForm::confirm() {
-    const Outcome check = ReceiptBook::checkReason(reason_->text());
+    const Outcome check =
+        deletion_ ? checkDeleteReason(reason_->text()) : ReceiptBook::checkReason(reason_->text());
     if (!check.ok) {
         ui::showOutcome(this, check);
         return;

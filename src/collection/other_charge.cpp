@@ -2,6 +2,9 @@
 
 #include "collection/receipt_rows.h"
 #include "common/audit_log.h"
+#include "common/stale_write.h"
+#include "collection/void_reason.h"
+#include "storage/errors.h"
 #include "common/text_match.h"
 
 #include "common/current_operator.h"
@@ -139,18 +142,21 @@ Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedC
     return Outcome::success();
 }
 
-bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number) {
+bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number, const QString& reason) {
     if (number.isEmpty()) return false;
+    if (!checkDeleteReason(reason).ok) throw AppError(kDeleteReasonMissing);
     Connection& conn = dm.mainADOC;
     Transaction tx(conn);
     Statement charge(conn, QStringLiteral("select [门牌号],[费项名称],[金额] from [其它收费单] where [凭证号]=:pzh"));
     charge.bind(QStringLiteral("pzh"), number);
     if (!charge.step()) return false;
     recordAudit(conn, {audit_op::kOtherChargeDelete, charge.value(0).toString(), number,
-                       Money::fromDouble(charge.value(2).toDouble()), Money(), charge.value(1).toString()});
+                       Money::fromDouble(charge.value(2).toDouble()), Money(),
+                       charge.value(1).toString() + QStringLiteral("，原因：") + reason.trimmed()});
     charge.reset();
-    deleteReceipt(conn, number);
-    runSql(conn, QStringLiteral("delete from [收款其它单号] where [单据编号]=:djbh"), {{"djbh", number}});
+    // Kept as a voided receipt with its line; its number stays in 收款其它单号, so no later charge
+    // of the day is given it again.
+    voidReceipt(conn, number, reason);
     runSql(conn, QStringLiteral("delete from [物业费明细] where [单据编号]=:djbh"), {{"djbh", number}});
     tx.commit();
     return true;
@@ -182,7 +188,25 @@ Outcome addOtherItem(TzavuriDMForm& dm, const QString& name, Money amount) {
 
 // ------------------------------------------------------------------------ the charge query
 
-OtherChargeQuery::OtherChargeQuery(TzavuriDMForm& dm) : dm_(dm) {}
+OtherChargeQuery::OtherChargeQuery(TzavuriDMForm& dm)
+    : dm_(dm),
+      voided_(std::make_unique<Dataset>(
+          dm.mainADOC, QStringLiteral("voidedCharges"),
+          QStringLiteral("select z.[门牌号],z.[业主姓名] as [姓名],m.[费项名称],z.[收费日期] as [收款日期],z.[单据编号] as [凭证号],"
+                         "z.[实收金额] as [金额],z.[收款人] as [经手人],z.[作废时间],z.[作废人],z.[作废原因] "
+                         "from [作废收款单] z left join [作废收款单明细] m on m.[单据编号]=z.[单据编号] "
+                         "where z.[单据编号] like 'LS%' and z.[收费日期]>=:time1 and z.[收费日期]<=:time2 "
+                         "order by z.[收费日期] DESC"))) {}
+
+OtherChargeQuery::~OtherChargeQuery() = default;
+
+void OtherChargeQuery::reopenVoided() {
+    if (!from_.isValid()) return;
+    voided_->close();
+    voided_->setParam(QStringLiteral("time1"), dayStart(from_));
+    voided_->setParam(QStringLiteral("time2"), dayEnd(to_));
+    voided_->open();
+}
 
 QString OtherChargeQuery::allItems() { return QStringLiteral("所有类型"); }
 
@@ -196,6 +220,9 @@ void OtherChargeQuery::query(const QDate& from, const QDate& to, const QString& 
     ds->setParam(QStringLiteral("time1"), dayStart(from));
     ds->setParam(QStringLiteral("time2"), dayEnd(to));
     ds->open();
+    from_ = from;
+    to_ = to;
+    reopenVoided();
     const bool byItem = item != allItems() && !item.isEmpty();
     const QString text = name.trimmed();
     if (!byItem && text.isEmpty()) {
@@ -224,6 +251,7 @@ void OtherChargeQuery::filterItem(const QString& item) {
 void OtherChargeQuery::close() {
     list()->clearFilter();
     list()->close();
+    voided_->close();
 }
 
 Outcome OtherChargeQuery::deleteQuestion() const {
@@ -232,19 +260,23 @@ Outcome OtherChargeQuery::deleteQuestion() const {
     return {true, MessageIcon::Question, QStringLiteral("确定要删除该费用吗？"), {}};
 }
 
-void OtherChargeQuery::deleteCurrent() {
+void OtherChargeQuery::deleteCurrent(const QString& reason) {
     Dataset* ds = list();
     if (!ds->isOpen() || ds->recordCount() == 0) return;
     const int row = ds->currentIndex();
     const QString number = ds->field(kNumberField).toString();
     // A row without a number links to nothing else: only the row itself goes (an empty number
     // must not reach the deletes, it would match every fee row a reversal left without one).
+    bool deleted = true;
     if (number.isEmpty())
         ds->remove();
     else
-        deleteOtherCharge(dm_, number);
+        deleted = deleteOtherCharge(dm_, number, reason);
     ds->reopen();
     ds->moveTo(std::min(row, ds->recordCount() - 1));
+    reopenVoided();
+    // The charge the list showed was deleted or reversed at another workstation in the meantime.
+    if (!deleted) throw AppError(changedElsewhereMessage(stale_what::kOtherCharge));
 }
 
 void OtherChargeQuery::fillReport(report::ReportForm& form, const QString& fromText, const QString& toText,

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class Connection;
@@ -75,9 +76,12 @@ Outcome checkOtherCharge(const OtherChargeInput& input);
 // transaction. The texts are trimmed; an empty house becomes "无". A database failure throws
 // AppError/DbError and leaves everything as it was.
 Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedCharge* saved);
-// Removes every row of the charge with that number (receipt, number, fee row, charge row) in
-// one transaction. Returns false when no charge row has that number (nothing changes).
-bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number);
+// Deletes the charge with that number in one transaction: its receipt and charge row are kept as
+// a voided receipt with its line (作废收款单 / 作废收款单明细: who, when, `reason`), its fee row
+// goes, and the number stays in 收款其它单号 so it is never issued again. Returns false when no
+// charge row has that number (nothing changes); throws AppError without a reason, or when the
+// receipt no longer stands (reversed at another workstation; nothing changes).
+bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number, const QString& reason);
 
 // The other-charge bill of a charge just taken.
 void fillChargeBill(report::ReportForm& form, const SavedCharge& charge, const QString& company);
@@ -89,6 +93,7 @@ Outcome addOtherItem(TzavuriDMForm& dm, const QString& name, Money amount);
 class OtherChargeQuery {
 public:
     explicit OtherChargeQuery(TzavuriDMForm& dm);
+    ~OtherChargeQuery();
 
     static QString allItems();  // "所有类型"
     Dataset* list() const;
@@ -103,8 +108,12 @@ public:
 
     // "删除": the question, or a silent stop when the list is closed or empty.
     Outcome deleteQuestion() const;
-    // Deletes the current charge (all its rows) and reopens the list.
-    void deleteCurrent();
+    // Deletes the current charge for the reason and reopens both lists. Throws AppError when
+    // another workstation deleted or reversed it first (the lists are read again).
+    void deleteCurrent(const QString& reason);
+    // The voided other charges (deleted or reversed) of the period last queried: shown struck
+    // out, never counted in total().
+    Dataset* voided() const { return voided_.get(); }
 
     // The list report over the rows shown.
     void fillReport(report::ReportForm& form, const QString& fromText, const QString& toText,
@@ -112,5 +121,9 @@ public:
     Money total() const;  // sum of 金额 over the rows shown
 
 private:
+    void reopenVoided();
+
     TzavuriDMForm& dm_;
+    std::unique_ptr<Dataset> voided_;
+    QDate from_, to_;
 };

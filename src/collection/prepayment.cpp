@@ -1,6 +1,8 @@
 #include "collection/prepayment.h"
 
 #include "common/audit_log.h"
+#include "common/stale_write.h"
+#include "storage/errors.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
@@ -56,7 +58,8 @@ Outcome saveVoucher(TzavuriDMForm& dm, const VoucherInput& input, SavedVoucher* 
     return Outcome::success();
 }
 
-bool deleteVoucher(TzavuriDMForm& dm, qint64 key) {
+bool deleteVoucher(TzavuriDMForm& dm, qint64 key, const QString& reason) {
+    if (!checkDeleteReason(reason).ok) throw AppError(kDeleteReasonMissing);
     Connection& conn = dm.mainADOC;
     Transaction tx(conn);
     Statement st(conn, QStringLiteral("select [门牌号],[金额],[凭证号] from [预收款] where [编号]=:bh"));
@@ -66,9 +69,17 @@ bool deleteVoucher(TzavuriDMForm& dm, qint64 key) {
     const Money amount = Money::fromDouble(st.value(1).toDouble());
     const QString number = st.value(2).toString();
     st.reset();
+    // The voucher stays on record as voided, with its number, before it leaves 预收款.
+    runSql(conn,
+           QStringLiteral("insert into [作废预收款] ([收款日期],[凭证号],[门牌号],[姓名],[摘要],[金额],[经手人],[录入员],"
+                          "[作废时间],[作废人],[作废原因]) select [收款日期],[凭证号],[门牌号],[姓名],[摘要],[金额],[经手人],"
+                          "[录入员],:zfsj,:zfr,:zfyy from [预收款] where [编号]=:bh"),
+           {{"zfsj", nowText()}, {"zfr", currentOperator()}, {"zfyy", reason.trimmed()}, {"bh", key}});
+    requireUnchanged(runSql(conn, QStringLiteral("delete from [预收款] where [编号]=:bh"), {{"bh", key}}),
+                     stale_what::kVoucher);
     const BalanceMove moved = moveHouseBalance(conn, house, -amount);
-    runSql(conn, QStringLiteral("delete from [预收款] where [编号]=:bh"), {{"bh", key}});
-    recordAudit(conn, {audit_op::kVoucherDelete, house, number, moved.before, moved.after, {}});
+    recordAudit(conn, {audit_op::kVoucherDelete, house, number, moved.before, moved.after,
+                       QStringLiteral("原因：") + reason.trimmed()});
     tx.commit();
     return true;
 }
@@ -101,7 +112,15 @@ void fillVoucherList(report::ReportForm& form, const Dataset& vouchers, const QS
 
 // ------------------------------------------------------------------------ the window's logic
 
-PrepaymentWindow::PrepaymentWindow(TzavuriDMForm& dm) : dm_(dm), picker_(dm) {}
+PrepaymentWindow::PrepaymentWindow(TzavuriDMForm& dm)
+    : dm_(dm),
+      picker_(dm),
+      voided_(std::make_unique<Dataset>(
+          dm.mainADOC, QStringLiteral("voidedVouchers"),
+          QStringLiteral("select [收款日期],[凭证号],[门牌号],[姓名],[摘要],[金额],[经手人],[录入员],[作废时间],[作废人],"
+                         "[作废原因] from [作废预收款] where [门牌号]=:mph order by [收款日期],[凭证号]"))) {}
+
+PrepaymentWindow::~PrepaymentWindow() = default;
 
 QString PrepaymentWindow::allOperators() { return QStringLiteral("所有操作员"); }
 
@@ -131,7 +150,7 @@ void PrepaymentWindow::openWindow(const QDate& from, const QDate& to) {
 
 void PrepaymentWindow::closeWindow() {
     picker_.close();
-    for (Dataset* ds : {vouchers(), period()}) {
+    for (Dataset* ds : {vouchers(), period(), voided()}) {
         ds->clearFilter();
         ds->close();
     }
@@ -140,6 +159,14 @@ void PrepaymentWindow::closeWindow() {
 void PrepaymentWindow::showCurrentHouse() {
     QString house, owner;
     openVouchers(picker_.currentHouse(&house, &owner) ? house : kEmptyKey);
+    showVoided();
+}
+
+void PrepaymentWindow::showVoided() {
+    QString house, owner;
+    voided_->close();
+    voided_->setParam(QStringLiteral("mph"), picker_.currentHouse(&house, &owner) ? house : kEmptyKey);
+    voided_->open();
 }
 
 void PrepaymentWindow::query(const QString& fromText, const QString& toText, const QString& operatorName,
@@ -191,12 +218,15 @@ Outcome PrepaymentWindow::prepareDelete() const {
     return {true, MessageIcon::Question, QStringLiteral("删除后将不能恢复！真的要删除？"), {}};
 }
 
-void PrepaymentWindow::deleteSelected() {
+void PrepaymentWindow::deleteSelected(const QString& reason) {
     Dataset* ds = vouchers();
     if (!ds->isOpen() || ds->recordCount() == 0) return;
     const int row = ds->currentIndex();
-    deleteVoucher(dm_, ds->field(kKey).toLongLong());
+    const bool deleted = deleteVoucher(dm_, ds->field(kKey).toLongLong(), reason);
     ds->reopen();
+    showVoided();
+    // The voucher the list showed was deleted at another workstation in the meantime.
+    if (!deleted) throw AppError(changedElsewhereMessage(stale_what::kVoucher));
     ds->moveTo(std::min(row, ds->recordCount() - 1));
     if (period()->isOpen()) period()->reopen();  // the period list must not show the deleted voucher
 }

@@ -4,6 +4,7 @@
 // its signed 金额. The balance may become negative. A voucher and its balance change are written
 // in one transaction.
 #include "collection/house_picker.h"
+#include "collection/void_reason.h"
 #include "common/money.h"
 #include "common/outcome.h"
 #include "estate/house_account.h"
@@ -11,6 +12,8 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class Connection;
 class Dataset;
@@ -66,9 +69,11 @@ Outcome checkVoucher(const VoucherInput& input);
 // everything as it was.
 Outcome saveVoucher(TzavuriDMForm& dm, const VoucherInput& input, SavedVoucher* saved);
 // Deletes the voucher of that key and takes its signed 金额 off the house's balance, in one
-// transaction. Returns false when no such voucher exists (nothing changes); throws
-// AppError(kHouseGoneMessage) when its house is gone (nothing changes either).
-bool deleteVoucher(TzavuriDMForm& dm, qint64 key);
+// transaction; the voucher is kept in 作废预收款 with its number, who deleted it, when and why.
+// Returns false when no such voucher exists (nothing changes); throws
+// AppError(kHouseGoneMessage) when its house is gone and AppError(kDeleteReasonMissing) without a
+// reason (nothing changes either).
+bool deleteVoucher(TzavuriDMForm& dm, qint64 key, const QString& reason);
 
 // The voucher ticket of a saved voucher.
 void fillVoucherTicket(report::ReportForm& form, const SavedVoucher& voucher, const QString& company,
@@ -82,6 +87,7 @@ void fillVoucherList(report::ReportForm& form, const Dataset& vouchers, const QS
 class PrepaymentWindow {
 public:
     explicit PrepaymentWindow(TzavuriDMForm& dm);
+    ~PrepaymentWindow();
 
     static QString allOperators();  // "所有操作员"
 
@@ -110,12 +116,17 @@ public:
     Outcome startVoucher(VoucherKind kind, VoucherDialogData* data);
     // "删除": the question to ask, or a silent stop when the list is closed or empty.
     Outcome prepareDelete() const;
-    // Deletes the selected voucher after the operator said OK.
-    void deleteSelected();
+    // Deletes the selected voucher after the operator said OK and gave the reason. Throws
+    // AppError when another workstation deleted it first (the list is read again).
+    void deleteSelected(const QString& reason);
+    // The deleted vouchers of the current house (作废预收款): shown struck out, never counted.
+    Dataset* voided() const { return voided_.get(); }
+    void showVoided();
 
 private:
     void openVouchers(const QString& houseNumber);
 
     TzavuriDMForm& dm_;
     HousePicker picker_;
+    std::unique_ptr<Dataset> voided_;
 };

@@ -1,5 +1,7 @@
 #include "collection/qtsfcx.h"
 
+#include "collection/fjzyy.h"
+
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "ui/form_support.h"
@@ -17,6 +19,8 @@
 #include "ui/input_methods.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,11 +61,20 @@ TqtsfcxForm::TqtsfcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid1"), logic_.list());
     grid_->setColumnLayout({QStringLiteral("编号"), QStringLiteral("费用起收日"), QStringLiteral("缴费限期")},
                            {70, 70, 80, 122, 96, 70, 70, 180});
+    auto* voidedGroup = new QGroupBox(QStringLiteral("作废单据（不计入合计）"), this);
+    voided_ = ui::makeReadOnlyGrid(voidedGroup, QStringLiteral("DBGrid2"), logic_.voided());
+    QFont struck = voided_->font();
+    struck.setStrikeOut(true);
+    voided_->setFont(struck);
+    voided_->horizontalHeader()->setFont(font());
+    (new QVBoxLayout(voidedGroup))->addWidget(voided_);
+    reasonDialog_ = new TfjzyyForm(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
-    layout->addWidget(grid_);
-    setFixedSize(860, 480);
+    layout->addWidget(grid_, 3);
+    layout->addWidget(voidedGroup, 1);
+    setFixedSize(860, 560);
     connect(items_, &QComboBox::currentIndexChanged, this, [this] {
         runGuarded(this, [this] { logic_.filterItem(items_->currentText()); });
     });
@@ -80,18 +93,27 @@ bool TqtsfcxForm::prepare() {
         from_->setDate(today());
         to_->setDate(today());
         logic_.query(today(), today(), OtherChargeQuery::allItems(), {});
+        voided_->setDataset(logic_.voided());
     });
 }
 
 void TqtsfcxForm::query() {
-    runGuarded(this, [this] { logic_.query(from_->date(), to_->date(), items_->currentText(), name_->text()); });
+    runGuarded(this, [this] {
+        logic_.query(from_->date(), to_->date(), items_->currentText(), name_->text());
+        voided_->setDataset(logic_.voided());
+    });
 }
 
 void TqtsfcxForm::deleteCharge() {
     const Outcome question = logic_.deleteQuestion();
     if (!question.ok) return;
     if (!ui::askOkCancel(this, question.message)) return;
-    runGuarded(this, [this] { logic_.deleteCurrent(); });
+    reasonDialog_->prepareDelete(logic_.list()->field(QStringLiteral("凭证号")).toString());
+    if (ui::execModal(*reasonDialog_) != QDialog::Accepted) return;
+    runGuarded(this, [this] {
+        logic_.deleteCurrent(reasonDialog_->reason());
+        voided_->setDataset(logic_.voided());
+    });
 }
 
 void TqtsfcxForm::exportList() { exportGridRows(this, *grid_, QStringLiteral("其它收费查询")); }

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLineEdit;
+class TfjzyyForm;
 class TzavuriDMForm;
 
 namespace ui {
@@ -25,6 +26,8 @@ public:
     ui::DateEdit* fromBox() const { return from_; }
     ui::DateEdit* toBox() const { return to_; }
     ui::StripedGrid* grid() const { return grid_; }
+    ui::StripedGrid* voidedGrid() const { return voided_; }
+    TfjzyyForm* reasonDialog() const { return reasonDialog_; }
     void query();
     void deleteCharge();
     void exportList();
@@ -37,4 +40,6 @@ private:
     QLineEdit* name_;
     ui::DateEdit *from_, *to_;
     ui::StripedGrid* grid_;
+    ui::StripedGrid* voided_;
+    TfjzyyForm* reasonDialog_;
 };

@@ -24,3 +24,10 @@ void insertReceipt(Connection& conn, const ReceiptRow& row);
 // Removes the receipt of that number: its 收款单 row and, for an other charge, its 其它收费单
 // row. The caller holds the transaction.
 void deleteReceipt(Connection& conn, const QString& number);
+
+// Voids the receipt of that number for `reason`: copies it with its lines (the fee rows it paid,
+// or its 其它收费单 row) into 作废收款单 / 作废收款单明细 with who and when, then removes it as
+// deleteReceipt() does. The receipt must still stand: otherwise another workstation reversed or
+// deleted it since it was listed, and AppError says so (the caller's transaction rolls back).
+// The number stays in its register. The caller holds the transaction.
+void voidReceipt(Connection& conn, const QString& number, const QString& reason);

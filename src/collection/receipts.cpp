@@ -3,6 +3,7 @@
 #include "collection/fee_collection.h"
 #include "collection/receipt_rows.h"
 #include "common/audit_log.h"
+#include "common/stale_write.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/money.h"
@@ -72,27 +73,10 @@ void ReceiptBook::reverse(const QString& receiptNumber, const QString& reason) {
     Transaction t(conn);
     StoredReceipt r;
     if (receiptNumber.isEmpty() || !readReceipt(conn, receiptNumber, r))
-        throw AppError(QStringLiteral("该收款单已不存在！"));
-    // The receipt and its lines stay on record as voided, before the fee rows let go of them.
-    runSql(conn,
-           QStringLiteral("insert into [作废收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],[优惠金额],"
-                          "[收款方式],[收款人],[备注],[作废时间],[作废人],[作废原因]) "
-                          "select [收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],[优惠金额],[收款方式],"
-                          "[收款人],[备注],:zfsj,:zfr,:zfyy from [收款单] where [单据编号]=:djbh"),
-           {{"zfsj", nowText()}, {"zfr", currentOperator()}, {"zfyy", reason.trimmed()}, {"djbh", receiptNumber}});
-    if (receiptNumber.contains(QStringLiteral("SF")))
-        runSql(conn,
-               QStringLiteral("insert into [作废收款单明细] ([单据编号],[费用起收日],[缴费限期],[费项名称],[费项周期],[单位价格],"
-                              "[本次用量],[费用金额],[记录人]) select [单据编号],[本次日期],[交费限期],[费项名称],[费项周期],"
-                              "[单位价格],[本次用量],[应交费用],[记录人] from [物业费明细] where [单据编号]=:djbh "
-                              "order by [本次日期]"),
-               {{"djbh", receiptNumber}});
-    else
-        runSql(conn,
-               QStringLiteral("insert into [作废收款单明细] ([单据编号],[费用起收日],[缴费限期],[费项名称],[费项周期],[单位价格],"
-                              "[本次用量],[费用金额],[记录人]) select [凭证号],[费用起收日],[缴费限期],[费项名称],1,[金额],1,"
-                              "[金额],[经手人] from [其它收费单] where [凭证号]=:pzh"),
-               {{"pzh", receiptNumber}});
+        throw AppError(changedElsewhereMessage(stale_what::kReceipt));
+    // The receipt and its lines stay on record as voided, before the fee rows let go of them;
+    // the number stays in its register (收款单号 / 收款其它单号), so it is never issued again.
+    voidReceipt(conn, receiptNumber, reason);
     runSql(conn,
            QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,[单据编号]=:djbh1 "
                           "where [单据编号]=:djbh"),
@@ -102,8 +86,6 @@ void ReceiptBook::reverse(const QString& receiptNumber, const QString& reason) {
         const BalanceMove restored = moveHouseBalance(conn, r.house, Money::fromDouble(r.paid));
         detail += QStringLiteral("，") + balanceChangeText(restored.before, restored.after);
     }
-    // The number stays in its register (收款单号 / 收款其它单号), so it is never issued again.
-    deleteReceipt(conn, receiptNumber);
     recordAudit(conn, {audit_op::kReversal, r.house, receiptNumber, Money::fromDouble(r.paid), Money(), detail});
     t.commit();
 }

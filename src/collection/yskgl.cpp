@@ -1,6 +1,7 @@
 #include "collection/yskgl.h"
 
 #include "collection/addysk.h"
+#include "collection/fjzyy.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "ui/form_support.h"
@@ -16,6 +17,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,9 +80,16 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     addButtons(0, account, accountButtons,
                {QStringLiteral("收款"), QStringLiteral("支取"), QStringLiteral("删除"), QStringLiteral("导出"),
                 QStringLiteral("打印")});
+    voidedGrid_ = ui::makeReadOnlyGrid(account, QStringLiteral("DBGrid_zfysk"), logic_.voided());
+    QFont struck = voidedGrid_->font();
+    struck.setStrikeOut(true);
+    voidedGrid_->setFont(struck);
+    voidedGrid_->horizontalHeader()->setFont(font());
     auto* accountLayout = new QVBoxLayout(account);
-    accountLayout->addWidget(voucherGrid_);
+    accountLayout->addWidget(voucherGrid_, 3);
     accountLayout->addLayout(accountButtons);
+    accountLayout->addWidget(new QLabel(QStringLiteral("作废凭证（不计入余额）："), account));
+    accountLayout->addWidget(voidedGrid_, 1);
 
     auto* manageLayout = new QHBoxLayout(manage);
     manageLayout->addWidget(picker);
@@ -124,6 +133,7 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     setFixedSize(912, 566);
 
     addysk_ = new TaddyskForm(dm, this);
+    reasonDialog_ = new TfjzyyForm(this);
     connect(addysk_, &TaddyskForm::saved, this, [this](const SavedVoucher& voucher) {
         runGuarded(this, [this] { logic_.refreshAfterSave(from_->dateText(), to_->dateText()); });
         emit houseMoneyChanged(voucher.input.houseNumber);
@@ -172,6 +182,7 @@ bool TyskglForm::prepare() {
         from_->setDate(firstOfMonth(day));
         to_->setDate(day);
         logic_.openWindow(from_->date(), to_->date());
+        voidedGrid_->setDataset(logic_.voided());
         pages_->setCurrentIndex(0);
     });
 }
@@ -200,7 +211,10 @@ void TyskglForm::searchHouses() {
 }
 
 void TyskglForm::houseClicked() {
-    runGuarded(this, [this] { logic_.showCurrentHouse(); });
+    runGuarded(this, [this] {
+        logic_.showCurrentHouse();
+        voidedGrid_->setDataset(logic_.voided());
+    });
 }
 
 void TyskglForm::openVoucherDialog(VoucherKind kind) {
@@ -220,7 +234,15 @@ void TyskglForm::deleteVoucher() {
     if (!ui::askOkCancel(this, question.message)) return;
     const Dataset* vouchers = logic_.vouchers();
     const QString house = vouchers->recordCount() > 0 ? vouchers->field(QStringLiteral("门牌号")).toString() : QString();
-    if (runGuarded(this, [this] { logic_.deleteSelected(); }) && !house.isEmpty()) emit houseMoneyChanged(house);
+    reasonDialog_->prepareDelete(vouchers->field(QStringLiteral("凭证号")).toString());
+    if (ui::execModal(*reasonDialog_) != QDialog::Accepted) return;
+    runGuarded(this, [this] {
+        logic_.deleteSelected(reasonDialog_->reason());
+        voidedGrid_->setDataset(logic_.voided());
+    });
+    // A refusal (deleted at another workstation meanwhile) read the lists again too: the house's
+    // figures are shown afresh either way.
+    if (!house.isEmpty()) emit houseMoneyChanged(house);
 }
 
 void TyskglForm::exportVouchers() { exportGridRows(this, *voucherGrid_, QStringLiteral("住户预收款")); }

@@ -10,6 +10,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class TaddyskForm;
+class TfjzyyForm;
 class TzavuriDMForm;
 
 namespace ui {
@@ -41,6 +42,8 @@ public:
     ui::StripedGrid* houseGrid() const { return houseGrid_; }
     ui::StripedGrid* voucherGrid() const { return voucherGrid_; }
     ui::StripedGrid* periodGrid() const { return periodGrid_; }
+    ui::StripedGrid* voidedGrid() const { return voidedGrid_; }
+    TfjzyyForm* reasonDialog() const { return reasonDialog_; }
     // A button by caption; page 0 is "预收款管理", page 1 "预收款查询".
     QPushButton* button(int page, const QString& caption) const;
 
@@ -73,6 +76,7 @@ private:
     QComboBox *estates_, *buildings_, *operators_;
     QLineEdit *search_, *name_;
     ui::DateEdit *from_, *to_;
-    ui::StripedGrid *houseGrid_, *voucherGrid_, *periodGrid_;
+    ui::StripedGrid *houseGrid_, *voucherGrid_, *periodGrid_, *voidedGrid_;
+    TfjzyyForm* reasonDialog_;
     QList<QPushButton*> buttons_[2];
 };

@@ -11,8 +11,11 @@
 
 QString nextVoucherNumber(TzavuriDMForm& dm) {
     const QDate day = today();
-    return nextDocumentNumber(dm.mainADOC, QStringLiteral("PZ"), dm.ADOQ_yskpzh->sql(), QStringLiteral("skrq"),
-                              dateText(day), day);
+    // A deleted voucher keeps its number: the day's highest is looked for among both.
+    return nextDocumentNumber(dm.mainADOC, QStringLiteral("PZ"),
+                              QStringLiteral("select max([凭证号]) from (select [凭证号] from [预收款] where [收款日期]=:skrq "
+                                             "union all select [凭证号] from [作废预收款] where [收款日期]=:skrq) as [pz]"),
+                              QStringLiteral("skrq"), dateText(day), day);
 }
 
 Money houseBalance(Connection& conn, const QString& houseNumber) {

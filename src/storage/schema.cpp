@@ -97,6 +97,12 @@ std::vector<Table> buildTables() {
         {"作废收款单明细",
          {counter("编号"), text("单据编号"), date("费用起收日"), date("缴费限期"), text("费项名称"),
           integer("费项周期"), price("单位价格"), number("本次用量"), money("费用金额"), text("记录人")}},
+        // Deleted prepayment vouchers, kept as they were with who deleted them, when and why: their
+        // numbers stay taken, and `预收款` (whose amounts make up the balances) holds only the
+        // vouchers that stand.
+        {"作废预收款",
+         {counter("编号"), date("收款日期"), text("凭证号"), text("门牌号"), text("姓名"), text("摘要"),
+          money("金额"), text("经手人"), text("录入员"), dateTime("作废时间"), text("作废人"), text("作废原因")}},
 
         // Community services
         {"报修管理",
@@ -220,6 +226,8 @@ std::vector<Index> buildIndexes() {
         index("作废收款单", {"收费日期"}),
         index("作废收款单", {"单据编号"}),
         index("作废收款单明细", {"单据编号"}),
+        index("作废预收款", {"收款日期", "凭证号"}),
+        index("作废预收款", {"门牌号"}),
         index("报修管理", {"报修日期"}),
         index("报修管理", {"报修单号"}, true),
         index("报修管理", {"业主门牌"}),
@@ -440,10 +448,14 @@ static void addCollectionRate(Connection& conn) {
     rows.exec();
 }
 
+// Version 6: deleted prepayment vouchers are kept (作废预收款), so their numbers are never issued
+// again.
+static void keepVoidedDocuments(Connection& conn) { addTable(conn, QStringLiteral("作废预收款")); }
+
 // Steps from older versions, by the version they start from. Version 1 is the first one.
 static const std::vector<UpgradeStep>& upgradeSteps() {
     static const std::vector<UpgradeStep> steps{
-        {1, makeNumbersUnique}, {2, addPaidStateIndexes}, {3, addCollectionRate}, {4, addAuditLog}};
+        {1, makeNumbersUnique}, {2, addPaidStateIndexes}, {3, addCollectionRate}, {4, addAuditLog}, {5, keepVoidedDocuments}};
     return steps;
 }
 

@@ -19,7 +19,7 @@ class Connection;
 
 namespace schema {
 
-inline constexpr int kVersion = 5;
+inline constexpr int kVersion = 6;
 
 struct Field {
     QString name;

@@ -1,5 +1,7 @@
 // Saved ledgers: the list by creation date, deleting a ledger (paid rows never go, a failure
 // leaves everything), reopening a ledger's unpaid rows and saving one corrected row.
+#include "common/stale_write.h"
+#include "storage/errors.h"
 #include "billing/fee_batch.h"
 #include "billing/ledger_archive.h"
 #include "billing_fixture.h"
@@ -213,6 +215,21 @@ TEST_F(LedgerTest, PickerOpensTodaysLedgersAndReopensOnlyUnpaidRows) {
                   .toString(),
               "修改费用|" + scalar("select [门牌号] from [物业费明细] where [编号]=:bh", {{"bh", id}}).toString() +
                   "|A1|10.0|18.75");
+
+    // Another counter takes the money for that row while this window still lists it: a second
+    // correction is refused and the paid amount stays as it was collected.
+    exec("update [物业费明细] set [是否已缴]=1,[单据编号]='SF2403050001' where [编号]=:bh", {{"bh", id}});
+    work->edit();
+    work->setField(QStringLiteral("计费单位"), 20);
+    work->post();
+    try {
+        archive.saveCurrentRow();
+        ADD_FAILURE() << "a paid fee row was corrected";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), changedElsewhereMessage(stale_what::kFeeRow));
+    }
+    EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细] where [编号]=:bh", {{"bh", id}}).toDouble(), 18.75);
+    EXPECT_EQ(scalar("select count(*) from [操作日志]").toLongLong(), 1);
 }
 
 TEST_F(LedgerTest, ReopeningASharedLedgerLoadsItsMetersAndUnpaidShares) {

@@ -101,7 +101,7 @@ TEST_F(MissingHouseTest, EveryBalanceMoveRefusesAHouseThatIsGoneAndWritesNothing
          [](MissingHouseTest& t) -> std::function<void()> {
              Statement st(t.conn(), QStringLiteral("select [编号] from [预收款]"));
              const qint64 key = st.scalar().toLongLong();
-             return [&t, key] { deleteVoucher(t.dm(), key); };
+             return [&t, key] { deleteVoucher(t.dm(), key, QStringLiteral("录错了")); };
          }},
         {"reversing a payment from the balance",
          [](MissingHouseTest& t) -> std::function<void()> {

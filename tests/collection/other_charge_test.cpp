@@ -190,11 +190,16 @@ TEST_F(OtherChargeTest, ChargeQueryCoversWholeDaysFiltersAndDeletesEverything) {
 
     q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), "门禁卡", {});
     EXPECT_EQ(q.deleteQuestion().message, "确定要删除该费用吗？");
-    q.deleteCurrent();
-    for (const char* t : {"收款其它单号", "收款单", "其它收费单", "物业费明细"}) {
+    q.deleteCurrent(QStringLiteral("收错了"));
+    for (const char* t : {"收款单", "其它收费单", "物业费明细"}) {
         EXPECT_EQ(count(t, a.number), 0) << t;
         EXPECT_EQ(count(t, b.number), 1) << t;
     }
+    // The deleted charge keeps its number and stays on record as voided.
+    EXPECT_EQ(count("收款其它单号", a.number), 1);
+    ASSERT_EQ(q.voided()->recordCount(), 1);
+    EXPECT_EQ(q.voided()->value(0, "凭证号").toString(), a.number);
+    EXPECT_EQ(q.voided()->value(0, "作废原因").toString(), "收错了");
     EXPECT_EQ(q.list()->recordCount(), 0);
 
     // A row without a number goes alone; the arrear a reversal left (number empty) stays.
@@ -203,7 +208,7 @@ TEST_F(OtherChargeTest, ChargeQueryCoversWholeDaysFiltersAndDeletesEverything) {
     exec(QStringLiteral("insert into [物业费明细] ([门牌号],[应交费用],[是否已缴],[单据编号]) values('01-102',9,0,'')"));
     q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), OtherChargeQuery::allItems(), "赵六");
     ASSERT_EQ(q.list()->recordCount(), 1);
-    q.deleteCurrent();
+    q.deleteCurrent(QStringLiteral("收错了"));
     EXPECT_EQ(count("其它收费单"), 1);
     EXPECT_EQ(count("物业费明细"), 2);
 

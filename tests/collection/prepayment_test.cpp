@@ -176,7 +176,7 @@ TEST_F(PrepaymentTest, AFailingSaveLeavesRowsAndBalanceAsTheyWere) {
     allowWritesAgain(conn(), QStringLiteral("fail_balance"), QStringLiteral("房屋信息"));
     refuseWrites(conn(), QStringLiteral("fail_delete"), QStringLiteral("delete"), QStringLiteral("预收款"));
     Statement key(conn(), QStringLiteral("select [编号] from [预收款]"));
-    EXPECT_THROW(deleteVoucher(dm(), key.scalar().toLongLong()), DbError);
+    EXPECT_THROW(deleteVoucher(dm(), key.scalar().toLongLong(), QStringLiteral("录错了")), DbError);
     EXPECT_EQ(voucherCount(), 1);
     EXPECT_EQ(balance("01-101"), yuan("12.5"));
 
@@ -203,26 +203,26 @@ TEST_F(PrepaymentWindowTest, DeletingAVoucherReversesItsSignedAmount) {
 
     list->moveTo(1);  // the withdrawal of 50.00
     ASSERT_EQ(list->field("金额").toDouble(), -50);
-    window.deleteSelected();
+    window.deleteSelected(QStringLiteral("录错了"));
     EXPECT_EQ(balance("01-101"), yuan("112.5"));
     EXPECT_EQ(column(list, "凭证号"), QStringList({"PZ2405060001"}));
     EXPECT_EQ(column(window.period(), "凭证号"), QStringList({"PZ2405060001"}));
 
-    window.deleteSelected();  // the deposit of 100.00
+    window.deleteSelected(QStringLiteral("录错了"));  // the deposit of 100.00
     EXPECT_EQ(balance("01-101"), yuan("12.5"));
     EXPECT_EQ(list->recordCount(), 0);
     EXPECT_FALSE(window.prepareDelete().ok);
     EXPECT_TRUE(window.prepareDelete().message.isEmpty());
-    window.deleteSelected();  // nothing left: nothing happens
+    window.deleteSelected(QStringLiteral("录错了"));  // nothing left: nothing happens
     EXPECT_EQ(balance("01-101"), yuan("12.5"));
 
     // A voucher of a house that is gone (deleted at another counter since the list was shown)
     // is refused like every other move of a balance, and kept.
     addVoucher("2024-05-06", "PZ2405060009", "09-999", "无名", 10);
     Statement key(conn(), QStringLiteral("select [编号] from [预收款] where [门牌号]='09-999'"));
-    EXPECT_THROW(deleteVoucher(dm(), key.scalar().toLongLong()), AppError);
+    EXPECT_THROW(deleteVoucher(dm(), key.scalar().toLongLong(), QStringLiteral("录错了")), AppError);
     EXPECT_EQ(voucherCount(), 1);
-    EXPECT_FALSE(deleteVoucher(dm(), 424242));
+    EXPECT_FALSE(deleteVoucher(dm(), 424242, QStringLiteral("录错了")));
 }
 
 TEST_F(PrepaymentWindowTest, ThePeriodQueryIncludesBothEndsAndFilters) {

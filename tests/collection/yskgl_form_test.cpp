@@ -2,6 +2,7 @@
 #include "prepayment_fixture.h"
 
 #include "collection/addysk.h"
+#include "collection/fjzyy.h"
 #include "collection/yskgl.h"
 #include "reports/pavo_preview.h"
 #include "ui/date_edit.h"
@@ -45,6 +46,12 @@ protected:
                 if (fill) fill(*voucher);
                 return dialog.result();
             }
+            if (auto* reason = dynamic_cast<TfjzyyForm*>(&dialog)) {
+                reasonTitles << reason->windowTitle();
+                reason->reasonBox()->setText(deleteReason);
+                reason->confirm();
+                return reason->result();
+            }
             return int(QDialog::Rejected);
         });
         form.prepare();
@@ -64,6 +71,8 @@ protected:
     }
 
     bool answerOk = true;
+    QString deleteReason = QStringLiteral("录错了");
+    QStringList reasonTitles;
     std::vector<Shown> shown;
     std::vector<report::RenderedReport> previews;
     QStringList dialogTitles, printCaptions, numbers;
@@ -175,9 +184,22 @@ TEST_F(YskglFormTest, DeleteAsksFirstAndPrintShowsTheList) {
     EXPECT_TRUE(texts(previews[0]).contains("PZ2405060001"));
 
     answerOk = true;
+    // Without a reason nothing is deleted.
+    deleteReason.clear();
     form.button(0, "删除")->click();
+    EXPECT_EQ(voucherCount(), 1);
+    deleteReason = QStringLiteral("录错了");
+    QAbstractItemModelTester voided(form.voidedGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(form.voidedGrid()->model()->rowCount(), 0);
+    form.button(0, "删除")->click();
+    EXPECT_EQ(reasonTitles.value(0), "删除原因");
     EXPECT_EQ(voucherCount(), 0);
     EXPECT_EQ(balance("01-101"), yuan("62.5"));
+    // The deleted voucher is listed struck out with its reason.
+    ASSERT_EQ(form.voidedGrid()->model()->rowCount(), 1);
+    EXPECT_TRUE(form.voidedGrid()->font().strikeOut());
+    EXPECT_EQ(form.voidedGrid()->dataset()->value(0, "凭证号").toString(), "PZ2405060001");
+    EXPECT_EQ(form.voidedGrid()->dataset()->value(0, "作废原因").toString(), "录错了");
     shown.clear();
     form.button(0, "删除")->click();  // empty list: no question
     EXPECT_TRUE(shown.empty());

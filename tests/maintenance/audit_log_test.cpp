@@ -171,7 +171,7 @@ TEST(AuditLogOperations, EachOperationWritesItsRowsAndNothingWhenItFails) {
              ASSERT_TRUE(saveVoucher(t.dm(), {VoucherKind::Withdrawal, "PZ", kHouse, "张三", "李会计", "", Money::fromFen(2050)}, &out).ok);
              t.memo = out.input.voucherNumber;
          },
-         [](AuditLogTest& t) { ASSERT_TRUE(deleteVoucher(t.dm(), t.voucherKey(t.memo))); },
+         [](AuditLogTest& t) { ASSERT_TRUE(deleteVoucher(t.dm(), t.voucherKey(t.memo), QStringLiteral("录错了"))); },
          {"删除预收款|01-101|PZ2403150001|29.50|50.00"}},
         {"other charge", nothing,
          [](AuditLogTest& t) {
@@ -184,7 +184,7 @@ TEST(AuditLogOperations, EachOperationWritesItsRowsAndNothingWhenItFails) {
              ASSERT_TRUE(saveOtherCharge(t.dm(), {kHouse, "张三", "门禁卡", "现金", "", Money::fromFen(2550), Money::fromFen(3000)}, &c).ok);
              t.memo = c.number;
          },
-         [](AuditLogTest& t) { ASSERT_TRUE(deleteOtherCharge(t.dm(), t.memo)); },
+         [](AuditLogTest& t) { ASSERT_TRUE(deleteOtherCharge(t.dm(), t.memo, QStringLiteral("收错了"))); },
          {"删除其它收费|01-101|LS2403150001|25.50|0.00"}},
         {"deleted fee row", nothing,
          [](AuditLogTest& t) {
