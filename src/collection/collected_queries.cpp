@@ -173,9 +173,9 @@ ReceiptQuery::Reversed ReceiptQuery::reverseCurrent(const QString& reason) {
     if (number.isEmpty()) return {};
     Dataset* ds = receipts();
     const int row = ds->currentIndex();
-    const Reversed reversed{number, ds->field(QStringLiteral("门牌号")).toString(),
-                            formatMoney(ds->field(QStringLiteral("费用金额")).toDouble())};
-    book_.reverse(number, reason);
+    Reversed reversed{number, ds->field(QStringLiteral("门牌号")).toString(),
+                      formatMoney(ds->field(QStringLiteral("费用金额")).toDouble()), {}};
+    reversed.note = book_.reverse(number, reason);
     ds->reopen();  // the receipt is gone from the table; the filter stays
     ds->moveTo(std::min(row, ds->recordCount() - 1));
     if (voided_->isOpen()) voided_->reopen();

@@ -70,6 +70,7 @@ public:
     // What a reversal undid (no number when there was no current receipt).
     struct Reversed {
         QString number, houseNumber, amount;  // amount "0.00"
+        QString note;  // where money went besides (a vacated house's refund), empty otherwise
     };
     // Reverses the current receipt for the given reason (see ReceiptBook::reverse); its row moves
     // from the receipts to the voided ones.

@@ -7,6 +7,7 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/money.h"
+#include "estate/estate_lookups.h"
 #include "estate/house_account.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -67,7 +68,7 @@ Outcome ReceiptBook::checkReason(const QString& reason) {
     return Outcome::success();
 }
 
-void ReceiptBook::reverse(const QString& receiptNumber, const QString& reason) {
+QString ReceiptBook::reverse(const QString& receiptNumber, const QString& reason) {
     if (!checkReason(reason).ok) throw AppError(QStringLiteral("请填写反结账原因！"));
     Connection& conn = dm_.mainADOC;
     Transaction t(conn);
@@ -82,12 +83,30 @@ void ReceiptBook::reverse(const QString& receiptNumber, const QString& reason) {
                           "where [单据编号]=:djbh"),
            {{"sfyj", false}, {"jfrq", QVariant()}, {"djbh1", QString()}, {"djbh", receiptNumber}});
     QString detail = QStringLiteral("原因：") + reason.trimmed();
+    QString note;
     if (r.method.trimmed() == kPrepaidMethod) {
-        const BalanceMove restored = moveHouseBalance(conn, r.house, Money::fromDouble(r.paid));
+        const Money paid = Money::fromDouble(r.paid);
+        const BalanceMove restored = moveHouseBalance(conn, r.house, paid);
         detail += QStringLiteral("，") + balanceChangeText(restored.before, restored.after);
+        // A house vacated since the payment has no owner whose balance the money could stand
+        // on: it goes back to the owner who paid, as the refund a vacate makes.
+        if (!paid.isZero() && estate_lookups::ownerName(conn, r.house).value_or(QString()).trimmed().isEmpty()) {
+            const WrittenVoucher refund =
+                writeBalanceVoucher(dm_, {r.house, r.owner, audit_op::kVacateRefund, currentOperator(), -paid});
+            detail += QStringLiteral("，房屋已置空，退还原业主%1（凭证号%2）").arg(r.owner, refund.number);
+            recordAudit(conn, {audit_op::kVacateRefund, r.house, refund.number, restored.after, refund.balanceAfter,
+                               QStringLiteral("反结账%1退回的预收款").arg(receiptNumber)});
+            note = vacatedRefundNote(paid, r.owner, refund.number);
+        }
     }
     recordAudit(conn, {audit_op::kReversal, r.house, receiptNumber, Money::fromDouble(r.paid), Money(), detail});
     t.commit();
+    return note;
+}
+
+QString ReceiptBook::vacatedRefundNote(Money amount, const QString& formerOwner, const QString& voucherNumber) {
+    return QStringLiteral("此房屋已置空，退回的预收款%1元没有记入它的帐户余额，已作为置空退款退还原业主%2，凭证号：%3")
+        .arg(amount.toString(), formerOwner, voucherNumber);
 }
 
 std::unique_ptr<report::ReportForm> ReceiptBook::reprint(const QString& receiptNumber, const QString& company) {

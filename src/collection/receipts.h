@@ -6,6 +6,7 @@
 // (作废收款单 / 作废收款单明细), makes every fee row the receipt paid unpaid again, gives a "预收款"
 // payment back to the house balance and removes the receipt from 收款单, all in one transaction.
 // The number stays in its register, so the next number of the day never repeats it.
+#include "common/money.h"
 #include "common/outcome.h"
 
 #include <QString>
@@ -32,8 +33,11 @@ public:
     static Outcome checkReason(const QString& reason);
     // Undoes the receipt of that number. Throws AppError when there is no such receipt or no
     // reason (nothing is written then) or when the database refuses a step (everything is rolled
-    // back).
-    void reverse(const QString& receiptNumber, const QString& reason);
+    // back). A "预收款" payment of a house vacated since then is not left on the ownerless house:
+    // a 置空退款 voucher pays it back to the receipt's payer, and the returned text tells the
+    // operator so (empty otherwise).
+    QString reverse(const QString& receiptNumber, const QString& reason);
+    static QString vacatedRefundNote(Money amount, const QString& formerOwner, const QString& voucherNumber);
 
     // The bill of a stored receipt, filled and ready to preview: the fee bill with the rows the
     // receipt paid for an "SF" number, the other-charge bill otherwise. nullptr when there is no

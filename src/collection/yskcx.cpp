@@ -169,7 +169,9 @@ void TyskcxForm::reverse() {
         return;
     if (reversed.number.isEmpty()) return;
     emit houseMoneyChanged(reversed.houseNumber);
-    ui::showWarning(this, ReceiptBook::reversalDone(reversed.number, reversed.houseNumber, reversed.amount));
+    QString done = ReceiptBook::reversalDone(reversed.number, reversed.houseNumber, reversed.amount);
+    if (!reversed.note.isEmpty()) done += QStringLiteral("\n") + reversed.note;
+    ui::showWarning(this, done);
 }
 
 void TyskcxForm::reprint() {

@@ -1,6 +1,7 @@
 // Other charges and the collected-fee queries over them.
 #include "collection/collected_queries.h"
 #include "collection/other_charge.h"
+#include "collection/receipts.h"
 #include "prepayment_fixture.h"
 #include "reports/report_form.h"
 #include "storage/errors.h"
@@ -304,6 +305,28 @@ TEST_F(OtherChargeTest, ReversalOfAPrepaidReceiptRestoresTheBalance) {
     EXPECT_EQ(count("收款单"), 0);
     EXPECT_EQ(count("收款单号"), 1);
     EXPECT_EQ(row("select [是否已缴],[单据编号] from [物业费明细] where [门牌号]=:n", "01-101"), (QStringList{"0", ""}));
+}
+
+TEST_F(OtherChargeTest, ReversalOfAPrepaidReceiptOfAVacatedHouseRefundsTheFormerOwner) {
+    // 01-102 was vacated after 张三 paid 20.05 from its balance: the reversal must not leave the
+    // money on a house without owner, and says where it went.
+    addReceipt("2024-05-06 09:00:00", "SF2405060001", "01-102", 20.05, 20.05, 0, "预收款", "王会计");
+    exec(QStringLiteral("update [收款单] set [业主姓名]='张三'"));
+    ReceiptQuery q(dm());
+    q.openWindow(QDate(2024, 5, 1), QDate(2024, 5, 6));
+    const ReceiptQuery::Reversed r = q.reverseCurrent("收错户");
+    EXPECT_EQ(balance("01-102"), Money());
+    EXPECT_EQ(row("select [凭证号],[姓名],[摘要],[金额] from [预收款] where [门牌号]=:n", "01-102"),
+              (QStringList{"PZ2405060001", "张三", "置空退款", "-20.05"}));
+    EXPECT_EQ(r.note, ReceiptBook::vacatedRefundNote(yuan("20.05"), "张三", "PZ2405060001"));
+    EXPECT_EQ(row("select count(*) from [操作日志] where [操作类型]='置空退款' and [单据编号]=:n", "PZ2405060001"),
+              QStringList{"1"});
+
+    // A house that still has its owner gets the money back on its balance, with no note.
+    addReceipt("2024-05-06 10:00:00", "SF2405060002", "01-101", 5, 5, 0, "预收款", "王会计");
+    q.openWindow(QDate(2024, 5, 1), QDate(2024, 5, 6));
+    EXPECT_TRUE(q.reverseCurrent("重复").note.isEmpty());
+    EXPECT_EQ(balance("01-101"), yuan("17.50"));
 }
 
 TEST_F(OtherChargeTest, PaidRowQueryListsOtherChargesByRecorder) {
