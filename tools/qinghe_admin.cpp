@@ -9,6 +9,7 @@
 #include "common/db_key.h"
 #include "common/server_backup.h"
 #include "common/server_setting.h"
+#include "maintenance/books_check.h"
 #include "maintenance/database_files.h"
 #include "maintenance/repair.h"
 #include "maintenance/server_migration.h"
@@ -45,7 +46,10 @@ const char* const kUsageText =
     "  init --server           在已设置的数据库服务器上（空数据库中）写入交付状态的数据库\n"
     "  migrate --to 连接串       把本机数据库文件复制到服务器上的空数据库，逐表核对行数和金额合计\n"
     "  check                   检查数据库的完整性和结构版本，列出损坏的表\n"
-    "  backup --auto           执行自动备份（每天一个 home+yymmdd.qhb，删除 30 天前的备份）\n"
+    "  backup --auto           执行自动备份（每天一个 home+yymmdd.qhb，删除 30 天前的备份），然后核对账目\n"
+    "  books [--from 日期 --to 日期]\n"
+    "                          账目核对：操作日志、收费日报、收款单、作废单据、已缴费用和帐户余额逐项相符，\n"
+    "                          有不符时逐条列出并以 1 退出（日期格式 yyyy-MM-dd）\n"
     "  restore 备份文件         检查备份后恢复数据库（与“数据恢复”相同；设置了服务器时恢复 pg_dump 备份）\n"
     "  compact                 压缩数据库（与“数据压缩”相同）\n"
     "  repair 文件 --to 新文件   把损坏的数据库中能读出的行逐表复制到新文件\n"
@@ -140,13 +144,57 @@ int cmdCheck(const QString& dbPath, const QStringList& args) {
     return r.ok ? kOk : kFailed;
 }
 
+// Prints the books check of the open database; true when it passed.
+bool printBooks(Connection& conn, const QDate& from, const QDate& to) {
+    const BooksReport r = checkBooks(conn, from, to);
+    for (const QString& line : r.lines()) out() << line << '\n';
+    return r.ok();
+}
+
+int cmdBooks(const QString& dbPath, QStringList args) {
+    QDate from, to;
+    for (const auto& [flag, date] : {std::pair{QStringLiteral("--from"), &from}, std::pair{QStringLiteral("--to"), &to}}) {
+        const int at = args.indexOf(flag);
+        if (at < 0) continue;
+        if (at + 1 >= args.size()) return usage();
+        *date = QDate::fromString(args[at + 1], QStringLiteral("yyyy-MM-dd"));
+        if (!date->isValid()) throw AppError(QStringLiteral("日期不正确：%1（格式 yyyy-MM-dd）").arg(args[at + 1]));
+        args.remove(at, 2);
+    }
+    if (!args.isEmpty()) return usage();
+    if (from.isValid() != to.isValid()) {
+        if (!from.isValid()) from = to;
+        if (!to.isValid()) to = QDate::currentDate();
+    }
+    Connection conn;
+    openTarget(conn, dbPath);
+    schema::upgrade(conn);
+    return printBooks(conn, from, to) ? kOk : kFailed;
+}
+
+// After the nightly copy: the books check of the database just copied. A difference does not
+// undo the backup; it is told, and the run fails so that the timer's log shows it.
+int booksAfterBackup(const QString& dbPath) {
+    try {
+        Connection conn;
+        openTarget(conn, dbPath);
+        schema::upgrade(conn);
+        if (printBooks(conn, {}, {})) return kOk;
+    } catch (const AppError& e) {
+        err() << QStringLiteral("账目核对无法完成：%1\n").arg(e.message());
+        return kFailed;
+    }
+    err() << QStringLiteral("备份已完成，但账目核对发现不符（见上），请在“系统维护 → 账目核对”中查看。\n");
+    return kFailed;
+}
+
 int cmdBackup(const QString& dbPath, const QStringList& args) {
     if (args != QStringList{QStringLiteral("--auto")}) return usage();
     const AutoBackupReport r = runAutoBackup(dbPath, resolveDatabaseKey(dbPath), backupDir(), QDate::currentDate());
     switch (r.result) {
     case BackupResult::Done:
         out() << QStringLiteral("已备份到：%1\n已删除过期备份：%2 个\n").arg(r.file).arg(r.pruned);
-        return kOk;
+        return booksAfterBackup(dbPath);
     case BackupResult::FolderUnavailable:
         err() << QStringLiteral("备份文件夹不可用：%1\n").arg(r.message);
         return kFailed;
@@ -167,7 +215,7 @@ int cmdServerBackup(const QStringList& args) {
     const AutoBackupReport r = runServerAutoBackup(*gServer, backupDir(), QDate::currentDate());
     if (r.result == BackupResult::Done) {
         out() << QStringLiteral("已备份到：%1\n已删除过期备份：%2 个\n").arg(r.file).arg(r.pruned);
-        return kOk;
+        return booksAfterBackup({});
     }
     err() << QStringLiteral("备份失败：%1\n").arg(r.message);
     return kFailed;
@@ -325,6 +373,7 @@ int main(int argc, char** argv) {
         if (command == QStringLiteral("migrate")) rc = cmdMigrate(dbPath, args);
         else if (command == QStringLiteral("init")) rc = cmdInit(args);
         else if (command == QStringLiteral("check")) rc = cmdCheck(dbPath, args);
+        else if (command == QStringLiteral("books")) rc = cmdBooks(dbPath, args);
         else if (command == QStringLiteral("backup")) rc = gServer ? cmdServerBackup(args) : cmdBackup(dbPath, args);
         else if (command == QStringLiteral("restore")) rc = gServer ? cmdServerRestore(args) : cmdFileRestore(dbPath, args);
         else if (command == QStringLiteral("rekey")) rc = cmdRekey(dbPath, args);

@@ -1,0 +1,209 @@
+// 账目核对: a month of the office's work passes the check; each kind of fault planted afterwards by
+// SQL, outside the program, is named by it.
+#include "collection/fee_collection.h"
+#include "collection/other_charge.h"
+#include "collection/prepayment.h"
+#include "collection/receipts.h"
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "maintenance/books_check.h"
+#include "storage/errors.h"
+#include "storage/sql_helpers.h"
+#include "storage/statement.h"
+#include "storage/zavuriDM.h"
+#include "support/test_db.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A small book kept by the program: fee rows paid in cash and from a balance, a deposit, a
+// deleted voucher, an other charge and a deleted one, a reversed receipt.
+struct Book {
+    Book() {
+        setTodayForTesting(QDate(2024, 3, 15));
+        setCurrentOperator(QStringLiteral("王会计"));
+        for (const char* house : {"01-101", "01-102"})
+            exec(QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values(:mph,'业主',0)"),
+                 {{"mph", QString::fromUtf8(house)}});
+        addFee("01-101", "物业费", 120.00);
+        addFee("01-101", "水费", 30.05);
+        addFee("01-102", "物业费", 88.80);
+        addFee("01-102", "水费", 12.34);
+
+        deposit("01-102", "200.00");
+        deposit("01-102", "5.00");
+        EXPECT_TRUE(deleteVoucher(dm(), voucherKey(second), QStringLiteral("录错了")));
+        cash = pay("01-101", QStringLiteral("现金"));
+        prepaid = pay("01-102", QStringLiteral("预收款"));
+        kept = charge("01-101", "25.50");
+        deletedCharge = charge("01-102", "299.18");
+        EXPECT_TRUE(deleteOtherCharge(dm(), deletedCharge, QStringLiteral("收错了")));
+        // A second payment of 01-101's new fee, then reversed.
+        addFee("01-101", "车位费", 60.00);
+        reversed = pay("01-101", QStringLiteral("现金"));
+        ReceiptBook(dm()).reverse(reversed, QStringLiteral("收错户"));
+    }
+    ~Book() {
+        setTodayForTesting({});
+        setCurrentOperator({});
+    }
+
+    TzavuriDMForm& dm() { return *db.dm; }
+    Connection& conn() { return db.conn(); }
+    void exec(const QString& sql, std::initializer_list<SqlParam> params = {}) { runSql(conn(), sql, params); }
+    void addFee(const char* house, const char* item, double amount) {
+        exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],"
+                            "[是否已缴],[单据编号]) values(:mph,'业主',:fx,:je,'2024-03-01','2024-03-31','2024-03-31',0,'')"),
+             {{"mph", QString::fromUtf8(house)}, {"fx", QString::fromUtf8(item)}, {"je", amount}});
+    }
+    QString pay(const char* house, const QString& method) {
+        FeeCollection c(dm());
+        c.prepare();
+        c.loadHouse(QString::fromUtf8(house));
+        c.setMethod(method);
+        EXPECT_TRUE(c.checkPayment().ok) << c.checkPayment().message.toStdString();
+        return c.pay(QStringLiteral("青禾物业")).receiptNumber;
+    }
+    void deposit(const char* house, const char* amount) {
+        VoucherInput v;
+        v.kind = VoucherKind::Deposit;
+        v.voucherNumber = QStringLiteral("PZ");
+        v.houseNumber = QString::fromUtf8(house);
+        v.ownerName = QStringLiteral("业主");
+        v.handler = QStringLiteral("李出纳");
+        v.amount = *Money::parse(QString::fromUtf8(amount));
+        SavedVoucher saved;
+        EXPECT_TRUE(saveVoucher(dm(), v, &saved).ok);
+        (first.isEmpty() ? first : second) = saved.input.voucherNumber;
+    }
+    QString charge(const char* house, const char* amount) {
+        OtherChargeInput in;
+        in.houseNumber = QString::fromUtf8(house);
+        in.payer = QStringLiteral("业主");
+        in.item = QStringLiteral("门禁卡");
+        in.method = QStringLiteral("现金");
+        in.due = in.paid = *Money::parse(QString::fromUtf8(amount));
+        SavedCharge saved;
+        EXPECT_TRUE(saveOtherCharge(dm(), in, &saved).ok);
+        return saved.number;
+    }
+    qint64 voucherKey(const QString& number) {
+        return firstValue(conn(), QStringLiteral("select [编号] from [预收款] where [凭证号]=:n"), {{"n", number}}).toLongLong();
+    }
+
+    TestDatabase db;
+    QString first, second;  // the two vouchers; the second is deleted
+    QString cash, prepaid, kept, deletedCharge, reversed;
+};
+
+QStringList kinds(const BooksReport& r) {
+    QStringList out;
+    for (const BooksFinding& f : r.findings) out << f.kind;
+    out.removeDuplicates();
+    return out;
+}
+
+TEST(BooksCheck, TheProgramsOwnBookPasses) {
+    Book b;
+    const BooksReport all = checkBooks(b.conn());
+    EXPECT_TRUE(all.ok()) << all.lines().join('\n').toStdString();
+    EXPECT_EQ(all.receipts, 3);  // cash, prepaid, the other charge kept
+    EXPECT_EQ(all.voided, 3);    // the reversed receipt, the deleted charge, the deleted voucher
+    EXPECT_EQ(all.houses, 2);
+    EXPECT_TRUE(all.summary().endsWith(QStringLiteral("账目核对通过。"))) << all.summary().toStdString();
+    const BooksReport day = checkBooks(b.conn(), QDate(2024, 3, 15), QDate(2024, 3, 15));
+    EXPECT_TRUE(day.ok());
+    EXPECT_EQ(day.receipts, 3);
+    const BooksReport before = checkBooks(b.conn(), QDate(2024, 3, 1), QDate(2024, 3, 14));
+    EXPECT_EQ(before.receipts, 0);
+    EXPECT_THROW(checkBooks(b.conn(), QDate(2024, 3, 15), QDate(2024, 3, 1)), AppError);
+}
+
+struct PlantedFault {
+    const char* name;
+    std::function<void(Book&)> plant;
+    QString kind;      // must be among the findings
+    QString mention;   // text one finding of that kind must hold ("" : the receipt's number)
+};
+
+TEST(BooksCheck, EachPlantedFaultIsNamed) {
+    const std::vector<PlantedFault> faults{
+        {"a receipt's amount changed",
+         [](Book& b) { b.exec(QStringLiteral("update [收款单] set [实收金额]=[实收金额]+1 where [单据编号]=:n"), {{"n", b.cash}}); },
+         books_kind::kRecord, {}},
+        {"a receipt deleted",
+         [](Book& b) { b.exec(QStringLiteral("delete from [收款单] where [单据编号]=:n"), {{"n", b.cash}}); },
+         books_kind::kPaidRow, {}},
+        {"a receipt deleted, seen by the day's totals",
+         [](Book& b) { b.exec(QStringLiteral("delete from [收款单] where [单据编号]=:n"), {{"n", b.kept}}); },
+         books_kind::kDay, QStringLiteral("2024-03-15")},
+        {"a voided number used again",
+         [](Book& b) {
+             b.exec(QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[费用金额],[实收金额],[优惠金额],[收款方式]) "
+                                   "values('2024-03-15 18:00:00',:n,'01-101',0,0,0,'现金')"),
+                    {{"n", b.deletedCharge}});
+         },
+         books_kind::kVoided, QStringLiteral("又出现在收款单中")},
+        {"a voided number taken out of its register",
+         [](Book& b) { b.exec(QStringLiteral("delete from [收款其它单号] where [单据编号]=:n"), {{"n", b.deletedCharge}}); },
+         books_kind::kVoided, QStringLiteral("不在单号登记中")},
+        {"a deleted voucher's number used again",
+         [](Book& b) {
+             b.exec(QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[金额]) values('2024-03-15',:n,'01-101',0)"),
+                    {{"n", b.second}});
+         },
+         books_kind::kVoided, QStringLiteral("预收款凭证号")},
+        {"a reversal taken out of the money record",
+         [](Book& b) { b.exec(QStringLiteral("delete from [操作日志] where [操作类型]='反结账'")); },
+         books_kind::kVoided, QStringLiteral("不能相抵")},
+        {"a collection in the money record changed",
+         [](Book& b) {
+             b.exec(QStringLiteral("update [操作日志] set [变更后金额]=1 where [操作类型]='收款' and [单据编号]=:n"),
+                    {{"n", b.prepaid}});
+         },
+         books_kind::kRecord, {}},
+        {"a paid fee row's amount changed",
+         [](Book& b) {
+             b.exec(QStringLiteral("update [物业费明细] set [应交费用]=[应交费用]+0.01 where [单据编号]=:n and [费项名称]='水费'"),
+                    {{"n", b.cash}});
+         },
+         books_kind::kLines, {}},
+        {"a receipt whose amounts do not add up",
+         [](Book& b) { b.exec(QStringLiteral("update [收款单] set [优惠金额]=3 where [单据编号]=:n"), {{"n", b.kept}}); },
+         books_kind::kLines, QStringLiteral("优惠 3.00 元")},
+        {"a paid fee row moved to another house",
+         [](Book& b) {
+             b.exec(QStringLiteral("update [物业费明细] set [门牌号]='01-102' where [单据编号]=:n and [费项名称]='物业费'"),
+                    {{"n", b.cash}});
+         },
+         books_kind::kPaidRow, QStringLiteral("属于门牌号 01-101")},
+        {"a balance raised without a voucher",
+         [](Book& b) { b.exec(QStringLiteral("update [房屋信息] set [帐户余额]=[帐户余额]+5 where [门牌号]='01-102'")); },
+         books_kind::kBalance, QStringLiteral("门牌号 01-102")},
+        {"a voucher deleted outside the program",
+         [](Book& b) { b.exec(QStringLiteral("delete from [预收款] where [凭证号]=:n"), {{"n", b.first}}); },
+         books_kind::kBalance, QStringLiteral("门牌号 01-102")},
+    };
+    for (const PlantedFault& f : faults) {
+        SCOPED_TRACE(f.name);
+        Book b;
+        ASSERT_TRUE(checkBooks(b.conn()).ok());
+        f.plant(b);
+        const BooksReport r = checkBooks(b.conn());
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(kinds(r).contains(f.kind)) << r.lines().join('\n').toStdString();
+        const QString mention = f.mention.isEmpty() ? b.cash : f.mention;
+        bool named = false;
+        for (const BooksFinding& x : r.findings)
+            named = named || (x.kind == f.kind && (x.text.contains(mention) || (f.mention.isEmpty() &&
+                                                                                (x.text.contains(b.prepaid) ||
+                                                                                 x.text.contains(b.kept)))));
+        EXPECT_TRUE(named) << r.lines().join('\n').toStdString();
+        EXPECT_TRUE(r.summary().contains(QStringLiteral("不符"))) << r.summary().toStdString();
+    }
+}
+
+}  // namespace
