@@ -49,6 +49,7 @@
 #include "maintenance/databackup.h"
 #include "maintenance/datarestore.h"
 #include "maintenance/czrz.h"
+#include "maintenance/zmhd.h"
 #include "maintenance/sjql.h"
 #include "maintenance/sjys.h"
 #include "maintenance/bqxx.h"
@@ -268,5 +269,6 @@ std::vector<RegisteredWindow> createWindows(AppContext& ctx) {
     windows.add<TsjysForm>(QStringLiteral("数据压缩"), *files);
     windows.add<TsjqlForm>(QStringLiteral("数据清理"), *files);
     windows.add<TczrzForm>(QStringLiteral("操作日志"), ctx.dm);
+    windows.add<TzmhdForm>(QStringLiteral("账目核对"), ctx.dm);
     return windows.windows();
 }

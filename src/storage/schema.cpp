@@ -394,9 +394,9 @@ void addTable(Connection& conn, const QString& name) {
 // Version 4: the money record 操作日志, the voided receipts, and the right to read the record:
 // a catalogue row, and for every operator already there a row that does not grant it (as a new
 // operator gets).
-void addAuditLog(Connection& conn) {
-    for (const char* t : {"操作日志", "作废收款单", "作废收款单明细"}) addTable(conn, QString::fromUtf8(t));
-    const QString category = QStringLiteral("系统维护"), function = QStringLiteral("操作日志");
+// A new right: its catalogue row, and for every operator already there a row that does not
+// grant it (as a new operator gets). Nothing when the catalogue has it already.
+void addRight(Connection& conn, const QString& category, const QString& function) {
     Statement has(conn, QStringLiteral("select 1 from [操作权限集合表] where [系统功能名称]=:gnmc"));
     has.bind(QStringLiteral("gnmc"), function);
     if (has.step()) return;
@@ -410,6 +410,11 @@ void addAuditLog(Connection& conn) {
     grant.bind(QStringLiteral("gnlb"), category);
     grant.bind(QStringLiteral("gnmc"), function);
     grant.exec();
+}
+
+void addAuditLog(Connection& conn) {
+    for (const char* t : {"操作日志", "作废收款单", "作废收款单明细"}) addTable(conn, QString::fromUtf8(t));
+    addRight(conn, QStringLiteral("系统维护"), QStringLiteral("操作日志"));
 }
 
 }  // namespace
@@ -449,8 +454,11 @@ static void addCollectionRate(Connection& conn) {
 }
 
 // Version 6: deleted prepayment vouchers are kept (作废预收款), so their numbers are never issued
-// again.
-static void keepVoidedDocuments(Connection& conn) { addTable(conn, QStringLiteral("作废预收款")); }
+// again; the right to check the books (账目核对).
+static void keepVoidedDocuments(Connection& conn) {
+    addTable(conn, QStringLiteral("作废预收款"));
+    addRight(conn, QStringLiteral("系统维护"), QStringLiteral("账目核对"));
+}
 
 // Steps from older versions, by the version they start from. Version 1 is the first one.
 static const std::vector<UpgradeStep>& upgradeSteps() {

@@ -7,12 +7,16 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "maintenance/books_check.h"
+#include "maintenance/zmhd.h"
+#include "ui/date_edit.h"
 #include "storage/errors.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 #include "support/test_db.h"
 
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -204,6 +208,24 @@ TEST(BooksCheck, EachPlantedFaultIsNamed) {
         EXPECT_TRUE(named) << r.lines().join('\n').toStdString();
         EXPECT_TRUE(r.summary().contains(QStringLiteral("不符"))) << r.summary().toStdString();
     }
+}
+
+TEST(BooksCheck, TheWindowListsEachDifferenceForThePeriodOrForEveryDay) {
+    Book b;
+    TzmhdForm form(b.dm());
+    form.prepare();
+    EXPECT_EQ(form.fromBox()->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(form.toBox()->date(), QDate(2024, 3, 15));
+    form.checkPeriod();
+    EXPECT_TRUE(form.resultText()->toPlainText().isEmpty());
+    EXPECT_TRUE(form.summaryLabel()->text().contains(QStringLiteral("2024-03-01 至 2024-03-15"))) << form.summaryLabel()->text().toStdString();
+    EXPECT_TRUE(form.summaryLabel()->text().endsWith(QStringLiteral("账目核对通过。")));
+    b.exec(QStringLiteral("update [房屋信息] set [帐户余额]=1 where [门牌号]='01-101'"));
+    form.checkAll();
+    EXPECT_TRUE(form.resultText()->toPlainText().startsWith(QStringLiteral("【帐户余额与凭证不符】门牌号 01-101：帐户余额 1.00 元")))
+        << form.resultText()->toPlainText().toStdString();
+    EXPECT_TRUE(form.summaryLabel()->text().contains(QStringLiteral("全部日期")));
+    EXPECT_TRUE(form.summaryLabel()->text().endsWith(QStringLiteral("发现 1 处不符。")));
 }
 
 }  // namespace

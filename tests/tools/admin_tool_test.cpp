@@ -142,6 +142,33 @@ TEST_F(AdminToolTest, AutoBackupWritesTheDaysCopy) {
               QFile::Permissions());
 }
 
+TEST_F(AdminToolTest, BooksNamesADifferenceAndTheNightlyBackupSaysSo) {
+    ASSERT_EQ(admin({QStringLiteral("init"), db}).code, 0);
+    AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("books")});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("账目核对通过"))) << r.out.toStdString();
+    {
+        Connection c;
+        c.open(db, "kd47mn02sxqa");
+        c.exec(QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('07-701','赵六',12.5)"));
+    }
+    r = admin({QStringLiteral("--db"), db, QStringLiteral("books"), QStringLiteral("--from"), QStringLiteral("2024-03-01"),
+               QStringLiteral("--to"), QStringLiteral("2024-03-31")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("【帐户余额与凭证不符】门牌号 07-701：帐户余额 12.50 元"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("2024-03-01 至 2024-03-31"))) << r.out.toStdString();
+    EXPECT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("books"), QStringLiteral("--from"), QStringLiteral("3月1日")}).code, 1);
+    EXPECT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("books"), QStringLiteral("--to")}).code, 2);
+
+    // The nightly backup copies first, then checks, and fails with the reason.
+    r = admin({QStringLiteral("--db"), db, QStringLiteral("backup"), QStringLiteral("--auto")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(QFile::exists(
+        dir.filePath(QStringLiteral("bak/home%1.qhb").arg(QDate::currentDate().toString(QStringLiteral("yyMMdd"))))));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("已备份到"))) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("备份已完成，但账目核对发现不符"))) << r.err.toStdString();
+}
+
 TEST_F(AdminToolTest, RekeyStoresTheNewKeyWhereTheProgramReadsIt) {
     ASSERT_EQ(admin({QStringLiteral("init"), db}).code, 0);
     AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("rekey")}, "a-new-key\n");
