@@ -7,6 +7,7 @@
 #include "common/text_match.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
+#include "storage/audit_chain.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
 
@@ -196,6 +197,10 @@ void ReceiptQuery::fillReport(report::ReportForm& form, const QString& fromText,
     form.setCaptionValue(QStringLiteral("终止日期："), toText);
     form.setCaptionValue(QStringLiteral("填报人："), operatorName);
     form.setCaptionValue(QStringLiteral("打印日期："), dateText(printed));
+    // The money record's chain as it stood at the end of the last day: a later change of any row
+    // up to then no longer matches the printed value.
+    const QString head = auditChainHead(dm_.mainADOC, toText.trimmed() + QStringLiteral(" 23:59:59"));
+    form.setCaptionValue(QStringLiteral("校验码："), head.isEmpty() ? QStringLiteral("无") : head);
     form.setRecordCount(receipts()->recordCount());
 }
 

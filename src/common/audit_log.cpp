@@ -2,6 +2,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "storage/audit_chain.h"
 #include "storage/statement.h"
 
 #include <QStringList>
@@ -22,19 +23,31 @@ QString workstationName() {
 void recordAudit(Connection& conn, const AuditEntry& e) { recordAudit(conn, e, nowText()); }
 
 void recordAudit(Connection& conn, const AuditEntry& e, const QString& time) {
+    // The row joins the chain of the record (storage/audit_chain.h) as it is written.
+    const AuditChainRow content{time,
+                                currentOperator(),
+                                workstationName(),
+                                e.operation,
+                                e.house,
+                                e.number,
+                                QString::number(e.before.fen()),
+                                QString::number(e.after.fen()),
+                                e.detail};
+    const QString hash = auditChainHash(auditChainTail(conn), content);
     // Prepared once per connection (its kept statements): every operation that changes money writes one.
     Statement st(conn, QStringLiteral("insert into [操作日志] ([操作时间],[操作人员],[工作站],[操作类型],[门牌号],[单据编号],"
-                                      "[变更前金额],[变更后金额],[说明]) "
-                                      "values(:czsj,:czry,:gzz,:czlx,:mph,:djbh,:bqje,:bhje,:sm)"));
-    st.bind(QStringLiteral("czsj"), time);
-    st.bind(QStringLiteral("czry"), currentOperator());
-    st.bind(QStringLiteral("gzz"), workstationName());
+                                      "[变更前金额],[变更后金额],[说明],[校验码]) "
+                                      "values(:czsj,:czry,:gzz,:czlx,:mph,:djbh,:bqje,:bhje,:sm,:jym)"));
+    st.bind(QStringLiteral("czsj"), content.time);
+    st.bind(QStringLiteral("czry"), content.operatorName);
+    st.bind(QStringLiteral("gzz"), content.workstation);
     st.bind(QStringLiteral("czlx"), e.operation);
     st.bind(QStringLiteral("mph"), e.house);
     st.bind(QStringLiteral("djbh"), e.number);
     st.bind(QStringLiteral("bqje"), e.before.toDouble());
     st.bind(QStringLiteral("bhje"), e.after.toDouble());
     st.bind(QStringLiteral("sm"), e.detail);
+    st.bind(QStringLiteral("jym"), hash);
     st.exec();
 }
 

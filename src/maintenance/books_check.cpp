@@ -3,6 +3,7 @@
 #include "common/audit_log.h"
 #include "common/dates.h"
 #include "common/money.h"
+#include "storage/audit_chain.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
@@ -61,6 +62,7 @@ public:
         checkLines();
         checkPaidRows();
         r.houses = checkBalances();
+        checkChain(&r.chainHead);
         r.findings = findings_;
         return r;
     }
@@ -270,6 +272,17 @@ private:
         return houses;
     }
 
+    // The money record's chain, from its first row: the first row that does not follow.
+    void checkChain(QString* head) {
+        const std::optional<AuditChainBreak> broken = firstAuditChainBreak(conn_, head);
+        if (!broken) return;
+        const QString row = QStringLiteral("操作日志编号 %1（%2，%3，单号 %4）").arg(broken->id).arg(broken->time, broken->operation,
+                                                                                          broken->number);
+        add(books_kind::kChain,
+            row + (broken->missing ? QStringLiteral("没有校验码：这一行是在本系统之外写入的")
+                                   : QStringLiteral("的校验码不符：这一行在本系统之外被改动，或它前面的行被删除或插入")));
+    }
+
     Connection& conn_;
     QDate from_, to_;
     QString low_, high_;
@@ -302,7 +315,8 @@ QString BooksReport::summary() const {
                                 .arg(receipts)
                                 .arg(voided)
                                 .arg(houses);
-    return ok() ? counted + QStringLiteral("账目核对通过。")
+    const QString head = chainHead.isEmpty() ? QString() : QStringLiteral("操作日志校验码：%1。").arg(chainHead);
+    return ok() ? counted + head + QStringLiteral("账目核对通过。")
                 : counted + QStringLiteral("账目核对发现 %1 处不符。").arg(findings.size());
 }
 

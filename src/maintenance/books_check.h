@@ -12,7 +12,9 @@
 //                         receipt's that of its charge, and 实收金额 = 费用金额 − 优惠金额;
 //   已缴费用               every paid fee row points to a standing receipt of its own house;
 //   帐户余额               every house's balance is its vouchers (预收款) less what its "SF" receipts
-//                         took from it ("预收款" payments).
+//                         took from it ("预收款" payments);
+//   校验码                 the money record's hash chain (storage/audit_chain.h) holds from its
+//                         first row to its last; the first row that does not follow is named.
 //
 // Receipts of the period (by 收费日期, whole days; no dates: all) are checked; balances always as
 // they stand. Receipts older than the money record's first row were written before it existed and
@@ -44,6 +46,7 @@ struct BooksReport {
     int receipts = 0;  // standing receipts of the period checked
     int voided = 0;    // voided receipts and vouchers of the period checked
     int houses = 0;    // balances checked
+    QString chainHead;  // the money record's last 校验码 when the whole chain holds
     QList<BooksFinding> findings;
 
     bool ok() const { return findings.isEmpty(); }

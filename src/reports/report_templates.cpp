@@ -57,7 +57,7 @@ const std::vector<ListDef>& listDefs() {
           {"经手人", nullptr, 6}, {"录入员", nullptr, 6}},
          {{"金额合计：", "金额"}}},
         {"TsfrbbreportForm", "收费日报表", "已收款汇总报表", 16, "ADOQ_sfrbb", 9,
-         {{{"起始日期：", "终止日期：", "打印日期："}}, {{"填报人："}}},
+         {{{"起始日期：", "终止日期：", "打印日期："}}, {{"填报人："}}, {{"校验码："}}},
          {{"收费日期", nullptr, 17}, {"单据编号", nullptr, 12}, {"门牌号", nullptr, 8},
           {"业主姓名", nullptr, 7}, {"费用金额", nullptr, 9}, {"实收金额", nullptr, 9},
           {"优惠金额", nullptr, 9}, {"收款方式", nullptr, 7}, {"收款人", nullptr, 6}},

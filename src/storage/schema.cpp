@@ -1,5 +1,6 @@
 #include "storage/schema.h"
 
+#include "storage/audit_chain.h"
 #include "storage/connection.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
@@ -87,7 +88,9 @@ std::vector<Table> buildTables() {
         // the transaction of the change. The program only ever inserts into it.
         {"操作日志",
          {counter("编号"), dateTime("操作时间"), text("操作人员"), text("工作站"), text("操作类型"),
-          text("门牌号"), text("单据编号"), money("变更前金额"), money("变更后金额"), text("说明")}},
+          text("门牌号"), text("单据编号"), money("变更前金额"), money("变更后金额"), text("说明"),
+          // Each row's link in the chain of the record (storage/audit_chain.h).
+          text("校验码")}},
         // Reversed receipts, kept with their lines: the receipt as it was, and who voided it, when and
         // why. `收款单` holds only the receipts that stand.
         {"作废收款单",
@@ -454,9 +457,18 @@ static void addCollectionRate(Connection& conn) {
 }
 
 // Version 6: deleted prepayment vouchers are kept (作废预收款), so their numbers are never issued
-// again; the right to check the books (账目核对).
+// again; the money record's hash chain; the right to check the books (账目核对).
 static void keepVoidedDocuments(Connection& conn) {
     addTable(conn, QStringLiteral("作废预收款"));
+    // The money record's chain: a column for each row's 校验码, and the rows already there chained
+    // once, in their order.
+    bool chained = false;
+    {
+        Statement columns(conn, QStringLiteral("select * from [操作日志] where 1=0"));
+        for (int c = 0; c < columns.columnCount(); ++c) chained = chained || columns.columnName(c) == QStringLiteral("校验码");
+    }
+    if (!chained) conn.exec(QStringLiteral("alter table [操作日志] add column [校验码] TEXT"));
+    chainUnhashedAuditRows(conn);
     addRight(conn, QStringLiteral("系统维护"), QStringLiteral("账目核对"));
 }
 

@@ -1,5 +1,6 @@
 // 账目核对: a month of the office's work passes the check; each kind of fault planted afterwards by
 // SQL, outside the program, is named by it.
+#include "collection/collected_queries.h"
 #include "collection/fee_collection.h"
 #include "collection/other_charge.h"
 #include "collection/prepayment.h"
@@ -9,7 +10,10 @@
 #include "maintenance/books_check.h"
 #include "maintenance/zmhd.h"
 #include "ui/date_edit.h"
+#include "reports/report_form.h"
+#include "storage/audit_chain.h"
 #include "storage/errors.h"
+#include "storage/schema.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
@@ -102,6 +106,14 @@ struct Book {
     QString first, second;  // the two vouchers; the second is deleted
     QString cash, prepaid, kept, deletedCharge, reversed;
 };
+
+QString reportText(const report::ReportForm& form) {
+    QStringList texts;
+    for (const auto& page : form.render().pages)
+        for (const report::DrawItem& item : page)
+            if (item.kind == report::DrawItem::Kind::Text) texts << item.text;
+    return texts.join('|');
+}
 
 QStringList kinds(const BooksReport& r) {
     QStringList out;
@@ -208,6 +220,86 @@ TEST(BooksCheck, EachPlantedFaultIsNamed) {
         EXPECT_TRUE(named) << r.lines().join('\n').toStdString();
         EXPECT_TRUE(r.summary().contains(QStringLiteral("不符"))) << r.summary().toStdString();
     }
+}
+
+TEST(BooksCheck, TheMoneyRecordsChainNamesTheFirstRowChangedDeletedOrInserted) {
+    struct Case {
+        const char* name;
+        std::function<qint64(Book&)> plant;  // returns the 编号 the check must name
+        bool missing;
+    };
+    auto idOf = [](Book& b, int nth) {
+        return firstValue(b.conn(), QStringLiteral("select [编号] from [操作日志] order by [编号] limit 1 offset :n"), {{"n", nth}})
+            .toLongLong();
+    };
+    const std::vector<Case> cases{
+        {"a row's explanation changed",
+         [&](Book& b) {
+             const qint64 id = idOf(b, 3);
+             b.exec(QStringLiteral("update [操作日志] set [说明]='改过' where [编号]=:bh"), {{"bh", id}});
+             return id;
+         },
+         false},
+        {"a row's amount changed by a fen",
+         [&](Book& b) {
+             const qint64 id = idOf(b, 1);
+             b.exec(QStringLiteral("update [操作日志] set [变更后金额]=[变更后金额]+0.01 where [编号]=:bh"), {{"bh", id}});
+             return id;
+         },
+         false},
+        {"a row deleted",
+         [&](Book& b) {
+             const qint64 id = idOf(b, 2);
+             b.exec(QStringLiteral("delete from [操作日志] where [编号]=:bh"), {{"bh", id}});
+             return idOf(b, 2);  // the row after it no longer follows
+         },
+         false},
+        {"a row inserted",
+         [&](Book& b) {
+             b.exec(QStringLiteral("insert into [操作日志] ([操作时间],[操作类型],[单据编号],[变更前金额],[变更后金额]) "
+                                   "values('2024-03-15 23:00:00','收款','SF2403159999',0,0)"));
+             return firstValue(b.conn(), QStringLiteral("select max([编号]) from [操作日志]")).toLongLong();
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Book b;
+        const BooksReport clean = checkBooks(b.conn());
+        ASSERT_TRUE(clean.ok());
+        ASSERT_EQ(clean.chainHead.size(), 64);
+        EXPECT_TRUE(clean.summary().contains(clean.chainHead));
+        const qint64 id = c.plant(b);
+        const std::optional<AuditChainBreak> broken = firstAuditChainBreak(b.conn());
+        ASSERT_TRUE(broken.has_value());
+        EXPECT_EQ(broken->id, id);
+        EXPECT_EQ(broken->missing, c.missing);
+        const BooksReport r = checkBooks(b.conn());
+        EXPECT_TRUE(kinds(r).contains(books_kind::kChain)) << r.lines().join('\n').toStdString();
+        EXPECT_TRUE(r.lines().join('\n').contains(QStringLiteral("操作日志编号 %1（").arg(id))) << r.lines().join('\n').toStdString();
+    }
+}
+
+TEST(BooksCheck, OlderRowsAreChainedOnceAtTheUpgradeAndTheDailyReportPrintsTheHead) {
+    Book b;
+    QString head;
+    ASSERT_FALSE(firstAuditChainBreak(b.conn(), &head).has_value());
+    // As an older version left them: rows without 校验码.
+    b.exec(QStringLiteral("update [操作日志] set [校验码]=NULL"));
+    ASSERT_TRUE(firstAuditChainBreak(b.conn()).has_value());
+    schema::setVersion(b.conn(), 5);
+    schema::upgrade(b.conn());
+    QString upgraded;
+    EXPECT_FALSE(firstAuditChainBreak(b.conn(), &upgraded).has_value());
+    EXPECT_EQ(upgraded, head);  // the same chain the program wrote
+    // The day's head is that of the last row written by the end of the day.
+    EXPECT_EQ(auditChainHead(b.conn(), QStringLiteral("2024-03-15 23:59:59")), head);
+    EXPECT_TRUE(auditChainHead(b.conn(), QStringLiteral("2024-03-14 23:59:59")).isEmpty());
+    ReceiptQuery q(b.dm());
+    q.openWindow(QDate(2024, 3, 15), QDate(2024, 3, 15));
+    TsfrbbreportForm report;
+    q.fillReport(report, QStringLiteral("2024-03-15"), QStringLiteral("2024-03-15"), QStringLiteral("王会计"), QDate(2024, 3, 15));
+    EXPECT_TRUE(reportText(report).contains(QStringLiteral("校验码：") + head)) << reportText(report).toStdString();
 }
 
 TEST(BooksCheck, TheWindowListsEachDifferenceForThePeriodOrForEveryDay) {
