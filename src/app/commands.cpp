@@ -25,7 +25,7 @@ const std::vector<CommandInfo>& commandCatalogue() {
         guarded("房产设置"), guarded("费项设置"), guarded("初始化表读数"), guarded("系统信息"),
         // 系统维护
         guarded("操作权限"), guarded("数据备份"), guarded("数据恢复"), guarded("数据压缩"), guarded("数据清理"),
-        guarded("操作日志"), guarded("账目核对"),
+        guarded("操作日志"), guarded("账目核对"), guarded("催缴短信记录"),
         // information menu, input method, exit
         open("版权信息"), open("系统介绍"), open("设置输入法"), open("退出系统"),
         // toolbar and page buttons only

@@ -457,7 +457,8 @@ static void addCollectionRate(Connection& conn) {
 }
 
 // Version 6: deleted prepayment vouchers are kept (作废预收款), so their numbers are never issued
-// again; the money record's hash chain; the right to check the books (账目核对).
+// again; the money record's hash chain; the rights to check the books (账目核对) and to read the
+// arrears reminders sent (催缴短信记录).
 static void keepVoidedDocuments(Connection& conn) {
     addTable(conn, QStringLiteral("作废预收款"));
     // The money record's chain: a column for each row's 校验码, and the rows already there chained
@@ -470,6 +471,7 @@ static void keepVoidedDocuments(Connection& conn) {
     if (!chained) conn.exec(QStringLiteral("alter table [操作日志] add column [校验码] TEXT"));
     chainUnhashedAuditRows(conn);
     addRight(conn, QStringLiteral("系统维护"), QStringLiteral("账目核对"));
+    addRight(conn, QStringLiteral("系统维护"), QStringLiteral("催缴短信记录"));
 }
 
 // Steps from older versions, by the version they start from. Version 1 is the first one.
