@@ -9,6 +9,7 @@
 #include "common/db_key.h"
 #include "common/server_backup.h"
 #include "common/server_setting.h"
+#include "collection/figures_agree.h"
 #include "maintenance/books_check.h"
 #include "maintenance/database_files.h"
 #include "maintenance/repair.h"
@@ -144,9 +145,11 @@ int cmdCheck(const QString& dbPath, const QStringList& args) {
     return r.ok ? kOk : kFailed;
 }
 
-// Prints the books check of the open database; true when it passed.
-bool printBooks(Connection& conn, const QDate& from, const QDate& to) {
-    const BooksReport r = checkBooks(conn, from, to);
+// Prints the books check of the open database, with the collection figures; true when it passed.
+bool printBooks(TzavuriDMForm& dm, const QDate& from, const QDate& to) {
+    const BooksReport r = checkBooks(dm.mainADOC, from, to, [&dm](const QDate& a, const QDate& b) {
+        return collectionFiguresDifferences(dm, a, b);
+    });
     for (const QString& line : r.lines()) out() << line << '\n';
     return r.ok();
 }
@@ -166,20 +169,18 @@ int cmdBooks(const QString& dbPath, QStringList args) {
         if (!from.isValid()) from = to;
         if (!to.isValid()) to = QDate::currentDate();
     }
-    Connection conn;
-    openTarget(conn, dbPath);
-    schema::upgrade(conn);
-    return printBooks(conn, from, to) ? kOk : kFailed;
+    TzavuriDMForm dm;
+    openTarget(dm, dbPath);
+    return printBooks(dm, from, to) ? kOk : kFailed;
 }
 
 // After the nightly copy: the books check of the database just copied. A difference does not
 // undo the backup; it is told, and the run fails so that the timer's log shows it.
 int booksAfterBackup(const QString& dbPath) {
     try {
-        Connection conn;
-        openTarget(conn, dbPath);
-        schema::upgrade(conn);
-        if (printBooks(conn, {}, {})) return kOk;
+        TzavuriDMForm dm;
+        openTarget(dm, dbPath);
+        if (printBooks(dm, {}, {})) return kOk;
     } catch (const AppError& e) {
         err() << QStringLiteral("账目核对无法完成：%1\n").arg(e.message());
         return kFailed;

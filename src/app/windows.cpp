@@ -48,6 +48,7 @@
 #include "maintenance/database_files.h"
 #include "maintenance/databackup.h"
 #include "maintenance/datarestore.h"
+#include "collection/figures_agree.h"
 #include "maintenance/cjdxjl.h"
 #include "maintenance/czrz.h"
 #include "maintenance/zmhd.h"
@@ -270,7 +271,9 @@ std::vector<RegisteredWindow> createWindows(AppContext& ctx) {
     windows.add<TsjysForm>(QStringLiteral("数据压缩"), *files);
     windows.add<TsjqlForm>(QStringLiteral("数据清理"), *files);
     windows.add<TczrzForm>(QStringLiteral("操作日志"), ctx.dm);
-    windows.add<TzmhdForm>(QStringLiteral("账目核对"), ctx.dm);
+    windows.add<TzmhdForm>(QStringLiteral("账目核对"), ctx.dm, [&dm = ctx.dm](const QDate& from, const QDate& to) {
+        return collectionFiguresDifferences(dm, from, to);
+    });
     windows.add<TcjdxjlForm>(QStringLiteral("催缴短信记录"), ctx.dm);
     return windows.windows();
 }

@@ -320,11 +320,13 @@ QString BooksReport::summary() const {
                 : counted + QStringLiteral("账目核对发现 %1 处不符。").arg(findings.size());
 }
 
-BooksReport checkBooks(Connection& conn, const QDate& from, const QDate& to) {
+BooksReport checkBooks(Connection& conn, const QDate& from, const QDate& to, const BooksFigures& figures) {
     if (from.isValid() && to.isValid() && from > to) throw AppError(QStringLiteral("起始日期不能晚于终止日期！"));
     // One consistent view of every table, without keeping another counter waiting.
     Transaction t(conn, Transaction::Lock::Read);
     BooksReport r = Checker(conn, from, to).run();
+    if (figures)
+        for (const QString& text : figures(from, to)) r.findings.append({books_kind::kFigures, text});
     t.commit();
     return r;
 }

@@ -13,6 +13,9 @@
 //   已缴费用               every paid fee row points to a standing receipt of its own house;
 //   帐户余额               every house's balance is its vouchers (预收款) less what its "SF" receipts
 //                         took from it ("预收款" payments);
+//   收费率统计 / 账龄 / 费用汇总表
+//                         the amount owed is one figure in all three (given by the caller, whose
+//                         subsystem works them out);
 //   校验码                 the money record's hash chain (storage/audit_chain.h) holds from its
 //                         first row to its last; the first row that does not follow is named.
 //
@@ -24,6 +27,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Connection;
 
 namespace books_kind {
@@ -34,6 +39,7 @@ inline const QString kLines = QStringLiteral("收款单与明细不符");
 inline const QString kPaidRow = QStringLiteral("已缴费用没有收款单");
 inline const QString kBalance = QStringLiteral("帐户余额与凭证不符");
 inline const QString kChain = QStringLiteral("操作日志校验码不符");
+inline const QString kFigures = QStringLiteral("收费率统计、欠费账龄与费用汇总表不符");
 }  // namespace books_kind
 
 struct BooksFinding {
@@ -55,6 +61,11 @@ struct BooksReport {
     QString summary() const;
 };
 
-// Runs every check in one read of the database (nothing is written). from/to may both be invalid
-// (everything); a from after to is refused with an AppError.
-BooksReport checkBooks(Connection& conn, const QDate& from = {}, const QDate& to = {});
+// The collection figures' own check, run by the caller's subsystem over the same range (billing
+// periods from..to, or all with invalid dates): each difference as a sentence.
+using BooksFigures = std::function<QStringList(const QDate& from, const QDate& to)>;
+
+// Runs every check in one read of the database (nothing is written), and `figures` when given.
+// from/to may both be invalid (everything); a from after to is refused with an AppError.
+BooksReport checkBooks(Connection& conn, const QDate& from = {}, const QDate& to = {},
+                       const BooksFigures& figures = {});

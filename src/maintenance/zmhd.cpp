@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TzmhdForm::TzmhdForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+TzmhdForm::TzmhdForm(TzavuriDMForm& dm, BooksFigures figures, QWidget* parent)
+    : QDialog(parent), dm_(dm), figures_(std::move(figures)) {
     setObjectName(QStringLiteral("TzmhdForm"));
     setWindowTitle(QStringLiteral("账目核对"));
     from_ = new ui::DateEdit(this);
@@ -67,9 +68,9 @@ void TzmhdForm::showReport(const BooksReport& report) {
 }
 
 void TzmhdForm::checkPeriod() {
-    runGuarded(this, [this] { showReport(checkBooks(dm_.mainADOC, from_->date(), to_->date())); });
+    runGuarded(this, [this] { showReport(checkBooks(dm_.mainADOC, from_->date(), to_->date(), figures_)); });
 }
 
 void TzmhdForm::checkAll() {
-    runGuarded(this, [this] { showReport(checkBooks(dm_.mainADOC)); });
+    runGuarded(this, [this] { showReport(checkBooks(dm_.mainADOC, {}, {}, figures_)); });
 }

@@ -16,7 +16,8 @@ class DateEdit;
 class TzmhdForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TzmhdForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    // figures: the collection figures' check (see checkBooks), none when empty.
+    TzmhdForm(TzavuriDMForm& dm, BooksFigures figures, QWidget* parent = nullptr);
 
     // The first of this month to today, the result cleared.
     void prepare();
@@ -34,6 +35,7 @@ private:
     void showReport(const BooksReport& report);
 
     TzavuriDMForm& dm_;
+    BooksFigures figures_;
     ui::DateEdit *from_, *to_;
     QPlainTextEdit* result_;
     QLabel* summary_;

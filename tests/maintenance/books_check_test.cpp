@@ -2,6 +2,7 @@
 // SQL, outside the program, is named by it.
 #include "collection/collected_queries.h"
 #include "collection/fee_collection.h"
+#include "collection/figures_agree.h"
 #include "collection/other_charge.h"
 #include "collection/prepayment.h"
 #include "collection/receipts.h"
@@ -222,6 +223,27 @@ TEST(BooksCheck, EachPlantedFaultIsNamed) {
     }
 }
 
+TEST(BooksCheck, TheCollectionFiguresAgreeAndAFeeRowWithoutPaidStateIsNamed) {
+    Book b;
+    const BooksFigures figures = [&b](const QDate& from, const QDate& to) {
+        return collectionFiguresDifferences(b.dm(), from, to);
+    };
+    b.addFee("01-102", "电梯费", 15.50);  // still owed
+    EXPECT_TRUE(checkBooks(b.conn(), {}, {}, figures).ok());
+    EXPECT_TRUE(checkBooks(b.conn(), QDate(2024, 3, 1), QDate(2024, 3, 31), figures).ok());
+    // A fee row whose paid state is missing is owed in 收费率统计 but in neither the ageing nor
+    // the unpaid summary.
+    b.exec(QStringLiteral("update [物业费明细] set [是否已缴]=NULL where [费项名称]='电梯费'"));
+    const BooksReport r = checkBooks(b.conn(), QDate(2024, 3, 1), QDate(2024, 3, 31), figures);
+    ASSERT_EQ(kinds(r), QStringList{books_kind::kFigures}) << r.lines().join('\n').toStdString();
+    // Owed besides: the 60.00 of the reversed receipt.
+    EXPECT_EQ(r.findings.front().text.toStdString(),
+              QStringLiteral("费用期间 2024-03-01 至 2024-03-31：收费率统计的欠费 75.50 元，欠费账龄合计 60.00 元，费用汇总表的未收合计 60.00 元")
+                  .toStdString());
+    // Outside the range the row is not counted anywhere.
+    EXPECT_TRUE(checkBooks(b.conn(), QDate(2024, 4, 1), QDate(2024, 4, 30), figures).ok());
+}
+
 TEST(BooksCheck, TheMoneyRecordsChainNamesTheFirstRowChangedDeletedOrInserted) {
     struct Case {
         const char* name;
@@ -304,7 +326,7 @@ TEST(BooksCheck, OlderRowsAreChainedOnceAtTheUpgradeAndTheDailyReportPrintsTheHe
 
 TEST(BooksCheck, TheWindowListsEachDifferenceForThePeriodOrForEveryDay) {
     Book b;
-    TzmhdForm form(b.dm());
+    TzmhdForm form(b.dm(), [&b](const QDate& from, const QDate& to) { return collectionFiguresDifferences(b.dm(), from, to); });
     form.prepare();
     EXPECT_EQ(form.fromBox()->date(), QDate(2024, 3, 1));
     EXPECT_EQ(form.toBox()->date(), QDate(2024, 3, 15));
