@@ -84,7 +84,9 @@ QString ReceiptBook::reverse(const QString& receiptNumber, const QString& reason
            {{"sfyj", false}, {"jfrq", QVariant()}, {"djbh1", QString()}, {"djbh", receiptNumber}});
     QString detail = QStringLiteral("原因：") + reason.trimmed();
     QString note;
-    if (r.method.trimmed() == kPrepaidMethod) {
+    // Only a property-fee payment takes its money from the balance; an other charge named
+    // "预收款" never did, so its reversal gives nothing back to it.
+    if (r.method.trimmed() == kPrepaidMethod && receiptNumber.contains(QStringLiteral("SF"))) {
         const Money paid = Money::fromDouble(r.paid);
         const BalanceMove restored = moveHouseBalance(conn, r.house, paid);
         detail += QStringLiteral("，") + balanceChangeText(restored.before, restored.after);

@@ -329,6 +329,19 @@ TEST_F(OtherChargeTest, ReversalOfAPrepaidReceiptOfAVacatedHouseRefundsTheFormer
     EXPECT_EQ(balance("01-101"), yuan("17.50"));
 }
 
+TEST_F(OtherChargeTest, ReversalOfAnOtherChargeNamedPrepaidLeavesTheBalanceAlone) {
+    // An other charge never takes money from the balance, whatever its method is called.
+    OtherChargeInput in = charge("01-101", "张三", "门禁卡", "25.50");
+    in.method = QStringLiteral("预收款");
+    const SavedCharge c = take(in);
+    EXPECT_EQ(balance("01-101"), yuan("12.50"));
+    ReceiptQuery q(dm());
+    q.openWindow(QDate(2024, 5, 6), QDate(2024, 5, 6));
+    ASSERT_EQ(q.currentNumber(), c.number);
+    q.reverseCurrent("退卡");
+    EXPECT_EQ(balance("01-101"), yuan("12.50"));
+}
+
 TEST_F(OtherChargeTest, PaidRowQueryListsOtherChargesByRecorder) {
     take(charge("01-101", "张三", "门禁卡", "25.50"));
     setCurrentOperator("李出纳");
