@@ -119,6 +119,7 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
     f_.receiptNumber = receipt;
     f_.houseNumber = houseNumber;
     remark_.clear();
+    lateFeeRules_ = lateFeeRules(dm_.mainADOC);
 
     Dataset* ds = workList();
     ds->close();
@@ -177,9 +178,7 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
     }
     f_.owedCount = owedCount;
     f_.owedTotal = owedTotal;
-    f_.selectedCount = f_.owedCount;
-    f_.selectedTotal = f_.owedTotal;
-    resetAmounts();
+    recomputeSelection();
 }
 
 Money FeeCollection::rowAmount(int visibleRow) const { return moneyOf(workList()->value(visibleRow, kAmountField)); }
@@ -204,11 +203,18 @@ void FeeCollection::recomputeSelection() {
     Dataset* ds = workList();
     f_.selectedCount = 0;
     f_.selectedTotal = Money();
+    f_.lateFee = Money();
+    const QDate day = today();
     if (ds->isOpen()) {
         for (int r = 0; r < ds->recordCount(); ++r) {
             if (!isTicked(r)) continue;
             ++f_.selectedCount;
             f_.selectedTotal += rowAmount(r);
+            const auto rule = lateFeeRules_.find(ds->value(r, QStringLiteral("费项名称")).toString());
+            if (rule == lateFeeRules_.end()) continue;
+            const QDate deadline = QDate::fromString(ds->value(r, QStringLiteral("交费限期")).toString().left(10),
+                                                     QStringLiteral("yyyy-MM-dd"));
+            f_.lateFee += lateFeeFor(rowAmount(r), deadline, day, rule->second);
         }
     }
     resetAmounts();
@@ -216,8 +222,21 @@ void FeeCollection::recomputeSelection() {
 
 void FeeCollection::resetAmounts() {
     f_.discount = Money();
-    f_.due = f_.selectedTotal;
+    f_.lateFeeWaived = Money();
+    waiverReason_.clear();
+    f_.due = f_.selectedTotal + f_.lateFee;
     f_.amount = f_.due;
+}
+
+Outcome FeeCollection::waiveLateFee(Money waived, const QString& reason) {
+    if (waived < Money()) return Outcome::warning(QStringLiteral("减免金额不能小于零！"));
+    if (waived > f_.lateFee) return Outcome::warning(QStringLiteral("减免金额不能超过滞纳金！"));
+    if (!waived.isZero() && reason.trimmed().isEmpty()) return Outcome::error(QStringLiteral("请填写减免滞纳金的原因！"));
+    f_.lateFeeWaived = waived;
+    waiverReason_ = waived.isZero() ? QString() : reason.trimmed();
+    f_.due = f_.selectedTotal - f_.discount + f_.lateFeeCharged();
+    f_.amount = f_.due;
+    return Outcome::success();
 }
 
 void FeeCollection::applyFilter() {
@@ -339,7 +358,7 @@ Outcome FeeCollection::applyDiscount(Money discount) {
     if (discount > f_.selectedTotal)
         return Outcome::warning(QStringLiteral("超出了您的优惠权限！"), collection_controls::kDiscount);
     f_.discount = discount;
-    f_.due = f_.selectedTotal - discount;
+    f_.due = f_.selectedTotal - discount + f_.lateFeeCharged();
     f_.amount = f_.due;
     return Outcome::success();
 }
@@ -412,8 +431,9 @@ PaymentResult FeeCollection::pay(const QString& company) {
         addNumber.bind(QStringLiteral("djbh"), number);
         addNumber.exec();
     }
-    insertReceipt(conn, {now, number, f_.houseNumber, f_.ownerName, f_.selectedTotal, f_.due, f_.discount,
-                         method, currentOperator(), remark});
+    const Money billed = f_.selectedTotal + f_.lateFeeCharged();
+    insertReceipt(conn, {now, number, f_.houseNumber, f_.ownerName, billed, f_.due, f_.discount, method,
+                         currentOperator(), remark});
     {
         Statement& clear = statement(clearLines_, QStringLiteral("delete from [临时交费单明细]"));
         ResetAfter done{clear};
@@ -443,6 +463,7 @@ PaymentResult FeeCollection::pay(const QString& company) {
             throw AppError(QStringLiteral("所选费用已缴或已删除，请重新选择业主！"));
         paid.reset();
     }
+    if (!f_.lateFee.isZero()) writeLateFee(number, now, line);
     if (!amountEditable()) {
         if (houseBalance(conn, f_.houseNumber) < f_.due) throw AppError(QStringLiteral("帐户余额不足！"));
         result.balanceAfter = moveHouseBalance(conn, f_.houseNumber, -f_.due).after;
@@ -451,7 +472,8 @@ PaymentResult FeeCollection::pay(const QString& company) {
     if (!amountEditable()) detail += QStringLiteral("，") + balanceChangeText(result.balanceAfter + f_.due, result.balanceAfter);
     recordAudit(conn, {audit_op::kPayment, f_.houseNumber, number, Money(), f_.due, detail}, now);
     if (!f_.discount.isZero())
-        recordAudit(conn, {audit_op::kDiscount, f_.houseNumber, number, f_.selectedTotal, f_.due, {}}, now);
+        recordAudit(conn, {audit_op::kDiscount, f_.houseNumber, number, f_.selectedTotal, f_.selectedTotal - f_.discount, {}},
+                    now);
     t.commit();
 
     result.bill = FeeBill{company,
@@ -459,12 +481,50 @@ PaymentResult FeeCollection::pay(const QString& company) {
                           f_.ownerName,
                           number,
                           remark,
-                          f_.selectedTotal.toString(),
+                          billed.toString(),
                           f_.due.toString(),
                           method,
                           currentOperator(),
                           now.left(16)};
     return result;
+}
+
+void FeeCollection::writeLateFee(const QString& number, const QString& now, Statement& line) {
+    Connection& conn = dm_.mainADOC;
+    const Money charged = f_.lateFeeCharged();
+    if (!charged.isZero()) {
+        // Its own paid fee row under the receipt, dated the day it was charged, and its bill line.
+        const QString day = now.left(10);
+        runSql(conn,
+               QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],[单位价格],"
+                              "[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],"
+                              "[是否已缴],[交费日期],[单据编号]) values(:mph,:yzxm,:fxmc,'',1,1,:dwjg,1,1,1,:yjfy,:rq,:rq,:rq,'',"
+                              ":jlr,:sfyj,:jfrq,:djbh)"),
+               {{"mph", f_.houseNumber},
+                {"yzxm", f_.ownerName},
+                {"fxmc", kLateFeeItem},
+                {"dwjg", charged.toDouble()},
+                {"yjfy", charged.toDouble()},
+                {"rq", day},
+                {"jlr", currentOperator()},
+                {"sfyj", true},
+                {"jfrq", now},
+                {"djbh", number}});
+        line.bind(QStringLiteral("fxmc"), kLateFeeItem);
+        line.bind(QStringLiteral("jfdj"), charged.toDouble());
+        line.bind(QStringLiteral("fxzq"), 1);
+        line.bind(QStringLiteral("bcyl"), 1);
+        line.bind(QStringLiteral("fyje"), charged.toDouble());
+        line.exec();
+        line.reset();
+    }
+    recordAudit(conn, {audit_op::kLateFee, f_.houseNumber, number, Money(), charged,
+                       QStringLiteral("滞纳金：%1，减免：%2").arg(f_.lateFee.toString(), f_.lateFeeWaived.toString())},
+                now);
+    if (!f_.lateFeeWaived.isZero())
+        recordAudit(conn, {audit_op::kLateFeeWaiver, f_.houseNumber, number, f_.lateFee, charged,
+                           QStringLiteral("原因：") + waiverReason_},
+                    now);
 }
 
 void FeeCollection::clearForNextPayment() {

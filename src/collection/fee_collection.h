@@ -7,11 +7,13 @@
 // lines and another counter loading a house never touches them. A view filter narrows it to one month and/or one fee item; only
 // the ticked rows the filter shows are paid. Figures are kept in exact fen: the count and total
 // of every unpaid row (欠费), of the ticked shown rows (选定), the discount, the amount due
-// (应收 = 选定 − 优惠), the amount handed over and the change.
+// (应收 = 选定 − 优惠 + 滞纳金 − 减免), the amount handed over and the change. A late fee of the
+// ticked rows is paid under the same receipt as a fee row of its own (费项名称 "滞纳金").
 //
 // The payment writes the receipt number, the receipt, the print lines, the paid fee rows and,
 // for "预收款", the lowered house balance in one transaction: a failure anywhere leaves the
 // database as it was.
+#include "common/late_fee.h"
 #include "common/money.h"
 #include "common/outcome.h"
 
@@ -19,6 +21,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <map>
 #include <memory>
 
 class Dataset;
@@ -49,7 +52,10 @@ struct CollectionFigures {
     int selectedCount = 0;  // 选定笔数
     Money selectedTotal;    // 选定金额
     Money discount;         // 优惠金额
-    Money due;              // 应收金额
+    Money lateFee;          // 滞纳金 of the selected rows as worked out (common/late_fee.h)
+    Money lateFeeWaived;    // 减免滞纳金
+    Money lateFeeCharged() const { return lateFee - lateFeeWaived; }
+    Money due;              // 应收金额 = 选定 − 优惠 + 滞纳金 − 减免
     Money amount;           // 收款金额 / 扣除余额
     Money change() const { return amount - due; }  // 找零
 };
@@ -121,6 +127,10 @@ public:
 
     // The discount dialog. Refused above 应付金额 (and below zero).
     Outcome applyDiscount(Money discount);
+    // Waives `waived` of the selected rows' late fee for the reason (the caller has checked the
+    // right 减免滞纳金). Refused below zero, above the late fee, or without a reason; 0 undoes it.
+    // Changing the selection works the late fee out afresh and undoes the waiver.
+    Outcome waiveLateFee(Money waived, const QString& reason);
 
     // The method and the amount handed over. "预收款" sets the amount to the amount due.
     void setMethod(const QString& method);
@@ -144,6 +154,8 @@ private:
     void recomputeOwed();
     void recomputeSelection();
     void resetAmounts();
+    // Inside pay(): the late fee's paid row, bill line and record rows.
+    void writeLateFee(const QString& number, const QString& now, Statement& line);
     void applyFilter();
     Money rowAmount(int visibleRow) const;
     // The statements every payment runs, prepared once for the window's life (and again after
@@ -161,4 +173,6 @@ private:
     QString item_;
     QString method_;
     QString remark_;
+    std::map<QString, LateFeeRule> lateFeeRules_;  // read when a house is loaded
+    QString waiverReason_;
 };

@@ -18,6 +18,8 @@
 //   修改费用 / 删除费用       the fee row's 应交费用 before → after (0 when deleted)
 //   调整单价                  0 → 0; the prices stand in the explanation (a price is not money)
 //   数据清理 / 数据恢复       the total 实收金额 of the receipts on record, before → after
+//   滞纳金                    the late fee charged with a receipt: 0 → amount (written beside 收款)
+//   减免滞纳金                the late fee as worked out → as charged
 #include "common/money.h"
 
 #include <QString>
@@ -42,6 +44,8 @@ inline const QString kFeeDelete = QStringLiteral("删除费用");
 inline const QString kPriceChange = QStringLiteral("调整单价");
 inline const QString kClear = QStringLiteral("数据清理");
 inline const QString kRestore = QStringLiteral("数据恢复");
+inline const QString kLateFee = QStringLiteral("滞纳金");
+inline const QString kLateFeeWaiver = QStringLiteral("减免滞纳金");
 }  // namespace audit_op
 
 // Every operation name, in the order the log window offers them.

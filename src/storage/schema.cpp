@@ -107,6 +107,9 @@ std::vector<Table> buildTables() {
          {counter("编号"), date("收款日期"), text("凭证号"), text("门牌号"), text("姓名"), text("摘要"),
           money("金额"), text("经手人"), text("录入员"), dateTime("作废时间"), text("作废人"), text("作废原因")}},
 
+        // Late-fee rules by fee item (滞纳金): none, the delivered state, means no late fees.
+        {"滞纳金设置", {counter("编号"), text("费项名称"), number("日率"), integer("宽限天数"), number("封顶比例")}},
+
         // Community services
         {"报修管理",
          {counter("编号"), text("状态"), text("报修单号"), text("业主门牌"), text("业主姓名"),
@@ -231,6 +234,7 @@ std::vector<Index> buildIndexes() {
         index("作废收款单明细", {"单据编号"}),
         index("作废预收款", {"收款日期", "凭证号"}),
         index("作废预收款", {"门牌号"}),
+        index("滞纳金设置", {"费项名称"}),
         index("报修管理", {"报修日期"}),
         index("报修管理", {"报修单号"}, true),
         index("报修管理", {"业主门牌"}),
@@ -457,10 +461,13 @@ static void addCollectionRate(Connection& conn) {
 }
 
 // Version 6: deleted prepayment vouchers are kept (作废预收款), so their numbers are never issued
-// again; the money record's hash chain; the rights to check the books (账目核对) and to read the
-// arrears reminders sent (催缴短信记录).
+// again; the money record's hash chain; the late-fee rules (none: no late fees); the rights to
+// check the books (账目核对), to read the arrears reminders sent (催缴短信记录) and to waive late
+// fees (减免滞纳金).
 static void keepVoidedDocuments(Connection& conn) {
     addTable(conn, QStringLiteral("作废预收款"));
+    addTable(conn, QStringLiteral("滞纳金设置"));
+    addRight(conn, QStringLiteral("收费管理"), QStringLiteral("减免滞纳金"));
     // The money record's chain: a column for each row's 校验码, and the rows already there chained
     // once, in their order.
     bool chained = false;

@@ -17,7 +17,7 @@ const QStringList& guardedFunctionNames() {
         QStringLiteral("保洁绿化"),     QStringLiteral("房产设置"),       QStringLiteral("费项设置"),
         QStringLiteral("初始化表读数"), QStringLiteral("系统信息"),       QStringLiteral("操作权限"),
         QStringLiteral("数据备份"),     QStringLiteral("数据恢复"),       QStringLiteral("数据压缩"),
-        QStringLiteral("数据清理"),     QStringLiteral("操作日志"),     QStringLiteral("账目核对"), QStringLiteral("催缴短信记录"),
+        QStringLiteral("数据清理"),     QStringLiteral("操作日志"),     QStringLiteral("账目核对"), QStringLiteral("催缴短信记录"), QStringLiteral("减免滞纳金"),
     };
     return names;
 }

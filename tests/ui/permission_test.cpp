@@ -75,7 +75,7 @@ TEST(PermissionNames, TheDeliveredCatalogueHoldsExactlyTheCheckedNames) {
     QStringList delivered;
     while (q.step()) delivered << q.value(0).toString();
     QStringList checked = ui::guardedFunctionNames();
-    EXPECT_EQ(checked.size(), 32);  // the 28 of the first catalogue, 收费率统计, 操作日志, 账目核对, 催缴短信记录
+    EXPECT_EQ(checked.size(), 33);  // the 28 of the first catalogue, 收费率统计, 操作日志, 账目核对, 催缴短信记录, 减免滞纳金
     delivered.sort();
     checked.sort();
     EXPECT_EQ(delivered, checked);

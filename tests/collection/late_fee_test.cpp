@@ -1,0 +1,198 @@
+// Late fees (滞纳金): worked out exact to the fen, off without a rule, charged with the receipt as
+// a fee row of their own, waivable with a reason, and on record.
+#include "collection/fee_collection.h"
+#include "common/current_operator.h"
+#include "common/dates.h"
+#include "common/late_fee.h"
+#include "storage/dataset.h"
+#include "storage/errors.h"
+#include "storage/sql_helpers.h"
+#include "storage/statement.h"
+#include "storage/zavuriDM.h"
+#include "support/test_db.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Money yuan(const char* text) { return *Money::parse(QString::fromUtf8(text)); }
+
+struct LateCase {
+    const char* name;
+    const char* fee;
+    const char* deadline;  // "" : none
+    const char* paid;
+    LateFeeRule rule;
+    const char* expected;
+};
+
+class LateFeeAmounts : public ::testing::TestWithParam<LateCase> {};
+
+TEST_P(LateFeeAmounts, ExactToTheFen) {
+    const LateCase& c = GetParam();
+    EXPECT_EQ(lateFeeFor(yuan(c.fee), QDate::fromString(QString::fromUtf8(c.deadline), QStringLiteral("yyyy-MM-dd")),
+                         QDate::fromString(QString::fromUtf8(c.paid), QStringLiteral("yyyy-MM-dd")), c.rule),
+              yuan(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LateFeeAmounts,
+    ::testing::Values(LateCase{"ten_days", "100.00", "2024-03-31", "2024-04-10", {0.5, 0, 100}, "0.50"},
+                      LateCase{"grace_days_cost_nothing", "100.00", "2024-03-31", "2024-04-10", {0.5, 5, 100}, "0.25"},
+                      LateCase{"within_grace", "100.00", "2024-03-31", "2024-04-05", {0.5, 5, 100}, "0.00"},
+                      LateCase{"paid_on_the_deadline", "100.00", "2024-03-31", "2024-03-31", {0.5, 0, 100}, "0.00"},
+                      LateCase{"paid_early", "100.00", "2024-03-31", "2024-03-01", {0.5, 0, 100}, "0.00"},
+                      LateCase{"half_a_fen_rounds_up", "1.00", "2024-03-31", "2024-04-01", {5, 0, 100}, "0.01"},
+                      LateCase{"below_half_a_fen", "2.70", "2024-03-31", "2024-04-01", {0.5, 0, 100}, "0.00"},
+                      LateCase{"decimal_not_binary", "30.05", "2024-03-31", "2024-04-01", {0.5, 0, 100}, "0.02"},
+                      LateCase{"odd_rate_over_a_month", "88.80", "2024-02-29", "2024-03-31", {0.3, 0, 100}, "0.83"},
+                      LateCase{"capped_at_a_share", "100.00", "2024-03-31", "2024-07-09", {5, 0, 10}, "10.00"},
+                      LateCase{"never_above_the_fee", "100.00", "2024-03-31", "2024-07-09", {20, 0, 100}, "100.00"},
+                      LateCase{"cap_out_of_range_is_the_fee", "100.00", "2024-03-31", "2024-07-09", {20, 0, 250}, "100.00"},
+                      LateCase{"a_credit_costs_nothing", "-5.00", "2024-03-31", "2024-04-30", {5, 0, 100}, "0.00"},
+                      LateCase{"no_deadline", "100.00", "", "2024-04-30", {5, 0, 100}, "0.00"},
+                      LateCase{"no_rate", "100.00", "2024-03-31", "2024-04-30", {0, 0, 100}, "0.00"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class LateFeeCollectionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setTodayForTesting(QDate(2024, 3, 15));
+        setCurrentOperator(QStringLiteral("王会计"));
+        exec(QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('01-101','张三',0)"));
+        // 15 days late on the 15th.
+        addFee("物业费", 120.00, "2024-02-29");
+        addFee("水费", 30.05, "2024-02-29");
+        addFee("物业费", 88.80, "2024-03-31");  // not yet due
+    }
+    void TearDown() override {
+        setTodayForTesting({});
+        setCurrentOperator({});
+    }
+    Connection& conn() { return db.conn(); }
+    void exec(const QString& sql, std::initializer_list<SqlParam> params = {}) { runSql(conn(), sql, params); }
+    void addFee(const char* item, double amount, const char* deadline) {
+        exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],"
+                            "[是否已缴],[单据编号]) values('01-101','张三',:fx,:je,'2024-02-01','2024-02-29',:xq,0,'')"),
+             {{"fx", QString::fromUtf8(item)}, {"je", amount}, {"xq", QString::fromUtf8(deadline)}});
+    }
+    QStringList rows(const QString& sql, std::initializer_list<SqlParam> params = {}) {
+        Statement st(conn(), sql);
+        for (const auto& [name, value] : params) st.bind(QString::fromUtf8(name), value);
+        QStringList out;
+        while (st.step()) {
+            QStringList cells;
+            // Numbers as money texts: the engines print stored numbers differently ("0" / "0.0" / "0.00").
+            for (int c = 0; c < st.columnCount(); ++c) {
+                bool number = false;
+                const double v = st.value(c).toString().toDouble(&number);
+                cells << (number ? formatMoney(v) : st.value(c).toString());
+            }
+            out << cells.join('|');
+        }
+        return out;
+    }
+    QStringList billLines() {
+        Dataset* lines = db.dm->ADODS_tmpjfdmx;
+        lines->close();
+        lines->open();
+        QStringList out;
+        for (int r = 0; r < lines->recordCount(); ++r)
+            out << lines->value(r, QStringLiteral("费项名称")).toString() + ' ' +
+                       formatMoney(lines->value(r, QStringLiteral("费用金额")).toDouble());
+        lines->close();
+        return out;
+    }
+
+    TestDatabase db;
+};
+
+TEST_F(LateFeeCollectionTest, OffWithoutARule) {
+    FeeCollection c(*db.dm);
+    c.prepare();
+    c.loadHouse(QStringLiteral("01-101"));
+    EXPECT_EQ(c.figures().lateFee, Money());
+    EXPECT_EQ(c.figures().due, yuan("238.85"));
+    c.pay(QStringLiteral("青禾"));
+    EXPECT_TRUE(rows(QStringLiteral("select [编号] from [物业费明细] where [费项名称]='滞纳金'")).isEmpty());
+    EXPECT_TRUE(rows(QStringLiteral("select [编号] from [操作日志] where [操作类型] in ('滞纳金','减免滞纳金')")).isEmpty());
+}
+
+TEST_F(LateFeeCollectionTest, TheTickedRowsLateFeeIsChargedWithTheReceiptAndOnRecord) {
+    saveLateFeeRule(conn(), QStringLiteral("物业费"), {0.5, 0, 100});
+    saveLateFeeRule(conn(), QStringLiteral("水费"), {1, 10, 100});
+    FeeCollection c(*db.dm);
+    c.prepare();
+    c.loadHouse(QStringLiteral("01-101"));
+    // 120.00 × 0.5‰ × 15 = 0.90; 30.05 × 1‰ × (15 − 10) = 0.15025 → 0.15; 88.80 is not due.
+    EXPECT_EQ(c.figures().lateFee, yuan("1.05"));
+    EXPECT_EQ(c.figures().due, yuan("239.90"));
+    ASSERT_TRUE(c.applyDiscount(yuan("0.85")).ok);
+    EXPECT_EQ(c.figures().due, yuan("239.05"));
+    const PaymentResult paid = c.pay(QStringLiteral("青禾"));
+    EXPECT_EQ(paid.bill.total, "239.90");
+    EXPECT_EQ(paid.bill.paid, "239.05");
+    EXPECT_EQ(rows(QStringLiteral("select [费用金额],[实收金额],[优惠金额] from [收款单] where [单据编号]=:n"),
+                   {{"n", paid.receiptNumber}}),
+              QStringList{QStringLiteral("239.90|239.05|0.85")});
+    EXPECT_EQ(rows(QStringLiteral("select [应交费用],[是否已缴],[交费限期] from [物业费明细] where [费项名称]='滞纳金' and "
+                                  "[单据编号]=:n"),
+                   {{"n", paid.receiptNumber}}),
+              QStringList{QStringLiteral("1.05|1.00|2024-03-15")});
+    EXPECT_TRUE(billLines().contains(QStringLiteral("滞纳金 1.05"))) << billLines().join(',').toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select [变更前金额],[变更后金额] from [操作日志] where [操作类型]='滞纳金'")),
+              QStringList{QStringLiteral("0.00|1.05")});
+    // The discount's record row shows the fees' discount, the late fee apart.
+    EXPECT_EQ(rows(QStringLiteral("select [变更前金额],[变更后金额] from [操作日志] where [操作类型]='优惠'")),
+              QStringList{QStringLiteral("238.85|238.00")});
+}
+
+TEST_F(LateFeeCollectionTest, AWaiverNeedsAReasonStaysWithinTheLateFeeAndIsOnRecord) {
+    saveLateFeeRule(conn(), QStringLiteral("物业费"), {0.5, 0, 100});
+    FeeCollection c(*db.dm);
+    c.prepare();
+    c.loadHouse(QStringLiteral("01-101"));
+    ASSERT_EQ(c.figures().lateFee, yuan("0.90"));
+    EXPECT_FALSE(c.waiveLateFee(yuan("0.40"), QStringLiteral("  ")).ok);
+    EXPECT_FALSE(c.waiveLateFee(yuan("0.91"), QStringLiteral("老人")).ok);
+    EXPECT_FALSE(c.waiveLateFee(yuan("-0.01"), QStringLiteral("老人")).ok);
+    EXPECT_EQ(c.figures().due, yuan("239.75"));
+    ASSERT_TRUE(c.waiveLateFee(yuan("0.40"), QStringLiteral(" 老人 ")).ok);
+    EXPECT_EQ(c.figures().lateFeeCharged(), yuan("0.50"));
+    EXPECT_EQ(c.figures().due, yuan("239.35"));
+    // Changing the selection works the late fee out afresh, without the waiver.
+    c.toggle(0);
+    c.toggle(0);
+    EXPECT_EQ(c.figures().lateFeeWaived, Money());
+    ASSERT_TRUE(c.waiveLateFee(yuan("0.90"), QStringLiteral("物业原因")).ok);
+    const PaymentResult paid = c.pay(QStringLiteral("青禾"));
+    // Waived whole: no late-fee row, but both record rows.
+    EXPECT_TRUE(rows(QStringLiteral("select [编号] from [物业费明细] where [费项名称]='滞纳金'")).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select [操作类型],[变更前金额],[变更后金额],[说明] from [操作日志] where [单据编号]=:n "
+                                  "and [操作类型] in ('滞纳金','减免滞纳金') order by [编号]"),
+                   {{"n", paid.receiptNumber}}),
+              (QStringList{QStringLiteral("滞纳金|0.00|0.00|滞纳金：0.90，减免：0.90"),
+                           QStringLiteral("减免滞纳金|0.90|0.00|原因：物业原因")}));
+    EXPECT_EQ(rows(QStringLiteral("select [实收金额] from [收款单] where [单据编号]=:n"), {{"n", paid.receiptNumber}}),
+              QStringList{QStringLiteral("238.85")});
+}
+
+TEST_F(LateFeeCollectionTest, RulesAreCheckedAndARateOfZeroRemovesOne) {
+    EXPECT_THROW(saveLateFeeRule(conn(), QStringLiteral("物业费"), {-1, 0, 100}), AppError);
+    EXPECT_THROW(saveLateFeeRule(conn(), QStringLiteral("物业费"), {1, -1, 100}), AppError);
+    EXPECT_THROW(saveLateFeeRule(conn(), QStringLiteral("物业费"), {1, 0, 0}), AppError);
+    EXPECT_THROW(saveLateFeeRule(conn(), QStringLiteral("物业费"), {1, 0, 100.5}), AppError);
+    EXPECT_TRUE(lateFeeRules(conn()).empty());
+    saveLateFeeRule(conn(), QStringLiteral("物业费"), {0.5, 3, 20});
+    saveLateFeeRule(conn(), QStringLiteral("物业费"), {0.8, 3, 20});  // replaces, never a second rule
+    LateFeeRule r;
+    ASSERT_TRUE(lateFeeRule(conn(), QStringLiteral("物业费"), &r));
+    EXPECT_DOUBLE_EQ(r.ratePerMille, 0.8);
+    EXPECT_EQ(r.graceDays, 3);
+    EXPECT_DOUBLE_EQ(r.capPercent, 20);
+    EXPECT_EQ(lateFeeRules(conn()).size(), 1u);
+    saveLateFeeRule(conn(), QStringLiteral("物业费"), {0, 0, 100});
+    EXPECT_FALSE(lateFeeRule(conn(), QStringLiteral("物业费"), nullptr));
+}
+
+}  // namespace
