@@ -1,5 +1,6 @@
 #include "collection/sqwyf.h"
 
+#include "collection/jmznj.h"
 #include "collection/yhxx.h"
 
 #include "common/dates.h"
@@ -13,6 +14,7 @@
 #include "ui/dataset_model.h"
 #include "ui/input_methods.h"
 #include "ui/message_box.h"
+#include "ui/permission.h"
 #include "ui/modal.h"
 #include "ui/money_edit.h"
 #include "ui/striped_grid.h"
@@ -36,7 +38,7 @@ namespace {
 
 const char* const kFigureCaptions[] = {"帐单号：",   "业主姓名：", "门牌号：",   "帐户余额：", "欠费笔数：",
                                        "欠费合计：", "选定笔数：", "选定金额：", "应收金额：", "优惠金额：",
-                                       "找    零："};
+                                       "找    零：", "滞纳金：",   "减免滞纳金："};
 
 QLabel* redLabel(QWidget* parent) {
     auto* l = new QLabel(parent);
@@ -51,6 +53,7 @@ QLabel* redLabel(QWidget* parent) {
 TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm), logic_(dm) {
     setWindowTitle(QStringLiteral("收取物业费"));
     discountDialog_ = new collection::TyhxxForm(logic_, this);
+    waiverDialog_ = new TjmznjForm(logic_, this);
     auto* root = new QVBoxLayout(this);
 
     // The house selection panel.
@@ -154,6 +157,7 @@ TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm
     print_ = new QCheckBox(QStringLiteral("打印收款单"), pay);
     print_->setChecked(true);
     auto* discountButton = new QPushButton(QStringLiteral("优惠"), pay);
+    auto* waiverButton = new QPushButton(QStringLiteral("减免滞纳金"), pay);
     auto* collectButton = collect_ = new QPushButton(QStringLiteral("收款"), pay);
     pg->addWidget(new QLabel(QStringLiteral("收款方式："), pay), row, 0, Qt::AlignRight);
     pg->addWidget(method_, row, 1);
@@ -163,6 +167,7 @@ TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm
     pg->addWidget(remark_, row, 5, 1, 3);
     ++row;
     pg->addWidget(print_, row, 1);
+    pg->addWidget(waiverButton, row, 4);
     pg->addWidget(discountButton, row, 5);
     pg->addWidget(collectButton, row, 7);
     root->addWidget(pay);
@@ -196,6 +201,7 @@ TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm
         menu.exec(workGrid_->viewport()->mapToGlobal(pos));
     });
     connect(discountButton, &QPushButton::clicked, this, [this] { discount(); });
+    connect(waiverButton, &QPushButton::clicked, this, [this] { waiveLateFee(); });
     connect(collectButton, &QPushButton::clicked, this, [this] { collect(); });
     connect(method_, &QComboBox::currentTextChanged, this, [this] { methodChanged(); });
     connect(amount_, &QLineEdit::textEdited, this, [this] {
@@ -317,6 +323,8 @@ void TsqwyfForm::showFigures() {
     set("应收金额：", f.due.toString());
     set("优惠金额：", f.discount.toString());
     set("找    零：", f.change().toString());
+    set("滞纳金：", f.lateFee.toString());
+    set("减免滞纳金：", f.lateFeeWaived.toString());
     amount_->setMoney(f.amount);
 }
 
@@ -335,6 +343,13 @@ void TsqwyfForm::clickWorkCell(int row, int column) {
     if (!ds->isOpen() || column != ds->fieldIndex(QStringLiteral("交费"))) return;
     runGuarded(this, [this, row] { logic_.toggle(row); });
     showFigures();
+}
+
+void TsqwyfForm::waiveLateFee() {
+    if (logic_.figures().lateFee.isZero()) return;  // nothing to waive
+    if (!ui::ensurePermission(this, dm_, QStringLiteral("减免滞纳金"))) return;
+    waiverDialog_->setup();
+    if (ui::execModal(*waiverDialog_) == QDialog::Accepted) showFigures();
 }
 
 void TsqwyfForm::discount() {

@@ -17,6 +17,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
+class TjmznjForm;
+
 namespace collection {
 class TyhxxForm;
 }  // namespace collection
@@ -53,6 +55,8 @@ public:
     QWidget* housePanel() const { return panel_; }
     void clickWorkCell(int row, int column);
     void collect();  // "收款"
+    // "减免滞纳金": with a late fee to waive and the right, the waiver dialog.
+    void waiveLateFee();
 
 signals:
     // A payment of the dashboard's house was saved (the window closes).
@@ -76,6 +80,7 @@ private:
     TzavuriDMForm& dm_;
     FeeCollection logic_;
     collection::TyhxxForm* discountDialog_ = nullptr;
+    TjmznjForm* waiverDialog_ = nullptr;
     std::function<QString()> company_;
     std::function<QString()> dashboardHouse_;
     std::map<QString, QLabel*> figures_;

@@ -1,5 +1,9 @@
 // The collection window bound to its logic.
+#include "collection/jmznj.h"
 #include "collection/sqwyf.h"
+#include "common/current_operator.h"
+#include "common/late_fee.h"
+#include "ui/modal.h"
 
 #include "common/dates.h"
 #include "common/id_number.h"
@@ -18,6 +22,7 @@
 #include <QComboBox>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <algorithm>
 
@@ -68,6 +73,47 @@ TEST(SqwyfFormTest, DashboardHouseIsLoadedTickedAndPaidThroughTheWindow) {
     Statement st(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]='01-101'"));
     EXPECT_EQ(formatMoney(st.scalar().toDouble()), QStringLiteral("7.80"));  // the 1.10 row was unticked
     ui::setMessageHandler({});
+    setTodayForTesting(QDate());
+}
+
+TEST(SqwyfFormTest, TheLateFeeIsShownAndWaivedOnlyWithTheRight) {
+    setTodayForTesting(QDate(2024, 3, 15));
+    TestDatabase db;
+    Connection& conn = db.conn();
+    runSql(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('01-101','张三',0)"));
+    runSql(conn, QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],[是否已缴]) "
+                                "values('01-101','物业费',120,'2024-02-01','2024-02-29','2024-02-29',0)"));
+    saveLateFeeRule(conn, QStringLiteral("物业费"), {0.5, 0, 100});
+    runSql(conn, QStringLiteral("insert into [工作人员操作权限] ([操作人员],[系统功能类别],[系统功能名称],[操作权限]) "
+                                "values('小王','收费管理','减免滞纳金',0)"));
+    QStringList messages;
+    ui::setMessageHandler([&](MessageIcon, const QString& text, bool) { messages << text; return true; });
+    int dialogs = 0;
+    ui::setModalHandler([&](QDialog& dialog) {
+        auto* waiver = dynamic_cast<TjmznjForm*>(&dialog);
+        if (!waiver) return int(QDialog::Rejected);
+        ++dialogs;
+        waiver->waiverEdit()->setMoney(*Money::parse(QStringLiteral("0.40")));
+        waiver->reasonBox()->setText(QStringLiteral("老人"));
+        waiver->confirm();
+        return waiver->result();
+    });
+    TsqwyfForm form(*db.dm);
+    form.prepareForHouse(QStringLiteral("01-101"));
+    EXPECT_EQ(form.figure(QStringLiteral("滞纳金："))->text(), QStringLiteral("0.90"));
+    EXPECT_EQ(form.figure(QStringLiteral("应收金额："))->text(), QStringLiteral("120.90"));
+    setCurrentOperator(QStringLiteral("小王"));
+    form.waiveLateFee();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("对不起，您无权进行减免滞纳金操作！")});
+    EXPECT_EQ(dialogs, 0);
+    setCurrentOperator(QStringLiteral("超级用户"));
+    form.waiveLateFee();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(form.figure(QStringLiteral("减免滞纳金："))->text(), QStringLiteral("0.40"));
+    EXPECT_EQ(form.figure(QStringLiteral("应收金额："))->text(), QStringLiteral("120.50"));
+    ui::setModalHandler({});
+    ui::setMessageHandler({});
+    setCurrentOperator(QString());
     setTodayForTesting(QDate());
 }
 
