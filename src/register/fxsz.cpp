@@ -1,4 +1,5 @@
 #include "register/fxsz.h"
+#include "register/znjsz.h"
 
 #include "ui/form_support.h"
 #include "register/fxxx.h"
@@ -36,6 +37,7 @@ TfxszForm::TfxszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     itemDialog_ = new TfxxxForm(logic_, this);
     priceDialog_ = new TxgdjForm(logic_, this);
     meterWindow_ = new TgybszForm(dm, this);
+    lateFeeDialog_ = new TznjszForm(dm, this);
     tabs_ = new QTabWidget(this);
 
     // Tab "费项设置": the item list.
@@ -43,13 +45,14 @@ TfxszForm::TfxszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     add_ = makeButton(QStringLiteral("添加"), itemsPage);
     edit_ = makeButton(QStringLiteral("修改"), itemsPage);
     delete_ = makeButton(QStringLiteral("删除"), itemsPage);
+    lateFee_ = makeButton(QStringLiteral("滞纳金"), itemsPage);
     itemGrid_ = new ui::StripedGrid(itemsPage);
     itemGrid_->setObjectName(QStringLiteral("DBGrid1"));
     itemGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     itemGrid_->setDataset(logic_.items());
     itemGrid_->setColumnLayout({QStringLiteral("编号")}, kItemWidths);
     auto* itemButtons = new QHBoxLayout;
-    for (QPushButton* b : {add_, edit_, delete_}) itemButtons->addWidget(b);
+    for (QPushButton* b : {add_, edit_, delete_, lateFee_}) itemButtons->addWidget(b);
     itemButtons->addStretch();
     auto* itemsLayout = new QVBoxLayout(itemsPage);
     itemsLayout->addLayout(itemButtons);
@@ -132,6 +135,7 @@ TfxszForm::TfxszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     connect(edit_, &QPushButton::clicked, this, &TfxszForm::editItem);
     connect(itemGrid_, &ui::StripedGrid::rowDoubleClicked, this, &TfxszForm::editItem);
     connect(delete_, &QPushButton::clicked, this, &TfxszForm::deleteItem);
+    connect(lateFee_, &QPushButton::clicked, this, &TfxszForm::editLateFee);
     connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { treeClicked(item); });
     connect(workGrid_, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         Dataset* ds = logic_.workTable();
@@ -148,7 +152,7 @@ TfxszForm::TfxszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
 }
 
 QPushButton* TfxszForm::button(const QString& caption) const {
-    for (QPushButton* b : {add_, edit_, delete_, tickAll_, untickAll_, reset_, price_, save_, meters_})
+    for (QPushButton* b : {add_, edit_, delete_, lateFee_, tickAll_, untickAll_, reset_, price_, save_, meters_})
         if (b->text() == caption) return b;
     return nullptr;
 }
@@ -190,6 +194,13 @@ void TfxszForm::deleteItem() {
     runGuarded(this, [&] {
         ui::showOutcome(this, logic_.deleteCurrentItem([this](const QString& q) { return ui::askOkCancel(this, q); }));
     });
+}
+
+void TfxszForm::editLateFee() {
+    Dataset* ds = logic_.items();
+    if (!ds->isOpen() || ds->recordCount() == 0) return;
+    lateFeeDialog_->setup(ds->field(QStringLiteral("费项名称")).toString());
+    ui::execModal(*lateFeeDialog_);
 }
 
 void TfxszForm::treeClicked(QTreeWidgetItem* item) {

@@ -14,6 +14,7 @@ class TfxxxForm;
 class TgybszForm;
 class TintedStripedDelegate;
 class TxgdjForm;
+class TznjszForm;
 
 namespace ui {
 class StripedGrid;
@@ -32,6 +33,7 @@ public:
     TfxxxForm* itemDialog() const { return itemDialog_; }
     TxgdjForm* priceDialog() const { return priceDialog_; }
     TgybszForm* meterWindow() const { return meterWindow_; }
+    TznjszForm* lateFeeDialog() const { return lateFeeDialog_; }
     QTabWidget* tabs() const { return tabs_; }
     ui::StripedGrid* itemGrid() const { return itemGrid_; }
     ui::StripedGrid* workGrid() const { return workGrid_; }
@@ -47,6 +49,7 @@ public:
     void addItem();
     void editItem();
     void deleteItem();
+    void editLateFee();  // "滞纳金": the late-fee rule of the current item
     void treeClicked(QTreeWidgetItem* item);
     void workCellClicked(int row, const QString& field);
     void tickAll();
@@ -65,10 +68,11 @@ private:
     TfxxxForm* itemDialog_;
     TxgdjForm* priceDialog_;
     TgybszForm* meterWindow_;
+    TznjszForm* lateFeeDialog_;
     QTabWidget* tabs_;
     ui::StripedGrid *itemGrid_, *workGrid_, *meteredGrid_;
     TintedStripedDelegate* workDelegate_;
     QTreeWidget* tree_;
     QLabel *caption_, *note_;
-    QPushButton *add_, *edit_, *delete_, *tickAll_, *untickAll_, *reset_, *price_, *save_, *meters_;
+    QPushButton *add_, *edit_, *delete_, *lateFee_, *tickAll_, *untickAll_, *reset_, *price_, *save_, *meters_;
 };

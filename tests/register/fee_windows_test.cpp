@@ -10,6 +10,9 @@
 #include "register/initbds.h"
 #include "register/price_edit.h"
 #include "register/xgdj.h"
+#include "register/znjsz.h"
+#include "common/late_fee.h"
+#include "storage/dataset.h"
 
 #include "property_fixture.h"
 #include "ui/dataset_model.h"
@@ -20,6 +23,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -319,6 +323,47 @@ TEST_F(FeeWindowsTest, MoveInReadingDialogEditsOnlyTheReadingColumn) {
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select [当前表读数] from [费项当前读数] where [门牌号]='01-101'")).toDouble(),
                      17.25);
     EXPECT_FALSE(form.logic().workTable()->isOpen());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FeeWindowsTest, TheLateFeeRuleOfTheCurrentItemIsSetAndRemoved) {
+    TfxszForm form(dm());
+    form.prepare();
+    Dataset* items = form.logic().items();
+    ASSERT_GT(items->recordCount(), 0);
+    items->moveTo(0);
+    const QString item = items->field(QStringLiteral("费项名称")).toString();
+    std::function<void(TznjszForm&)> fill;
+    ui::setModalHandler([&](QDialog& dialog) {
+        auto* rule = dynamic_cast<TznjszForm*>(&dialog);
+        if (!rule) return int(QDialog::Rejected);
+        fill(*rule);
+        rule->confirm();
+        return rule->result();
+    });
+    fill = [](TznjszForm& d) {
+        // Delivered: no rule, shown as no late fee.
+        EXPECT_DOUBLE_EQ(d.rateBox()->value(), 0);
+        EXPECT_DOUBLE_EQ(d.capBox()->value(), 100);
+        d.rateBox()->setValue(0.5);
+        d.graceBox()->setValue(5);
+        d.capBox()->setValue(20);
+    };
+    form.button(QStringLiteral("滞纳金"))->click();
+    LateFeeRule r;
+    ASSERT_TRUE(lateFeeRule(conn(), item, &r));
+    EXPECT_DOUBLE_EQ(r.ratePerMille, 0.5);
+    EXPECT_EQ(r.graceDays, 5);
+    EXPECT_DOUBLE_EQ(r.capPercent, 20);
+    fill = [](TznjszForm& d) {
+        EXPECT_DOUBLE_EQ(d.rateBox()->value(), 0.5);  // the stored rule is shown
+        d.rateBox()->setValue(0);
+    };
+    form.button(QStringLiteral("滞纳金"))->click();
+    EXPECT_FALSE(lateFeeRule(conn(), item, nullptr));
 }
 
 }  // namespace
