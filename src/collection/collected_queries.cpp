@@ -1,6 +1,8 @@
 #include "collection/collected_queries.h"
 
+#include "common/audit_log.h"
 #include "common/dates.h"
+#include "common/late_fee.h"
 #include "common/lookup_lists.h"
 #include "common/money.h"
 #include "common/money_column.h"
@@ -9,7 +11,10 @@
 #include "reports/report_form.h"
 #include "storage/audit_chain.h"
 #include "storage/dataset.h"
+#include "storage/statement.h"
 #include "storage/zavuriDM.h"
+
+#include <set>
 
 namespace {
 
@@ -190,6 +195,22 @@ std::unique_ptr<report::ReportForm> ReceiptQuery::reprintCurrent(const QString& 
     return book_.reprint(number, company);
 }
 
+ReceiptQuery::LateFeeTotals ReceiptQuery::lateFeesOf(Connection& conn, const Dataset& receipts) {
+    std::set<QString> numbers;
+    for (int r = 0; r < receipts.recordCount(); ++r) numbers.insert(receipts.value(r, QStringLiteral("单据编号")).toString());
+    LateFeeTotals t;
+    Statement charged(conn, QStringLiteral("select [单据编号],[应交费用] from [物业费明细] where [费项名称]=:fxmc and [是否已缴]<>0"));
+    charged.bind(QStringLiteral("fxmc"), kLateFeeItem);
+    while (charged.step())
+        if (numbers.count(charged.value(0).toString())) t.collected += Money::fromDouble(charged.value(1).toDouble());
+    Statement waived(conn, QStringLiteral("select [单据编号],[变更前金额],[变更后金额] from [操作日志] where [操作类型]=:czlx"));
+    waived.bind(QStringLiteral("czlx"), audit_op::kLateFeeWaiver);
+    while (waived.step())
+        if (numbers.count(waived.value(0).toString()))
+            t.waived += Money::fromDouble(waived.value(1).toDouble()) - Money::fromDouble(waived.value(2).toDouble());
+    return t;
+}
+
 void ReceiptQuery::fillReport(report::ReportForm& form, const QString& fromText, const QString& toText,
                               const QString& operatorName, const QDate& printed) const {
     form.setDataset(receipts());
@@ -201,6 +222,9 @@ void ReceiptQuery::fillReport(report::ReportForm& form, const QString& fromText,
     // up to then no longer matches the printed value.
     const QString head = auditChainHead(dm_.mainADOC, toText.trimmed() + QStringLiteral(" 23:59:59"));
     form.setCaptionValue(QStringLiteral("校验码："), head.isEmpty() ? QStringLiteral("无") : head);
+    const LateFeeTotals late = lateFeesOf(dm_.mainADOC, *receipts());
+    form.setCaptionValue(QStringLiteral("滞纳金："), QStringLiteral("收取 %1 元，减免 %2 元").arg(late.collected.toString(),
+                                                                                            late.waived.toString()));
     form.setRecordCount(receipts()->recordCount());
 }
 

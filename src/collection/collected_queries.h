@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class Connection;
 class Dataset;
 class TzavuriDMForm;
 
@@ -68,6 +69,13 @@ public:
     // "反结账": the question, or a silent stop on a closed or empty list.
     Outcome reversalQuestion() const;
     // What a reversal undid (no number when there was no current receipt).
+    // The late fees charged with the receipts of the list (their 滞纳金 fee rows) and waived
+    // (the record's 减免滞纳金 rows of them).
+    struct LateFeeTotals {
+        Money collected, waived;
+    };
+    static LateFeeTotals lateFeesOf(Connection& conn, const Dataset& receipts);
+
     struct Reversed {
         QString number, houseNumber, amount;  // amount "0.00"
         QString note;  // where money went besides (a vacated house's refund), empty otherwise

@@ -1,6 +1,8 @@
 // Late fees (滞纳金): worked out exact to the fen, off without a rule, charged with the receipt as
 // a fee row of their own, waivable with a reason, and on record.
+#include "collection/collected_queries.h"
 #include "collection/fee_collection.h"
+#include "reports/report_form.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/late_fee.h"
@@ -175,6 +177,30 @@ TEST_F(LateFeeCollectionTest, AWaiverNeedsAReasonStaysWithinTheLateFeeAndIsOnRec
                            QStringLiteral("减免滞纳金|0.90|0.00|原因：物业原因")}));
     EXPECT_EQ(rows(QStringLiteral("select [实收金额] from [收款单] where [单据编号]=:n"), {{"n", paid.receiptNumber}}),
               QStringList{QStringLiteral("238.85")});
+}
+
+TEST_F(LateFeeCollectionTest, TheDailyReportPrintsTheLateFeesCollectedAndWaived) {
+    saveLateFeeRule(conn(), QStringLiteral("物业费"), {0.5, 0, 100});
+    FeeCollection c(*db.dm);
+    c.prepare();
+    c.loadHouse(QStringLiteral("01-101"));
+    ASSERT_TRUE(c.waiveLateFee(yuan("0.40"), QStringLiteral("老人")).ok);
+    c.pay(QStringLiteral("青禾"));
+    ReceiptQuery q(*db.dm);
+    q.openWindow(QDate(2024, 3, 15), QDate(2024, 3, 15));
+    const ReceiptQuery::LateFeeTotals late = ReceiptQuery::lateFeesOf(conn(), *q.receipts());
+    EXPECT_EQ(late.collected, yuan("0.50"));
+    EXPECT_EQ(late.waived, yuan("0.40"));
+    TsfrbbreportForm report;
+    q.fillReport(report, QStringLiteral("2024-03-15"), QStringLiteral("2024-03-15"), QStringLiteral("王会计"), QDate(2024, 3, 15));
+    QStringList texts;
+    for (const auto& page : report.render().pages)
+        for (const report::DrawItem& item : page)
+            if (item.kind == report::DrawItem::Kind::Text) texts << item.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("滞纳金：收取 0.50 元，减免 0.40 元"))) << texts.join('|').toStdString();
+    // A list filtered to another operator's receipts counts none of them.
+    q.query(QDate(2024, 3, 15), QDate(2024, 3, 15), QStringLiteral("李出纳"), ReceiptQuery::allMethods(), {});
+    EXPECT_EQ(ReceiptQuery::lateFeesOf(conn(), *q.receipts()).collected, Money());
 }
 
 TEST_F(LateFeeCollectionTest, RulesAreCheckedAndARateOfZeroRemovesOne) {

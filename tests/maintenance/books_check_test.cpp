@@ -8,6 +8,7 @@
 #include "collection/receipts.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "common/late_fee.h"
 #include "maintenance/books_check.h"
 #include "maintenance/zmhd.h"
 #include "ui/date_edit.h"
@@ -137,6 +138,24 @@ TEST(BooksCheck, TheProgramsOwnBookPasses) {
     const BooksReport before = checkBooks(b.conn(), QDate(2024, 3, 1), QDate(2024, 3, 14));
     EXPECT_EQ(before.receipts, 0);
     EXPECT_THROW(checkBooks(b.conn(), QDate(2024, 3, 15), QDate(2024, 3, 1)), AppError);
+}
+
+TEST(BooksCheck, AReceiptWithALateFeeAndAWaiverBalances) {
+    Book b;
+    saveLateFeeRule(b.conn(), QStringLiteral("物业费"), {0.5, 0, 100});
+    b.exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],"
+                          "[是否已缴],[单据编号]) values('01-102','业主','物业费',60,'2024-02-01','2024-02-29','2024-02-29',0,'')"));
+    FeeCollection c(b.dm());
+    c.prepare();
+    c.loadHouse(QStringLiteral("01-102"));
+    ASSERT_EQ(c.figures().lateFee, *Money::parse(QStringLiteral("0.45")));
+    ASSERT_TRUE(c.waiveLateFee(*Money::parse(QStringLiteral("0.15")), QStringLiteral("老人")).ok);
+    c.setMethod(QStringLiteral("预收款"));
+    c.pay(QStringLiteral("青禾物业"));
+    const BooksReport r = checkBooks(b.conn(), {}, {}, [&b](const QDate& from, const QDate& to) {
+        return collectionFiguresDifferences(b.dm(), from, to);
+    });
+    EXPECT_TRUE(r.ok()) << r.lines().join('\n').toStdString();
 }
 
 struct PlantedFault {
