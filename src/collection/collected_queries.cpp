@@ -195,7 +195,7 @@ std::unique_ptr<report::ReportForm> ReceiptQuery::reprintCurrent(const QString& 
     return book_.reprint(number, company);
 }
 
-ReceiptQuery::LateFeeTotals ReceiptQuery::lateFeesOf(Connection& conn, const Dataset& receipts) {
+LateFeeTotals ReceiptQuery::lateFeesOf(Connection& conn, const Dataset& receipts) {
     std::set<QString> numbers;
     for (int r = 0; r < receipts.recordCount(); ++r) numbers.insert(receipts.value(r, QStringLiteral("单据编号")).toString());
     LateFeeTotals t;

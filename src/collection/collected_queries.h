@@ -6,6 +6,7 @@
 // Periods are whole days: the first day from 00:00:00, the last day up to 23:59:59, since the
 // stored dates carry the time of collection. Totals are added in fen.
 #include "collection/receipts.h"
+#include "common/late_fee.h"
 #include "common/money.h"
 #include "common/outcome.h"
 
@@ -71,9 +72,6 @@ public:
     // What a reversal undid (no number when there was no current receipt).
     // The late fees charged with the receipts of the list (their 滞纳金 fee rows) and waived
     // (the record's 减免滞纳金 rows of them).
-    struct LateFeeTotals {
-        Money collected, waived;
-    };
     static LateFeeTotals lateFeesOf(Connection& conn, const Dataset& receipts);
 
     struct Reversed {

@@ -495,12 +495,24 @@ void FeeCollection::writeLateFee(const QString& number, const QString& now, Stat
     if (!charged.isZero()) {
         // Its own paid fee row under the receipt, dated the day it was charged, and its bill line.
         const QString day = now.left(10);
+        // The estate and building of the rows it was charged on, so that it counts where they do.
+        QString estate, building;
+        {
+            Statement place(conn, QStringLiteral("select [所属小区],[所属楼宇] from [物业费明细] where [单据编号]=:djbh"));
+            place.bind(QStringLiteral("djbh"), number);
+            if (place.step()) {
+                estate = place.value(0).toString();
+                building = place.value(1).toString();
+            }
+        }
         runSql(conn,
-               QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],[单位价格],"
+               QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],[单位价格],"
                               "[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],"
-                              "[是否已缴],[交费日期],[单据编号]) values(:mph,:yzxm,:fxmc,'',1,1,:dwjg,1,1,1,:yjfy,:rq,:rq,:rq,'',"
+                              "[是否已缴],[交费日期],[单据编号]) values(:ssxq,:ssly,:mph,:yzxm,:fxmc,'',1,1,:dwjg,1,1,1,:yjfy,:rq,:rq,:rq,'',"
                               ":jlr,:sfyj,:jfrq,:djbh)"),
-               {{"mph", f_.houseNumber},
+               {{"ssxq", estate},
+                {"ssly", building},
+                {"mph", f_.houseNumber},
                 {"yzxm", f_.ownerName},
                 {"fxmc", kLateFeeItem},
                 {"dwjg", charged.toDouble()},

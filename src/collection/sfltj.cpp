@@ -1,5 +1,8 @@
 #include "collection/sfltj.h"
 
+#include "collection/late_fee_totals.h"
+#include "storage/zavuriDM.h"
+
 #include "common/dates.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"
@@ -125,9 +128,13 @@ void TsfltjForm::compute() {
         logic_.fillLists();
         const Amounts& t = logic_.total();
         const QString rate = t.rateText();
-        totals_->setText(QStringLiteral("合计　应收金额：%1　实收金额：%2　优惠金额：%3　欠费金额：%4　收费率：%5")
-                             .arg(t.billed.toString(), t.collected().toString(), t.discount.toString(),
-                                  t.outstanding().toString(), rate.isEmpty() ? QStringLiteral("—") : rate));
+        QString text = QStringLiteral("合计　应收金额：%1　实收金额：%2　优惠金额：%3　欠费金额：%4　收费率：%5")
+                           .arg(t.billed.toString(), t.collected().toString(), t.discount.toString(),
+                                t.outstanding().toString(), rate.isEmpty() ? QStringLiteral("—") : rate);
+        const LateFeeTotals late = lateFeesInScope(logic_.dm().mainADOC, scope);
+        if (!late.collected.isZero() || !late.waived.isZero())
+            text += QStringLiteral("　滞纳金：收取 %1　减免 %2").arg(late.collected.toString(), late.waived.toString());
+        totals_->setText(text);
     });
 }
 

@@ -20,6 +20,11 @@ struct LateFeeRule {
     double capPercent = 100;  // 封顶（%）of the fee; above 100 or not above 0 counts as 100
 };
 
+// Late fees charged (the 滞纳金 fee rows) and waived (the record's 减免滞纳金 rows).
+struct LateFeeTotals {
+    Money collected, waived;
+};
+
 // The late fee of a fee of `fee` due by `deadline`, paid on `payDay`. Nothing without a deadline,
 // for a fee that is not above zero, or within the grace days.
 Money lateFeeFor(Money fee, const QDate& deadline, const QDate& payDay, const LateFeeRule& rule);

@@ -2,6 +2,7 @@
 // a fee row of their own, waivable with a reason, and on record.
 #include "collection/collected_queries.h"
 #include "collection/fee_collection.h"
+#include "collection/late_fee_totals.h"
 #include "reports/report_form.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
@@ -188,7 +189,7 @@ TEST_F(LateFeeCollectionTest, TheDailyReportPrintsTheLateFeesCollectedAndWaived)
     c.pay(QStringLiteral("青禾"));
     ReceiptQuery q(*db.dm);
     q.openWindow(QDate(2024, 3, 15), QDate(2024, 3, 15));
-    const ReceiptQuery::LateFeeTotals late = ReceiptQuery::lateFeesOf(conn(), *q.receipts());
+    const LateFeeTotals late = ReceiptQuery::lateFeesOf(conn(), *q.receipts());
     EXPECT_EQ(late.collected, yuan("0.50"));
     EXPECT_EQ(late.waived, yuan("0.40"));
     TsfrbbreportForm report;
@@ -201,6 +202,33 @@ TEST_F(LateFeeCollectionTest, TheDailyReportPrintsTheLateFeesCollectedAndWaived)
     // A list filtered to another operator's receipts counts none of them.
     q.query(QDate(2024, 3, 15), QDate(2024, 3, 15), QStringLiteral("李出纳"), ReceiptQuery::allMethods(), {});
     EXPECT_EQ(ReceiptQuery::lateFeesOf(conn(), *q.receipts()).collected, Money());
+}
+
+TEST_F(LateFeeCollectionTest, TheCollectionRateCountsTheLateFeesOfItsScope) {
+    saveLateFeeRule(conn(), QStringLiteral("物业费"), {0.5, 0, 100});
+    exec(QStringLiteral("update [物业费明细] set [所属小区]='东苑',[所属楼宇]='1号楼'"));
+    FeeCollection c(*db.dm);
+    c.prepare();
+    c.loadHouse(QStringLiteral("01-101"));
+    ASSERT_TRUE(c.waiveLateFee(yuan("0.40"), QStringLiteral("老人")).ok);
+    const QString number = c.pay(QStringLiteral("青禾")).receiptNumber;
+    // The late-fee row stands where the rows it was charged on do.
+    EXPECT_EQ(rows(QStringLiteral("select [所属小区],[所属楼宇] from [物业费明细] where [费项名称]='滞纳金' and [单据编号]=:n"),
+                   {{"n", number}}),
+              QStringList{QStringLiteral("东苑|1号楼")});
+    struct Case {
+        const char *from, *to, *estate, *collected, *waived;
+    };
+    for (const Case& k : {Case{"2024-03-01", "2024-03-31", "", "0.50", "0.40"},
+                          Case{"2024-03-15", "2024-03-15", "东苑", "0.50", "0.40"},
+                          Case{"2024-03-01", "2024-03-31", "西苑", "0.00", "0.00"},
+                          Case{"2024-03-16", "2024-03-31", "", "0.00", "0.00"}}) {
+        SCOPED_TRACE(std::string(k.from) + k.estate);
+        const LateFeeTotals t = lateFeesInScope(conn(), {QString::fromUtf8(k.from), QString::fromUtf8(k.to),
+                                                         QString::fromUtf8(k.estate), {}});
+        EXPECT_EQ(t.collected, yuan(k.collected));
+        EXPECT_EQ(t.waived, yuan(k.waived));
+    }
 }
 
 TEST_F(LateFeeCollectionTest, RulesAreCheckedAndARateOfZeroRemovesOne) {
