@@ -6,6 +6,7 @@
 #include "common/stale_write.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "common/late_fee.h"
 #include "common/money.h"
 #include "estate/estate_lookups.h"
 #include "estate/house_account.h"
@@ -78,6 +79,11 @@ QString ReceiptBook::reverse(const QString& receiptNumber, const QString& reason
     // The receipt and its lines stay on record as voided, before the fee rows let go of them;
     // the number stays in its register (收款单号 / 收款其它单号), so it is never issued again.
     voidReceipt(conn, receiptNumber, reason);
+    // A late fee belongs to the payment it was charged with: it goes with it (the voided lines keep
+    // it) and is worked out afresh when the fees are paid again, never left owing as a fee.
+    if (receiptNumber.contains(QStringLiteral("SF")))
+        runSql(conn, QStringLiteral("delete from [物业费明细] where [单据编号]=:djbh and [费项名称]=:fxmc"),
+               {{"djbh", receiptNumber}, {"fxmc", kLateFeeItem}});
     runSql(conn,
            QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,[单据编号]=:djbh1 "
                           "where [单据编号]=:djbh"),

@@ -3,7 +3,8 @@
 // again, or undo it.
 //
 // Reversal asks for a reason. It keeps the receipt with its lines as a voided receipt
-// (作废收款单 / 作废收款单明细), makes every fee row the receipt paid unpaid again, gives a "预收款"
+// (作废收款单 / 作废收款单明细), removes the late fee it charged, makes every other fee row the
+// receipt paid unpaid again, gives a "预收款"
 // payment back to the house balance and removes the receipt from 收款单, all in one transaction.
 // The number stays in its register, so the next number of the day never repeats it.
 #include "common/money.h"

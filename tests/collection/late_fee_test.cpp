@@ -2,6 +2,7 @@
 // a fee row of their own, waivable with a reason, and on record.
 #include "collection/collected_queries.h"
 #include "collection/fee_collection.h"
+#include "collection/receipts.h"
 #include "collection/late_fee_totals.h"
 #include "reports/report_form.h"
 #include "common/current_operator.h"
@@ -229,6 +230,28 @@ TEST_F(LateFeeCollectionTest, TheCollectionRateCountsTheLateFeesOfItsScope) {
         EXPECT_EQ(t.collected, yuan(k.collected));
         EXPECT_EQ(t.waived, yuan(k.waived));
     }
+}
+
+TEST_F(LateFeeCollectionTest, AReversalTakesTheLateFeeAwayAndAPaymentAgainWorksItOutAfresh) {
+    saveLateFeeRule(conn(), QStringLiteral("物业费"), {0.5, 0, 100});
+    QString number;
+    {
+        FeeCollection c(*db.dm);
+        c.prepare();
+        c.loadHouse(QStringLiteral("01-101"));
+        number = c.pay(QStringLiteral("青禾")).receiptNumber;
+    }
+    ReceiptBook(*db.dm).reverse(number, QStringLiteral("收错了"));
+    EXPECT_TRUE(rows(QStringLiteral("select [编号] from [物业费明细] where [费项名称]='滞纳金'")).isEmpty());
+    EXPECT_EQ(rows(QStringLiteral("select [费用金额] from [作废收款单明细] where [单据编号]=:n and [费项名称]='滞纳金'"),
+                   {{"n", number}}),
+              QStringList{QStringLiteral("0.90")});
+    setTodayForTesting(QDate(2024, 3, 20));  // five days later: 20 days late
+    FeeCollection again(*db.dm);
+    again.prepare();
+    again.loadHouse(QStringLiteral("01-101"));
+    EXPECT_EQ(again.workList()->recordCount(), 3);  // the three fees, no late fee owing
+    EXPECT_EQ(again.figures().lateFee, yuan("1.20"));
 }
 
 TEST_F(LateFeeCollectionTest, RulesAreCheckedAndARateOfZeroRemovesOne) {
