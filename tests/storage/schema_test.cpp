@@ -1,3 +1,4 @@
+#include "storage/audit_chain.h"
 #include "storage/connection.h"
 #include "storage/errors.h"
 #include "storage/field_kind.h"
@@ -256,5 +257,43 @@ TEST_F(SchemaTest, AnOlderFileGainsTheMoneyRecordAndItsRightOnce) {
         while (right.step()) rights << right.value(0).toString();
         EXPECT_EQ(rights, QStringList{QStringLiteral("0")});
         schema::setVersion(conn, 4);
+    }
+}
+
+TEST_F(SchemaTest, AVersionFiveMoneyRecordGainsItsChainAndTheVoidedVouchersOnce) {
+    // The money record as version 5 had it: no 校验码 column; two rows written then.
+    schema::Table old = *schema::findTable(QStringLiteral("操作日志"));
+    ASSERT_EQ(old.fields.back().name, QStringLiteral("校验码"));
+    old.fields.pop_back();
+    conn.exec(QStringLiteral("drop table [操作日志]"));
+    conn.exec(schema::createTableSql(old));
+    conn.exec(QStringLiteral("drop table [作废预收款]"));
+    for (const char* detail : {"甲", "乙"}) {
+        Statement add(conn, QStringLiteral("insert into [操作日志] ([操作时间],[操作人员],[工作站],[操作类型],[门牌号],[单据编号],"
+                                           "[变更前金额],[变更后金额],[说明]) values('2024-03-15 09:00:00','王会计','柜台1',"
+                                           "'收款','01-101','SF2403150001',0,120.05,:sm)"));
+        add.bind(QStringLiteral("sm"), QString::fromUtf8(detail));
+        add.exec();
+    }
+    schema::setVersion(conn, 5);
+    for (int round = 0; round < 2; ++round) {  // a second run over an upgraded file changes nothing
+        SCOPED_TRACE(round);
+        schema::upgrade(conn);
+        EXPECT_EQ(schema::version(conn), schema::kVersion);
+        EXPECT_EQ(tableInfo(conn, QStringLiteral("操作日志")).size(), old.fields.size() + 1);
+        EXPECT_EQ(tableInfo(conn, QStringLiteral("作废预收款")).size(),
+                  schema::findTable(QStringLiteral("作废预收款"))->fields.size());
+        QString head;
+        EXPECT_FALSE(firstAuditChainBreak(conn, &head).has_value());
+        // The chain as the program writes it: the second row follows the first.
+        const QString first = auditChainHash({}, {QStringLiteral("2024-03-15 09:00:00"), QStringLiteral("王会计"),
+                                                  QStringLiteral("柜台1"), QStringLiteral("收款"), QStringLiteral("01-101"),
+                                                  QStringLiteral("SF2403150001"), QStringLiteral("0"),
+                                                  QStringLiteral("12005"), QStringLiteral("甲")});
+        EXPECT_EQ(head, auditChainHash(first, {QStringLiteral("2024-03-15 09:00:00"), QStringLiteral("王会计"),
+                                               QStringLiteral("柜台1"), QStringLiteral("收款"), QStringLiteral("01-101"),
+                                               QStringLiteral("SF2403150001"), QStringLiteral("0"),
+                                               QStringLiteral("12005"), QStringLiteral("乙")}));
+        schema::setVersion(conn, 5);
     }
 }
