@@ -1,5 +1,7 @@
 #include "collection/collection_rate.h"
 
+#include "collection/late_fee_totals.h"
+
 #include "common/dates.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -378,6 +380,9 @@ bool CollectionRateReport::fillRateReport(report::ReportForm& form, bool perBuil
     form.setCaptionValue(QStringLiteral("统计范围："), scopeText());
     form.setCaptionValue(QStringLiteral("打印日期："), todayText());
     form.setCaptionValue(QStringLiteral("合计收费率："), total_.rateText());
+    const LateFeeTotals late = lateFeesInScope(dm_.mainADOC, scope_);
+    form.setCaptionValue(QStringLiteral("滞纳金："), QStringLiteral("收取 %1 元，减免 %2 元").arg(late.collected.toString(),
+                                                                                            late.waived.toString()));
     form.setRecordCount(ds->recordCount());
     if (perBuilding) form.setColumn(0, QStringLiteral("楼宇名称"), QStringLiteral("楼宇名称"));
     return true;

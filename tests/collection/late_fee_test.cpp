@@ -230,6 +230,18 @@ TEST_F(LateFeeCollectionTest, TheCollectionRateCountsTheLateFeesOfItsScope) {
         EXPECT_EQ(t.collected, yuan(k.collected));
         EXPECT_EQ(t.waived, yuan(k.waived));
     }
+    // The printed collection rate carries them too.
+    CollectionRateReport rate(*db.dm);
+    rate.compute({QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), {}, {}}, QStringLiteral("2024-03-31"));
+    rate.fillLists();
+    TsfltjreportForm report;
+    ASSERT_TRUE(rate.fillRateReport(report, false));
+    QStringList texts;
+    for (const auto& page : report.render().pages)
+        for (const report::DrawItem& item : page)
+            if (item.kind == report::DrawItem::Kind::Text) texts << item.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("滞纳金：收取 0.50 元，减免 0.40 元"))) << texts.join('|').toStdString();
+    rate.closeLists();
 }
 
 TEST_F(LateFeeCollectionTest, AReversalTakesTheLateFeeAwayAndAPaymentAgainWorksItOutAfresh) {
