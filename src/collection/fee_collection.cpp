@@ -203,21 +203,30 @@ void FeeCollection::recomputeSelection() {
     Dataset* ds = workList();
     f_.selectedCount = 0;
     f_.selectedTotal = Money();
-    f_.lateFee = Money();
-    const QDate day = today();
     if (ds->isOpen()) {
         for (int r = 0; r < ds->recordCount(); ++r) {
             if (!isTicked(r)) continue;
             ++f_.selectedCount;
             f_.selectedTotal += rowAmount(r);
-            const auto rule = lateFeeRules_.find(ds->value(r, QStringLiteral("费项名称")).toString());
-            if (rule == lateFeeRules_.end()) continue;
-            const QDate deadline = QDate::fromString(ds->value(r, QStringLiteral("交费限期")).toString().left(10),
-                                                     QStringLiteral("yyyy-MM-dd"));
-            f_.lateFee += lateFeeFor(rowAmount(r), deadline, day, rule->second);
         }
     }
+    f_.lateFee = lateFeeOn(today());
     resetAmounts();
+}
+
+Money FeeCollection::lateFeeOn(const QDate& day) const {
+    Dataset* ds = workList();
+    Money total;
+    if (!ds->isOpen() || lateFeeRules_.empty()) return total;
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        if (!isTicked(r)) continue;
+        const auto rule = lateFeeRules_.find(ds->value(r, QStringLiteral("费项名称")).toString());
+        if (rule == lateFeeRules_.end()) continue;
+        const QDate deadline = QDate::fromString(ds->value(r, QStringLiteral("交费限期")).toString().left(10),
+                                                 QStringLiteral("yyyy-MM-dd"));
+        total += lateFeeFor(rowAmount(r), deadline, day, rule->second);
+    }
+    return total;
 }
 
 void FeeCollection::resetAmounts() {
@@ -408,6 +417,13 @@ PaymentResult FeeCollection::pay(const QString& company) {
     const QDateTime moment = currentMoment();
     const QString now = momentText(moment);
     const QDate day = moment.date();
+
+    // The late fee shown was worked out for the day it was shown; a payment saved on a later day
+    // (past midnight) must not charge a figure the operator did not see.
+    if (lateFeeOn(day) != f_.lateFee) {
+        recomputeSelection();
+        throw AppError(QStringLiteral("日期已变，滞纳金已重新计算为 %1 元，请核对应收金额后再收款！").arg(f_.lateFee.toString()));
+    }
 
     PaymentResult result;
     result.houseNumber = f_.houseNumber;

@@ -17,6 +17,7 @@
 #include "common/money.h"
 #include "common/outcome.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -154,6 +155,7 @@ private:
     void recomputeOwed();
     void recomputeSelection();
     void resetAmounts();
+    Money lateFeeOn(const QDate& day) const;  // the ticked rows' late fee as of that day
     // Inside pay(): the late fee's paid row, bill line and record rows.
     void writeLateFee(const QString& number, const QString& now, Statement& line);
     void applyFilter();

@@ -266,6 +266,24 @@ TEST_F(LateFeeCollectionTest, AReversalTakesTheLateFeeAwayAndAPaymentAgainWorksI
     EXPECT_EQ(again.figures().lateFee, yuan("1.20"));
 }
 
+TEST_F(LateFeeCollectionTest, APaymentSavedOnALaterDayThanItsLateFeeIsRefusedAndShownAfresh) {
+    saveLateFeeRule(conn(), QStringLiteral("物业费"), {0.5, 0, 100});
+    FeeCollection c(*db.dm);
+    c.prepare();
+    c.loadHouse(QStringLiteral("01-101"));
+    ASSERT_EQ(c.figures().lateFee, yuan("0.90"));
+    setTodayForTesting(QDate(2024, 3, 16));  // saved after midnight
+    try {
+        c.pay(QStringLiteral("青禾"));
+        ADD_FAILURE() << "charged a late fee the operator did not see";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("日期已变，滞纳金已重新计算为 0.96 元，请核对应收金额后再收款！"));
+    }
+    EXPECT_TRUE(rows(QStringLiteral("select [编号] from [收款单]")).isEmpty());
+    EXPECT_EQ(c.figures().lateFee, yuan("0.96"));  // 120.00 × 0.5‰ × 16
+    EXPECT_FALSE(c.pay(QStringLiteral("青禾")).receiptNumber.isEmpty());
+}
+
 TEST_F(LateFeeCollectionTest, RulesAreCheckedAndARateOfZeroRemovesOne) {
     EXPECT_THROW(saveLateFeeRule(conn(), QStringLiteral("物业费"), {-1, 0, 100}), AppError);
     EXPECT_THROW(saveLateFeeRule(conn(), QStringLiteral("物业费"), {1, -1, 100}), AppError);
