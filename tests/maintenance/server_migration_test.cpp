@@ -1,5 +1,7 @@
 // Moving an office's file to the database server: everything or nothing, checked table by table.
 #include "maintenance/server_migration.h"
+#include "common/audit_log.h"
+#include "storage/audit_chain.h"
 #include "register/demo_register.h"
 #include "storage/connection.h"
 #include "storage/errors.h"
@@ -81,6 +83,29 @@ TEST_F(ServerMigration, ARowTheServerCannotTakeCancelsTheWholeCopy) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("迁移已取消")));
     }
     EXPECT_EQ(publicTables(server), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ServerMigration, TheMoneyRecordsChainHoldsOnTheServerAndGoesOn) {
+    // Amounts that a binary double and a server numeric print differently: the chain reads fen.
+    recordAudit(file, {audit_op::kPayment, QStringLiteral("A"), QStringLiteral("SF2612210001"), Money(),
+                       *Money::parse(QStringLiteral("99.99")), QStringLiteral("收款方式：现金")});
+    recordAudit(file, {audit_op::kDiscount, QStringLiteral("A"), QStringLiteral("SF2612210001"),
+                       *Money::parse(QStringLiteral("100.10")), *Money::parse(QStringLiteral("99.99")), {}});
+    QString fileHead;
+    ASSERT_FALSE(firstAuditChainBreak(file, &fileHead).has_value());
+    migrateToServer(file, server);
+    QString serverHead;
+    EXPECT_FALSE(firstAuditChainBreak(server, &serverHead).has_value());
+    EXPECT_EQ(serverHead, fileHead);
+    recordAudit(server, {audit_op::kReversal, QStringLiteral("A"), QStringLiteral("SF2612210001"),
+                         *Money::parse(QStringLiteral("99.99")), Money(), QStringLiteral("原因：收错")});
+    QString after;
+    EXPECT_FALSE(firstAuditChainBreak(server, &after).has_value());
+    EXPECT_NE(after, serverHead);
 }
 
 }  // namespace
