@@ -10,6 +10,8 @@
 // to write, and with this engine that, not the disk, bounds a compaction: ReadEveryPage reads
 // each page of the large file once (quick_check) and BackupEveryPage copies it page by page
 // through the engine (each page decrypted once and encrypted once), the floor to compare with.
+#include "plain_copy.h"
+
 #include "maintenance/database_files.h"
 #include "storage/connection.h"
 #include "storage/database_file.h"
@@ -78,18 +80,10 @@ BigFile& bigFile() {
     return *file;
 }
 
-void plainCopy(const QString& from, const QString& to) {
-    QFile::remove(to);
-    QFile::copy(from, to);
-    const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY);
-    ::fsync(fd);
-    ::close(fd);
-}
-
 void PlainCopy(benchmark::State& state) {
     BigFile& f = bigFile();
     const QString to = f.dir.filePath(QStringLiteral("copy.qhd"));
-    for (auto _ : state) plainCopy(f.path, to);
+    for (auto _ : state) bench::plainCopy(f.path, to);
     QFile::remove(to);
     state.counters["MB"] = double(QFileInfo(f.path).size()) / 1048576.0;
 }
@@ -102,7 +96,7 @@ void CompactNow(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         dm.closeDatabase();
-        plainCopy(f.path, db);
+        bench::plainCopy(f.path, db);
         dm.openDatabase(db, kKey);
         state.ResumeTiming();
         const Outcome outcome = files.compact();

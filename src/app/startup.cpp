@@ -4,6 +4,7 @@
 #include "app/window_size_file.h"
 #include "app/commands.h"
 #include "app/dashboard.h"
+#include "app/exit_backup_window.h"
 #include "app/login.h"
 #include "app/main_form.h"
 #include "app/pictures.h"
@@ -141,10 +142,15 @@ void QingheProgram::onLoggedIn() {
 
 void QingheProgram::onExitConfirmed() {
     // The connection closes before the file is copied. A backup folder that cannot be made is
-    // passed over silently; a copy that fails is said, and the day's earlier copy stays.
+    // passed over silently; a copy that fails is said, and the day's earlier copy stays. The copy
+    // is the quick one (bytes compared with the file); the nightly backup checks every page.
     dm_->closeDatabase();
     try {
-        const AutoBackupReport r = runAutoBackup(databasePath(), resolveDatabaseKey(databasePath()), backupDir(), today());
+        ExitBackupWindow progress;
+        progress.showNow();
+        const AutoBackupReport r = runExitBackup(databasePath(), resolveDatabaseKey(databasePath()), backupDir(), today(),
+                                                 [&progress](int percent) { progress.setPercent(percent); });
+        progress.hide();
         if (r.result == BackupResult::CopyFailed)
             ui::showWarning(main_.get(), QStringLiteral("自动备份失败：") + r.message +
                                              (QFileInfo::exists(r.file) ? QStringLiteral("\n之前的备份保留不变。") : QString()));

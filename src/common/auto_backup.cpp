@@ -52,12 +52,22 @@ AutoBackupReport runDailyBackup(const QString& backupDir, const QDate& today,
     return report;
 }
 
+static QString missingFile(const QString& dbPath) {
+    return QFileInfo(dbPath).isFile() ? QString() : QStringLiteral("找不到数据库文件：") + dbPath;
+}
+
 AutoBackupReport runAutoBackup(const QString& dbPath, const QByteArray& key, const QString& backupDir,
                                const QDate& today) {
     return runDailyBackup(
-        backupDir, today,
-        [&] { return QFileInfo(dbPath).isFile() ? QString() : QStringLiteral("找不到数据库文件：") + dbPath; },
+        backupDir, today, [&] { return missingFile(dbPath); },
         [&](const QString& target) { backupDatabaseFile(dbPath, key, target); });
+}
+
+AutoBackupReport runExitBackup(const QString& dbPath, const QByteArray& key, const QString& backupDir,
+                               const QDate& today, const CopyProgress& progress) {
+    return runDailyBackup(
+        backupDir, today, [&] { return missingFile(dbPath); },
+        [&](const QString& target) { snapshotDatabaseFile(dbPath, key, target, progress); });
 }
 
 int pruneAutoBackups(const QString& backupDir, const QDate& today) {

@@ -3,6 +3,8 @@
 // copy of the database into the backup folder, one file per day ("home" + yymmdd + ".qhb"), then
 // removal of copies older than 30 days. The copy is a consistent snapshot, checked before it
 // replaces the day's earlier copy (common/database_copy.h). Nothing throws.
+#include "common/database_copy.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -25,6 +27,13 @@ QString autoBackupFileName(const QDate& date);  // "home240305.qhb"
 // of failures never empties the folder.
 AutoBackupReport runAutoBackup(const QString& dbPath, const QByteArray& key, const QString& backupDir,
                                const QDate& today);
+
+// The backup at the program's exit: the same, but the copy is the file's bytes taken under a read
+// transaction and compared with the file (snapshotDatabaseFile), at about the speed of a plain
+// copy; every page of a copy is checked by the nightly `backup --auto`. `progress` hears the share
+// done.
+AutoBackupReport runExitBackup(const QString& dbPath, const QByteArray& key, const QString& backupDir,
+                               const QDate& today, const CopyProgress& progress = {});
 
 // The same frame for any way of copying: makes the folder, ends as SourceMissing when `missing`
 // gives a reason, runs `copy` into the day's file (an AppError from it is a failed copy), then

@@ -2,6 +2,7 @@
 
 #include "common/database_copy.h"
 #include "storage/connection.h"
+#include "storage/errors.h"
 #include "storage/statement.h"
 #include "support/test_db.h"
 
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -177,4 +180,125 @@ TEST_F(AutoBackupTest, FailuresKeepTheDaysEarlierCopyAndTheOldOnes) {
     EXPECT_TRUE(r.message.contains(QStringLiteral("同名的文件夹已存在"))) << r.message.toStdString();
     EXPECT_TRUE(QFile::exists(old));
     EXPECT_EQ(QDir(backupDir).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(AutoBackupTest, TheExitCopyTakesTheDaysPlaceAndPrunesLikeTheNightlyOne) {
+    ASSERT_TRUE(QDir().mkpath(backupDir));
+    const QString old = oldFile(QStringLiteral("home240101.qhb"), 64);
+    const QString todays = backupFile(QStringLiteral("home240305.qhb"));
+    writeFile(todays, "earlier exit today");
+    AutoBackupReport r = runExitBackup(dbPath, "not-the-key", backupDir, kToday);
+    EXPECT_EQ(r.result, BackupResult::CopyFailed);
+    EXPECT_EQ(readFile(todays), QByteArray("earlier exit today"));
+    EXPECT_TRUE(QFile::exists(old));
+
+    addEstate(QStringLiteral("A"));
+    int last = -1;
+    r = runExitBackup(dbPath, kTestDbKey, backupDir, kToday, [&](int percent) { last = percent; });
+    ASSERT_EQ(r.result, BackupResult::Done) << r.message.toStdString();
+    EXPECT_EQ(r.file, todays);
+    EXPECT_EQ(estates(todays), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(last, 100);
+    EXPECT_EQ(r.pruned, 1);
+    EXPECT_FALSE(QFile::exists(old));
+}
+
+// The quick copy taken at exit: the file's bytes under a read transaction, compared with the file
+// before they replace the day's copy.
+namespace {
+
+class DatabaseSnapshotTest : public AutoBackupTest {
+protected:
+    void SetUp() override {
+        AutoBackupTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(backupDir));
+    }
+    static void addEstate(Connection& conn, const QString& code) {
+        Statement st(conn, QStringLiteral("insert into [小区信息]([小区编号]) values(:b)"));
+        st.bind(QStringLiteral(":b"), code);
+        st.exec();
+    }
+    using AutoBackupTest::addEstate;
+    QStringList filesOut() const { return QDir(backupDir).entryList(QDir::Files | QDir::Hidden); }
+
+    QString target = backupFile(QStringLiteral("home240305.qhb"));
+};
+
+}  // namespace
+
+TEST_F(DatabaseSnapshotTest, TheCopyIsTheFileByteForByteReadableByItsOwnerOnly) {
+    addEstate(QStringLiteral("A"));
+    std::vector<int> said;
+    snapshotDatabaseFile(dbPath, kTestDbKey, target, [&](int percent) { said.push_back(percent); });
+    EXPECT_EQ(readFile(target), readFile(dbPath));
+    EXPECT_EQ(estates(target), QStringList{QStringLiteral("A")});
+    EXPECT_EQ(soundnessProblem(target, kTestDbKey), QString());
+    EXPECT_EQ(mode(target), 0600);
+    ASSERT_FALSE(said.empty());
+    EXPECT_TRUE(std::is_sorted(said.begin(), said.end()));
+    EXPECT_EQ(said.back(), 100);
+    EXPECT_EQ(filesOut(), QStringList{QStringLiteral("home240305.qhb")});  // no part left
+}
+
+TEST_F(DatabaseSnapshotTest, NoWriterCanCommitWhileTheCopyIsTaken) {
+    addEstate(QStringLiteral("A"));
+    Connection writer;
+    writer.open(dbPath, kTestDbKey);
+    writer.setBusyTimeout(50);
+    bool refused = false, asked = false;
+    snapshotDatabaseFile(dbPath, kTestDbKey, target, [&](int) {
+        if (asked) return;
+        asked = true;
+        try {
+            addEstate(writer, QStringLiteral("B"));
+        } catch (const DbError&) {
+            refused = true;
+        }
+    });
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(estates(target), QStringList{QStringLiteral("A")});
+    // Once the copy is taken the writer goes on as before.
+    addEstate(writer, QStringLiteral("B"));
+    EXPECT_EQ(estates(dbPath), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+}
+
+TEST_F(DatabaseSnapshotTest, ACopyThatDiffersFromTheFileNeverReplacesTheDaysCopy) {
+    writeFile(target, "earlier exit today");
+    // The part is spoilt after it was flushed and before it is compared with the file.
+    bool spoilt = false;
+    EXPECT_THROW(snapshotDatabaseFile(dbPath, kTestDbKey, target,
+                                      [&](int percent) {
+                                          if (spoilt || percent < 80) return;
+                                          for (const QString& name : filesOut())
+                                              if (name.endsWith(QStringLiteral(".part"))) {
+                                                  QFile part(QDir(backupDir).filePath(name));
+                                                  ASSERT_TRUE(part.open(QIODevice::ReadWrite));
+                                                  part.seek(2000);
+                                                  part.write("x", 1);
+                                                  spoilt = true;
+                                              }
+                                      }),
+                 AppError);
+    EXPECT_TRUE(spoilt);
+    EXPECT_EQ(readFile(target), QByteArray("earlier exit today"));
+    EXPECT_EQ(filesOut(), QStringList{QStringLiteral("home240305.qhb")});
+}
+
+TEST_F(DatabaseSnapshotTest, AWrongKeyOrAFileThatIsNoDatabaseLeavesTheDaysCopy) {
+    writeFile(target, "earlier exit today");
+    const QString garbage = data.filePath(QStringLiteral("garbage.qhd"));
+    writeFile(garbage, QByteArray(4096, 'g'));
+    EXPECT_THROW(snapshotDatabaseFile(dbPath, "not-the-key", target), AppError);
+    EXPECT_THROW(snapshotDatabaseFile(garbage, kTestDbKey, target), AppError);
+    EXPECT_EQ(readFile(target), QByteArray("earlier exit today"));
+    EXPECT_EQ(filesOut(), QStringList{QStringLiteral("home240305.qhb")});
+}
+
+TEST_F(DatabaseSnapshotTest, AFileInWriteAheadLogModeIsCopiedWithItsLastCommits) {
+    Connection conn;
+    conn.open(dbPath, kTestDbKey);
+    Statement(conn, QStringLiteral("PRAGMA journal_mode=WAL")).step();
+    addEstate(conn, QStringLiteral("W"));  // in the log, not yet in the file while conn is open
+    snapshotDatabaseFile(dbPath, kTestDbKey, target);
+    EXPECT_EQ(estates(target), QStringList{QStringLiteral("W")});
 }
