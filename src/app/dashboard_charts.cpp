@@ -3,6 +3,8 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "ui/form_support.h"
+#include "storage/connection.h"
+#include "storage/errors.h"
 #include "storage/zavuriDM.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -12,6 +14,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
@@ -43,7 +46,8 @@ QFont chartFont(int pt, bool bold = false) {
 
 }  // namespace
 
-DashboardCharts::DashboardCharts(TzavuriDMForm& dm, QWidget* parent) : QWidget(parent), dm_(dm) {
+DashboardCharts::DashboardCharts(TzavuriDMForm& dm, ConnectionOpener openAnother, QWidget* parent)
+    : QWidget(parent), dm_(dm), openAnother_(std::move(openAnother)) {
     setObjectName(QStringLiteral("DashboardCharts"));
     rateChart_ = new QChart;
     rateChart_->setTitle(QStringLiteral("近12个月收费率"));
@@ -70,6 +74,9 @@ DashboardCharts::DashboardCharts(TzavuriDMForm& dm, QWidget* parent) : QWidget(p
     stack_->addWidget(refusal_);
 
     auto* top = new QHBoxLayout;
+    note_ = new QLabel(QStringLiteral("正在计算……（图表为上次的结果）"), this);
+    note_->hide();
+    top->addWidget(note_);
     top->addStretch();
     for (const QString& caption : {QStringLiteral("刷新"), QStringLiteral("导出图片"), QStringLiteral("打印")}) {
         auto* b = new QPushButton(caption, this);
@@ -84,6 +91,11 @@ DashboardCharts::DashboardCharts(TzavuriDMForm& dm, QWidget* parent) : QWidget(p
     connect(button(QStringLiteral("刷新")), &QPushButton::clicked, this, &DashboardCharts::refresh);
     connect(button(QStringLiteral("导出图片")), &QPushButton::clicked, this, &DashboardCharts::savePicture);
     connect(button(QStringLiteral("打印")), &QPushButton::clicked, this, &DashboardCharts::print);
+}
+
+DashboardCharts::~DashboardCharts() {
+    // The figures still being read are let go with the page.
+    if (reader_.joinable()) reader_.join();
 }
 
 QPushButton* DashboardCharts::button(const QString& caption) const {
@@ -108,16 +120,79 @@ void DashboardCharts::refresh() {
         allowed_ = ui::checkPermission(dm_, currentOperator(), kRight).ok;
         stack_->setCurrentIndex(allowed_ ? 0 : 1);
         for (QPushButton* b : buttons_) b->setEnabled(allowed_);
-        months_.clear();
-        buildings_.clear();
-        if (allowed_) {
-            months_ = CollectionRateReport::monthlyRates(dm_, today(), 12);
-            CollectionRateReport ageing(dm_);
-            ageing.compute({QStringLiteral("0000-01-01"), QStringLiteral("9999-12-31"), {}, {}}, todayText());
-            buildings_ = ageing.ageingBuildings();
+        if (!allowed_) {
+            months_.clear();
+            buildings_.clear();
+            draw();
+            return;
         }
+        if (openAnother_) {
+            startReading();
+            return;
+        }
+        Figures figures = readFigures(dm_.mainADOC, today());
+        months_ = std::move(figures.months);
+        buildings_ = std::move(figures.buildings);
         draw();
     });
+}
+
+DashboardCharts::Figures DashboardCharts::readFigures(Connection& conn, const QDate& day) {
+    return {CollectionRateReport::monthlyRates(conn, day, 12), CollectionRateReport::buildingAgeing(conn, dateText(day))};
+}
+
+void DashboardCharts::startReading() {
+    if (computing_) {
+        again_ = true;
+        return;
+    }
+    if (reader_.joinable()) reader_.join();
+    Opener open = openAnother_();  // may refuse (no key): nothing has started then
+    computing_ = true;
+    note_->setText(QStringLiteral("正在计算……（图表为上次的结果）"));
+    note_->show();
+    reader_ = std::thread([this, day = today(), open = std::move(open)] {
+        Figures figures;
+        QString error;
+        try {
+            Connection conn;
+            open(conn);
+            figures = readFigures(conn, day);
+        } catch (const AppError& e) {
+            error = e.message();
+        } catch (const std::exception& e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, figures = std::move(figures), error]() mutable { figuresRead(std::move(figures), error); },
+            Qt::QueuedConnection);
+    });
+}
+
+void DashboardCharts::figuresRead(Figures figures, const QString& error) {
+    if (reader_.joinable()) reader_.join();
+    computing_ = false;
+    if (again_) {
+        again_ = false;
+        startReading();
+        return;
+    }
+    if (!error.isEmpty()) {
+        note_->setText(QStringLiteral("收费图表未能计算：") + error);
+        return;
+    }
+    note_->hide();
+    months_ = std::move(figures.months);
+    buildings_ = std::move(figures.buildings);
+    draw();
+}
+
+void DashboardCharts::waitUntilComputed() {
+    if (stale_) refresh();
+    while (computing_) {
+        if (reader_.joinable()) reader_.join();
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
 }
 
 void DashboardCharts::draw() {
@@ -207,7 +282,7 @@ QImage DashboardCharts::picture(const QSize& size) {
 }
 
 QString DashboardCharts::exportPng(const QString& path) {
-    if (stale_) refresh();
+    waitUntilComputed();
     if (!allowed_) return QStringLiteral("对不起，您无权查看收费率统计！");
     const QImage image = picture(QSize(1600, 600));
     if (!image.save(path, "PNG")) return QStringLiteral("图片文件“%1”无法写入！").arg(path);
@@ -215,7 +290,7 @@ QString DashboardCharts::exportPng(const QString& path) {
 }
 
 void DashboardCharts::paintPage(QPagedPaintDevice& device) {
-    if (stale_) refresh();
+    waitUntilComputed();
     device.setPageOrientation(QPageLayout::Landscape);
     QPainter p(&device);
     const QRect page = p.viewport();

@@ -3,9 +3,16 @@
 // a line, and what each building owes by age as stacked bars. It shows only to an operator with
 // the right 收费率统计, is redrawn when shown after money has changed, and is exported as a PNG
 // picture or printed on one landscape page.
+//
+// Given a way to open a connection of its own, the page reads its figures on a thread of its
+// own: the charts keep the last figures with a note "正在计算" until the new ones are there, and
+// the window never waits for the reading. Without one it reads them on the data module at once.
 #include "collection/collection_rate.h"
 
 #include <QWidget>
+
+#include <functional>
+#include <thread>
 
 class QChart;
 class QChartView;
@@ -14,17 +21,33 @@ class QPagedPaintDevice;
 class QPushButton;
 class QStackedWidget;
 class TzavuriDMForm;
+class Connection;
 
 class DashboardCharts : public QWidget {
     Q_OBJECT
 public:
-    explicit DashboardCharts(TzavuriDMForm& dm, QWidget* parent = nullptr);
+    // Opens a further connection on the data module's database, on the reading thread.
+    using Opener = std::function<void(Connection&)>;
+    // Called on the window's thread before each reading: the opener for it (with the place and
+    // key as they are now).
+    using ConnectionOpener = std::function<Opener()>;
+
+    explicit DashboardCharts(TzavuriDMForm& dm, ConnectionOpener openAnother = {}, QWidget* parent = nullptr);
+    ~DashboardCharts() override;
 
     // Money changed: the charts are redrawn now when shown, else the next time they are shown.
     void moneyChanged();
     // Reads the figures and redraws (or shows the refusal when the operator lacks the right).
+    // With a reading thread the figures follow when read; a refresh asked meanwhile reads them
+    // once more after that.
     void refresh();
     bool allowed() const { return allowed_; }
+    // Figures being read on the reading thread; the note says so.
+    bool computing() const { return computing_; }
+    QLabel* note() const { return note_; }
+    // Waits until the figures asked for are read and drawn (the picture and the printed page,
+    // which must show them).
+    void waitUntilComputed();
 
     QChart* rateChart() const { return rateChart_; }
     QChart* arrearsChart() const { return arrearsChart_; }
@@ -44,10 +67,22 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct Figures {
+        std::vector<collection_rate::MonthRate> months;
+        std::vector<collection_rate::AgeingRow> buildings;
+    };
+    static Figures readFigures(Connection& conn, const QDate& day);
+    void startReading();
+    void figuresRead(Figures figures, const QString& error);
     void draw();
     QImage picture(const QSize& size);
 
     TzavuriDMForm& dm_;
+    ConnectionOpener openAnother_;
+    std::thread reader_;
+    bool computing_ = false;
+    bool again_ = false;  // asked again while reading: read once more
+    QLabel* note_;
     bool stale_ = true;
     bool allowed_ = false;
     std::vector<collection_rate::MonthRate> months_;

@@ -6,8 +6,11 @@
 #include "app/main_form.h"
 #include "app/window_registry.h"
 #include "collection/sfltj.h"
+#include "common/db_key.h"
 #include "maintenance/dxcj.h"
 #include "maintenance/fsdx.h"
+#include "storage/connection.h"
+#include "storage/zavuriDM.h"
 #include "ui/modal.h"
 
 #include <QDialog>
@@ -24,7 +27,15 @@ void createCollectionRateWindows(AppContext& ctx, WindowRegistry& windows, Tfsdx
         ui::execModal(*dxcj);
     });
 
-    auto* charts = new DashboardCharts(ctx.dm);
+    // The charts read their figures on a connection of their own, away from the windows.
+    TzavuriDMForm& dm = ctx.dm;
+    auto* charts = new DashboardCharts(dm, [&dm]() -> DashboardCharts::Opener {
+        if (dm.mainADOC.isServer())
+            return [conninfo = dm.mainADOC.serverConninfo()](Connection& conn) { conn.openServer(conninfo); };
+        return [path = dm.mainADOC.path(), key = resolveDatabaseKey(dm.mainADOC.path())](Connection& conn) {
+            conn.open(path, key);
+        };
+    });
     ctx.dashboard.tabs()->addTab(charts, QStringLiteral("收费图表"));
     for (QDialog* w : moneyWindows)
         QObject::connect(w, &QDialog::finished, charts, &DashboardCharts::moneyChanged);

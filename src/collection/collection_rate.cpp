@@ -83,8 +83,11 @@ namespace {
 
 // An amount of a fee row in fen; the stored values are already rounded to the fen.
 #define QH_FEN "cast(round([应交费用]*100) as integer)"
+// The period's end is no way in (a range open to the past; the appended empty text keeps the
+// engine from the period-end index): read through it, a long period would be slower than reading
+// every row.
 #define QH_SCOPE                                                                                    \
-    "[上次日期]>=:day1 and [本次日期]<=:time2 and (:xq='' or [所属小区]=:xq) and (:ly='' or [所属楼宇]=:ly)"
+    "[上次日期]>=:day1 and [本次日期]||''<=:time2 and (:xq='' or [所属小区]=:xq) and (:ly='' or [所属楼宇]=:ly)"
 
 const char* const kAmountsSql =
     "select [所属小区],[所属楼宇],[费项名称],sum(" QH_FEN "),sum(case when [是否已缴]<>0 then " QH_FEN
@@ -128,6 +131,8 @@ using Key = std::tuple<QString, QString, QString>;  // estate, building, item
 QStringList collection_rate::statementTexts() {
     return {QString::fromUtf8(kAmountsSql), QString::fromUtf8(kDiscountSql), QString::fromUtf8(kAgeingSql)};
 }
+
+QString collection_rate::monthsStatementText() { return QString::fromUtf8(kMonthsSql); }
 
 CollectionRateReport::CollectionRateReport(TzavuriDMForm& dm) : dm_(dm) {
     const char* const sql[4] = {
@@ -248,20 +253,42 @@ void CollectionRateReport::readDiscounts(std::vector<Line>& lines) {
     }
 }
 
-void CollectionRateReport::readAgeing() {
-    houses_.clear();
-    buildings_.clear();
-    Statement st(dm_.mainADOC, QString::fromUtf8(kAgeingSql));
-    bindScope(st, scope_);
-    st.bind(QStringLiteral("asof"), asOf_);
+namespace {
+
+// The unpaid amounts of the scope per house and age as of asOf, in estate, building, house order.
+std::vector<AgeingRow> readHouseAgeing(Connection& conn, const Scope& scope, const QString& asOf) {
+    std::vector<AgeingRow> houses;
+    Statement st(conn, QString::fromUtf8(kAgeingSql));
+    bindScope(st, scope);
+    st.bind(QStringLiteral("asof"), asOf);
     while (st.step()) {
         const QString estate = st.value(0).toString(), building = st.value(1).toString();
         const QString house = st.value(2).toString();
-        if (houses_.empty() || houses_.back().house != house || houses_.back().building != building
-            || houses_.back().estate != estate)
-            houses_.push_back({estate, building, house, st.value(3).toString(), {}, {}});
-        houses_.back().ages[int(ageForDays(st.value(4).toLongLong()))] += Money::fromFen(st.value(5).toLongLong());
+        if (houses.empty() || houses.back().house != house || houses.back().building != building
+            || houses.back().estate != estate)
+            houses.push_back({estate, building, house, st.value(3).toString(), {}, {}});
+        houses.back().ages[int(ageForDays(st.value(4).toLongLong()))] += Money::fromFen(st.value(5).toLongLong());
     }
+    return houses;
+}
+
+// The houses' rows added up per building (they come in building order).
+std::vector<AgeingRow> buildingsOf(const std::vector<AgeingRow>& houses) {
+    std::vector<AgeingRow> buildings;
+    for (const AgeingRow& r : houses) {
+        if (buildings.empty() || buildings.back().estate != r.estate || buildings.back().building != r.building)
+            buildings.push_back({r.estate, r.building, {}, {}, {}, {}});
+        ++buildings.back().houseCount;
+        for (int a = 0; a < kAgeCount; ++a) buildings.back().ages[a] += r.ages[a];
+    }
+    return buildings;
+}
+
+}  // namespace
+
+void CollectionRateReport::readAgeing() {
+    houses_ = readHouseAgeing(dm_.mainADOC, scope_, asOf_);
+    buildings_.clear();
     if (houses_.empty()) return;
 
     // The owner and mobile on the house record now: the person a reminder goes to.
@@ -274,12 +301,11 @@ void CollectionRateReport::readAgeing() {
         if (!it->first.isEmpty()) r.owner = it->first;
         r.mobile = it->second;
     }
-    for (const AgeingRow& r : houses_) {
-        if (buildings_.empty() || buildings_.back().estate != r.estate || buildings_.back().building != r.building)
-            buildings_.push_back({r.estate, r.building, {}, {}, {}, {}});
-        ++buildings_.back().houseCount;
-        for (int a = 0; a < kAgeCount; ++a) buildings_.back().ages[a] += r.ages[a];
-    }
+    buildings_ = buildingsOf(houses_);
+}
+
+std::vector<AgeingRow> CollectionRateReport::buildingAgeing(Connection& conn, const QString& asOf) {
+    return buildingsOf(readHouseAgeing(conn, {QStringLiteral("0000-01-01"), QStringLiteral("9999-12-31"), {}, {}}, asOf));
 }
 
 AgeingRow CollectionRateReport::ageingTotal() const {
@@ -344,12 +370,16 @@ void CollectionRateReport::fillLists() {
 }
 
 std::vector<MonthRate> CollectionRateReport::monthlyRates(TzavuriDMForm& dm, QDate lastMonth, int months) {
+    return monthlyRates(dm.mainADOC, lastMonth, months);
+}
+
+std::vector<MonthRate> CollectionRateReport::monthlyRates(Connection& conn, QDate lastMonth, int months) {
     std::vector<MonthRate> out;
     if (months <= 0 || !lastMonth.isValid()) return out;
     const QDate last(lastMonth.year(), lastMonth.month(), 1);
     const QDate first = last.addMonths(-(months - 1));
     for (int i = 0; i < months; ++i) out.push_back({first.addMonths(i).toString(QStringLiteral("yyyy-MM")), {}, {}});
-    Statement st(dm.mainADOC, QString::fromUtf8(kMonthsSql));
+    Statement st(conn, QString::fromUtf8(kMonthsSql));
     st.bind(QStringLiteral("day1"), dateText(first));
     st.bind(QStringLiteral("day2"), dateText(last.addMonths(1).addDays(-1)) + QStringLiteral(" 23:59:59"));
     while (st.step()) {

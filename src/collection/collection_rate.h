@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class Connection;
 class Dataset;
 class TzavuriDMForm;
 
@@ -78,6 +79,8 @@ struct MonthRate {
 // The statements compute() runs (amounts, discounts, ageing), for measuring them beside the bare
 // engine. Parameters :day1, :time2, :xq, :ly and :asof.
 QStringList statementTexts();
+// The statement of the twelve months of the charts (parameters :day1, :day2).
+QString monthsStatementText();
 
 }  // namespace collection_rate
 
@@ -124,6 +127,11 @@ public:
     // The collection rate of the months ending with lastMonth, oldest first: fee rows counted
     // in the month their period ends ([本次日期]); billed and settled as above.
     static std::vector<collection_rate::MonthRate> monthlyRates(TzavuriDMForm& dm, QDate lastMonth, int months);
+    static std::vector<collection_rate::MonthRate> monthlyRates(Connection& conn, QDate lastMonth, int months);
+    // What each building owes by age as of asOf, over every unpaid row (the per-building ageing
+    // of compute() over all dates, without the rest of the report), on any connection: the
+    // charts page reads it on a connection of its own.
+    static std::vector<collection_rate::AgeingRow> buildingAgeing(Connection& conn, const QString& asOf);
 
 private:
     void readAmounts();

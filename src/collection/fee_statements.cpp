@@ -231,9 +231,11 @@ Dataset* FeeSummary::datasetFor(Method m) const {
 
 QString FeeSummary::statementFor(Method m, Status s, bool byItem) {
     const bool paid = s == Status::Paid;
-    // The item is a condition of the statement, so only its rows are read and grouped.
+    // The item is a condition of the statement, so only its rows are read and grouped. It is no
+    // way in (the appended empty text keeps the engine from its index, on the server as well):
+    // the item's rows of every year would be read to find the period's.
     const QString where = QString::fromUtf8(paid ? kPaidWhere : kUnpaidWhere)
-                          + (byItem ? QStringLiteral(" and [费项名称]=:fxmc") : QString());
+                          + (byItem ? QStringLiteral(" and [费项名称]||''=:fxmc") : QString());
     QString sql;
     switch (m) {
     case Method::Rows:

@@ -216,6 +216,9 @@ std::vector<Index> buildIndexes() {
         // (the unpaid summaries).
         index("物业费明细", {"是否已缴", "交费限期"}),
         index("物业费明细", {"是否已缴", "上次日期"}),
+        // Rows by the month their period ends, with what the collection rate of a month needs
+        // (the charts' twelve months read the index alone).
+        index("物业费明细", {"本次日期", "是否已缴", "应交费用"}),
         index("物业公摊费", {"档案名称"}),
         index("收款单", {"单据编号"}, true),
         index("收款单", {"收费日期"}),
@@ -346,6 +349,13 @@ void setVersion(Connection& conn, int version) {
 
 namespace {
 
+// The index's statement for a file that may have it already.
+QString createMissingIndexSql(const Index& i) {
+    QString sql = createIndexSql(i);
+    sql.replace(QStringLiteral("INDEX ["), QStringLiteral("INDEX IF NOT EXISTS ["));
+    return sql;
+}
+
 // Version 2: each daily number series is unique in the table that holds it, so two counters
 // can never store the same number.
 void makeNumbersUnique(Connection& conn) {
@@ -378,9 +388,7 @@ void addPaidStateIndexes(Connection& conn) {
     conn.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_物业费明细_门牌号]"));
     for (const Index& i : indexes()) {
         if (i.table != QStringLiteral("物业费明细")) continue;
-        QString sql = createIndexSql(i);
-        sql.replace(QStringLiteral("INDEX ["), QStringLiteral("INDEX IF NOT EXISTS ["));
-        conn.exec(sql);
+        conn.exec(createMissingIndexSql(i));
     }
 }
 
@@ -391,11 +399,7 @@ void addTable(Connection& conn, const QString& name) {
     if (!has.step()) conn.exec(createTableSql(*findTable(name)));
     has.reset();
     for (const Index& i : indexes())
-        if (i.table == name) {
-            QString sql = createIndexSql(i);
-            sql.replace(QStringLiteral("INDEX ["), QStringLiteral("INDEX IF NOT EXISTS ["));
-            conn.exec(sql);
-        }
+        if (i.table == name) conn.exec(createMissingIndexSql(i));
 }
 
 // Version 4: the money record 操作日志, the voided receipts, and the right to read the record:
@@ -481,10 +485,18 @@ static void keepVoidedDocuments(Connection& conn) {
     addRight(conn, QStringLiteral("系统维护"), QStringLiteral("催缴短信记录"));
 }
 
+// Version 7: the fee rows' index by the day their period ends.
+static void addPeriodEndIndex(Connection& conn) {
+    for (const Index& i : indexes())
+        if (i.table == QStringLiteral("物业费明细") && i.columns.first() == QStringLiteral("本次日期"))
+            conn.exec(createMissingIndexSql(i));
+}
+
 // Steps from older versions, by the version they start from. Version 1 is the first one.
 static const std::vector<UpgradeStep>& upgradeSteps() {
     static const std::vector<UpgradeStep> steps{
-        {1, makeNumbersUnique}, {2, addPaidStateIndexes}, {3, addCollectionRate}, {4, addAuditLog}, {5, keepVoidedDocuments}};
+        {1, makeNumbersUnique}, {2, addPaidStateIndexes}, {3, addCollectionRate},
+        {4, addAuditLog},       {5, keepVoidedDocuments}, {6, addPeriodEndIndex}};
     return steps;
 }
 

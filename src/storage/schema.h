@@ -19,7 +19,7 @@ class Connection;
 
 namespace schema {
 
-inline constexpr int kVersion = 6;
+inline constexpr int kVersion = 7;
 
 struct Field {
     QString name;

@@ -13,7 +13,11 @@
 #include <QLineSeries>
 #include <QPdfWriter>
 #include <QStackedBarSeries>
+#include <QLabel>
+#include <QSemaphore>
 #include <QTemporaryDir>
+
+#include <atomic>
 
 namespace {
 
@@ -56,7 +60,22 @@ protected:
         return v;
     }
 
+    // A page reading on a connection of its own, each reading held until `gate` lets it go.
+    DashboardCharts::ConnectionOpener heldOpener() {
+        return [this]() -> DashboardCharts::Opener {
+            ++asked;
+            return [this](Connection& conn) {
+                gate.acquire();
+                ++opened;
+                db.openAnother(conn);
+            };
+        };
+    }
+
     DashboardCharts charts{*db.dm};
+    QSemaphore gate;
+    int asked = 0;
+    std::atomic<int> opened{0};
 };
 
 }  // namespace
@@ -126,4 +145,50 @@ TEST_F(DashboardChartsTest, AnOperatorWithoutTheRightSeesNoFigures) {
     QTemporaryDir dir;
     EXPECT_EQ(charts.exportPng(dir.filePath(QStringLiteral("x.png"))), QStringLiteral("对不起，您无权查看收费率统计！"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.png"))));
+}
+
+TEST_F(DashboardChartsTest, ReadOnAConnectionOfItsOwnWhileThePageKeepsItsLastFigures) {
+    DashboardCharts page(*db.dm, heldOpener());
+    page.refresh();  // returns while the reading waits at the gate
+    EXPECT_TRUE(page.computing());
+    EXPECT_TRUE(page.note()->isVisibleTo(&page));
+    EXPECT_TRUE(page.note()->text().contains(QStringLiteral("正在计算")));
+    EXPECT_TRUE(page.months().empty());
+    gate.release();
+    page.waitUntilComputed();
+    EXPECT_FALSE(page.computing());
+    EXPECT_FALSE(page.note()->isVisibleTo(&page));
+    ASSERT_EQ(page.months().size(), 12u);
+    EXPECT_EQ(page.months()[9].billed, Money::fromFen(10000));
+    ASSERT_EQ(page.buildings().size(), 2u);
+
+    // Asked again while a reading is under way: the figures shown meanwhile stay, and one more
+    // reading follows the one under way.
+    page.refresh();
+    page.refresh();
+    EXPECT_EQ(page.buildings().size(), 2u);
+    exec("update [物业费明细] set [是否已缴]=1 where [门牌号]='2-101'");
+    gate.release(2);
+    page.waitUntilComputed();
+    EXPECT_EQ(opened.load(), 3);
+    EXPECT_EQ(page.buildings().size(), 1u);
+    EXPECT_EQ(page.months().back().settled, Money::fromFen(4000));
+}
+
+TEST_F(DashboardChartsTest, AfterAMoneyWindowAHiddenPageWaitsUntilItIsShown) {
+    DashboardCharts page(*db.dm, heldOpener());
+    gate.release(10);
+    page.moneyChanged();
+    page.moneyChanged();
+    EXPECT_EQ(asked, 0);
+    page.show();
+    page.waitUntilComputed();
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(page.buildings().size(), 2u);
+    // Shown: a money window's close reads again at once, away from the window.
+    exec("update [物业费明细] set [是否已缴]=1 where [门牌号]='2-101'");
+    page.moneyChanged();
+    EXPECT_EQ(asked, 2);
+    page.waitUntilComputed();
+    EXPECT_EQ(page.buildings().size(), 1u);
 }

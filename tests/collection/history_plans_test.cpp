@@ -1,0 +1,87 @@
+// The statements that read ten years of fee rows find their rows through an index, on a file
+// shaped like a large estate's (many months of every house, few of them unpaid).
+#include "collection/collection_rate.h"
+#include "collection/fee_statements.h"
+#include "storage/dataset.h"
+#include "storage/statement.h"
+#include "storage/transaction.h"
+#include "support/test_db.h"
+
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class HistoryPlansTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (db.conn().isServer()) GTEST_SKIP() << "the server plans its statements itself";
+        Transaction tx(db.conn());
+        Statement(db.conn(), QStringLiteral(
+            "with recursive h(i) as (select 0 union all select i+1 from h where i<59),"
+            " m(j) as (select 0 union all select j+1 from m where j<119) "
+            "insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],"
+            "[本次日期],[交费限期],[是否已缴],[交费日期],[单据编号]) "
+            "select '青禾花园','一号楼','1-'||h.i,'业主','物业管理费',100,date('2017-01-01','+'||m.j||' months'),"
+            "date('2017-01-01','+'||(m.j+1)||' months','-1 day'),date('2017-01-01','+'||(m.j+1)||' months','+9 days'),"
+            "case when (h.i+m.j)%30=0 then 0 else 1 end,date('2017-01-01','+'||(m.j+1)||' months')||' 10:00:00','' "
+            "from m, h")).exec();
+        tx.commit();
+    }
+    QString plan(const QString& sql) {
+        Statement st(db.conn(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
+        QStringList lines;
+        while (st.step()) lines << st.value(3).toString();
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    TestDatabase db;
+};
+
+}  // namespace
+
+namespace {
+
+const QString kPeriodEnd = QStringLiteral("ix_物业费明细_本次日期_是否已缴_应交费用");
+const QString kUnpaidByStart = QStringLiteral("ix_物业费明细_是否已缴_上次日期");
+
+}  // namespace
+
+TEST_F(HistoryPlansTest, TheChartsTwelveMonthsReadThePeriodEndIndexAlone) {
+    EXPECT_TRUE(plan(collection_rate::monthsStatementText()).contains(QStringLiteral("USING COVERING INDEX ") + kPeriodEnd))
+        << plan(collection_rate::monthsStatementText()).toStdString();
+}
+
+TEST_F(HistoryPlansTest, TheAgeingReadsOnlyTheUnpaidRows) {
+    const QStringList texts = collection_rate::statementTexts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(plan(texts[2]).contains(QStringLiteral("USING INDEX ") + kUnpaidByStart)) << plan(texts[2]).toStdString();
+}
+
+TEST_F(HistoryPlansTest, ThePeriodEndIndexNeverStandsInForAScanOfTheWholeHistory) {
+    // The amounts of a period bounded only in the past: every row read once beats the index.
+    for (const QString& sql : collection_rate::statementTexts()) EXPECT_FALSE(plan(sql).contains(kPeriodEnd)) << plan(sql).toStdString();
+}
+
+// Paid rows by the day they were paid, unpaid ones by the period's start; the item is never the way
+// in (it would read the item's rows of every year).
+TEST_F(HistoryPlansTest, FeeSummariesFindTheirPeriodsRowsThroughAnIndex) {
+    using M = FeeSummary::Method;
+    using S = FeeSummary::Status;
+    for (M m : {M::Rows, M::PerHouse, M::PerBuilding, M::PerEstate}) {
+        SCOPED_TRACE(int(m));
+        for (bool byItem : {false, true}) {
+            SCOPED_TRACE(byItem ? "one item" : "every item");
+            const QString paid = plan(FeeSummary::statementFor(m, S::Paid, byItem));
+            EXPECT_TRUE(paid.startsWith(QStringLiteral("SEARCH TABLE 物业费明细 USING INDEX ix_物业费明细_交费日期"))) << paid.toStdString();
+            const QString unpaid = plan(FeeSummary::statementFor(m, S::Unpaid, byItem));
+            EXPECT_TRUE(unpaid.startsWith(QStringLiteral("SEARCH TABLE 物业费明细 USING INDEX ") + kUnpaidByStart)) << unpaid.toStdString();
+        }
+    }
+}
+
+TEST_F(HistoryPlansTest, AHousesFeeRowsAreFoundByItsHouseNumber) {
+    const QString sql = db.dm->ADOQ_grfymx->sql();
+    EXPECT_TRUE(plan(sql).contains(QStringLiteral("USING INDEX ix_物业费明细_门牌号_是否已缴"))) << plan(sql).toStdString();
+}
