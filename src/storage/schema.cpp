@@ -189,7 +189,13 @@ std::vector<Table> buildTables() {
 
 Index index(const char* table, QStringList columns, bool unique = false) {
     return {QStringLiteral("ix_%1_%2").arg(QString::fromUtf8(table), columns.join('_')), table,
-            std::move(columns), unique};
+            std::move(columns), unique, {}};
+}
+
+// An index of the rows that meet `where` only, under a name of its own.
+Index partialIndex(const char* table, const char* name, QStringList columns, const char* where) {
+    return {QStringLiteral("ix_%1_%2").arg(QString::fromUtf8(table), QString::fromUtf8(name)), table,
+            std::move(columns), false, QString::fromUtf8(where)};
 }
 
 std::vector<Index> buildIndexes() {
@@ -219,6 +225,11 @@ std::vector<Index> buildIndexes() {
         // Rows by the month their period ends, with what the collection rate of a month needs
         // (the charts' twelve months read the index alone).
         index("物业费明细", {"本次日期", "是否已缴", "应交费用"}),
+        // The unpaid rows alone (a few in a hundred of a long history), with all the ageing reads:
+        // the arrears by house and age never touch the table.
+        partialIndex("物业费明细", "欠费账龄",
+                     {"是否已缴", "上次日期", "所属小区", "所属楼宇", "门牌号", "交费限期", "本次日期", "应交费用", "业主姓名"},
+                     "[是否已缴]=0"),
         index("物业公摊费", {"档案名称"}),
         index("收款单", {"单据编号"}, true),
         index("收款单", {"收费日期"}),
@@ -310,9 +321,9 @@ void createPrivateWorkTables(Connection& conn) {
 QString createIndexSql(const Index& index) {
     QStringList columns;
     for (const QString& c : index.columns) columns << quoted(c);
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
         .arg(index.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(index.name), quoted(index.table),
-             columns.join(','));
+             columns.join(','), index.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + index.where);
 }
 
 void createSchema(Connection& conn) {
@@ -485,10 +496,10 @@ static void keepVoidedDocuments(Connection& conn) {
     addRight(conn, QStringLiteral("系统维护"), QStringLiteral("催缴短信记录"));
 }
 
-// Version 7: the fee rows' index by the day their period ends.
-static void addPeriodEndIndex(Connection& conn) {
+// Version 7: the fee rows by the day their period ends, and the unpaid ones for their ageing.
+static void addHistoryIndexes(Connection& conn) {
     for (const Index& i : indexes())
-        if (i.table == QStringLiteral("物业费明细") && i.columns.first() == QStringLiteral("本次日期"))
+        if (i.name == QStringLiteral("ix_物业费明细_本次日期_是否已缴_应交费用") || i.name == QStringLiteral("ix_物业费明细_欠费账龄"))
             conn.exec(createMissingIndexSql(i));
 }
 
@@ -496,7 +507,7 @@ static void addPeriodEndIndex(Connection& conn) {
 static const std::vector<UpgradeStep>& upgradeSteps() {
     static const std::vector<UpgradeStep> steps{
         {1, makeNumbersUnique}, {2, addPaidStateIndexes}, {3, addCollectionRate},
-        {4, addAuditLog},       {5, keepVoidedDocuments}, {6, addPeriodEndIndex}};
+        {4, addAuditLog},       {5, keepVoidedDocuments}, {6, addHistoryIndexes}};
     return steps;
 }
 

@@ -41,6 +41,7 @@ struct Index {
     QString table;
     QStringList columns;
     bool unique = false;
+    QString where;  // a partial index: the condition of the rows it holds (fixed SQL), or empty
 };
 
 // Every table in creation order, each with its fields in order.

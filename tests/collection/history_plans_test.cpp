@@ -44,7 +44,6 @@ protected:
 namespace {
 
 const QString kPeriodEnd = QStringLiteral("ix_物业费明细_本次日期_是否已缴_应交费用");
-const QString kUnpaidByStart = QStringLiteral("ix_物业费明细_是否已缴_上次日期");
 
 }  // namespace
 
@@ -53,10 +52,10 @@ TEST_F(HistoryPlansTest, TheChartsTwelveMonthsReadThePeriodEndIndexAlone) {
         << plan(collection_rate::monthsStatementText()).toStdString();
 }
 
-TEST_F(HistoryPlansTest, TheAgeingReadsOnlyTheUnpaidRows) {
+TEST_F(HistoryPlansTest, TheAgeingReadsTheIndexOfTheUnpaidRowsAlone) {
     const QStringList texts = collection_rate::statementTexts();
     ASSERT_EQ(texts.size(), 3);
-    EXPECT_TRUE(plan(texts[2]).contains(QStringLiteral("USING INDEX ") + kUnpaidByStart)) << plan(texts[2]).toStdString();
+    EXPECT_TRUE(plan(texts[2]).contains(QStringLiteral("USING COVERING INDEX ix_物业费明细_欠费账龄"))) << plan(texts[2]).toStdString();
 }
 
 TEST_F(HistoryPlansTest, ThePeriodEndIndexNeverStandsInForAScanOfTheWholeHistory) {
@@ -64,8 +63,8 @@ TEST_F(HistoryPlansTest, ThePeriodEndIndexNeverStandsInForAScanOfTheWholeHistory
     for (const QString& sql : collection_rate::statementTexts()) EXPECT_FALSE(plan(sql).contains(kPeriodEnd)) << plan(sql).toStdString();
 }
 
-// Paid rows by the day they were paid, unpaid ones by the period's start; the item is never the way
-// in (it would read the item's rows of every year).
+// Paid rows by the day they were paid, unpaid ones by their paid state and the period's start; the
+// item is never the way in (it would read the item's rows of every year).
 TEST_F(HistoryPlansTest, FeeSummariesFindTheirPeriodsRowsThroughAnIndex) {
     using M = FeeSummary::Method;
     using S = FeeSummary::Status;
@@ -76,7 +75,10 @@ TEST_F(HistoryPlansTest, FeeSummariesFindTheirPeriodsRowsThroughAnIndex) {
             const QString paid = plan(FeeSummary::statementFor(m, S::Paid, byItem));
             EXPECT_TRUE(paid.startsWith(QStringLiteral("SEARCH TABLE 物业费明细 USING INDEX ix_物业费明细_交费日期"))) << paid.toStdString();
             const QString unpaid = plan(FeeSummary::statementFor(m, S::Unpaid, byItem));
-            EXPECT_TRUE(unpaid.startsWith(QStringLiteral("SEARCH TABLE 物业费明细 USING INDEX ") + kUnpaidByStart)) << unpaid.toStdString();
+            const QString first = unpaid.section(QLatin1Char('\n'), 0, 0);
+            EXPECT_TRUE(first.startsWith(QStringLiteral("SEARCH TABLE 物业费明细 USING "))
+                        && first.endsWith(QStringLiteral("(是否已缴=? AND 上次日期>?)")))
+                << unpaid.toStdString();
         }
     }
 }
