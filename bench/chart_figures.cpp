@@ -106,13 +106,7 @@ void figures(benchmark::State& state, const bench::TenYearSize& size, const std:
     state.counters["fee_rows"] = Statement(dm.mainADOC, QStringLiteral("select count(*) from [物业费明细]")).scalar().toDouble();
 }
 
-bench::TenYearSize smallSize() {
-    bench::TenYearSize s = bench::tenYearSize();
-    s.houses /= 10;
-    return s;
-}
-
-void Small(benchmark::State& state) { figures(state, smallSize(), "small"); }
+void Small(benchmark::State& state) { figures(state, bench::tenYearSmallSize(), "small"); }
 void TenYears(benchmark::State& state) { figures(state, bench::tenYearSize(), "ten years"); }
 
 void printSeconds(const std::string& label) {

@@ -44,13 +44,7 @@ void inTurn(benchmark::State& state, const bench::TenYearSize& size, const std::
     state.counters["MB"] = double(QFileInfo(db).size()) / 1048576.0;
 }
 
-bench::TenYearSize smallSize() {
-    bench::TenYearSize s = bench::tenYearSize();
-    s.houses /= 10;
-    return s;
-}
-
-void Small(benchmark::State& state) { inTurn(state, smallSize(), "small"); }
+void Small(benchmark::State& state) { inTurn(state, bench::tenYearSmallSize(), "small"); }
 void TenYears(benchmark::State& state) { inTurn(state, bench::tenYearSize(), "ten years"); }
 
 }  // namespace

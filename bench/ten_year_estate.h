@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -37,6 +38,13 @@ inline TenYearSize tenYearSize() {
     if (ok && h > 0) s.houses = h;
     const int m = qEnvironmentVariableIntValue("QINGHE_BENCH_ESTATE_MONTHS", &ok);
     if (ok && m > 0) s.months = m;
+    return s;
+}
+
+// The small size beside it: a tenth of the houses, the same months.
+inline TenYearSize tenYearSmallSize() {
+    TenYearSize s = tenYearSize();
+    s.houses = std::max(1, s.houses / 10);
     return s;
 }
 
