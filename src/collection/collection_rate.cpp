@@ -103,17 +103,33 @@ const char* const kDiscountSql =
     "join [物业费明细] f on f.[单据编号]=s.[单据编号] where f.[是否已缴]<>0 and exists (select 1 from [物业费明细] "
     "where [单据编号]=s.[单据编号] and [是否已缴]<>0 and " QH_SCOPE ") order by f.[单据编号],f.[编号]";
 
+// Days past the deadline as of :asof.
+#define QH_DAYS                                                                                    \
+    "case when [交费限期] is null or [交费限期]='' then 0 "                                          \
+    "else cast(julianday(:asof)-julianday(substr([交费限期],1,10)) as integer) end"
+
 // Unpaid amounts by house and by days past the deadline as of :asof.
 const char* const kAgeingSql =
-    "select [所属小区],[所属楼宇],[门牌号],max([业主姓名]),case when [交费限期] is null or [交费限期]='' then 0 "
-    "else cast(julianday(:asof)-julianday(substr([交费限期],1,10)) as integer) end as [天数],sum(" QH_FEN ") "
+    "select [所属小区],[所属楼宇],[门牌号],max([业主姓名])," QH_DAYS " as [天数],sum(" QH_FEN ") "
     "from [物业费明细] where [是否已缴]=0 and " QH_SCOPE
     " group by [所属小区],[所属楼宇],[门牌号],[天数] order by [所属小区],[所属楼宇],[门牌号]";
+
+// Every unpaid row's amount by building and age as of :asof, one row per building: the ages the
+// day counts of kAgeingSql fall in (ageForDays), the houses counted as kAgeingSql's groups are
+// (a missing house number is a house of its own).
+const char* const kBuildingAgeingSql =
+    "select [所属小区],[所属楼宇],count(distinct [门牌号])+max(case when [门牌号] is null then 1 else 0 end),"
+    "sum(case when d<=0 then f else 0 end),sum(case when d>0 and d<=30 then f else 0 end),"
+    "sum(case when d>30 and d<=90 then f else 0 end),sum(case when d>90 and d<=180 then f else 0 end),"
+    "sum(case when d>180 and d<=365 then f else 0 end),sum(case when d>365 then f else 0 end) "
+    "from (select [所属小区],[所属楼宇],[门牌号]," QH_DAYS " as d," QH_FEN " as f from [物业费明细] where [是否已缴]=0) u "
+    "group by [所属小区],[所属楼宇] order by [所属小区],[所属楼宇]";
 
 const char* const kMonthsSql =
     "select substr([本次日期],1,7) as [月份],sum(" QH_FEN "),sum(case when [是否已缴]<>0 then " QH_FEN
     " else 0 end) from [物业费明细] where [本次日期]>=:day1 and [本次日期]<=:day2 group by [月份]";
 
+#undef QH_DAYS
 #undef QH_SCOPE
 #undef QH_FEN
 
@@ -132,7 +148,9 @@ QStringList collection_rate::statementTexts() {
     return {QString::fromUtf8(kAmountsSql), QString::fromUtf8(kDiscountSql), QString::fromUtf8(kAgeingSql)};
 }
 
-QString collection_rate::monthsStatementText() { return QString::fromUtf8(kMonthsSql); }
+QStringList collection_rate::chartStatementTexts() {
+    return {QString::fromUtf8(kMonthsSql), QString::fromUtf8(kBuildingAgeingSql)};
+}
 
 CollectionRateReport::CollectionRateReport(TzavuriDMForm& dm) : dm_(dm) {
     const char* const sql[4] = {
@@ -305,7 +323,15 @@ void CollectionRateReport::readAgeing() {
 }
 
 std::vector<AgeingRow> CollectionRateReport::buildingAgeing(Connection& conn, const QString& asOf) {
-    return buildingsOf(readHouseAgeing(conn, {QStringLiteral("0000-01-01"), QStringLiteral("9999-12-31"), {}, {}}, asOf));
+    std::vector<AgeingRow> buildings;
+    Statement st(conn, QString::fromUtf8(kBuildingAgeingSql));
+    st.bind(QStringLiteral("asof"), asOf);
+    while (st.step()) {
+        buildings.push_back({st.value(0).toString(), st.value(1).toString(), {}, {}, {}, {}});
+        buildings.back().houseCount = st.value(2).toInt();
+        for (int a = 0; a < kAgeCount; ++a) buildings.back().ages[a] = Money::fromFen(st.value(3 + a).toLongLong());
+    }
+    return buildings;
 }
 
 AgeingRow CollectionRateReport::ageingTotal() const {

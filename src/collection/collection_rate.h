@@ -79,8 +79,9 @@ struct MonthRate {
 // The statements compute() runs (amounts, discounts, ageing), for measuring them beside the bare
 // engine. Parameters :day1, :time2, :xq, :ly and :asof.
 QStringList statementTexts();
-// The statement of the twelve months of the charts (parameters :day1, :day2).
-QString monthsStatementText();
+// The statements of the charts: the months (parameters :day1, :day2) and the ageing per building
+// (:asof).
+QStringList chartStatementTexts();
 
 }  // namespace collection_rate
 

@@ -302,3 +302,37 @@ TEST_F(CollectionRateTest, WindowListsPrintsAndExportsTheFigures) {
     EXPECT_EQ(chosen[0].total(), yuan("88.98"));
     form.reject();
 }
+
+// The charts read the ageing per building by a statement of their own: it agrees with the
+// report's, building by building and age by age, at the edges of every age and with a house
+// that owes in two buildings, one without a house number and one without a deadline.
+TEST_F(CollectionRateTest, TheChartsAgeingPerBuildingIsTheReportsOverAllDates) {
+    const QDate asOf(2024, 12, 31);
+    for (int d : {0, 1, 30, 31, 90, 91, 180, 181, 365, 366}) {
+        const QByteArray house = QByteArray("D-") + QByteArray::number(d / 100);
+        const char* building = d % 2 ? "一号楼" : "二号楼";
+        addFee(house.constData(), building, "物业费", "1.25", "2019-01-01", "2019-01-31",
+               dateText(asOf.addDays(-d)).toUtf8().constData());
+    }
+    addFee("D-9", "一号楼", "物业费", "2.00", "2023-01-01", "2023-01-31", "");
+    exec(QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[应交费用],[上次日期],[本次日期],[交费限期],"
+                        "[是否已缴]) values('春园','二号楼',3.5,'2024-01-01','2024-01-31','2024-02-10',0)"));
+    addFee("D-paid", "一号楼", "物业费", "9.00", "2024-01-01", "2024-01-31", "2024-02-10");
+    exec(QStringLiteral("update [物业费明细] set [是否已缴]=1 where [门牌号]='D-paid'"));
+
+    CollectionRateReport report(*db.dm);
+    report.compute({QStringLiteral("0000-01-01"), QStringLiteral("9999-12-31"), {}, {}}, dateText(asOf));
+    const std::vector<AgeingRow> charts = CollectionRateReport::buildingAgeing(db.conn(), dateText(asOf));
+    ASSERT_EQ(charts.size(), 2u);
+    ASSERT_EQ(charts.size(), report.ageingBuildings().size());
+    for (size_t i = 0; i < charts.size(); ++i) {
+        const AgeingRow& want = report.ageingBuildings()[i];
+        SCOPED_TRACE(want.building.toStdString());
+        EXPECT_EQ(charts[i].estate, want.estate);
+        EXPECT_EQ(charts[i].building, want.building);
+        EXPECT_EQ(charts[i].houseCount, want.houseCount);
+        for (int a = 0; a < kAgeCount; ++a) EXPECT_EQ(charts[i].ages[a], want.ages[a]) << a;
+    }
+    EXPECT_EQ(charts[0].houseCount, 4);  // 一号楼: D-0, D-1, D-3 and D-9
+    EXPECT_EQ(charts[1].houseCount, 4);  // 二号楼: D-0, D-1, D-3 and the row without a house number
+}

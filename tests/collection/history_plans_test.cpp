@@ -47,9 +47,11 @@ const QString kPeriodEnd = QStringLiteral("ix_物业费明细_本次日期_是�
 
 }  // namespace
 
-TEST_F(HistoryPlansTest, TheChartsTwelveMonthsReadThePeriodEndIndexAlone) {
-    EXPECT_TRUE(plan(collection_rate::monthsStatementText()).contains(QStringLiteral("USING COVERING INDEX ") + kPeriodEnd))
-        << plan(collection_rate::monthsStatementText()).toStdString();
+TEST_F(HistoryPlansTest, TheChartsReadTheirIndexesAlone) {
+    const QStringList texts = collection_rate::chartStatementTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(plan(texts[0]).contains(QStringLiteral("USING COVERING INDEX ") + kPeriodEnd)) << plan(texts[0]).toStdString();
+    EXPECT_TRUE(plan(texts[1]).contains(QStringLiteral("USING COVERING INDEX ix_物业费明细_欠费账龄"))) << plan(texts[1]).toStdString();
 }
 
 TEST_F(HistoryPlansTest, TheAgeingReadsTheIndexOfTheUnpaidRowsAlone) {
