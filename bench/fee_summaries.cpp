@@ -42,14 +42,15 @@ const SummaryCase kSummaries[] = {
     {"year rows unpaid", M::Rows, S::Unpaid, "2026-01-01", "2026-12-31", "所有费项"},
 };
 
-// The statement the summary runs, and its parameters: the program's own text when it has the
-// item as a condition, else the text without it (the raw engine is then given the condition too).
+// The statement the summary runs, and its parameters; with one item, the condition a person would
+// write by hand on this engine, no way in ("+[费项名称]"; the program writes it as it must also run
+// on the server), so the period's index leads as in the program.
 QString rawStatement(const SummaryCase& c, std::map<QString, QString>* params) {
     const bool byItem = QString::fromUtf8(c.item) != QStringLiteral("所有费项");
     QString sql = FeeSummary::statementFor(c.method, c.status);
     if (byItem) {
         const int at = sql.indexOf(QStringLiteral(" and [是否已缴]"));
-        sql.insert(at, QStringLiteral(" and [费项名称]=:fxmc"));
+        sql.insert(at, QStringLiteral(" and +[费项名称]=:fxmc"));
         (*params)[QStringLiteral("fxmc")] = QString::fromUtf8(c.item);
     }
     if (c.status == S::Paid) (*params)[QStringLiteral("time1")] = QString::fromUtf8(c.from) + QStringLiteral(" 00:00:00");
