@@ -1,6 +1,7 @@
 // "收费率统计" over 1,000,000 fee rows (10,000 houses, 100 months each, four in five paid): the
 // amounts per item and building with the shared-out discounts and the ageing per house for one
-// year; the whole history; the twelve months of the charts page.
+// year; the whole history; the twelve months of the charts page. With QINGHE_BENCH_ESTATE_DIR set
+// it runs on the standard ten-year estate (ten_year_estate.h) instead, beside one plain scan.
 #include "collection/collection_rate.h"
 #include "register/demo_register.h"
 #include "storage/database_file.h"
@@ -10,6 +11,7 @@
 
 #include "core_bench_main.h"
 #include "raw_engine.h"
+#include "ten_year_estate.h"
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -24,6 +26,10 @@ struct Ledger {
     QTemporaryDir dir;
     TzavuriDMForm dm;
     Ledger() {
+        if (!qEnvironmentVariableIsEmpty("QINGHE_BENCH_ESTATE_DIR")) {
+            dm.openDatabase(bench::tenYearEstate(kKey), kKey);
+            return;
+        }
         const QString path = dir.filePath(QStringLiteral("home.qhd"));
         createDeliveredDatabase(path, kKey);
         dm.openDatabase(path, kKey);
@@ -91,8 +97,18 @@ void chartMonths(benchmark::State& state) {
     }
 }
 
+// Every page of the fee rows read once, one column of each row looked at.
+void plainScan(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Statement(ledger().dm.mainADOC, QStringLiteral("select sum([应交费用]) from [物业费明细]")).scalar());
+}
+
+void oneMonth(benchmark::State& state) { computeRange(state, QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")); }
+
 }  // namespace
 
+BENCHMARK(plainScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(oneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(rawOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oneYearIntoTheLists)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,6 +10,9 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 constexpr int kHouses = 8000;
@@ -22,6 +25,9 @@ struct PayFile {
     explicit PayFile(qint64 rows) : estate(kHouses, rows) {
         Statement st(estate.dm.mainADOC, QStringLiteral("select [门牌号] from [房屋信息] order by [门牌号]"));
         while (st.step()) houses << st.value(0).toString();
+        // Paid in the order a counter meets them, not in house-number order (which keeps each
+        // next house's rows beside the last one's in the cache); the same order every run.
+        std::shuffle(houses.begin(), houses.end(), std::mt19937(20261221));
         // On a shared disk the wait for the commit to reach it swamps the rest; without that
         // wait (both sides alike) the ratio shows what the program itself adds.
         if (qEnvironmentVariableIntValue("QINGHE_BENCH_NO_SYNC") == 1)
