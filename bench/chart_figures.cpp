@@ -7,7 +7,7 @@
 //
 // A file made before the period-end index (schema version 5) is first timed as it is (the twelve
 // months without the index) and then brought to version 6, as the program does on opening it.
-// QINGHE_BENCH_BACK_TO_VERSION_5=1 takes a kept file back to version 5 first (the two indexes of
+// QINGHE_BENCH_BACK_TO_VERSION_5=1 takes a kept file back to version 5 first (the indexes of
 // version 6 dropped), to time that again.
 #include "app/dashboard_charts.h"
 #include "collection/collection_rate.h"
@@ -44,6 +44,7 @@ void figures(benchmark::State& state, const bench::TenYearSize& size, const std:
         if (qEnvironmentVariableIntValue("QINGHE_BENCH_BACK_TO_VERSION_5") == 1) {
             bare.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_物业费明细_本次日期_是否已缴_应交费用]"));
             bare.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_物业费明细_欠费账龄]"));
+            bare.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_收款单_优惠]"));
             schema::setVersion(bare, 5);
         }
         if (schema::version(bare) < 6) {

@@ -233,6 +233,8 @@ std::vector<Index> buildIndexes() {
         index("物业公摊费", {"档案名称"}),
         index("收款单", {"单据编号"}, true),
         index("收款单", {"收费日期"}),
+        // The discounted receipts alone (the collection rate shares their discounts out).
+        partialIndex("收款单", "优惠", {"单据编号", "优惠金额"}, "[优惠金额]<>0"),
         index("收款单号", {"收费日期", "单据编号"}),
         index("收款单号", {"单据编号"}, true),
         index("收款其它单号", {"收费日期", "单据编号"}),
@@ -496,11 +498,12 @@ static void keepVoidedDocuments(Connection& conn) {
     addRight(conn, QStringLiteral("系统维护"), QStringLiteral("催缴短信记录"));
 }
 
-// Version 7: the fee rows by the day their period ends, and the unpaid ones for their ageing.
+// Version 7: the fee rows by the day their period ends, the unpaid ones for their ageing, the
+// discounted receipts.
 static void addHistoryIndexes(Connection& conn) {
-    for (const Index& i : indexes())
-        if (i.name == QStringLiteral("ix_物业费明细_本次日期_是否已缴_应交费用") || i.name == QStringLiteral("ix_物业费明细_欠费账龄"))
-            conn.exec(createMissingIndexSql(i));
+    for (const char* name : {"ix_物业费明细_本次日期_是否已缴_应交费用", "ix_物业费明细_欠费账龄", "ix_收款单_优惠"})
+        for (const Index& i : indexes())
+            if (i.name == QString::fromUtf8(name)) conn.exec(createMissingIndexSql(i));
 }
 
 // Steps from older versions, by the version they start from. Version 1 is the first one.

@@ -60,6 +60,11 @@ TEST_F(HistoryPlansTest, TheAgeingReadsTheIndexOfTheUnpaidRowsAlone) {
     EXPECT_TRUE(plan(texts[2]).contains(QStringLiteral("USING COVERING INDEX ix_物业费明细_欠费账龄"))) << plan(texts[2]).toStdString();
 }
 
+TEST_F(HistoryPlansTest, TheDiscountsAreReadFromTheDiscountedReceiptsAlone) {
+    const QString sql = collection_rate::statementTexts().value(1);
+    EXPECT_TRUE(plan(sql).contains(QStringLiteral("USING COVERING INDEX ix_收款单_优惠"))) << plan(sql).toStdString();
+}
+
 TEST_F(HistoryPlansTest, ThePeriodEndIndexNeverStandsInForAScanOfTheWholeHistory) {
     // The amounts of a period bounded only in the past: every row read once beats the index.
     for (const QString& sql : collection_rate::statementTexts()) EXPECT_FALSE(plan(sql).contains(kPeriodEnd)) << plan(sql).toStdString();
