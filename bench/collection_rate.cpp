@@ -103,11 +103,24 @@ void plainScan(benchmark::State& state) {
         benchmark::DoNotOptimize(Statement(ledger().dm.mainADOC, QStringLiteral("select sum([应交费用]) from [物业费明细]")).scalar());
 }
 
+// Each of the three statements alone through the bare engine, over the whole history: where the
+// report's time goes.
+void rawEachWholeHistory(benchmark::State& state) {
+    const std::map<QString, QString> params{{QStringLiteral("day1"), QStringLiteral("2000-01-01")},
+                                            {QStringLiteral("time2"), QStringLiteral("2030-12-31 23:59:59")},
+                                            {QStringLiteral("xq"), QString()},
+                                            {QStringLiteral("ly"), QString()},
+                                            {QStringLiteral("asof"), QStringLiteral("2026-12-21")}};
+    const QString sql = collection_rate::statementTexts().at(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(rawRead(ledger().dm.mainADOC.handle(), sql, params));
+}
+
 void oneMonth(benchmark::State& state) { computeRange(state, QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")); }
 
 }  // namespace
 
 BENCHMARK(plainScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(rawEachWholeHistory)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(rawOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
