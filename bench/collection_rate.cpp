@@ -103,11 +103,12 @@ void plainScan(benchmark::State& state) {
         benchmark::DoNotOptimize(Statement(ledger().dm.mainADOC, QStringLiteral("select sum([应交费用]) from [物业费明细]")).scalar());
 }
 
-// Each of the three statements alone through the bare engine, over the whole history: where the
-// report's time goes.
+// Each of the three statements alone through the bare engine, over the whole history (second
+// argument 0) or one month (1): where the report's time goes.
 void rawEachWholeHistory(benchmark::State& state) {
-    const std::map<QString, QString> params{{QStringLiteral("day1"), QStringLiteral("2000-01-01")},
-                                            {QStringLiteral("time2"), QStringLiteral("2030-12-31 23:59:59")},
+    const bool month = state.range(1) == 1;
+    const std::map<QString, QString> params{{QStringLiteral("day1"), month ? QStringLiteral("2024-06-01") : QStringLiteral("2000-01-01")},
+                                            {QStringLiteral("time2"), month ? QStringLiteral("2024-06-30 23:59:59") : QStringLiteral("2030-12-31 23:59:59")},
                                             {QStringLiteral("xq"), QString()},
                                             {QStringLiteral("ly"), QString()},
                                             {QStringLiteral("asof"), QStringLiteral("2026-12-21")}};
@@ -120,7 +121,7 @@ void oneMonth(benchmark::State& state) { computeRange(state, QStringLiteral("202
 }  // namespace
 
 BENCHMARK(plainScan)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(rawEachWholeHistory)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(rawEachWholeHistory)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(rawOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -12,6 +12,8 @@
 
 #include <QHash>
 
+#include <array>
+
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -102,6 +104,13 @@ const char* const kDiscountSql =
     "cast(round(sum([优惠金额])*100) as integer) as [优惠] from [收款单] where [优惠金额]<>0 group by [单据编号]) s "
     "join [物业费明细] f on f.[单据编号]=s.[单据编号] where f.[是否已缴]<>0 and exists (select 1 from [物业费明细] "
     "where [单据编号]=s.[单据编号] and [是否已缴]<>0 and " QH_SCOPE ") order by f.[单据编号],f.[编号]";
+
+// The rows of kAmountsSql one by one, as the file holds them: the file engine can only group by
+// sorting every row of the scope (most of the time and memory of a long period), while the rows
+// of one building come together as they were written, so they are added up as they come.
+const char* const kAmountRowsSql =
+    "select [所属小区],[所属楼宇],[费项名称]," QH_FEN ",case when [是否已缴]<>0 then " QH_FEN
+    " else 0 end from [物业费明细] where " QH_SCOPE;
 
 // Days past the deadline as of :asof.
 #define QH_DAYS                                                                                    \
@@ -194,15 +203,82 @@ void CollectionRateReport::compute(const Scope& scope, const QString& asOf) {
     readAgeing();
 }
 
+namespace {
+
+// Estate, building and item of a row as one key (a missing text counts as an empty one, as the
+// lines are merged by their texts anyway).
+QByteArray groupKey(const EngineCell* cells) {
+    QByteArray key;
+    for (int c = 0; c < 3; ++c) {
+        if (c > 0) key += '\0';
+        if (cells[c].kind == EngineCell::Kind::Text) key.append(cells[c].bytes, cells[c].size);
+    }
+    return key;
+}
+
+// The amounts per estate, building and item, added up row by row (see kAmountRowsSql).
+std::vector<Line> addUpAmounts(Connection& conn, const Scope& scope) {
+    struct Group {
+        QByteArray key;
+        qint64 billed = 0, settled = 0;
+    };
+    std::vector<Group> groups;
+    QHash<QByteArray, int> byKey;
+    std::array<int, 8> recent{};  // the groups met last: a building's items alternate row by row
+    int recentCount = 0, nextRecent = 0;
+    Statement st(conn, QString::fromUtf8(kAmountRowsSql));
+    bindScope(st, scope);
+    EngineCell cells[5];
+    QByteArray key;
+    while (st.step()) {
+        st.readCells(0, 5, cells);
+        key = groupKey(cells);
+        int at = -1;
+        for (int r = 0; r < recentCount && at < 0; ++r)
+            if (groups[size_t(recent[size_t(r)])].key == key) at = recent[size_t(r)];
+        if (at < 0) {
+            auto it = byKey.constFind(key);
+            if (it == byKey.cend()) {
+                at = int(groups.size());
+                groups.push_back({key});
+                byKey.insert(key, at);
+            } else {
+                at = it.value();
+            }
+            recent[size_t(nextRecent)] = at;
+            nextRecent = (nextRecent + 1) % int(recent.size());
+            recentCount = std::min(recentCount + 1, int(recent.size()));
+        }
+        if (cells[3].kind == EngineCell::Kind::Integer) groups[size_t(at)].billed += cells[3].integer;
+        if (cells[4].kind == EngineCell::Kind::Integer) groups[size_t(at)].settled += cells[4].integer;
+    }
+    std::vector<Line> lines;
+    for (const Group& g : groups) {
+        const QList<QByteArray> parts = g.key.split('\0');
+        Line l{QString::fromUtf8(parts.value(0)), QString::fromUtf8(parts.value(1)), QString::fromUtf8(parts.value(2)), {}};
+        l.amounts.billed = Money::fromFen(g.billed);
+        l.amounts.settled = Money::fromFen(g.settled);
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+}  // namespace
+
 void CollectionRateReport::readAmounts() {
     std::vector<Line> lines;
-    Statement st(dm_.mainADOC, QString::fromUtf8(kAmountsSql));
-    bindScope(st, scope_);
-    while (st.step()) {
-        Line l{st.value(0).toString(), st.value(1).toString(), st.value(2).toString(), {}};
-        l.amounts.billed = Money::fromFen(st.value(3).toLongLong());
-        l.amounts.settled = Money::fromFen(st.value(4).toLongLong());
-        lines.push_back(std::move(l));
+    if (dm_.mainADOC.isServer()) {
+        // The server groups by hashing: it sends the few lines.
+        Statement st(dm_.mainADOC, QString::fromUtf8(kAmountsSql));
+        bindScope(st, scope_);
+        while (st.step()) {
+            Line l{st.value(0).toString(), st.value(1).toString(), st.value(2).toString(), {}};
+            l.amounts.billed = Money::fromFen(st.value(3).toLongLong());
+            l.amounts.settled = Money::fromFen(st.value(4).toLongLong());
+            lines.push_back(std::move(l));
+        }
+    } else {
+        lines = addUpAmounts(dm_.mainADOC, scope_);
     }
     readDiscounts(lines);
 

@@ -336,3 +336,34 @@ TEST_F(CollectionRateTest, TheChartsAgeingPerBuildingIsTheReportsOverAllDates) {
     EXPECT_EQ(charts[0].houseCount, 4);  // 一号楼: D-0, D-1, D-3 and D-9
     EXPECT_EQ(charts[1].houseCount, 4);  // 二号楼: D-0, D-1, D-3 and the row without a house number
 }
+
+// The amounts are added up as the rows come: rows of twelve buildings and two items interleaved
+// (more than the few groups it keeps at hand), one without a building, all land on their line.
+TEST_F(CollectionRateTest, AmountsOfInterleavedRowsLandOnTheirLines) {
+    Money expected[13][2];
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b <= 12; ++b)
+            for (int item = 0; item < 2; ++item) {
+                const QByteArray building = b == 12 ? QByteArray() : "B" + QByteArray::number(b);
+                const QByteArray amount = QByteArray::number(b + 1) + "." + QByteArray::number(round * 2 + item + 1) + "5";
+                addFee("X-1", building.constData(), item ? "水费" : "物业费", amount.constData(), "2024-03-01",
+                       "2024-03-31", "2024-03-10");
+                expected[b][item] += yuan(amount.constData());
+            }
+    CollectionRateReport report(*db.dm);
+    report.compute({QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), {}, {}}, QStringLiteral("2024-03-31"));
+    ASSERT_EQ(report.byBuilding().size(), 13u);
+    Money total, water;
+    for (int b = 0; b <= 12; ++b) {
+        const QString name = b == 12 ? QString() : QStringLiteral("B%1").arg(b);
+        const Line* line = lineOf(report.byBuilding(), name, true);
+        ASSERT_NE(line, nullptr) << b;
+        EXPECT_EQ(line->amounts.billed, expected[b][0] + expected[b][1]) << b;
+        total += expected[b][0] + expected[b][1];
+        water += expected[b][1];
+    }
+    EXPECT_EQ(report.total().billed, total);
+    const Line* item = lineOf(report.byItem(), QStringLiteral("水费"), false);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->amounts.billed, water);
+}
