@@ -5,10 +5,10 @@
 // scan of the fee rows, taken in turn in every iteration; and how long the window's own thread
 // spends in a refresh (the reading goes to a thread of its own).
 //
-// A file made before the period-end index (schema version 5) is first timed as it is (the twelve
-// months without the index) and then brought to version 6, as the program does on opening it.
-// QINGHE_BENCH_BACK_TO_VERSION_5=1 takes a kept file back to version 5 first (the indexes of
-// version 6 dropped), to time that again.
+// A file made before the period-end index (schema version 6) is first timed as it is (the twelve
+// months without the index) and then brought to version 7, as the program does on opening it.
+// QINGHE_BENCH_BACK_TO_VERSION_6=1 takes a kept file back to version 6 first (the indexes of
+// version 7 dropped), to time that again.
 #include "app/dashboard_charts.h"
 #include "collection/collection_rate.h"
 #include "common/dates.h"
@@ -41,13 +41,13 @@ void figures(benchmark::State& state, const bench::TenYearSize& size, const std:
     {
         Connection bare;
         bare.open(path, bench::kKey);
-        if (qEnvironmentVariableIntValue("QINGHE_BENCH_BACK_TO_VERSION_5") == 1) {
+        if (qEnvironmentVariableIntValue("QINGHE_BENCH_BACK_TO_VERSION_6") == 1) {
             bare.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_物业费明细_本次日期_是否已缴_应交费用]"));
             bare.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_物业费明细_欠费账龄]"));
             bare.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_收款单_优惠]"));
-            schema::setVersion(bare, 5);
+            schema::setVersion(bare, 6);
         }
-        if (schema::version(bare) < 6) {
+        if (schema::version(bare) < 7) {
             std::vector<double> t;
             for (int i = 0; i < 3; ++i) {
                 const auto t0 = Clock::now();
@@ -57,7 +57,7 @@ void figures(benchmark::State& state, const bench::TenYearSize& size, const std:
             bench::book()[name + " months without the index"] = bench::median(t);
             const auto t0 = Clock::now();
             schema::upgrade(bare);
-            bench::book()[name + " upgrade to version 6"] = since(t0);
+            bench::book()[name + " upgrade to version 7"] = since(t0);
         }
     }
     TzavuriDMForm dm;
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         const std::string s = size;
         bench::printRatio(("chart figures now / one scan, " + s).c_str(), s + " now", s + " scan", 1.0);
         bench::printRatio(("chart figures before / one scan, " + s).c_str(), s + " before", s + " scan", 1e9);
-        for (const char* part : {" months", " ageing", " months without the index", " upgrade to version 6",
+        for (const char* part : {" months", " ageing", " months without the index", " upgrade to version 7",
                                  " refresh on the window's thread"})
             printSeconds(s + part);
     }
