@@ -155,12 +155,17 @@ QString ReceiptQuery::showCurrentLines() {
     return ds->field(QStringLiteral("门牌号")).toString() + QStringLiteral(" 单据明细");
 }
 
+ReceiptAmounts ReceiptQuery::currentAmounts() const {
+    const Dataset* ds = receipts();
+    auto money = [ds](const char* name) { return Money::fromDouble(ds->field(QString::fromUtf8(name)).toDouble()); };
+    return {money("费用金额"), money("优惠金额"), money("实收金额"), ds->field(QStringLiteral("收款方式")).toString()};
+}
+
 Outcome ReceiptQuery::reversalQuestion() const {
     const QString number = currentNumber();
     if (number.isEmpty()) return Outcome::stop();
     const Dataset* ds = receipts();
-    return ReceiptBook::reversalQuestion(number, ds->field(QStringLiteral("门牌号")).toString(),
-                                         formatMoney(ds->field(QStringLiteral("费用金额")).toDouble()));
+    return ReceiptBook::reversalQuestion(number, ds->field(QStringLiteral("门牌号")).toString(), currentAmounts());
 }
 
 QString ReceiptQuery::showVoidedLines(int row) {
@@ -179,8 +184,8 @@ ReceiptQuery::Reversed ReceiptQuery::reverseCurrent(const QString& reason) {
     if (number.isEmpty()) return {};
     Dataset* ds = receipts();
     const int row = ds->currentIndex();
-    Reversed reversed{number, ds->field(QStringLiteral("门牌号")).toString(),
-                      formatMoney(ds->field(QStringLiteral("费用金额")).toDouble()), {}};
+    const ReceiptAmounts amounts = currentAmounts();
+    Reversed reversed{number, ds->field(QStringLiteral("门牌号")).toString(), amounts.paid.toString(), {}, amounts};
     reversed.note = book_.reverse(number, reason);
     ds->reopen();  // the receipt is gone from the table; the filter stays
     ds->moveTo(std::min(row, ds->recordCount() - 1));

@@ -75,8 +75,9 @@ public:
     static LateFeeTotals lateFeesOf(Connection& conn, const Dataset& receipts);
 
     struct Reversed {
-        QString number, houseNumber, amount;  // amount "0.00"
+        QString number, houseNumber, amount;  // amount: what was taken, "0.00"
         QString note;  // where money went besides (a vacated house's refund), empty otherwise
+        ReceiptAmounts amounts;
     };
     // Reverses the current receipt for the given reason (see ReceiptBook::reverse); its row moves
     // from the receipts to the voided ones.
@@ -96,6 +97,7 @@ public:
 
 private:
     void resetLines();
+    ReceiptAmounts currentAmounts() const;
 
     TzavuriDMForm& dm_;
     ReceiptBook book_;

@@ -44,6 +44,7 @@ void fillFeeBill(report::ReportForm& form, const FeeBill& bill) {
     form.setCaption(QStringLiteral("备注"), bill.remark);
     form.setCaptionValue(QStringLiteral("费用合计：￥"), bill.total);
     form.setCaptionValue(QStringLiteral("实收金额：￥"), bill.paid);
+    form.setCaptionValue(QStringLiteral("优惠金额：￥"), bill.discount.isEmpty() ? QStringLiteral("0.00") : bill.discount);
     form.setCaptionValue(QStringLiteral("收款方式："), bill.method);
     form.setCaptionValue(QStringLiteral("收 款 人："), bill.collector);
     form.setCaptionValue(QStringLiteral("收款时间："), bill.time);
@@ -399,11 +400,17 @@ Outcome FeeCollection::checkPayment() const {
         return Outcome::warning(QStringLiteral("帐户余额不足！"));
     }
     // The question names what is about to be taken, so the operator confirms the right house.
+    // With a discount it says what the fees came to and what is given off, so the figure taken is
+    // never mistaken for the fees.
+    QString money;
+    if (!f_.discount.isZero())
+        money = QStringLiteral("费用金额：%1 元\n优惠金额：%2 元\n").arg(f_.selectedTotal.toString(), f_.discount.toString());
+    money += QStringLiteral("实收金额：%1 元").arg(f_.due.toString());
     return {true, MessageIcon::Question,
-            QStringLiteral("确定交费吗？\n\n门牌号：%1\n交费笔数：%2 笔\n应收金额：%3 元\n收款方式：%4")
+            QStringLiteral("确定交费吗？\n\n门牌号：%1\n交费笔数：%2 笔\n%3\n收款方式：%4")
                 .arg(f_.houseNumber)
                 .arg(f_.selectedCount)
-                .arg(f_.due.toString(), method_.trimmed()),
+                .arg(money, method_.trimmed()),
             {}};
 }
 
@@ -501,7 +508,8 @@ PaymentResult FeeCollection::pay(const QString& company) {
                           f_.due.toString(),
                           method,
                           currentOperator(),
-                          now.left(16)};
+                          now.left(16),
+                          f_.discount.toString()};
     return result;
 }
 

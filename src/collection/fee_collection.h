@@ -73,6 +73,7 @@ struct FeeBill {
     QString method;
     QString collector;
     QString time;      // "yyyy-MM-dd HH:mm"
+    QString discount;  // 优惠金额 "0.00"
 };
 // Fills the fee bill's captions (the lines come from the caller's rows).
 void fillFeeBill(report::ReportForm& form, const FeeBill& bill);

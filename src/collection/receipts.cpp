@@ -22,12 +22,12 @@ namespace {
 
 struct StoredReceipt {
     QString date, number, house, owner, method, collector, remark;
-    double total = 0, paid = 0;
+    double total = 0, paid = 0, discount = 0;
 };
 
 bool readReceipt(Connection& conn, const QString& number, StoredReceipt& out) {
     Statement st(conn, QStringLiteral("select [收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
-                                      "[收款方式],[收款人],[备注] from [收款单] where [单据编号]=:djbh"));
+                                      "[收款方式],[收款人],[备注],[优惠金额] from [收款单] where [单据编号]=:djbh"));
     st.bind(QStringLiteral("djbh"), number);
     if (!st.step()) return false;
     out.date = st.value(0).toString();
@@ -39,6 +39,7 @@ bool readReceipt(Connection& conn, const QString& number, StoredReceipt& out) {
     out.method = st.value(6).toString();
     out.collector = st.value(7).toString();
     out.remark = st.value(8).toString();
+    out.discount = st.value(9).toDouble();
     return true;
 }
 
@@ -52,16 +53,37 @@ ReceiptBook::ReceiptBook(TzavuriDMForm& dm)
 
 ReceiptBook::~ReceiptBook() = default;
 
+namespace {
+
+// "费用金额 … 优惠金额 …" when a discount was given, then 实收金额 with its method and where it goes back.
+QString reversalAmountLines(const ReceiptAmounts& a) {
+    QString lines;
+    if (!a.discount.isZero())
+        lines += QStringLiteral("费用金额：%1 元\n优惠金额：%2 元\n").arg(a.total.toString(), a.discount.toString());
+    const QString method = a.method.trimmed();
+    lines += QStringLiteral("实收金额：%1 元").arg(a.paid.toString());
+    if (method == kPrepaidMethod)
+        lines += QStringLiteral("\n退回帐户余额：%1 元").arg(a.paid.toString());
+    else
+        lines += QStringLiteral("\n应退金额：%1 元%2")
+                     .arg(a.paid.toString(), method.isEmpty() ? QString() : QStringLiteral("（%1）").arg(method));
+    return lines;
+}
+
+}  // namespace
+
 Outcome ReceiptBook::reversalQuestion(const QString& receiptNumber, const QString& houseNumber,
-                                      const QString& amount) {
+                                      const ReceiptAmounts& amounts) {
     return {true, MessageIcon::Question,
-            QStringLiteral("确定要恢复该笔费用？\n\n收款单号：%1\n门牌号：%2\n金额：%3 元")
-                .arg(receiptNumber, houseNumber, amount),
+            QStringLiteral("确定要恢复该笔费用？\n\n收款单号：%1\n门牌号：%2\n").arg(receiptNumber, houseNumber) +
+                reversalAmountLines(amounts),
             {}};
 }
 
-QString ReceiptBook::reversalDone(const QString& receiptNumber, const QString& houseNumber, const QString& amount) {
-    return QStringLiteral("已恢复收款单 %1 的费用（门牌号 %2，金额 %3 元）。").arg(receiptNumber, houseNumber, amount);
+QString ReceiptBook::reversalDone(const QString& receiptNumber, const QString& houseNumber,
+                                  const ReceiptAmounts& amounts) {
+    return QStringLiteral("已恢复收款单 %1 的费用（门牌号 %2）。\n\n").arg(receiptNumber, houseNumber) +
+           reversalAmountLines(amounts);
 }
 
 Outcome ReceiptBook::checkReason(const QString& reason) {
@@ -125,7 +147,7 @@ std::unique_ptr<report::ReportForm> ReceiptBook::reprint(const QString& receiptN
     if (receiptNumber.contains(QStringLiteral("SF"))) {
         auto form = std::make_unique<TjfdmxreportForm>();
         fillFeeBill(*form, FeeBill{company, r.house, r.owner, r.number, r.remark, formatMoney(r.total),
-                                   formatMoney(r.paid), r.method, r.collector, time});
+                                   formatMoney(r.paid), r.method, r.collector, time, formatMoney(r.discount)});
         lines_->close();
         lines_->setParam(QStringLiteral("djbh"), receiptNumber);
         lines_->open();

@@ -21,15 +21,25 @@ namespace report {
 class ReportForm;
 }
 
+// The money of one receipt: its fees (费用金额), the discount given (优惠金额), what was taken
+// (实收金额) and how (收款方式).
+struct ReceiptAmounts {
+    Money total, discount, paid;
+    QString method;
+};
+
 class ReceiptBook {
 public:
     explicit ReceiptBook(TzavuriDMForm& dm);
     ~ReceiptBook();
 
-    // The question asked before a reversal, naming the receipt, its house and its amount.
-    static Outcome reversalQuestion(const QString& receiptNumber, const QString& houseNumber, const QString& amount);
+    // The question asked before a reversal, naming the receipt, its house and the money that
+    // goes back: what was taken (实收) and how, with the fees and the discount when one was given.
+    static Outcome reversalQuestion(const QString& receiptNumber, const QString& houseNumber,
+                                    const ReceiptAmounts& amounts);
     // What the operator is told after it.
-    static QString reversalDone(const QString& receiptNumber, const QString& houseNumber, const QString& amount);
+    static QString reversalDone(const QString& receiptNumber, const QString& houseNumber,
+                                const ReceiptAmounts& amounts);
     // The reason must not be empty (trimmed).
     static Outcome checkReason(const QString& reason);
     // Undoes the receipt of that number. Throws AppError when there is no such receipt or no

@@ -169,9 +169,9 @@ void TyskcxForm::reverse() {
         return;
     if (reversed.number.isEmpty()) return;
     emit houseMoneyChanged(reversed.houseNumber);
-    QString done = ReceiptBook::reversalDone(reversed.number, reversed.houseNumber, reversed.amount);
+    QString done = ReceiptBook::reversalDone(reversed.number, reversed.houseNumber, reversed.amounts);
     if (!reversed.note.isEmpty()) done += QStringLiteral("\n") + reversed.note;
-    ui::showWarning(this, done);
+    ui::showInformation(this, done);
 }
 
 void TyskcxForm::reprint() {

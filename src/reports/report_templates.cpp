@@ -488,11 +488,13 @@ ReportTemplate feeBill() {
     t.summary.elements = {
         boxed(label(QRectF(0, 0, unit, 6.5), QStringLiteral("备    注"), pt, C)),
         boxed(caption(QRectF(unit, 0, w - unit, 6.5), QStringLiteral("备注"), pt, L)),
+        // What the fees came to, what was given off and what changed hands.
         caption(QRectF(0, 7, third, 6), QStringLiteral("费用合计：￥"), pt, L),
-        caption(QRectF(third, 7, third, 6), QStringLiteral("实收金额：￥"), pt, L),
-        caption(QRectF(2 * third, 7, third, 6), QStringLiteral("收款方式："), pt, R),
-        caption(QRectF(0, 13, third, 6), QStringLiteral("收 款 人："), pt, L),
-        caption(QRectF(third, 13, 2 * third, 6), QStringLiteral("收款时间："), pt, L),
+        caption(QRectF(third, 7, third, 6), QStringLiteral("优惠金额：￥"), pt, L),
+        caption(QRectF(2 * third, 7, third, 6), QStringLiteral("实收金额：￥"), pt, R),
+        caption(QRectF(0, 13, 0.27 * w, 6), QStringLiteral("收款方式："), pt, L),
+        caption(QRectF(0.27 * w, 13, 0.25 * w, 6), QStringLiteral("收 款 人："), pt, L),
+        caption(QRectF(0.52 * w, 13, 0.48 * w, 6), QStringLiteral("收款时间："), pt, R),
     };
     t.summary.elements[1].text.clear();  // the remark box is empty until the caller fills it
     t.summary.height = 19;

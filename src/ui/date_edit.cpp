@@ -121,12 +121,21 @@ void DateEdit::keyPressEvent(QKeyEvent* e) {
 
 void DateEdit::focusInEvent(QFocusEvent* e) {
     QDateEdit::focusInEvent(e);
-    // Reached from the keyboard, the whole date is selected, ready to be typed over.
+    // Reached by Tab, Enter, a click or the window opening, the whole date is selected at once,
+    // ready to be typed over: digits typed straight away replace it rather than one part.
+    // Back from the calendar the box keeps what it shows.
     const auto reason = e->reason();
-    if (!typing_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
-        QTimer::singleShot(0, this, [box = QPointer<DateEdit>(this)] {
-            if (box && box->hasFocus() && !box->typing_) box->selectAll();
-        });
+    if (typing_ || reason == Qt::PopupFocusReason) return;
+    selectAll();
+    // A click places the cursor in one part after the focus came: select the whole again then.
+    QTimer::singleShot(0, this, [box = QPointer<DateEdit>(this)] {
+        if (box && box->hasFocus() && !box->typing_) box->selectAll();
+    });
+}
+
+bool DateEdit::focusNextPrevChild(bool next) {
+    // Tab leaves the box; it never walks from year to month to day.
+    return QWidget::focusNextPrevChild(next);
 }
 
 void DateEdit::focusOutEvent(QFocusEvent* e) {

@@ -2,9 +2,10 @@
 // The date box of every window: "yyyy-MM-dd", a calendar to pick from, today at start.
 //
 // Besides editing one part of the date at a time, a whole date may be typed over the box: when
-// the box's text is all selected (as it is when the box is reached with Tab or Enter), typed
-// digits and separators replace it, and the text is taken when the operator moves on
-// ("2027-01-31", "2027/1/31", "20270131"). Text that names no real day is refused with a message
+// the box's text is all selected (as it is whenever the box gets the focus: Tab, Enter, a click,
+// the window opening), typed digits and separators replace it, and the text is taken when the
+// operator moves on with Tab or Enter, which also leave the box ("2027-01-31", "2027/1/31",
+// "20270131"). Tab never walks the parts of the date. Text that names no real day is refused with a message
 // and the box keeps its last date; it is never turned into another date.
 #include <QDateEdit>
 
@@ -31,6 +32,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     QValidator::State validate(QString& input, int& pos) const override;
 
 private:

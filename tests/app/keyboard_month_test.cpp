@@ -157,8 +157,10 @@ TEST(KeyboardMonth, ACashierTakesAPaymentAndPrintsTheBillWithoutTheMouse) {
         EXPECT_TRUE(program.commands().run(QStringLiteral("已收款汇总查询"), &main));
         ui::setModalHandler({});
         ASSERT_EQ(messages.size(), 2) << messages.join('|').toStdString();
-        EXPECT_EQ(messages[0], QStringLiteral("确定要恢复该笔费用？\n\n收款单号：SF2612210001\n门牌号：0101-0502\n金额：108.00 元"));
-        EXPECT_EQ(messages[1], QStringLiteral("已恢复收款单 SF2612210001 的费用（门牌号 0101-0502，金额 108.00 元）。"));
+        EXPECT_EQ(messages[0], QStringLiteral("确定要恢复该笔费用？\n\n收款单号：SF2612210001\n门牌号：0101-0502\n"
+                                              "实收金额：108.00 元\n应退金额：108.00 元（现金）"));
+        EXPECT_EQ(messages[1], QStringLiteral("已恢复收款单 SF2612210001 的费用（门牌号 0101-0502）。\n\n"
+                                              "实收金额：108.00 元\n应退金额：108.00 元（现金）"));
         EXPECT_EQ(dash.logic().gridDataset(DashboardGrid::Unpaid)->recordCount(), 2);
         EXPECT_EQ(dash.logic().gridDataset(DashboardGrid::Paid)->recordCount(), 0);
     }

@@ -1,5 +1,6 @@
 // Collecting fee rows against receipts: numbering, figures, discount, balance payments, the
 // all-or-nothing save, reversal and reprint.
+#include "collection/collected_queries.h"
 #include "collection/fee_collection.h"
 #include "collection/receipts.h"
 
@@ -246,7 +247,7 @@ TEST_F(FeeCollectionTest, CashMustCoverTheAmountDueAndTheSurplusIsNotStored) {
     const Outcome ok = logic.checkPayment();
     EXPECT_TRUE(ok.ok);
     // The question names the house, the number of rows and the amount it confirms.
-    EXPECT_EQ(ok.message, QStringLiteral("确定交费吗？\n\n门牌号：%1\n交费笔数：4 笔\n应收金额：95.35 元\n收款方式：现金")
+    EXPECT_EQ(ok.message, QStringLiteral("确定交费吗？\n\n门牌号：%1\n交费笔数：4 笔\n实收金额：95.35 元\n收款方式：现金")
                               .arg(kHouse));
     const PaymentResult paid = logic.pay(QStringLiteral("青禾物业"));
     EXPECT_EQ(scalar(QStringLiteral("select [实收金额] from [收款单] where [单据编号]=:n"), {{"n", paid.receiptNumber}})
@@ -348,12 +349,50 @@ TEST_F(FeeCollectionTest, ReversalRestoresRowsAndBalanceAndKeepsTheReceiptVoided
     ASSERT_EQ(logic.workList()->recordCount(), 2);
     logic.setMethod(QStringLiteral("现金"));
     ASSERT_TRUE(logic.applyDiscount(Money::fromFen(5)).ok);  // 95.00 due
+    logic.setAmount(Money::fromFen(9500));
+    // With a discount the question names the fees, the discount and what is taken.
+    EXPECT_EQ(logic.checkPayment().message,
+              QStringLiteral("确定交费吗？\n\n门牌号：%1\n交费笔数：2 笔\n费用金额：95.05 元\n优惠金额：0.05 元\n"
+                             "实收金额：95.00 元\n收款方式：现金").arg(kHouse));
     const PaymentResult second = logic.pay(QStringLiteral("青禾物业"));
     EXPECT_EQ(second.receiptNumber, QStringLiteral("SF2403150002"));
+    // The bill, printed now or again later, shows the discount between the fees and the money taken.
+    EXPECT_EQ(QStringList({second.bill.total, second.bill.discount, second.bill.paid}),
+              QStringList({"95.05", "0.05", "95.00"}));
+    {
+        ReceiptBook reprints(dm());
+        auto again = reprints.reprint(second.receiptNumber, QStringLiteral("青禾物业"));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(QStringList({again->captionText("费用合计：￥"), again->captionText("优惠金额：￥"),
+                               again->captionText("实收金额：￥")}),
+                  QStringList({"费用合计：￥95.05", "优惠金额：￥0.05", "实收金额：￥95.00"}));
+    }
     EXPECT_EQ(balanceOf(kHouse), QStringLiteral("49.70"));
     ReceiptBook book(dm());
-    EXPECT_EQ(ReceiptBook::reversalQuestion(second.receiptNumber, kHouse, QStringLiteral("95.00")).message,
-              QStringLiteral("确定要恢复该笔费用？\n\n收款单号：SF2403150002\n门牌号：%1\n金额：95.00 元").arg(kHouse));
+    // The reversal names what goes back: the money taken, and the fees and discount behind it.
+    {
+        ReceiptQuery q(dm());
+        q.openWindow(QDate(2024, 3, 15), QDate(2024, 3, 15));
+        Dataset* list = q.receipts();
+        ASSERT_EQ(list->recordCount(), 2);
+        QStringList questions, done;
+        for (int r = 0; r < 2; ++r) {
+            list->moveTo(r);
+            questions << q.reversalQuestion().message;
+        }
+        questions.sort();
+        EXPECT_EQ(questions,
+                  (QStringList{QStringLiteral("确定要恢复该笔费用？\n\n收款单号：SF2403150001\n门牌号：%1\n"
+                                              "实收金额：0.30 元\n退回帐户余额：0.30 元").arg(kHouse),
+                               QStringLiteral("确定要恢复该笔费用？\n\n收款单号：SF2403150002\n门牌号：%1\n"
+                                              "费用金额：95.05 元\n优惠金额：0.05 元\n实收金额：95.00 元\n"
+                                              "应退金额：95.00 元（现金）").arg(kHouse)}));
+        EXPECT_EQ(ReceiptBook::reversalDone(second.receiptNumber, kHouse,
+                                            {Money::fromFen(9505), Money::fromFen(5), Money::fromFen(9500), "现金"}),
+                  QStringLiteral("已恢复收款单 SF2403150002 的费用（门牌号 %1）。\n\n费用金额：95.05 元\n"
+                                 "优惠金额：0.05 元\n实收金额：95.00 元\n应退金额：95.00 元（现金）").arg(kHouse));
+        q.closeWindow();
+    }
     // Without a reason nothing is reversed.
     for (const QString& blank : {QString(), QStringLiteral("   ")}) {
         EXPECT_EQ(ReceiptBook::checkReason(blank).message, QStringLiteral("请填写反结账原因！"));

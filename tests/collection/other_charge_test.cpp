@@ -268,7 +268,8 @@ TEST_F(OtherChargeTest, ReceiptLinesAndReversalOfAnOtherCharge) {
     EXPECT_EQ(bill->captionText("费项名称"), "门禁卡");
 
     EXPECT_EQ(q.reversalQuestion().message,
-              QStringLiteral("确定要恢复该笔费用？\n\n收款单号：%1\n门牌号：01-101\n金额：25.50 元").arg(c.number));
+              QStringLiteral("确定要恢复该笔费用？\n\n收款单号：%1\n门牌号：01-101\n实收金额：25.50 元\n"
+                             "应退金额：25.50 元（现金）").arg(c.number));
     const ReceiptQuery::Reversed reversed = q.reverseCurrent("收错业主");
     EXPECT_EQ(QStringList({reversed.number, reversed.houseNumber, reversed.amount}),
               QStringList({c.number, QStringLiteral("01-101"), QStringLiteral("25.50")}));

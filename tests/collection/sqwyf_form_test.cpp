@@ -68,7 +68,7 @@ TEST(SqwyfFormTest, DashboardHouseIsLoadedTickedAndPaidThroughTheWindow) {
     form.printCheck()->setChecked(false);
     form.collect();
     EXPECT_EQ(messages, QStringList{QStringLiteral(
-                            "确定交费吗？\n\n门牌号：01-101\n交费笔数：1 笔\n应收金额：2.20 元\n收款方式：预收款")});
+                            "确定交费吗？\n\n门牌号：01-101\n交费笔数：1 笔\n实收金额：2.20 元\n收款方式：预收款")});
     EXPECT_TRUE(paidShown);
     Statement st(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]='01-101'"));
     EXPECT_EQ(formatMoney(st.scalar().toDouble()), QStringLiteral("7.80"));  // the 1.10 row was unticked

@@ -215,6 +215,70 @@ TEST(DateEdit, ReachedWithTabTheWholeDateIsSelectedAndTypedDatesSurviveAFocusCha
     ui::setMessageHandler({});
 }
 
+// However the box gets the focus, the whole date is selected before any key arrives, so a date
+// typed straight away replaces it; Tab and Enter take it and leave the box, and Tab alone never
+// walks from the year to the month.
+TEST(DateEdit, EveryWayInSelectsTheWholeDateAndTabOrEnterLeavesTheBox) {
+    QStringList messages;
+    ui::setMessageHandler([&](MessageIcon, const QString& text, bool) { messages << text; return true; });
+    enum class Way { Tab, Backtab, Enter, Click, Opening };
+    struct Case { Way way; const char* typed; Qt::Key leave; QDate date; };
+    const Case cases[] = {
+        {Way::Tab, "20270215", Qt::Key_Tab, QDate(2027, 2, 15)},
+        {Way::Enter, "20270215", Qt::Key_Return, QDate(2027, 2, 15)},
+        {Way::Backtab, "2027-2-20", Qt::Key_Tab, QDate(2027, 2, 20)},
+        {Way::Click, "20270215", Qt::Key_Return, QDate(2027, 2, 15)},
+        {Way::Opening, "2027/02/15", Qt::Key_Tab, QDate(2027, 2, 15)},
+        {Way::Tab, "", Qt::Key_Tab, QDate(2027, 3, 31)},  // nothing typed: Tab leaves at once
+        {Way::Click, "", Qt::Key_Tab, QDate(2027, 3, 31)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("way ") + std::to_string(static_cast<int>(c.way)) + " typed " + c.typed);
+        messages.clear();
+        QDialog dlg;
+        auto* layout = new QVBoxLayout(&dlg);
+        auto* before = new QLineEdit(&dlg);
+        auto* box = new ui::DateEdit(&dlg);
+        auto* after = new QLineEdit(&dlg);
+        layout->addWidget(before);
+        layout->addWidget(box);
+        layout->addWidget(after);
+        ui::EnterMovesFocus::install(&dlg);
+        box->setDate(QDate(2027, 3, 31));
+        if (c.way == Way::Opening) box->setFocus();  // the first control of a window being opened
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        switch (c.way) {
+        case Way::Tab: before->setFocus(); QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); break;
+        case Way::Enter: before->setFocus(); QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); break;
+        case Way::Backtab: after->setFocus(); QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab); break;
+        case Way::Click: {
+            before->setFocus();
+            auto* line = box->findChild<QLineEdit*>();
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(line->width() - 4, line->height() / 2));
+            break;
+        }
+        case Way::Opening: break;
+        }
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        const auto* line = box->findChild<QLineEdit*>();
+        if (c.way != Way::Click) {
+            EXPECT_EQ(line->selectedText(), QStringLiteral("2027-03-31"));  // before any event runs
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(line->selectedText(), QStringLiteral("2027-03-31"));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), c.leave);
+        EXPECT_EQ(QApplication::focusWidget(), after);
+        EXPECT_EQ(box->date(), c.date);
+        EXPECT_EQ(box->text(), c.date.toString(QStringLiteral("yyyy-MM-dd")));
+        QCoreApplication::processEvents();  // nothing changes a moment later
+        EXPECT_EQ(box->date(), c.date);
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+    }
+    ui::setMessageHandler({});
+}
+
 // Qt's own standard buttons and dialogs speak Chinese once its translations are loaded.
 TEST(QtTranslations, StandardButtonsOfQtDialogsAreInChinese) {
     auto cancelText = [] {
