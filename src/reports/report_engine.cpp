@@ -141,18 +141,23 @@ public:
 
     // Pages go to the sink as they are finished. A first pass without drawing finds the
     // page count the page numbers print (and keeps each row's height for the second).
-    ReportCounts stream(const PageSink& sink) {
-        dry_ = true;
-        layOut();
-        const int pages = pagesStarted_;
+    ReportCounts stream(const PageSink& sink, PageNumbering numbering) {
+        const int pages = countPages();
         dry_ = false;
         pagesStarted_ = 0;
         y_ = 0;
         sink_ = &sink;
-        totalPages_ = pages;
+        numbering_ = numbering.total > 0 ? numbering : PageNumbering{0, pages};
         layOut();
         finishPage();
         return {out_.rowCount, pages};
+    }
+
+    // The counting pass alone.
+    int countPages() {
+        dry_ = true;
+        layOut();
+        return pagesStarted_;
     }
 
 private:
@@ -187,7 +192,8 @@ private:
         if (!sink_ || out_.pages.empty()) return;
         Page page = std::move(out_.pages.back());
         out_.pages.clear();
-        if (tpl_.pageNumbers) page.push_back(pageNumberItem(out_, tpl_, pagesStarted_ - 1, totalPages_));
+        if (tpl_.pageNumbers)
+            page.push_back(pageNumberItem(out_, tpl_, numbering_.before + pagesStarted_ - 1, numbering_.total));
         (*sink_)(out_, page);
     }
 
@@ -356,7 +362,7 @@ private:
     const PageSink* sink_ = nullptr;
     bool dry_ = false;            // the counting pass: pages and heights, nothing drawn
     int pagesStarted_ = 0;
-    int totalPages_ = 0;
+    PageNumbering numbering_;
     std::vector<double> heights_;  // each row's height from the counting pass
 };
 
@@ -370,22 +376,29 @@ namespace {
 
 // Numbers the pages just under the printable area, once they are all laid out: the bands keep
 // the page geometry they were given, and the number stays well clear of the paper's edge.
-void numberPages(RenderedReport& out, const ReportTemplate& tpl) {
+void numberPages(RenderedReport& out, const ReportTemplate& tpl, PageNumbering numbering) {
     const int n = out.pageCount();
-    for (int i = 0; i < n; ++i) out.pages[size_t(i)].push_back(pageNumberItem(out, tpl, i, n));
+    if (numbering.total <= 0) numbering = {0, n};
+    for (int i = 0; i < n; ++i)
+        out.pages[size_t(i)].push_back(pageNumberItem(out, tpl, numbering.before + i, numbering.total));
 }
 
 }  // namespace
 
-RenderedReport renderReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows) {
+RenderedReport renderReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows,
+                            PageNumbering numbering) {
     RenderedReport out = Renderer(tpl, captions, rows).run();
-    if (tpl.pageNumbers) numberPages(out, tpl);
+    if (tpl.pageNumbers) numberPages(out, tpl, numbering);
     return out;
 }
 
+int countPages(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows) {
+    return Renderer(tpl, captions, rows).countPages();
+}
+
 ReportCounts streamReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows,
-                          const PageSink& sink) {
-    return Renderer(tpl, captions, rows).stream(sink);
+                          const PageSink& sink, PageNumbering numbering) {
+    return Renderer(tpl, captions, rows).stream(sink, numbering);
 }
 
 QFont reportFont(const FontSpec& fontSpec) {

@@ -56,9 +56,20 @@ struct RenderedReport {
 
 using Captions = std::map<QString, QString>;
 
+// Where a report's pages sit in a printout of several sections (a report followed by others):
+// the pages printed before it and the printout's page count. total 0: the report is numbered on
+// its own, "第 1 页 / 共 N 页" to N.
+struct PageNumbering {
+    int before = 0;
+    int total = 0;
+};
+
 // rows may be null only for a template without data-bound texts (AppError otherwise). A field
 // the rows lack prints empty and sums to zero.
-RenderedReport renderReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows);
+RenderedReport renderReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows,
+                            PageNumbering numbering = {});
+// The pages renderReport would give, found without drawing anything.
+int countPages(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows);
 
 // What a report laid out page by page came to: detail rows printed and pages handed on.
 struct ReportCounts {
@@ -74,7 +85,7 @@ using PageSink = std::function<void(const RenderedReport& layout, const Page& pa
 // to sink one at a time and keeps none: what a long list needs to go to paper or PDF in memory
 // that does not grow with its pages.
 ReportCounts streamReport(const ReportTemplate& tpl, const Captions& captions, const RowSource* rows,
-                          const PageSink& sink);
+                          const PageSink& sink, PageNumbering numbering = {});
 
 // The report font at its nominal point size.
 QFont reportFont(const FontSpec& fontSpec);

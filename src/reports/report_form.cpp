@@ -60,21 +60,33 @@ void ReportForm::setColumn(int column, const QString& caption, const QString& fi
         throw AppError(QStringLiteral("报表“%1”没有第%2列！").arg(tpl_.windowCaption).arg(column + 1));
 }
 
+int ReportForm::countPages() const { return report::countPages(tpl_, captions_, rows_); }
+
+// The pages of the whole printout, so that each section's numbers count every page before it.
+int ReportForm::printoutPages() const {
+    int total = 0;
+    for (const ReportForm* form = this; form; form = form->next_) total += form->countPages();
+    return total;
+}
+
 RenderedReport ReportForm::render() const {
-    RenderedReport out = renderReport(tpl_, captions_, rows_);
-    if (!next_) return out;
-    const RenderedReport more = next_->render();
-    // The section's fonts join this report's list; its items point at them anew.
-    std::vector<quint8> fontOf;
-    for (const FontSpec& f : more.fonts) {
-        auto it = std::find(out.fonts.begin(), out.fonts.end(), f);
-        if (it == out.fonts.end()) it = out.fonts.insert(out.fonts.end(), f);
-        fontOf.push_back(quint8(it - out.fonts.begin()));
-    }
-    for (Page page : more.pages) {
-        for (DrawItem& item : page)
-            if (item.kind == DrawItem::Kind::Text) item.font = fontOf.at(item.font);
-        out.pages.push_back(std::move(page));
+    if (!next_) return renderReport(tpl_, captions_, rows_);
+    const int total = printoutPages();
+    RenderedReport out = renderReport(tpl_, captions_, rows_, {0, total});
+    for (const ReportForm* form = next_; form; form = form->next_) {
+        const RenderedReport more = renderReport(form->tpl_, form->captions_, form->rows_, {out.pageCount(), total});
+        // The section's fonts join this report's list; its items point at them anew.
+        std::vector<quint8> fontOf;
+        for (const FontSpec& f : more.fonts) {
+            auto it = std::find(out.fonts.begin(), out.fonts.end(), f);
+            if (it == out.fonts.end()) it = out.fonts.insert(out.fonts.end(), f);
+            fontOf.push_back(quint8(it - out.fonts.begin()));
+        }
+        for (Page page : more.pages) {
+            for (DrawItem& item : page)
+                if (item.kind == DrawItem::Kind::Text) item.font = fontOf.at(item.font);
+            out.pages.push_back(std::move(page));
+        }
     }
     return out;
 }
@@ -85,8 +97,10 @@ QString ReportForm::exportPdf(const QString& path, ReportCounts* counts) const {
     PdfStream pdf(path);
     const PageSink sink = [&pdf](const RenderedReport& layout, const Page& page) { pdf.addPage(layout, page); };
     ReportCounts total;
+    const int pages = next_ ? printoutPages() : 0;
     for (const ReportForm* form = this; form; form = form->next_) {
-        const ReportCounts section = streamReport(form->tpl_, form->captions_, form->rows_, sink);
+        const ReportCounts section =
+            streamReport(form->tpl_, form->captions_, form->rows_, sink, {total.pages, pages});
         if (form == this) total.rows = section.rows;  // as render(): the rows of this report
         total.pages += section.pages;
     }

@@ -46,7 +46,10 @@ public:
 
     // Another report whose pages follow this one's (a separate section of the same print). Not
     // owned; null clears.
+    // The page numbers of every section count the pages of the whole printout.
     void setFollowedBy(const ReportForm* next) { next_ = next; }
+    // The pages of this report alone, without its following sections.
+    int countPages() const;
 
     RenderedReport render() const;
     // Renders and shows the preview window; returns when it has been closed.
@@ -56,6 +59,8 @@ public:
     QString exportPdf(const QString& path, ReportCounts* counts = nullptr) const;
 
 private:
+    int printoutPages() const;
+
     ReportTemplate tpl_;
     Captions captions_;
     const RowSource* rows_ = nullptr;

@@ -17,6 +17,7 @@ struct ColumnDef {
     double weight;             // share of the printable width
     bool wrap = false;         // long text: wraps, the row grows
     const char* alt = nullptr;  // field used when the printed list has no `field`
+    bool note = false;          // an explanation (a reason): never struck through, always readable
 };
 
 struct CaptionLine {
@@ -41,7 +42,7 @@ struct ListDef {
     std::vector<SumDef> sums;  // each total is printed under its column
     bool boxed = false;        // header and detail cells in ruled boxes
     double bodyPt = 9;
-    bool struck = false;  // detail lines struck through: records that no longer count
+    bool struck = false;  // detail lines struck through (but their notes): records that no longer count
 };
 
 constexpr int L = Qt::AlignLeft;
@@ -63,13 +64,13 @@ const std::vector<ListDef>& listDefs() {
           {"优惠金额", nullptr, 9}, {"收款方式", nullptr, 7}, {"收款人", nullptr, 6}},
          {{"", "费用金额"}, {"", "实收金额"}, {"", "优惠金额"}}},
         // Printed after the collection report: the voided receipts of the same list, struck out and
-        // without totals, so they never add to the money taken.
+        // without totals, so they never add to the money taken; the reason stays plain to be read.
         {"TzfsjreportForm", "作废单据", "作废单据（不计入合计）", 12, "", 9,
          {{{"起始日期：", "终止日期："}}},
          {{"收费日期", nullptr, 15}, {"单据编号", nullptr, 12}, {"门牌号", nullptr, 8},
           {"业主姓名", nullptr, 7}, {"费用金额", nullptr, 8}, {"实收金额", nullptr, 8},
           {"优惠金额", nullptr, 8}, {"收款人", nullptr, 6}, {"作废人", nullptr, 6},
-          {"作废原因", nullptr, 12, true}},
+          {"作废原因", nullptr, 12, true, nullptr, true}},
          {}, false, 9, true},
         {"TczrzreportForm", "操作日志", "操作日志", 15, "", 8,
          {{{"查询日期：", "填报人："}}},
@@ -392,7 +393,7 @@ ReportTemplate buildList(const ListDef& d) {
         Element cell = field(QRectF(x, 0, cw, rowH), names, pt, date ? C : 0);
         cell.column = int(i);
         cell.wrap = c.wrap;
-        cell.strikeOut = d.struck;
+        cell.strikeOut = d.struck && !c.note;
         if (d.boxed) {
             head = boxed(head);
             cell = boxed(cell);

@@ -567,22 +567,51 @@ TEST(ReportEngine, AFollowingSectionAddsStruckOutPagesWithoutTouchingTheTotals) 
     const RenderedReport both = report.render();
     ASSERT_EQ(both.pageCount(), alone.pageCount() + 1);
     QStringList first, last;
-    for (int p = 0; p < alone.pageCount(); ++p) first << reporttest::pageTexts(both, p);
+    // The report's own pages are as without the section, but for their page numbers (below).
+    const auto withoutNumbers = [](QStringList texts) {
+        texts.removeIf([](const QString& t) { return t.startsWith(QStringLiteral("第 ")) && t.endsWith(QStringLiteral(" 页")); });
+        return texts;
+    };
+    for (int p = 0; p < alone.pageCount(); ++p) first << withoutNumbers(reporttest::pageTexts(both, p));
     last = reporttest::pageTexts(both, both.pageCount() - 1);
     EXPECT_EQ(first, [&] {
         QStringList t;
-        for (int p = 0; p < alone.pageCount(); ++p) t << reporttest::pageTexts(alone, p);
+        for (int p = 0; p < alone.pageCount(); ++p) t << withoutNumbers(reporttest::pageTexts(alone, p));
         return t;
     }());
     EXPECT_FALSE(first.contains(QStringLiteral("700.00")));
     EXPECT_TRUE(first.contains(QStringLiteral("9.50")));
     EXPECT_TRUE(last.contains(QStringLiteral("作废单据（不计入合计）")));
-    // The voided number is struck through; the section's title is not.
+    // The voided number and figures are struck through; the section's title and the reason are not.
+    int seen = 0;
     for (const DrawItem& item : both.pages.back()) {
         if (item.kind != DrawItem::Kind::Text) continue;
         ASSERT_LT(item.font, both.fonts.size());
-        if (item.text == QStringLiteral("SF2403150002")) { EXPECT_TRUE(both.fonts[item.font].strikeOut); }
-        if (item.text == QStringLiteral("作废单据（不计入合计）")) { EXPECT_FALSE(both.fonts[item.font].strikeOut); }
+        const bool struck = both.fonts[item.font].strikeOut;
+        if (item.text == QStringLiteral("SF2403150002") || item.text == QStringLiteral("700.00")) {
+            EXPECT_TRUE(struck) << item.text.toStdString();
+            ++seen;
+        }
+        if (item.text == QStringLiteral("作废单据（不计入合计）") || item.text == QStringLiteral("收错")) {
+            EXPECT_FALSE(struck) << item.text.toStdString();
+            ++seen;
+        }
     }
+    EXPECT_EQ(seen, 5);  // the number, two figures of 700.00, the title, the reason
+    // Every page is numbered out of the whole printout, the section's pages included.
+    for (int p = 0; p < both.pageCount(); ++p)
+        EXPECT_TRUE(reporttest::pageTexts(both, p).contains(
+            QStringLiteral("第 %1 页 / 共 %2 页").arg(p + 1).arg(both.pageCount())))
+            << reporttest::pageTexts(both, p).join('|').toStdString();
+    // So is the PDF written page by page.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("both.pdf"));
+    ReportCounts counts;
+    ASSERT_EQ(report.exportPdf(pdf, &counts), QString());
+    EXPECT_EQ(counts.pages, both.pageCount());
+    const QString text = reporttest::pdfText(pdf);
+    const QString lastNumber = QStringLiteral("第%1页/共%1页").arg(both.pageCount());  // the text as extracted
+    EXPECT_TRUE(text.contains(lastNumber)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("第1页/共1页"))) << text.toStdString();
     EXPECT_TRUE(reportFont({9, false, true}).strikeOut());
 }
