@@ -1,5 +1,7 @@
 #include "collection/collected_queries.h"
 
+#include "collection/method_subtotals.h"
+
 #include "common/audit_log.h"
 #include "common/dates.h"
 #include "common/late_fee.h"
@@ -231,6 +233,7 @@ void ReceiptQuery::fillReport(report::ReportForm& form, const QString& fromText,
     form.setCaptionValue(QStringLiteral("滞纳金："), QStringLiteral("收取 %1 元，减免 %2 元").arg(late.collected.toString(),
                                                                                             late.waived.toString()));
     form.setRecordCount(receipts()->recordCount());
+    form.setCaption(QStringLiteral("收款方式小计"), methodSubtotalsText(*receipts()));
 }
 
 bool ReceiptQuery::fillVoidedReport(report::ReportForm& form, const QString& fromText, const QString& toText) const {

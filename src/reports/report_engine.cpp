@@ -174,8 +174,9 @@ private:
             if (!dry_) ++out_.rowCount;
         }
         if (tpl_.summary.present()) {
-            if (y_ + tpl_.summary.height > bottom_ + kEps) newPage(false);
-            emitBand(tpl_.summary, -1, tpl_.summary.height);
+            const double h = grownHeight(tpl_.summary, -1);
+            if (y_ + h > bottom_ + kEps) newPage(false);
+            emitBand(tpl_.summary, -1, h);
         }
     }
 
@@ -236,17 +237,27 @@ private:
     }
 
     // Height of the detail band for one row: grown to hold wrapped texts.
-    double rowHeight(int row) {
-        double h = tpl_.detail.height;
-        for (const Element& e : tpl_.detail.elements) {
-            if (e.kind != ElementKind::Field || !e.wrap) continue;
-            const QString text = cellText(e, row);
+    double rowHeight(int row) { return grownHeight(tpl_.detail, row); }
+
+    // A band's height grown to hold its wrapped texts: a row's fields, or captions of several
+    // lines (row -1).
+    double grownHeight(const Band& band, int row) {
+        double h = band.height;
+        for (const Element& e : band.elements) {
+            if (!e.wrap) continue;
+            QString text;
+            if (e.kind == ElementKind::Field && row >= 0) {
+                text = cellText(e, row);
+            } else if (e.kind == ElementKind::Caption) {
+                const auto it = captions_.find(e.key);
+                text = it != captions_.end() ? it->second : e.text;
+            }
             if (text.isEmpty()) continue;
             const QFontMetricsF& fm = *metrics_[fontIndex(e)];
             const double w = mmToPx(e.rect.width() - 2 * inset(e));
             const QRectF br = fm.boundingRect(QRectF(0, 0, w, 1e7), Qt::TextWordWrap, text);
             const double need = pxToMm(br.height()) + 2 * kTextInset;
-            h = std::max(h, e.rect.top() + need + (tpl_.detail.height - e.rect.bottom()));
+            h = std::max(h, e.rect.top() + need + (band.height - e.rect.bottom()));
         }
         return h;
     }

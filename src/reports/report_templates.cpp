@@ -43,6 +43,7 @@ struct ListDef {
     bool boxed = false;        // header and detail cells in ruled boxes
     double bodyPt = 9;
     bool struck = false;  // detail lines struck through (but their notes): records that no longer count
+    const char* notes = nullptr;  // a caption of several lines under the totals, its text set by the caller
 };
 
 constexpr int L = Qt::AlignLeft;
@@ -62,7 +63,7 @@ const std::vector<ListDef>& listDefs() {
          {{"收费日期", nullptr, 17}, {"单据编号", nullptr, 12}, {"门牌号", nullptr, 8},
           {"业主姓名", nullptr, 7}, {"费用金额", nullptr, 9}, {"实收金额", nullptr, 9},
           {"优惠金额", nullptr, 9}, {"收款方式", nullptr, 7}, {"收款人", nullptr, 6}},
-         {{"", "费用金额"}, {"", "实收金额"}, {"", "优惠金额"}}},
+         {{"", "费用金额"}, {"", "实收金额"}, {"", "优惠金额"}}, false, 9, false, "收款方式小计"},
         // Printed after the collection report: the voided receipts of the same list, struck out and
         // without totals, so they never add to the money taken; the reason stays plain to be read.
         {"TzfsjreportForm", "作废单据", "作废单据（不计入合计）", 12, "", 9,
@@ -407,9 +408,17 @@ ReportTemplate buildList(const ListDef& d) {
         t.columnHeader.elements.push_back(rule(0, headerH, w));
     }
 
-    // Summary band: a rule, the record count at the left, the totals.
+    // Summary band: a rule, the record count at the left, the totals; then the notes, grown to
+    // their lines.
     const double sumH = 8;
     t.summary.height = sumH;
+    if (d.notes) {
+        Element notes = caption(QRectF(0, sumH, w, lineH), u8(d.notes), pt, L);
+        notes.text.clear();
+        notes.wrap = true;
+        t.summary.elements.push_back(notes);
+        t.summary.height = sumH + lineH;
+    }
     t.summary.elements.push_back(rule(0, 0.5, w));
     t.summary.elements.push_back(caption(QRectF(0, 1, w / 3, sumH - 1), kRecordCountKey, pt, L));
     for (const SumDef& s : d.sums) {

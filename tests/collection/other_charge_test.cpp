@@ -1,5 +1,6 @@
 // Other charges and the collected-fee queries over them.
 #include "collection/collected_queries.h"
+#include "collection/method_subtotals.h"
 #include "collection/other_charge.h"
 #include "collection/receipts.h"
 #include "prepayment_fixture.h"
@@ -250,6 +251,45 @@ TEST_F(OtherChargeTest, ReceiptQueryPeriodFiltersAndExactTotals) {
     EXPECT_TRUE(text.contains("记录数：2")) << text.toStdString();
     EXPECT_TRUE(text.contains("0.30")) << text.toStdString();
     EXPECT_EQ(report.render().rowCount, 2);
+}
+
+// The drawer holds the cash alone: the report gives each method its own subtotal (现金 and 预收款
+// first, others as they come) and a grand total, over the receipts the list shows.
+TEST_F(OtherChargeTest, TheDailyReportSubtotalsEachPaymentMethod) {
+    addReceipt("2024-05-06 09:00:00", "SF2405060001", "01-101", 120.00, 119.00, 1, "现金", "王会计");
+    addReceipt("2024-05-06 09:30:00", "SF2405060002", "02-101", 222.20, 222.20, 0, "预收款", "王会计");
+    addReceipt("2024-05-06 10:00:00", "SF2405060003", "03-101", 30.00, 30.00, 0, "银行卡", "李出纳");
+    addReceipt("2024-05-06 11:00:00", "LS2405060001", "无", 99.00, 99.00, 0, "现金", "李出纳");
+    ReceiptQuery q(dm());
+    q.openWindow(QDate(2024, 5, 6), QDate(2024, 5, 6));
+    std::vector<MethodSubtotal> subtotals = methodSubtotals(*q.receipts());
+    QStringList got;
+    for (const MethodSubtotal& s : subtotals)
+        got << QStringLiteral("%1 %2 %3").arg(s.method).arg(s.totals.count).arg(s.totals.paid.toString());
+    EXPECT_EQ(got, (QStringList{"现金 2 218.00", "预收款 1 222.20", "银行卡 1 30.00"}));
+
+    TsfrbbreportForm report;
+    q.fillReport(report, "2024-05-06", "2024-05-06", "王会计", QDate(2024, 5, 6));
+    const QString text = reportText(report);
+    for (const char* line : {"按收款方式小计：", "现金：2 笔，费用金额 219.00 元，优惠金额 1.00 元，实收金额 218.00 元",
+                             "预收款：1 笔，费用金额 222.20 元，优惠金额 0.00 元，实收金额 222.20 元",
+                             "银行卡：1 笔，费用金额 30.00 元，优惠金额 0.00 元，实收金额 30.00 元",
+                             "合计：4 笔，费用金额 471.20 元，优惠金额 1.00 元，实收金额 470.20 元"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+    // The lines get the room they need: nothing of them is cut at the band's edge.
+    const report::RenderedReport pages = report.render();
+    const auto& last = pages.pages.back();
+    const auto block = std::find_if(last.begin(), last.end(), [](const report::DrawItem& item) {
+        return item.text.startsWith(QStringLiteral("按收款方式小计"));
+    });
+    ASSERT_NE(block, last.end());
+    EXPECT_GE(block->rect.height(), 5 * 3.5);  // five lines of 9 pt
+
+    // A list narrowed to one method subtotals only what it shows.
+    q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), ReceiptQuery::allOperators(), "现金", {});
+    EXPECT_EQ(methodSubtotalsText(*q.receipts()),
+              "按收款方式小计：\n现金：2 笔，费用金额 219.00 元，优惠金额 1.00 元，实收金额 218.00 元\n"
+              "合计：2 笔，费用金额 219.00 元，优惠金额 1.00 元，实收金额 218.00 元");
 }
 
 TEST_F(OtherChargeTest, ReceiptLinesAndReversalOfAnOtherCharge) {
