@@ -81,6 +81,12 @@ void TaddyskForm::save() {
     input.summary = summary_->text();
     input.amount = amount_->moneyOrZero();
 
+    const Outcome question = voucherQuestion(input);
+    if (!question.ok) {
+        ui::showOutcome(this, question);
+        return;
+    }
+    if (!ui::askOkCancel(this, question.message)) return;
     SavedVoucher voucher;
     Outcome outcome;
     if (!runGuarded(this, [&] { outcome = saveVoucher(dm_, input, &voucher); })) return;
@@ -90,6 +96,7 @@ void TaddyskForm::save() {
     }
     number_->setText(voucher.input.voucherNumber);
     emit saved(voucher);
+    ui::showInformation(this, voucherSavedMessage(voucher));
     if (print_->isChecked()) {
         runGuarded(this, [&] {
             TyskreportForm ticket;

@@ -46,9 +46,8 @@ TlssfForm::TlssfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     payer_->setObjectName(lssf_controls::kPayer);
     items_ = new QComboBox(group);
     items_->setObjectName(lssf_controls::kItem);
-    auto* itemButton = new QPushButton(QStringLiteral("…"), group);
-    itemButton->setToolTip(QStringLiteral("费项名称设置"));
-    itemButton->setFixedWidth(28);
+    auto* itemButton = new QPushButton(QStringLiteral("设置"), group);
+    itemButton->setToolTip(QStringLiteral("费项名称设置：增加其它收费的费项"));
     auto* itemRow = new QWidget(group);
     auto* itemLayout = new QHBoxLayout(itemRow);
     itemLayout->setContentsMargins(0, 0, 0, 0);
@@ -176,6 +175,12 @@ void TlssfForm::save() {
     in.remark = remark_->toPlainText();
     in.due = due_->moneyOrZero();
     in.paid = paid_->moneyOrZero();
+    const Outcome question = otherChargeQuestion(in);
+    if (!question.ok) {
+        ui::showOutcome(this, question);
+        return;
+    }
+    if (!ui::askOkCancel(this, question.message)) return;
     SavedCharge saved;
     Outcome outcome;
     if (!runGuarded(this, [&] { outcome = saveOtherCharge(dm_, in, &saved); })) return;
@@ -185,6 +190,7 @@ void TlssfForm::save() {
     }
     if (in.houseNumber.trimmed().isEmpty()) house_->setText(kNoHouse);
     emit charged(saved);
+    ui::showInformation(this, otherChargeSavedMessage(saved));
     if (print_->isChecked()) {
         runGuarded(this, [&] {
             TskdreportForm bill;

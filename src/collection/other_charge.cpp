@@ -66,6 +66,21 @@ Outcome checkOtherCharge(const OtherChargeInput& input) {
     return Outcome::success();
 }
 
+Outcome otherChargeQuestion(const OtherChargeInput& input) {
+    const Outcome check = checkOtherCharge(input);
+    if (!check.ok) return check;
+    const QString house = input.houseNumber.trimmed().isEmpty() ? QStringLiteral("无") : input.houseNumber.trimmed();
+    return {true, MessageIcon::Question,
+            QStringLiteral("确定收取该笔费用吗？\n\n门牌号：%1\n交费人：%2\n费项名称：%3\n实收金额：%4 元\n收款方式：%5")
+                .arg(house, input.payer.trimmed(), input.item.trimmed(), input.due.toString(), input.method.trimmed()),
+            {}};
+}
+
+QString otherChargeSavedMessage(const SavedCharge& charge) {
+    return QStringLiteral("收费已保存。\n\n单据编号：%1\n门牌号：%2\n费项名称：%3\n实收金额：%4 元")
+        .arg(charge.number, charge.houseNumber, charge.item, charge.due.toString());
+}
+
 Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedCharge* saved) {
     const Outcome check = checkOtherCharge(input);
     if (!check.ok) return check;

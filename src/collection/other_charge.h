@@ -72,6 +72,11 @@ std::optional<QString> houseOwnerName(Connection& conn, const QString& houseNumb
 
 // The refusals of "确定" in their order; success when the charge may be written.
 Outcome checkOtherCharge(const OtherChargeInput& input);
+// The checks, then the question asked before the charge is written: house, payer, item, amount
+// and method (ok with the question icon when the save may go on).
+Outcome otherChargeQuestion(const OtherChargeInput& input);
+// What the operator is told once it is written.
+QString otherChargeSavedMessage(const SavedCharge& charge);
 // Checks, then writes the number, the receipt, the charge row and the paid fee row in one
 // transaction. The texts are trimmed; an empty house becomes "无". A database failure throws
 // AppError/DbError and leaves everything as it was.

@@ -33,6 +33,26 @@ Outcome checkVoucher(const VoucherInput& input) {
     return Outcome::success();
 }
 
+Outcome voucherQuestion(const VoucherInput& input) {
+    const Outcome check = checkVoucher(input);
+    if (!check.ok) return check;
+    const bool deposit = input.kind == VoucherKind::Deposit;
+    return {true, MessageIcon::Question,
+            QStringLiteral("%1\n\n门牌号：%2\n业主姓名：%3\n%4%5 元")
+                .arg(deposit ? QStringLiteral("确定存入预收款吗？") : QStringLiteral("确定支取预收款吗？"),
+                     input.houseNumber, input.ownerName.trimmed(),
+                     deposit ? QStringLiteral("收款金额：") : QStringLiteral("支款金额："), input.amount.toString()),
+            {}};
+}
+
+QString voucherSavedMessage(const SavedVoucher& voucher) {
+    const bool deposit = voucher.input.kind == VoucherKind::Deposit;
+    return QStringLiteral("%1已保存。\n\n凭证号：%2\n门牌号：%3\n%4%5 元\n帐户余额：%6 元")
+        .arg(deposit ? QStringLiteral("预收款") : QStringLiteral("支取"), voucher.input.voucherNumber,
+             voucher.input.houseNumber, deposit ? QStringLiteral("收款金额：") : QStringLiteral("支款金额："),
+             voucher.input.amount.toString(), voucher.balanceAfter.toString());
+}
+
 Outcome saveVoucher(TzavuriDMForm& dm, const VoucherInput& input, SavedVoucher* saved) {
     const Outcome check = checkVoucher(input);
     if (!check.ok) return check;
@@ -99,7 +119,7 @@ void fillVoucherTicket(report::ReportForm& form, const SavedVoucher& voucher, co
     form.setCaptionValue(QStringLiteral("（大写）"), moneyInWords(voucher.input.amount));
     form.setCaptionValue(QStringLiteral("经手人："), voucher.input.handler);
     form.setCaptionValue(QStringLiteral("录入员："), voucher.enteredBy);
-    form.setCaptionValue(QStringLiteral("打印时间："), printed.toString(QStringLiteral("yy-MM-dd HH:mm")));
+    form.setCaptionValue(QStringLiteral("打印时间："), printed.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
 }
 
 void fillVoucherList(report::ReportForm& form, const Dataset& vouchers, const QString& operatorName,

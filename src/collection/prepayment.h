@@ -63,6 +63,12 @@ struct SavedVoucher {
 
 // The refusals of "确定" in their order; success when the voucher may be written.
 Outcome checkVoucher(const VoucherInput& input);
+// The checks, then the question asked before the voucher is written, naming the house, the
+// owner and the amount (ok with the question icon when the save may go on).
+Outcome voucherQuestion(const VoucherInput& input);
+// What the operator is told once it is written: the number, the house, the amount and the
+// balance it left.
+QString voucherSavedMessage(const SavedVoucher& voucher);
 // Checks, then writes the voucher row and the new balance in one transaction. The number is
 // made again at the moment of writing, so two saves never share one. On a refusal nothing is
 // written and the outcome says why; a house that is gone or a database failure throws and leaves

@@ -53,17 +53,17 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     buildings_->setObjectName(QStringLiteral("ComboBox1"));
     search_ = new QLineEdit(picker);
     search_->setObjectName(QStringLiteral("Edit_search"));
-    auto* find = new QPushButton(QStringLiteral("查"), picker);
-    find->setObjectName(QStringLiteral("Button_search"));
-    find->setToolTip(QStringLiteral("查询"));
-    find->setFixedWidth(32);
+    search_->setPlaceholderText(QStringLiteral("输入即查找"));
+    search_->setToolTip(QStringLiteral("输入门牌号或业主姓名的一部分，列表随输入缩小"));
+    search_->setClearButtonEnabled(true);
+    // The estate and building are chosen above: the list gives its width to the house number
+    // and the owner.
     houseGrid_ = ui::makeReadOnlyGrid(picker, QStringLiteral("DBGrid_fwzh"));
     houseGrid_->setDataset(dm.ADODS_fwzh);
-    houseGrid_->setVisibleColumnWidths({50, 58, 46, 50});
+    houseGrid_->setColumnLayout({QStringLiteral("所属小区"), QStringLiteral("所属楼宇")}, {110, 100});
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(QStringLiteral("门牌/姓名："), picker));
     searchRow->addWidget(search_, 1);
-    searchRow->addWidget(find);
     auto* pickerLayout = new QVBoxLayout(picker);
     pickerLayout->addWidget(estates_);
     pickerLayout->addWidget(buildings_);
@@ -141,8 +141,7 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
 
     connect(estates_, &QComboBox::currentIndexChanged, this, &TyskglForm::estateChanged);
     connect(buildings_, &QComboBox::currentIndexChanged, this, &TyskglForm::buildingChanged);
-    connect(find, &QPushButton::clicked, this, &TyskglForm::searchHouses);
-    connect(search_, &QLineEdit::returnPressed, this, &TyskglForm::searchHouses);
+    connect(search_, &QLineEdit::textChanged, this, &TyskglForm::searchHouses);
     connect(houseGrid_, &QAbstractItemView::clicked, this, &TyskglForm::houseClicked);
     connect(button(0, QStringLiteral("收款")), &QPushButton::clicked, this, &TyskglForm::deposit);
     connect(button(0, QStringLiteral("支取")), &QPushButton::clicked, this, &TyskglForm::withdraw);
@@ -176,7 +175,10 @@ bool TyskglForm::prepare() {
             buildings_->setCurrentIndex(0);
             operators_->setCurrentIndex(0);
         }
-        search_->clear();
+        {
+            const QSignalBlocker quiet(search_);
+            search_->clear();
+        }
         name_->clear();
         const QDate day = today();
         from_->setDate(firstOfMonth(day));

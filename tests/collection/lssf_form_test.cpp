@@ -66,7 +66,13 @@ TEST_F(LssfFormTest, ChargeFromTheDashboardIsLockedAndClearedAfterSaving) {
     form.paidBox()->setMoney(yuan("30"));
     EXPECT_EQ(form.changeLabel()->text(), "4.50");
     form.save();
-    EXPECT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    // It asks first, naming what is taken, and says it was saved.
+    ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+    EXPECT_EQ(shown[0], "确定收取该笔费用吗？\n\n门牌号：01-101\n交费人：张三\n费项名称：门禁卡\n实收金额：25.50 元\n"
+                        "收款方式：现金");
+    EXPECT_TRUE(shown[1].startsWith("收费已保存。\n\n单据编号：LS")) << shown[1].toStdString();
+    EXPECT_TRUE(shown[1].endsWith("门牌号：01-101\n费项名称：门禁卡\n实收金额：25.50 元")) << shown[1].toStdString();
+    shown.clear();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(count("收款单"), 1);
     EXPECT_TRUE(form.houseBox()->text().isEmpty());
@@ -76,6 +82,20 @@ TEST_F(LssfFormTest, ChargeFromTheDashboardIsLockedAndClearedAfterSaving) {
     form.save();  // the payer was cleared and cannot be typed in
     EXPECT_EQ(shown, QStringList{"交费人不能为空！"});
     EXPECT_EQ(count("收款单"), 1);
+}
+
+TEST_F(LssfFormTest, AChargeTheOperatorDoesNotConfirmWritesNothing) {
+    ui::setMessageHandler([this](MessageIcon, const QString& text, bool) {
+        shown << text;
+        return false;
+    });
+    form.prepareForOwner("01-101", "张三");
+    form.itemList()->setCurrentText("门禁卡");
+    form.save();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("确定收取该笔费用吗？")) << shown[0].toStdString();
+    EXPECT_EQ(count("收款单") + count("其它收费单"), 0);
+    EXPECT_EQ(form.payerBox()->text(), "张三");  // the form keeps what was entered
 }
 
 TEST_F(LssfFormTest, HouseLookupFillsThePayer) {
@@ -95,7 +115,8 @@ TEST_F(LssfFormTest, ReceiptQueryShowsTheChargeAndReversesIt) {
     form.payerBox()->setText("过路人");
     form.itemList()->setCurrentText("装修押金");
     form.save();
-    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();  // the question and "收费已保存"
+    shown.clear();
 
     TyskcxForm query(dm());
     query.prepare();
@@ -173,7 +194,8 @@ TEST_F(LssfFormTest, QueriesOpenOnTodayAndFilter) {
         form.itemList()->setCurrentText("门禁卡");
         form.save();
     }
-    ASSERT_TRUE(shown.isEmpty()) << shown.join('|').toStdString();
+    ASSERT_EQ(shown.size(), 4) << shown.join('|').toStdString();  // each asked and confirmed
+    shown.clear();
 
     TqtsfcxForm* charges = form.queryWindow();
     charges->prepare();

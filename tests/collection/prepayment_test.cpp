@@ -303,7 +303,7 @@ TEST_F(PrepaymentTest, TheTicketOfAWithdrawalShowsThePositiveAmountInWords) {
     EXPECT_EQ(ticket.captionText("（大写）"), "（大写）壹仟贰佰叁拾肆元伍角陆分");
     EXPECT_EQ(ticket.captionText("经手人："), "经手人：李出纳");
     EXPECT_EQ(ticket.captionText("录入员："), "录入员：王会计");
-    EXPECT_EQ(ticket.captionText("打印时间："), "打印时间：24-05-06 09:05");
+    EXPECT_EQ(ticket.captionText("打印时间："), "打印时间：2024-05-06 09:05");
     EXPECT_GT(ticket.render().pageCount(), 0);
 
     ASSERT_TRUE(saveVoucher(dm(), input(VoucherKind::Deposit, "01-101", "100"), &v).ok);

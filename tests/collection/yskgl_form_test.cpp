@@ -12,6 +12,8 @@
 #include "ui/striped_grid.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -93,7 +95,10 @@ TEST_F(YskglFormTest, OpensWithItsListsAndDefaults) {
     EXPECT_TRUE(form.voucherGrid()->isColumnHiddenByName("编号"));
     EXPECT_EQ(form.voucherGrid()->layoutWidthByName("摘要"), 102);
     EXPECT_EQ(form.periodGrid()->layoutWidthByName("摘要"), 196);
-    EXPECT_EQ(form.houseGrid()->layoutWidthByName("所属楼宇"), 58);
+    // The house list shows the house number and the owner; estate and building are chosen above.
+    EXPECT_TRUE(form.houseGrid()->isColumnHiddenByName("所属小区"));
+    EXPECT_TRUE(form.houseGrid()->isColumnHiddenByName("所属楼宇"));
+    EXPECT_EQ(form.houseGrid()->layoutWidthByName("门牌号"), 110);
 
     QAbstractItemModelTester houses(form.houseGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     QAbstractItemModelTester vouchers(form.voucherGrid()->model(),
@@ -104,8 +109,24 @@ TEST_F(YskglFormTest, OpensWithItsListsAndDefaults) {
     EXPECT_EQ(form.houseGrid()->model()->rowCount(), 2);
     form.buildingList()->setCurrentIndex(2);  // 2号楼
     EXPECT_EQ(form.houseGrid()->model()->rowCount(), 1);
-    form.searchBox()->setText("王五");
-    form.searchHouses();
+    // The search narrows the list as the operator types, without Enter.
+    form.estateList()->setCurrentIndex(0);  // 所有小区
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.searchBox()->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "1");
+    EXPECT_EQ(form.houseGrid()->model()->rowCount(), 3);  // every house with an owner
+    QTest::keyClicks(QApplication::focusWidget(), "01-");
+    EXPECT_EQ(QApplication::focusWidget(), form.searchBox());
+    EXPECT_EQ(form.houseGrid()->model()->rowCount(), 0);  // "101-": none
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    QTest::keyClicks(QApplication::focusWidget(), "-1");
+    EXPECT_EQ(form.searchBox()->text(), "1-1");
+    EXPECT_EQ(form.houseGrid()->model()->rowCount(), 1);  // 01-101
+    form.searchBox()->clear();
+    form.searchBox()->insert("王五");  // as an input method commits it
     EXPECT_EQ(form.houseGrid()->model()->rowCount(), 1);
     form.houseClicked();
     EXPECT_EQ(dm().ADOQ_yskmx->param("mph").toString(), "03-101");
@@ -123,6 +144,13 @@ TEST_F(YskglFormTest, ADepositIsSavedAndItsTicketPrinted) {
         d.okButton()->click();
     };
     form.button(0, "收款")->click();
+    // It asked first, naming the house, the owner and the amount, and said it was saved.
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].icon, MessageIcon::Question);
+    EXPECT_EQ(shown[0].text, "确定存入预收款吗？\n\n门牌号：01-101\n业主姓名：张三\n收款金额：88.80 元");
+    EXPECT_EQ(shown[1].icon, MessageIcon::Information);
+    EXPECT_EQ(shown[1].text,
+              "预收款已保存。\n\n凭证号：PZ2405060001\n门牌号：01-101\n收款金额：88.80 元\n帐户余额：101.30 元");
     EXPECT_EQ(dialogTitles, QStringList({"增加预收款"}));
     EXPECT_EQ(printCaptions, QStringList({"打印收款单"}));
     EXPECT_EQ(numbers, QStringList({"PZ2405060001"}));
@@ -154,6 +182,21 @@ TEST_F(YskglFormTest, ADepositIsSavedAndItsTicketPrinted) {
     EXPECT_FALSE(form.voucherDialog()->printBox()->isChecked());
     EXPECT_TRUE(form.voucherDialog()->handlerBox()->text().isEmpty());
     EXPECT_EQ(form.voucherDialog()->amountBox()->moneyOrZero(), Money());
+}
+
+TEST_F(YskglFormTest, ADepositTheOperatorDoesNotConfirmWritesNothing) {
+    answerOk = false;
+    fill = [](TaddyskForm& d) {
+        d.handlerBox()->setText("李出纳");
+        d.amountBox()->setText("50");
+        d.okButton()->click();
+    };
+    form.button(0, "收款")->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].icon, MessageIcon::Question);
+    EXPECT_EQ(voucherCount(), 0);
+    EXPECT_EQ(balance("01-101"), yuan("12.5"));
+    EXPECT_EQ(form.voucherDialog()->result(), 0);  // still open to be corrected
 }
 
 TEST_F(YskglFormTest, ARefusedVoucherKeepsTheDialogOpen) {
