@@ -22,7 +22,35 @@ Memory& memory() {
     return m;
 }
 
+// The screen the window opens on: its parent's, else the primary one.
+const QScreen* screenFor(const QWidget* parent) {
+    if (parent && parent->screen()) return parent->screen();
+    return QGuiApplication::primaryScreen();
+}
+
 }  // namespace
+
+bool fitOnScreen(QWidget& window, const QWidget* parent) {
+    const QScreen* screen = screenFor(parent);
+    if (!screen) return true;
+    // Room for the window itself: the available area less the frame the window manager adds
+    // (known once the window has been shown).
+    const QSize frame = window.frameGeometry().size() - window.size();
+    const QSize room = screen->availableGeometry().size() - frame.expandedTo(QSize(0, 0));
+    const QSize size = window.size();
+    if (size.width() <= room.width() && size.height() <= room.height()) return true;
+    const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+    if (!isFixedSize(window) && least.width() <= room.width() && least.height() <= room.height()) {
+        window.resize(size.boundedTo(room));  // a remembered size from a larger screen
+        return true;
+    }
+    // Too big for this screen even at its least: it fills the screen, which it may then
+    // scroll or squeeze, rather than reach past its edges.
+    window.setMinimumSize(0, 0);
+    window.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    return false;
+}
 
 bool isFixedSize(const QWidget& window) {
     if (const QLayout* layout = window.layout(); layout && layout->sizeConstraint() == QLayout::SetFixedSize)
@@ -69,6 +97,7 @@ void placeWindow(QWidget& window) {
         window.adjustSize();
     }
     const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
+    if (!fitOnScreen(window, parent)) return;
     QRect area;
     if (parent && parent->isVisible()) {
         area = parent->frameGeometry();

@@ -20,6 +20,10 @@ QString windowSizeKey(const QWidget& window);
 // Gives the window its remembered size (when resizable) and centres it on its parent window or
 // its screen. Called by execModal() before the dialog is shown.
 void placeWindow(QWidget& window);
+// Keeps the window inside the available area of its screen (its parent's, else the primary
+// one): a resizable window larger than the area is shrunk to it; one that cannot be made small
+// enough is set to open maximised, and false is returned. Called by placeWindow().
+bool fitOnScreen(QWidget& window, const QWidget* parent);
 // Remembers the size of a resizable window. Called by execModal() when the dialog closes.
 void rememberWindowSize(const QWidget& window);
 

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Templates, StreamedPagesTest,
                                            StreamCase{"TsjtxreportForm", 150},  // rows grown by wrapped texts
                                            StreamCase{"TskdreportForm", 30}));   // a bill on its own paper
 
-TEST(StreamedPdf, ASectionFollowsWithItsOwnPageNumbers) {
+// The section's pages are numbered on from the report's: 3 + 1 pages are "第4页/共4页" at the end.
+TEST(StreamedPdf, ASectionFollowsNumberedOutOfTheWholePrintout) {
     const ReportTemplate& t = reportTemplate(QStringLiteral("TfcxxreportForm"));
     const auto first = rowsOf(t, 100), second = rowsOf(t, 10);
     TfcxxreportForm report, section;
@@ -98,9 +99,11 @@ TEST(StreamedPdf, ASectionFollowsWithItsOwnPageNumbers) {
     EXPECT_EQ(reporttest::pdfPages(pdf), kept.pageCount());
     // The text as the PDF reader takes it out, without the spaces it leaves out anyway.
     const QString text = reporttest::pdfText(pdf).remove(QLatin1Char(' '));
-    for (const char* s : {"99-0", "9-0", "第3页/共3页", "第1页/共1页"})
+    ASSERT_EQ(kept.pageCount(), 4);
+    for (const char* s : {"99-0", "9-0", "第1页/共4页", "第3页/共4页", "第4页/共4页"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("共4页")));
+    EXPECT_FALSE(text.contains(QStringLiteral("共3页")));
+    EXPECT_FALSE(text.contains(QStringLiteral("共1页")));
 }
 
 namespace {

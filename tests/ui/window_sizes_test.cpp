@@ -118,4 +118,45 @@ TEST_F(WindowSizesTest, ARememberedSizeNeverGoesBelowWhatTheDialogNeeds) {
     EXPECT_GE(d.height(), 150);
 }
 
+// A size remembered on a larger screen (or with a larger scale) is cut to the screen's available
+// area; a window that cannot be made that small, fixed or not, opens maximised instead.
+TEST_F(WindowSizesTest, EveryWindowOpensInsideTheScreen) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect avail = screen->availableGeometry();  // 800x600 on the offscreen platform
+    struct Case { const char* name; QSize remembered, minimum, fixed; bool maximised; };
+    const Case cases[] = {
+        {"Remembered", QSize(1365, 739), QSize(), QSize(), false},
+        {"NeedsMore", QSize(1365, 739), avail.size() + QSize(100, 0), QSize(), true},
+        {"FixedTooBig", QSize(), QSize(), avail.size() + QSize(112, 0), true},
+        {"FixedFits", QSize(), QSize(), QSize(300, 200), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.remembered.isValid()) stored.insert(QString::fromLatin1(c.name), c.remembered);
+        bool maximisedWhenShown = false;
+        QRect placed;
+        ui::setModalHandler([&](QDialog& d) {
+            maximisedWhenShown = d.windowState() & Qt::WindowMaximized;
+            placed = d.frameGeometry();
+            return int(QDialog::Accepted);
+        });
+        QDialog d;
+        d.setObjectName(QString::fromLatin1(c.name));
+        if (c.minimum.isValid()) d.setMinimumSize(c.minimum);
+        if (c.fixed.isValid()) d.setFixedSize(c.fixed);
+        ui::execModal(d);
+        EXPECT_EQ(maximisedWhenShown, c.maximised);
+        if (!c.maximised) {
+            EXPECT_TRUE(avail.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
+                                                << placed.height();
+        }
+        if (c.fixed.isValid() && !c.maximised) {
+            EXPECT_EQ(d.size(), c.fixed);
+        }
+    }
+    // A maximised window's size is not remembered over the one it had.
+    EXPECT_EQ(stored.value(QStringLiteral("NeedsMore")), QSize(1365, 739));
+}
+
 }  // namespace
