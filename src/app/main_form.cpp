@@ -5,6 +5,7 @@
 #include "app/navigation_bar.h"
 #include "app/pictures.h"
 #include "storage/zavuriDM.h"
+#include "ui/elided_label.h"
 #include "ui/message_box.h"
 
 #include <QAction>
@@ -12,6 +13,8 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -124,11 +127,14 @@ TmainForm::TmainForm(TzavuriDMForm& dm, CommandTable& commands, const AppSetting
     setCentralWidget(central);
     connect(nav_, &NavigationBar::pageSelected, this, &TmainForm::showPage);
 
+    // At their widths when there is room; on a narrow screen each gives way and shows its text
+    // cut with "…" (whole in its tooltip) rather than running into the next.
     const int widths[kPanels] = {400, 160, 300, 0};
+    const int shares[kPanels] = {4, 2, 3, 3};
     for (int i = 0; i < kPanels; ++i) {
-        panels_[i] = new QLabel(this);
-        if (widths[i] > 0) panels_[i]->setFixedWidth(widths[i]);
-        statusBar()->addWidget(panels_[i], widths[i] > 0 ? 0 : 1);
+        panels_[i] = new ui::ElidedLabel(this);
+        if (widths[i] > 0) panels_[i]->setMaximumWidth(widths[i]);
+        statusBar()->addWidget(panels_[i], shares[i]);
     }
     panels_[0]->setText(kSupplierLine);
     // Which database this workstation works on: the file here, or the office's server.
@@ -182,6 +188,8 @@ QWidget* TmainForm::buildBanner() {
     h->setContentsMargins(420, 4, 10, 4);
     h->addStretch(1);
     auto* bar = new QToolBar(banner);
+    // May be narrower than its buttons: those that do not fit move into its "»" menu.
+    bar->setMinimumWidth(120);
     bar->setIconSize(QSize(32, 32));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setMovable(false);
@@ -192,6 +200,11 @@ QWidget* TmainForm::buildBanner() {
         bind(a, QString::fromUtf8(command));
     }
     h->addWidget(bar);
+    // The overflow button in the banner's white, with a word for what it holds.
+    if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setIcon(pictures::moreIcon());
+        more->setToolTip(QStringLiteral("更多命令"));
+    }
     return banner;
 }
 
@@ -281,6 +294,17 @@ void TmainForm::stopAlertBlink() {
 QAction* TmainForm::menuAction(const QString& command) const {
     auto it = menuActions_.find(command);
     return it == menuActions_.end() ? nullptr : it->second;
+}
+
+void TmainForm::showOnScreen() {
+    // Filling the screen's free area first, so that the window is as large without a window
+    // manager (which alone can maximise); its least size never exceeds a small or scaled screen.
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        setMinimumSize(minimumSize().boundedTo(area.size()));
+        setGeometry(area);
+    }
+    showMaximized();
 }
 
 QAction* TmainForm::toolbarAction(const QString& caption) const {

@@ -48,6 +48,8 @@ public:
     // After a successful login: caption and status bar from the company name, the operator's
     // panel, the due-fee alert.
     void afterLogin(const QString& companyName, bool dueFees);
+    // Shows the window maximised, filling the screen's free area also without a window manager.
+    void showOnScreen();
     // The caption and the third status panel name the company (also after 系统信息 saves it).
     void setCompanyName(const QString& companyName);
     void setOperatorPanel(const QString& operatorName);  // also after shift login

@@ -424,6 +424,16 @@ QIcon toolIcon(const QString& command) {
     return icon;
 }
 
+QIcon moreIcon() {
+    QPixmap pm = transparentPixmap(16, 32);
+    QPainter p(&pm);
+    setUp(p);
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (double x : {3.0, 8.0}) p.drawPolyline(QPolygonF({QPointF(x, 11), QPointF(x + 4, 16), QPointF(x, 21)}));
+    p.end();
+    return QIcon(pm);
+}
+
 QPixmap dueFeeAlert() {
     QPixmap pm = transparentPixmap(40, 40);
     QPainter p(&pm);

@@ -18,6 +18,7 @@ QPixmap navigationBar(int pressedPage);    // -1: nothing pressed; 0-4: that gro
 QPixmap pageButton(const QString& caption, int page);  // 162 x 50, the caption in the picture
 QPixmap bannerBackground(int width, int height);
 QIcon toolIcon(const QString& command);    // 32 x 32
+QIcon moreIcon();                          // 16 x 32, white "»" of the toolbar's overflow menu
 QPixmap dueFeeAlert();                     // 40 x 40
 QIcon applicationIcon();
 QPixmap leafLogo(int size);

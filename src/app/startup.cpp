@@ -137,7 +137,7 @@ void QingheProgram::onLoggedIn() {
     const bool due = logic.hasDueFees(today());
     main_->afterLogin(company, due);
     main_->setOperatorPanel(currentOperator());
-    main_->showMaximized();
+    main_->showOnScreen();
 }
 
 void QingheProgram::onExitConfirmed() {

@@ -9,6 +9,7 @@
 #include "app_fixture.h"
 #include "common/current_operator.h"
 #include "storage/errors.h"
+#include "ui/app_style.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 
@@ -18,6 +19,10 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -132,6 +137,45 @@ TEST_F(MainWindowTest, AfterLoginCaptionStatusBarAndAlert) {
     main.afterLogin(QString(), false);  // no company row, nothing due
     EXPECT_EQ(main.windowTitle(), QStringLiteral("青禾物业管理系统7.5版     用户名称："));
     EXPECT_FALSE(main.blinkTimer()->isActive());
+}
+
+// On a 1024 pixel wide screen every toolbar command stays reachable (through the "»" menu when
+// its button does not fit) and no status text reaches past its own panel.
+TEST_F(MainWindowTest, AtTheSmallestWidthTheToolbarFoldsAndTheStatusTextsAreCut) {
+    ui::applyApplicationStyle(*qApp);  // the operator's font and sizes
+    TmainForm main(*db.dm, commands, settings);
+    main.afterLogin(QStringLiteral("青禾物业服务有限公司"), false);
+    main.setOperatorPanel(QStringLiteral("超级用户"));
+    main.resize(1024, 768);
+    main.show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    QToolBar* bar = main.findChild<QToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_LE(bar->mapTo(&main, QPoint(bar->width(), 0)).x(), main.width());
+    QStringList hidden;
+    for (QAction* a : bar->actions()) {
+        QWidget* button = bar->widgetForAction(a);
+        const bool shown = button && button->isVisible() &&
+                           button->mapTo(&main, QPoint(button->width(), 0)).x() <= main.width();
+        if (!shown) hidden << a->text();
+    }
+    EXPECT_FALSE(hidden.isEmpty());  // nine buttons do not fit beside the banner's title at 1024
+    auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(more, nullptr);
+    EXPECT_TRUE(more->isVisible()) << hidden.join(' ').toStdString();
+    EXPECT_LE(more->mapTo(&main, QPoint(more->width(), 0)).x(), main.width());
+    // The status panels side by side within the window, each at most as wide as its text needs.
+    int right = 0;
+    for (QLabel* panel : main.statusBar()->findChildren<QLabel*>()) {
+        if (!panel->isVisible()) continue;
+        const QRect r(panel->mapTo(&main, QPoint(0, 0)), panel->size());
+        EXPECT_LE(r.right(), main.width());
+        right = std::max(right, r.right());
+    }
+    EXPECT_GT(right, 0);
+    main.resize(1366, 768);
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    for (QAction* a : bar->actions()) EXPECT_TRUE(bar->widgetForAction(a)->isVisible()) << a->text().toStdString();
 }
 
 TEST_F(MainWindowTest, ExitIsAskedOnceAndCancelChangesNothing) {

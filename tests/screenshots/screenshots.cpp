@@ -135,7 +135,12 @@ TEST(Look, Screenshots) {
         main->showPage(page);
         EXPECT_TRUE(save(main, out, QStringLiteral("2-main-page%1").arg(page)));
     }
+    // The smallest screen the office uses: the toolbar folds into its overflow menu and the
+    // status texts are cut with an ellipsis rather than run into each other.
+    main->resize(1024, 768);
     main->showPage(0);
+    EXPECT_TRUE(save(main, out, QStringLiteral("2-main-1024")));
+    main->resize(1366, 768);
     DashboardPage* dash = main->dashboard();
     dash->lookupBox()->setText(house.left(2));
     EXPECT_TRUE(save(main, out, QStringLiteral("3-dashboard-lookup")));
