@@ -102,9 +102,11 @@ bool TsfltjForm::prepare() {
             estates_->setCurrentIndex(0);
         }
         estateChanged();
-        const QDate day = today();
-        from_->setDate(firstOfMonth(day));
-        to_->setDate(day);
+        // The last whole month: fees are billed for whole months and end on its last day, so a
+        // period from the first of this month to today would hold almost none of them.
+        const QDate thisMonth = firstOfMonth(today());
+        from_->setDate(thisMonth.addMonths(-1));
+        to_->setDate(thisMonth.addDays(-1));
         pages_->setCurrentIndex(ItemPage);
         compute();
     });

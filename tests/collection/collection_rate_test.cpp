@@ -252,6 +252,17 @@ TEST_F(CollectionRateTest, WindowListsPrintsAndExportsTheFigures) {
     pay("01-101", QStringLiteral("现金"), yuan("0.35"));
 
     TsfltjForm form(*db.dm);
+    // Opened in April it shows March, the last whole month, whose fees end on its last day.
+    setTodayForTesting(QDate(2024, 4, 3));
+    ASSERT_TRUE(form.prepare());
+    EXPECT_EQ(form.fromBox()->dateText(), QStringLiteral("2024-03-01"));
+    EXPECT_EQ(form.toBox()->dateText(), QStringLiteral("2024-03-31"));
+    const QString firstView = form.totalsLabel()->text();
+    setTodayForTesting(QDate(2024, 1, 10));  // over a year's end
+    ASSERT_TRUE(form.prepare());
+    EXPECT_EQ(form.fromBox()->dateText(), QStringLiteral("2023-12-01"));
+    EXPECT_EQ(form.toBox()->dateText(), QStringLiteral("2023-12-31"));
+    setTodayForTesting(QDate(2024, 3, 20));
     ASSERT_TRUE(form.prepare());
     EXPECT_EQ(form.estateList()->itemText(0), kAllEstates);
     EXPECT_EQ(form.buildingList()->count(), 3);  // 所有楼宇, 一号楼, 二号楼
@@ -260,6 +271,7 @@ TEST_F(CollectionRateTest, WindowListsPrintsAndExportsTheFigures) {
     form.compute();
     EXPECT_EQ(form.totalsLabel()->text(),
               QStringLiteral("合计　应收金额：209.33　实收金额：120.00　优惠金额：0.35　欠费金额：88.98　收费率：57.49%"));
+    EXPECT_EQ(firstView, form.totalsLabel()->text());  // the first view was March's figures
     for (int page = 0; page < 4; ++page) {
         QAbstractItemModelTester tester(form.grid(TsfltjForm::Page(page))->model(),
                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
