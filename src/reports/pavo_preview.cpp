@@ -1,5 +1,7 @@
 #include "reports/pavo_preview.h"
 
+#include "common/dates.h"
+#include "ui/chinese_file_list.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 
@@ -201,8 +203,11 @@ TPavoPreview::TPavoPreview(report::RenderedReport rendered, QWidget* parent)
     pageLabel_->setAlignment(Qt::AlignCenter);
     bar->addWidget(pageLabel_);
     bar->addSeparator();
-    addButton("ToolButton10", QStringLiteral("打印机和页面设置"), Glyph::Setup, &TPavoPreview::printSetup);
-    addButton("ToolButton11", QStringLiteral("打印"), Glyph::Print, &TPavoPreview::print, QKeySequence::Print);
+    // 打印 and Ctrl+P go straight to the printer; choosing one first is Ctrl+Shift+P away.
+    addButton("ToolButton10", QStringLiteral("选择打印机、页码范围和份数后打印（Ctrl+Shift+P）"), Glyph::Setup,
+              &TPavoPreview::printWithDialog, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    addButton("ToolButton11", QStringLiteral("打印到默认打印机（Ctrl+P）"), Glyph::Print, &TPavoPreview::print,
+              QKeySequence::Print);
     bar->addSeparator();
     auto* pdf = new QPushButton(QStringLiteral("导出PDF"), bar);
     pdf->setObjectName(QStringLiteral("pdfButton"));
@@ -290,18 +295,30 @@ void TPavoPreview::lastPage() {
     if (state_.lastPage()) refresh();
 }
 
-void TPavoPreview::printSetup() {
+bool TPavoPreview::printSetup() {
     QPrintDialog dialog(&printer_, this);
     dialog.setWindowTitle(QStringLiteral("打印机和页面设置"));
     dialog.setMinMax(1, report_.pageCount());
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies |
                       QAbstractPrintDialog::PrintShowPageSize);
-    ui::execModal(dialog);
+    return ui::execModal(dialog) == QDialog::Accepted;
 }
 
 void TPavoPreview::print() {
+    if (!report::printerReady(printer_)) {
+        ui::showError(this, report::noPrinterMessage());
+        return;
+    }
     const QString error = report::printReport(report_, printer_);
     if (!error.isEmpty()) ui::showError(this, error);
+}
+
+void TPavoPreview::printWithDialog() {
+    if (!report::printerReady(printer_)) {
+        ui::showError(this, report::noPrinterMessage());
+        return;
+    }
+    if (printSetup()) print();
 }
 
 void TPavoPreview::exportPdf() {
@@ -310,7 +327,8 @@ void TPavoPreview::exportPdf() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("PDF文件 (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(report_.caption + QStringLiteral(".pdf"));
+    ui::showFilesInChinese(dialog);
+    dialog.selectFile(report::pdfFileName(report_.caption, today()));
     if (ui::execModal(dialog) != QDialog::Accepted) return;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty() || files.first().trimmed().isEmpty()) return;
@@ -318,7 +336,7 @@ void TPavoPreview::exportPdf() {
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
     const QString error = report::writePdf(report_, path);
     if (error.isEmpty())
-        ui::showWarning(this, QStringLiteral("PDF文件已保存：%1").arg(path));
+        ui::showInformation(this, QStringLiteral("PDF文件已保存：%1").arg(path));
     else
         ui::showError(this, error);
 }

@@ -42,8 +42,13 @@ public:
     void priorPage();
     void nextPage();
     void lastPage();
-    void printSetup();
+    // The printer dialog (printer, page range, copies); true when the operator chose 打印 in it.
+    bool printSetup();
+    // Straight to the printer (the default one, or the one last chosen); without a printer the
+    // operator is told how to add one.
     void print();
+    // The printer dialog first, then print.
+    void printWithDialog();
     void exportPdf();
 
 private:

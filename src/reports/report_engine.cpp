@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRawFont>
 #include <QSaveFile>
 #include <QTextLayout>
@@ -675,6 +676,22 @@ QString writePdf(const RenderedReport& report, const QString& path) {
     for (const Page& page : report.pages) pdf.addPage(report, page);
     if (report.pages.empty()) pdf.addPage(report, Page());  // a blank page, as the printer would give
     return pdf.finish();
+}
+
+bool printerReady(const QPrinter& printer) {
+    // Without any printer Qt turns the printer into a PDF writer with no file: that is no printer.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) return true;
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+QString noPrinterMessage() {
+    return QStringLiteral("本机还没有安装打印机，无法打印！\n\n"
+                          "请在系统设置的“打印机”中添加打印机（连接打印机后单击“添加”，按型号选择驱动），"
+                          "再回到这里单击“打印”。\n现在也可以单击“导出PDF”，把报表保存为PDF文件。");
+}
+
+QString pdfFileName(const QString& caption, const QDate& day) {
+    return caption + QLatin1Char('-') + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
 }
 
 void preparePrinter(const RenderedReport& report, QPrinter& printer) {

@@ -9,6 +9,7 @@
 // one page with title, headers and the summary.
 #include "reports/report_template.h"
 
+#include <QDate>
 #include <QFont>
 #include <QPointF>
 #include <QString>
@@ -116,6 +117,13 @@ private:
     struct Writer;
     std::unique_ptr<Writer> w_;
 };
+
+// Whether the printer can take a job: a PDF file named, or a printer installed on this machine.
+bool printerReady(const QPrinter& printer);
+// What the operator is told when no printer is installed: how to add one, and the PDF way out.
+QString noPrinterMessage();
+// The name the PDF export proposes: the report's caption and the day, "收费日报表-2027-01-03.pdf".
+QString pdfFileName(const QString& caption, const QDate& day);
 
 // Prints on the printer with its chosen page range (1..page count, clamped) and copies.
 // Returns an empty text on success, else the message to show.

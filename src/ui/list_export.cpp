@@ -3,6 +3,7 @@
 #include "common/file_faults.h"
 #include "common/private_files.h"
 #include "storage/dataset.h"
+#include "ui/chinese_file_list.h"
 #include "ui/dataset_model.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -194,6 +195,7 @@ void exportGridRows(QWidget* parent, const ui::StripedGrid& grid, const QString&
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    ui::showFilesInChinese(dialog);
     const QString xlsxFilter = QStringLiteral("Excel 工作簿 (*.xlsx)");
     const QString csvFilter = QStringLiteral("CSV 文件 (*.csv)");
     dialog.setNameFilters({xlsxFilter, csvFilter});

@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QPrinterInfo>
+#include <QTest>
+#include <QApplication>
+#include "common/dates.h"
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -215,6 +219,10 @@ TEST(TPavoPreview, ExportsThePdfChosenInTheFileDialog) {
         if (!files) return int(QDialog::Rejected);
         asked = true;
         EXPECT_EQ(files->acceptMode(), QFileDialog::AcceptSave);
+        // It proposes the report's name with the day.
+        EXPECT_TRUE(files->selectedFiles().value(0).endsWith(
+            QStringLiteral("房产信息-%1.pdf").arg(today().toString(QStringLiteral("yyyy-MM-dd")))))
+            << files->selectedFiles().join(' ').toStdString();
         files->selectFile(path);
         return int(QDialog::Accepted);
     });
@@ -225,7 +233,7 @@ TEST(TPavoPreview, ExportsThePdfChosenInTheFileDialog) {
     EXPECT_EQ(reporttest::pdfPages(pdf), 3);
     EXPECT_TRUE(reporttest::pdfText(pdf).contains(QStringLiteral("H00100")));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].first, MessageIcon::Warning);
+    EXPECT_EQ(messages[0].first, MessageIcon::Information);  // a success, said as one
     EXPECT_TRUE(messages[0].second.contains(pdf));
 
     // Cancelling the dialog writes nothing and says nothing.
@@ -240,19 +248,68 @@ TEST(TPavoPreview, PrintSetupOffersCopiesAndThePageRange) {
     const auto rows = houseRows(100);
     form.setRows(rows.get());
     TPavoPreview preview(form.render());
-    bool asked = false;
+    QTemporaryDir dir;
+    preview.printer().setOutputFormat(QPrinter::PdfFormat);
+    const QString out = dir.filePath(QStringLiteral("chosen.pdf"));
+    preview.printer().setOutputFileName(out);
+    int asked = 0;
+    bool accept = false;
     ui::setModalHandler([&](QDialog& d) {
         auto* dlg = qobject_cast<QPrintDialog*>(&d);
         EXPECT_NE(dlg, nullptr);
         if (!dlg) return int(QDialog::Rejected);
-        asked = true;
+        ++asked;
         EXPECT_EQ(dlg->minPage(), 1);
         EXPECT_EQ(dlg->maxPage(), 3);
         EXPECT_TRUE(dlg->testOption(QAbstractPrintDialog::PrintPageRange));
-        return int(QDialog::Rejected);
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
     });
     click(preview, "ToolButton10");
-    EXPECT_TRUE(asked);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QFile::exists(out));  // cancelled: nothing printed
+    // Ctrl+Shift+P is the same dialog; 打印 in it prints.
+    accept = true;
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    preview.activateWindow();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &preview, Qt::Key_P,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(reporttest::pdfPages(out), 3);
+}
+
+// With no printer installed 打印 (and Ctrl+P, Ctrl+Shift+P) says so and how to add one, instead
+// of doing nothing.
+TEST(TPavoPreview, WithoutAPrinterTheOperatorIsToldHowToAddOne) {
+    if (!QPrinterInfo::availablePrinterNames().isEmpty()) GTEST_SKIP() << "this machine has a printer";
+    Handlers h;
+    TfcxxreportForm form;
+    const auto rows = houseRows(3);
+    form.setRows(rows.get());
+    TPavoPreview preview(form.render());
+    QStringList errors;
+    ui::setMessageHandler([&](MessageIcon icon, const QString& text, bool) {
+        if (icon == MessageIcon::Error) errors << text;
+        return true;
+    });
+    int dialogs = 0;
+    ui::setModalHandler([&](QDialog&) {
+        ++dialogs;
+        return int(QDialog::Rejected);
+    });
+    click(preview, "ToolButton11");
+    preview.show();
+    QApplication::setActiveWindow(&preview);
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &preview;
+    QTest::keyClick(keys, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(errors.size(), 2) << "Ctrl+P";
+    QTest::keyClick(keys, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(errors.size(), 3) << errors.join('|').toStdString();
+    for (const QString& e : errors) {
+        EXPECT_TRUE(e.contains(QStringLiteral("添加打印机"))) << e.toStdString();
+        EXPECT_TRUE(e.contains(QStringLiteral("导出PDF"))) << e.toStdString();
+    }
+    EXPECT_EQ(dialogs, 0);
 }
 
 TEST(TPavoPreview, PrintsTheChosenRangeAndCopies) {

@@ -1,6 +1,7 @@
 // The small controls of the widget kit: key filters, Enter moving the focus, the date and
 // money boxes, and the input-method hook.
 #include "support/qt_printers.h"
+#include "ui/chinese_file_list.h"
 #include "ui/date_edit.h"
 #include "ui/enter_focus.h"
 #include "ui/input_methods.h"
@@ -9,7 +10,15 @@
 #include "ui/money_edit.h"
 #include "ui/qt_translations.h"
 
+#include <QAbstractProxyModel>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -292,6 +301,35 @@ TEST(QtTranslations, StandardButtonsOfQtDialogsAreInChinese) {
         delete t;
     }
     EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));  // without them, Qt's English
+}
+
+// The save dialogs list types and dates in Chinese whatever the machine's locale.
+TEST(ChineseFileList, TypesAndDatesOfTheFileDialogAreChinese) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("备份")));
+    QFile pdf(QDir(dir.path()).filePath(QStringLiteral("收费日报表-2027-01-03.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    QFileDialog dialog(nullptr, QStringLiteral("导出PDF"), dir.path());
+    ui::showFilesInChinese(dialog);
+    QAbstractProxyModel* list = dialog.proxyModel();
+    ASSERT_NE(list, nullptr);
+    auto* files = qobject_cast<QFileSystemModel*>(list->sourceModel());
+    ASSERT_NE(files, nullptr);
+    const QModelIndex folder = files->index(dir.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->rowCount(folder) == 2; }, 5000));
+    QMap<QString, QStringList> rows;
+    for (int r = 0; r < files->rowCount(folder); ++r) {
+        const QModelIndex name = files->index(r, 0, folder);
+        rows[name.data().toString()] = {list->mapFromSource(files->index(r, 2, folder)).data().toString(),
+                                        list->mapFromSource(files->index(r, 3, folder)).data().toString()};
+    }
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.value(QStringLiteral("备份")).value(0), QStringLiteral("文件夹"));
+    EXPECT_EQ(rows.value(QStringLiteral("收费日报表-2027-01-03.pdf")).value(0), QStringLiteral("PDF 文件"));
+    const QRegularExpression day(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"));
+    for (const QStringList& r : rows) EXPECT_TRUE(day.match(r.value(1)).hasMatch()) << r.value(1).toStdString();
+    EXPECT_EQ(list->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("修改日期"));
 }
 
 TEST(MoneyEdit, TakesAtMostTwoDecimalsAndShowsFen) {
