@@ -316,7 +316,7 @@ void DashboardCharts::savePicture() {
     if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString error = exportPng(dialog.selectedFiles().first());
     if (!error.isEmpty()) ui::showError(this, error);
-    else ui::showWarning(this, QStringLiteral("图片导出成功！"));
+    else ui::showInformation(this, QStringLiteral("图片导出成功！"));
 }
 
 void DashboardCharts::print() {

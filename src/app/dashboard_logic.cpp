@@ -208,5 +208,5 @@ Outcome DashboardLogic::saveRemarks(const QString& remarks) {
     update.bind(QStringLiteral("mph"), card_.houseNumber);
     update.exec();
     card_.remarks = remarks.trimmed();
-    return Outcome::success(QStringLiteral("备注信息保存成功！"), MessageIcon::Warning);
+    return Outcome::success(QStringLiteral("备注信息保存成功！"));
 }

@@ -492,7 +492,7 @@ bool TscwyfForm::save() {
         }
         written = saved.ok;
         if (written && saved.message.isEmpty())
-            ui::showWarning(this, batchSavedText(totals));
+            ui::showInformation(this, batchSavedText(totals));
         else
             ui::showOutcome(this, saved);
     });

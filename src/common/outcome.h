@@ -12,7 +12,7 @@ struct Outcome {
     QString message;           // empty: nothing to show
     QString focus;             // object name of the control to focus, empty: leave focus
 
-    static Outcome success(QString message = {}, MessageIcon icon = MessageIcon::Warning) {
+    static Outcome success(QString message = {}, MessageIcon icon = MessageIcon::Information) {
         return {true, message.isEmpty() ? MessageIcon::None : icon, std::move(message), {}};
     }
     static Outcome error(QString message, QString focus = {}) {

@@ -96,7 +96,7 @@ void saveImportTemplate(QWidget* parent, ImportList list) {
     if (files.isEmpty() || files.first().isEmpty()) return;
     const QString message = writeImportTemplate(list, files.first());
     if (message.isEmpty())
-        ui::showWarning(parent, QStringLiteral("模板已保存到：%1").arg(QDir::toNativeSeparators(files.first())));
+        ui::showInformation(parent, QStringLiteral("模板已保存到：%1").arg(QDir::toNativeSeparators(files.first())));
     else
         ui::showError(parent, message);
 }

@@ -211,7 +211,7 @@ void exportGridRows(QWidget* parent, const ui::StripedGrid& grid, const QString&
 
     const QString message = exportRows(*ds, grid.visibleFieldNames(), files.first(), suggestedName);
     if (message.isEmpty())
-        ui::showWarning(parent, QStringLiteral("导出完成，共导出 %1 条记录！").arg(ds->recordCount()));
+        ui::showInformation(parent, QStringLiteral("导出完成，共导出 %1 条记录！").arg(ds->recordCount()));
     else
         ui::showError(parent, message);
 }

@@ -177,7 +177,7 @@ TEST_F(ScwyfFormTest, GenerateEditSaveThroughTheDialogs) {
     EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细]").toDouble(), 135);
     ASSERT_EQ(shown.size(), 1u);  // the save says what it wrote
     EXPECT_EQ(shown[0].text, QStringLiteral("已保存 1 条费用，合计 135.00 元。"));
-    EXPECT_EQ(shown[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(shown[0].icon, MessageIcon::Information);
     EXPECT_EQ(form.totalsLine()->text(), QString());
     shown.clear();
 

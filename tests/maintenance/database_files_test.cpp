@@ -103,7 +103,7 @@ TEST_F(DatabaseFilesTest, BackupCopiesTheFileAndALaterBackupReplacesIt) {
     ASSERT_TRUE(QDir().mkpath(folder));
     Outcome first = logic.backup(QStringLiteral("  ") + folder + QStringLiteral(" "));
     ASSERT_TRUE(first.ok) << first.message.toStdString();
-    EXPECT_EQ(first.icon, MessageIcon::Warning);
+    EXPECT_EQ(first.icon, MessageIcon::Information);
     EXPECT_EQ(first.message, QStringLiteral("恭喜，您已经备份数据成功！"));
     const QString target = backupFileIn(folder);
     EXPECT_EQ(soundnessProblem(target, db.key), QString());
@@ -150,7 +150,7 @@ TEST_F(DatabaseFilesTest, RestorePutsTheBackupInPlaceAndReopens) {
 
     Outcome outcome = logic.restore(backupFileIn(other.path()));
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
-    EXPECT_EQ(outcome.icon, MessageIcon::Warning);
+    EXPECT_EQ(outcome.icon, MessageIcon::Information);
     EXPECT_EQ(outcome.message, QStringLiteral("恭喜，您已经恢复数据成功！"));
     EXPECT_EQ(resets, 1);
     ASSERT_TRUE(db.dm->isOpen());
@@ -279,7 +279,7 @@ TEST_F(DatabaseFilesTest, CompactionKeepsEveryRowAndShrinksTheFile) {
     std::vector<int> shares;
     Outcome outcome = logic.compact([&](int percent) { shares.push_back(percent); });
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
-    EXPECT_EQ(outcome.icon, MessageIcon::Warning);
+    EXPECT_EQ(outcome.icon, MessageIcon::Information);
     EXPECT_EQ(outcome.message, QStringLiteral("恭喜，您已经压缩数据成功！"));
     EXPECT_EQ(resets, 1);
     EXPECT_LT(QFileInfo(db.path).size(), sizeBefore);
@@ -383,7 +383,7 @@ TEST_F(DatabaseFilesTest, ClearingEmptiesTheRecordTablesOnly) {
 
     Outcome outcome = logic.clear();
     ASSERT_TRUE(outcome.ok) << outcome.message.toStdString();
-    EXPECT_EQ(outcome.icon, MessageIcon::Warning);
+    EXPECT_EQ(outcome.icon, MessageIcon::Information);
     EXPECT_EQ(outcome.message, QStringLiteral("数据清理完毕！"));
     EXPECT_EQ(resets, 1);
 

@@ -183,7 +183,7 @@ TEST_F(MaintenanceFormsTest, CompactionAndClearingWindowsRunBehindTheProgressWin
             << c.form->progress()->text().toStdString();
         EXPECT_FALSE(progressShownAtMessage);
         EXPECT_EQ(messages(), QStringList{c.done});
-        EXPECT_EQ(shown.back().icon, MessageIcon::Warning);
+        EXPECT_EQ(shown.back().icon, MessageIcon::Information);
         EXPECT_FALSE(c.form->isVisible());
         EXPECT_TRUE(db.dm->isOpen());
     }

@@ -740,7 +740,7 @@ TEST_F(ImportFormTest, HouseDialogImportsIntoTheChosenBuilding) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, import_messages::kChooseEstate);
     EXPECT_EQ(messages[1].text, import_messages::kDone);
-    EXPECT_EQ(messages[1].icon, MessageIcon::Warning);
+    EXPECT_EQ(messages[1].icon, MessageIcon::Information);
     EXPECT_EQ(house("06-101", "楼宇编号").toString(), "B3");
     EXPECT_EQ(house("06-101", "小区编号").toString(), "E2");
     QAbstractItemModelTester tester(form.houseGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
