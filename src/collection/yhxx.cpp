@@ -27,6 +27,8 @@ TyhxxForm::TyhxxForm(FeeCollection& logic, QWidget* parent) : QDialog(parent), l
     v->addWidget(group);
     QPushButton* ok = addDialogButtons(this, v, QStringLiteral("确定"));
     connect(ok, &QPushButton::clicked, this, &TyhxxForm::confirm);
+    // The amount is the one thing to type: Enter in it is 确定.
+    connect(discount_, &QLineEdit::returnPressed, this, &TyhxxForm::confirm);
     setFixedSize(sizeHint());
 }
 

@@ -21,14 +21,60 @@
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QCheckBox>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// In 优惠 the amount typed and Enter are enough: Enter presses 确定; a discount too large is
+// refused and the dialog stays.
+TEST(SqwyfFormTest, EnterInTheDiscountDialogConfirmsIt) {
+    setTodayForTesting(QDate(2024, 3, 15));
+    TestDatabase db;
+    Connection& conn = db.conn();
+    runSql(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('01-101','张三',10)"));
+    runSql(conn, QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[上次日期],[本次日期],[是否已缴]) "
+                                "values('01-101','物业费',161.5,'2024-01-01','2024-01-31',0)"));
+    QStringList messages;
+    ui::setMessageHandler([&](MessageIcon, const QString& text, bool) { messages << text; return true; });
+    TsqwyfForm form(*db.dm);
+    form.prepareForHouse(QStringLiteral("01-101"));
+    struct Case { const char* typed; int result; const char* discount; };
+    for (const Case& c : {Case{"999", QDialog::Rejected, "0.00"}, Case{"1.5", QDialog::Accepted, "1.50"}}) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        int result = -1;
+        ui::setModalHandler([&](QDialog& d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            QWidget* box = QApplication::focusWidget();
+            EXPECT_TRUE(qobject_cast<ui::MoneyEdit*>(box));
+            if (!box) return int(QDialog::Rejected);
+            static_cast<QLineEdit*>(box)->selectAll();
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            result = d.result();
+            d.hide();
+            return d.result();
+        });
+        for (QPushButton* b : form.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("优惠")) b->click();
+        ui::setModalHandler({});
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(messages.isEmpty(), c.result == QDialog::Accepted) << messages.join('|').toStdString();
+        EXPECT_EQ(form.figure(QStringLiteral("优惠金额："))->text(), QString::fromLatin1(c.discount));
+    }
+    ui::setMessageHandler({});
+    setTodayForTesting({});
+}
 
 TEST(SqwyfFormTest, DashboardHouseIsLoadedTickedAndPaidThroughTheWindow) {
     setTodayForTesting(QDate(2024, 3, 15));
