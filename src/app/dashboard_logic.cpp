@@ -61,7 +61,7 @@ MoveInButton moveInButtonFor(const HouseCard& card) {
 GridLayout gridLayout(DashboardGrid grid) {
     switch (grid) {
     case DashboardGrid::Unpaid: return {{}, {85, 85, 114, 85, 85, 85, 85, 85, 85}};
-    case DashboardGrid::Paid: return {{}, {99, 74, 74, 102, 74, 74, 74, 74, 74, 74}};
+    case DashboardGrid::Paid: return {{}, {99, 104, 74, 74, 102, 74, 74, 74, 74, 74, 74}};  // with its receipt number
     case DashboardGrid::Repairs:
         return {{QStringLiteral("编号"), QStringLiteral("业主门牌"), QStringLiteral("联系方式")},
                 {80, 60, 90, 80, 80, 80, 80, 80, 168}};

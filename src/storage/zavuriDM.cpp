@@ -184,7 +184,7 @@ const CatalogueEntry kCatalogue[] = {
      "[本次用量],[应交费用] as [费用金额],[记录人] from [物业费明细] where [门牌号]=:mph"
      " and [是否已缴]=0 order by [本次日期]"},
     {"ADOQ_lsfymx", &F::ADOQ_lsfymx,
-     "select [交费日期] as [交费时间],[本次日期] as [起收日期],[交费限期] as [缴费限期],[费项名称],"
+     "select [交费日期] as [交费时间],[单据编号],[本次日期] as [起收日期],[交费限期] as [缴费限期],[费项名称],"
      "[计费单位],[费项周期],[单位价格],[本次用量],[应交费用] as [费用金额],[记录人] from [物业费明细]"
      " where [门牌号]=:mph and [是否已缴]<>0 order by [本次日期]"},
     {"ADOQ_sfrbb", &F::ADOQ_sfrbb,

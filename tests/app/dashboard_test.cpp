@@ -287,7 +287,7 @@ TEST_F(DashboardPageTest, ResetLeavesEveryGridEmptyWithItsColumns) {
     struct Case { DashboardGrid grid; QStringList hidden; int visible; int firstWidth; };
     const Case cases[] = {
         {DashboardGrid::Unpaid, {}, 9, 85},
-        {DashboardGrid::Paid, {}, 10, 99},
+        {DashboardGrid::Paid, {}, 11, 99},  // with 单据编号, the receipt each row was paid under
         {DashboardGrid::Repairs, {"编号", "业主门牌", "联系方式"}, 9, 80},
         {DashboardGrid::Parking, {"编号"}, 8, 80},
         {DashboardGrid::Suggestions, {"编号"}, 10, 70},
@@ -303,6 +303,8 @@ TEST_F(DashboardPageTest, ResetLeavesEveryGridEmptyWithItsColumns) {
         EXPECT_EQ(g->layoutWidthByName(shown.first()), c.firstWidth);
     }
     EXPECT_EQ(page.grid(DashboardGrid::Reminders)->layoutWidthByName(QStringLiteral("提醒内容")), 292);
+    EXPECT_EQ(page.grid(DashboardGrid::Paid)->visibleFieldNames().value(1), QStringLiteral("单据编号"));
+    EXPECT_EQ(page.grid(DashboardGrid::Paid)->layoutWidthByName(QStringLiteral("单据编号")), 104);
 
     // With a house and rows, then the reset after clearing the data: empty again.
     exec("insert into [报修管理] ([业主门牌],[业主姓名],[报修单号]) values ('1-101','张三','BX1')");
