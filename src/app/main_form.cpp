@@ -33,18 +33,30 @@ const QString kSupplierLine = QStringLiteral(" 青禾软件 · 技术支持与�
 struct MenuSpec {
     const char* caption;
     std::vector<const char*> commands;
+    char mnemonic;  // Alt + this letter opens the menu
 };
+
+// The counter's everyday commands have keys of their own, from anywhere in the main window.
+const std::vector<std::pair<const char*, QKeyCombination>>& commandKeys() {
+    static const std::vector<std::pair<const char*, QKeyCombination>> keys = {
+        {"收取物业费", QKeyCombination(Qt::Key_F2)},    {"其它收费", QKeyCombination(Qt::Key_F3)},
+        {"预收款管理", QKeyCombination(Qt::Key_F4)},    {"已收款汇总查询", QKeyCombination(Qt::Key_F5)},
+        {"个人费用明细", QKeyCombination(Qt::Key_F6)},  {"缴费通知", QKeyCombination(Qt::Key_F7)},
+        {"换班登录", QKeyCombination(Qt::CTRL | Qt::Key_L)}, {"退出系统", QKeyCombination(Qt::CTRL | Qt::Key_Q)},
+    };
+    return keys;
+}
 
 const std::vector<MenuSpec>& menuTree() {
     static const std::vector<MenuSpec> menus = {
-        {"收费管理", {"销售管理", "业主入住", "生成物业费", "收取物业费", "其它收费", "预收款管理", "车位管理"}},
+        {"收费管理", {"销售管理", "业主入住", "生成物业费", "收取物业费", "其它收费", "预收款管理", "车位管理"}, 'S'},
         {"报表查询",
          {"房产信息", "业主信息", "缴费通知", "个人费用明细", "已收款汇总查询", "已收款明细查询", "费用汇总表",
-          "收费率统计"}},
-        {"社区服务", {"提醒服务", "报修管理", "建议意见", "保安巡查", "保洁绿化"}},
-        {"系统设置", {"房产设置", "费项设置", "初始化表读数", "系统信息"}},
-        {"系统维护", {"操作权限", "数据备份", "数据恢复", "数据压缩", "数据清理", "操作日志", "账目核对", "催缴短信记录"}},
-        {"关于软件", {"版权信息", "系统介绍"}},
+          "收费率统计"}, 'B'},
+        {"社区服务", {"提醒服务", "报修管理", "建议意见", "保安巡查", "保洁绿化"}, 'F'},
+        {"系统设置", {"房产设置", "费项设置", "初始化表读数", "系统信息"}, 'Z'},
+        {"系统维护", {"操作权限", "数据备份", "数据恢复", "数据压缩", "数据清理", "操作日志", "账目核对", "催缴短信记录"}, 'W'},
+        {"关于软件", {"版权信息", "系统介绍"}, 'G'},
     };
     return menus;
 }
@@ -113,6 +125,7 @@ TmainForm::TmainForm(TzavuriDMForm& dm, CommandTable& commands, const AppSetting
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     v->addWidget(buildBanner());
+    bindCommandKeys();
     auto* body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
@@ -165,8 +178,11 @@ void TmainForm::bind(QAction* action, const QString& command) {
 }
 
 void TmainForm::buildMenus() {
+    auto withMnemonic = [](const char* caption, char letter) {
+        return QStringLiteral("%1(&%2)").arg(QString::fromUtf8(caption), QChar::fromLatin1(letter));
+    };
     for (const MenuSpec& m : menuTree()) {
-        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(m.caption));
+        QMenu* menu = menuBar()->addMenu(withMnemonic(m.caption, m.mnemonic));
         for (const char* c : m.commands) {
             const QString command = QString::fromUtf8(c);
             QAction* a = menu->addAction(command);
@@ -174,11 +190,22 @@ void TmainForm::buildMenus() {
             bind(a, command);
         }
     }
-    for (const char* c : {"设置输入法", "退出系统"}) {
+    for (const auto& [c, letter] : {std::pair{"设置输入法", 'R'}, std::pair{"退出系统", 'X'}}) {
         const QString command = QString::fromUtf8(c);
-        QAction* a = menuBar()->addAction(command);
+        QAction* a = menuBar()->addAction(withMnemonic(c, letter));
         menuActions_[command] = a;
         bind(a, command);
+    }
+}
+
+void TmainForm::bindCommandKeys() {
+    for (const auto& [c, key] : commandKeys()) {
+        const QString command = QString::fromUtf8(c);
+        QAction* a = menuActions_.count(command) ? menuActions_.at(command) : toolbarAction(command);
+        if (!a) continue;
+        a->setShortcut(QKeySequence(key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        a->setToolTip(QStringLiteral("%1（%2）").arg(command, a->shortcut().toString(QKeySequence::NativeText)));
     }
 }
 

@@ -82,6 +82,7 @@ protected:
 private:
     void buildMenus();
     QWidget* buildBanner();
+    void bindCommandKeys();
     QWidget* buildButtonPage(int page, const QStringList& commands);
     void bind(QAction* action, const QString& command);
     void updateAvailability();

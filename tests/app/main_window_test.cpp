@@ -14,12 +14,14 @@
 #include "ui/modal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -75,8 +77,9 @@ TEST_F(MainWindowTest, MenusInOrderAndCommandsDisabledUntilAWindowRegisters) {
     TmainForm main(*db.dm, commands, settings);
     QStringList tops;
     for (QAction* a : main.menuBar()->actions()) tops << a->text();
-    EXPECT_EQ(tops, (QStringList{"收费管理", "报表查询", "社区服务", "系统设置", "系统维护", "关于软件",
-                                 "设置输入法", "退出系统"}));
+    // Each opens with Alt and its letter.
+    EXPECT_EQ(tops, (QStringList{"收费管理(&S)", "报表查询(&B)", "社区服务(&F)", "系统设置(&Z)", "系统维护(&W)",
+                                 "关于软件(&G)", "设置输入法(&R)", "退出系统(&X)"}));
     EXPECT_EQ(main.statusPanelText(0).isEmpty(), false);
     EXPECT_EQ(main.sms.sign, QStringLiteral("青禾软件"));
     EXPECT_EQ(main.sms.loginState, QStringLiteral("未登录"));
@@ -176,6 +179,37 @@ TEST_F(MainWindowTest, AtTheSmallestWidthTheToolbarFoldsAndTheStatusTextsAreCut)
     main.resize(1366, 768);
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
     for (QAction* a : bar->actions()) EXPECT_TRUE(bar->widgetForAction(a)->isVisible()) << a->text().toStdString();
+}
+
+// The counter's everyday commands run from their keys, pressed where the focus is in the main
+// window, through the same permission check as the menus.
+TEST_F(MainWindowTest, CounterCommandsHaveKeysOfTheirOwn) {
+    TmainForm main(*db.dm, commands, settings);
+    QStringList opened;
+    for (const char* c : {"收取物业费", "其它收费", "预收款管理", "已收款汇总查询", "换班登录"})
+        commands.setHandler(QString::fromUtf8(c), [&opened, c] { opened << QString::fromUtf8(c); });
+    main.show();
+    QApplication::setActiveWindow(&main);
+    main.dashboard()->lookupBox()->setFocus();
+    struct Case { int key; Qt::KeyboardModifiers mods; const char* command; };
+    const Case cases[] = {{Qt::Key_F2, Qt::NoModifier, "收取物业费"}, {Qt::Key_F3, Qt::NoModifier, "其它收费"},
+                          {Qt::Key_F4, Qt::NoModifier, "预收款管理"}, {Qt::Key_F5, Qt::NoModifier, "已收款汇总查询"},
+                          {Qt::Key_L, Qt::ControlModifier, "换班登录"}};
+    for (const Case& c : cases) {
+        opened.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(c.key), c.mods);
+        EXPECT_EQ(opened, QStringList{QString::fromUtf8(c.command)});
+    }
+    EXPECT_EQ(main.menuAction(QStringLiteral("收取物业费"))->shortcut(), QKeySequence(Qt::Key_F2));
+    // Refused like the menu when the operator lacks the right.
+    addOperator(QStringLiteral("小王"), QStringLiteral("1"));
+    deny(QStringLiteral("小王"), QStringLiteral("收取物业费"));
+    setCurrentOperator(QStringLiteral("小王"));
+    opened.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(messages.value(messages.size() - 1), QStringLiteral("对不起，您无权进行收取物业费操作！"));
+    setCurrentOperator(kSuperUser);
 }
 
 TEST_F(MainWindowTest, ExitIsAskedOnceAndCancelChangesNothing) {
