@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -131,6 +132,17 @@ const QStringList kClearStatements = {
 
 QString defaultBackupFolder() { return officeFolder(QStringLiteral("backup")); }
 
+QString backupDoneText(const QString& backupFile, const QString& databaseFile) {
+    QString text = QStringLiteral("恭喜，您已经备份数据成功！\n\n备份文件：%1").arg(QDir::toNativeSeparators(backupFile));
+    // A copy on the database's own disk is lost with it.
+    const QStorageInfo copyDisk(QFileInfo(backupFile).absolutePath());
+    const QStorageInfo dataDisk(QFileInfo(databaseFile).absolutePath());
+    if (copyDisk.isValid() && dataDisk.isValid() && copyDisk.device() == dataDisk.device())
+        text += QStringLiteral("\n\n这份备份与数据库在同一块磁盘上，磁盘损坏时会一起丢失，"
+                               "请再复制一份到U盘或另一台电脑。");
+    return text;
+}
+
 QString backupFileIn(const QString& folder) { return QDir(folder).filePath(QStringLiteral("home.qhb")); }
 
 const QStringList& clearedTables() { return kClearedTables; }
@@ -184,7 +196,7 @@ Outcome DatabaseMaintenance::backup(const QString& folderText) {
         return Outcome::error(QStringLiteral("数据备份失败：") + e.message() +
                               (hadCopy ? QStringLiteral("\n原有的备份文件保留不变。") : QString()));
     }
-    return Outcome::success(QStringLiteral("恭喜，您已经备份数据成功！"));
+    return Outcome::success(backupDoneText(target, dbPath_));
 }
 
 Outcome DatabaseMaintenance::restore(const QString& fileText) {

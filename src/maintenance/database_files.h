@@ -28,6 +28,9 @@ inline const QString kCompactFailedMessage =
 // The folder a manual backup goes to unless the operator chooses another: `backup` beside the
 // program.
 QString defaultBackupFolder();
+// What a manual backup says when done: where it wrote, and, when the copy is on the database's
+// own disk, that it should be copied elsewhere as well.
+QString backupDoneText(const QString& backupFile, const QString& databaseFile);
 // The backup file in a folder: <folder>/home.qhb.
 QString backupFileIn(const QString& folder);
 

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -91,6 +92,18 @@ protected:
     int resets = 0;
 };
 
+// A copy on another disk (a memory disk here, as a USB stick would be) needs no warning.
+TEST(BackupDoneText, OnlyACopyOnTheDatabasesOwnDiskIsWarnedAbout) {
+    QTemporaryDir data;
+    const QString db = QDir(data.path()).filePath(QStringLiteral("home.qhd"));
+    const QString shm = QStringLiteral("/dev/shm");
+    if (!QFileInfo(shm).isDir() || QStorageInfo(shm).device() == QStorageInfo(data.path()).device())
+        GTEST_SKIP() << "no second disk to back up to";
+    const QString there = backupDoneText(QDir(shm).filePath(QStringLiteral("home.qhb")), db);
+    EXPECT_EQ(there, QStringLiteral("恭喜，您已经备份数据成功！\n\n备份文件：/dev/shm/home.qhb"));
+    EXPECT_TRUE(backupDoneText(QDir(data.path()).filePath(QStringLiteral("home.qhb")), db).contains("同一块磁盘"));
+}
+
 TEST_F(DatabaseFilesTest, BackupCopiesTheFileAndALaterBackupReplacesIt) {
     const QString folder = other.filePath(QStringLiteral("backup/sub"));
     // A folder that does not exist (a mistyped path) is reported, and nothing is made there.
@@ -104,8 +117,11 @@ TEST_F(DatabaseFilesTest, BackupCopiesTheFileAndALaterBackupReplacesIt) {
     Outcome first = logic.backup(QStringLiteral("  ") + folder + QStringLiteral(" "));
     ASSERT_TRUE(first.ok) << first.message.toStdString();
     EXPECT_EQ(first.icon, MessageIcon::Information);
-    EXPECT_EQ(first.message, QStringLiteral("恭喜，您已经备份数据成功！"));
     const QString target = backupFileIn(folder);
+    // It says where it wrote, and that a copy beside the database (the same disk here) goes with it.
+    EXPECT_TRUE(first.message.startsWith(QStringLiteral("恭喜，您已经备份数据成功！\n\n备份文件：") + target))
+        << first.message.toStdString();
+    EXPECT_TRUE(first.message.contains(QStringLiteral("同一块磁盘"))) << first.message.toStdString();
     EXPECT_EQ(soundnessProblem(target, db.key), QString());
     EXPECT_EQ(QFile::permissions(target) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 

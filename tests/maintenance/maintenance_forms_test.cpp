@@ -90,7 +90,10 @@ TEST_F(MaintenanceFormsTest, BackupWindowCopiesToTheChosenFolder) {
 
     form.show();
     form.backupButton()->click();
-    EXPECT_EQ(messages(), QStringList{QStringLiteral("恭喜，您已经备份数据成功！")});
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QStringLiteral("恭喜，您已经备份数据成功！\n\n备份文件：") +
+                                          QDir::toNativeSeparators(backupFileIn(chosen))))
+        << messages()[0].toStdString();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(soundnessProblem(backupFileIn(chosen), db.key), QString());
 }
