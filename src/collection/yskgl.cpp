@@ -60,7 +60,7 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     // and the owner.
     houseGrid_ = ui::makeReadOnlyGrid(picker, QStringLiteral("DBGrid_fwzh"));
     houseGrid_->setDataset(dm.ADODS_fwzh);
-    houseGrid_->setColumnLayout({QStringLiteral("所属小区"), QStringLiteral("所属楼宇")}, {110, 100});
+    houseGrid_->setColumnLayout({QStringLiteral("所属小区"), QStringLiteral("所属楼宇")}, {96, 84});
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(QStringLiteral("门牌/姓名："), picker));
     searchRow->addWidget(search_, 1);

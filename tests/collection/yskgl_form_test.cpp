@@ -98,7 +98,7 @@ TEST_F(YskglFormTest, OpensWithItsListsAndDefaults) {
     // The house list shows the house number and the owner; estate and building are chosen above.
     EXPECT_TRUE(form.houseGrid()->isColumnHiddenByName("所属小区"));
     EXPECT_TRUE(form.houseGrid()->isColumnHiddenByName("所属楼宇"));
-    EXPECT_EQ(form.houseGrid()->layoutWidthByName("门牌号"), 110);
+    EXPECT_EQ(form.houseGrid()->layoutWidthByName("门牌号"), 96);
 
     QAbstractItemModelTester houses(form.houseGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     QAbstractItemModelTester vouchers(form.voucherGrid()->model(),
