@@ -29,7 +29,9 @@ TdatabackupForm::TdatabackupForm(DatabaseMaintenance& logic, QWidget* parent)
     connect(choose_, &QPushButton::clicked, this, &TdatabackupForm::chooseFolder);
 }
 
-void TdatabackupForm::prepare() { path_->setText(QDir::toNativeSeparators(defaultBackupFolder())); }
+void TdatabackupForm::prepare() {
+    path_->setText(QDir::toNativeSeparators(proposedBackupFolder(mountedBackupVolumes())));
+}
 
 void TdatabackupForm::runBackup() {
     const Outcome outcome = logic_.backup(QDir::fromNativeSeparators(path_->text()));

@@ -132,6 +132,21 @@ const QStringList kClearStatements = {
 
 QString defaultBackupFolder() { return officeFolder(QStringLiteral("backup")); }
 
+std::vector<BackupVolume> mountedBackupVolumes() {
+    std::vector<BackupVolume> out;
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && v.isReady()) out.push_back({v.rootPath(), !v.isReadOnly()});
+    return out;
+}
+
+QString proposedBackupFolder(const std::vector<BackupVolume>& volumes) {
+    for (const BackupVolume& v : volumes) {
+        const bool removable = v.root.startsWith(QStringLiteral("/media/")) || v.root.startsWith(QStringLiteral("/run/media/"));
+        if (removable && v.writable) return v.root;
+    }
+    return defaultBackupFolder();
+}
+
 QString backupDoneText(const QString& backupFile, const QString& databaseFile) {
     QString text = QStringLiteral("恭喜，您已经备份数据成功！\n\n备份文件：%1").arg(QDir::toNativeSeparators(backupFile));
     // A copy on the database's own disk is lost with it.

@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 class TzavuriDMForm;
 
@@ -28,6 +29,17 @@ inline const QString kCompactFailedMessage =
 // The folder a manual backup goes to unless the operator chooses another: `backup` beside the
 // program.
 QString defaultBackupFolder();
+// A mounted disk the backup window may propose: its mount point and whether it can be written.
+struct BackupVolume {
+    QString root;
+    bool writable = false;
+};
+// The disks mounted now (QStorageInfo).
+std::vector<BackupVolume> mountedBackupVolumes();
+// The folder the backup window proposes: a writable removable disk (a USB stick, mounted under
+// /media or /run/media) when one is plugged in, since a copy on the database's own disk is lost
+// with it; else defaultBackupFolder().
+QString proposedBackupFolder(const std::vector<BackupVolume>& volumes);
 // What a manual backup says when done: where it wrote, and, when the copy is on the database's
 // own disk, that it should be copied elsewhere as well.
 QString backupDoneText(const QString& backupFile, const QString& databaseFile);

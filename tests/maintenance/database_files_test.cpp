@@ -92,6 +92,21 @@ protected:
     int resets = 0;
 };
 
+// The backup window proposes a USB stick when one is plugged in and writable, else the folder
+// beside the program.
+TEST(ProposedBackupFolder, AWritableRemovableDiskComesFirst) {
+    struct Case { std::vector<BackupVolume> volumes; QString proposed; };
+    const QString fallback = defaultBackupFolder();
+    const Case cases[] = {
+        {{}, fallback},
+        {{{"/", true}, {"/home", true}}, fallback},
+        {{{"/", true}, {"/media/cashier/KINGSTON", false}}, fallback},  // write-protected
+        {{{"/", true}, {"/media/cashier/KINGSTON", true}}, "/media/cashier/KINGSTON"},
+        {{{"/run/media/cashier/U盘", true}, {"/media/cashier/B", true}}, "/run/media/cashier/U盘"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(proposedBackupFolder(c.volumes), c.proposed);
+}
+
 // A copy on another disk (a memory disk here, as a USB stick would be) needs no warning.
 TEST(BackupDoneText, OnlyACopyOnTheDatabasesOwnDiskIsWarnedAbout) {
     QTemporaryDir data;
