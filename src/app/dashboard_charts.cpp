@@ -2,6 +2,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "ui/chinese_file_list.h"
 #include "ui/form_support.h"
 #include "storage/connection.h"
 #include "storage/errors.h"
@@ -312,6 +313,7 @@ void DashboardCharts::savePicture() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("PNG 图片 (*.png)"));
     dialog.setDefaultSuffix(QStringLiteral("png"));
+    ui::showFilesInChinese(dialog);
     dialog.selectFile(QStringLiteral("收费图表") + yymmdd(today()) + QStringLiteral(".png"));
     if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString error = exportPng(dialog.selectedFiles().first());

@@ -2,6 +2,7 @@
 
 #include "maintenance/database_files.h"
 #include "maintenance/path_dialog.h"
+#include "ui/chinese_file_list.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 
@@ -36,6 +37,7 @@ void TdatarestoreForm::chooseFile() {
     QFileDialog dialog(this, QStringLiteral("选择文件"), defaultBackupFolder(), QStringLiteral("*.qhb (*.qhb)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    ui::showFilesInChinese(dialog);
     if (ui::execModal(dialog) != QDialog::Accepted) return;
     const QStringList files = dialog.selectedFiles();
     if (!files.isEmpty() && !files.first().isEmpty()) file_->setText(QDir::toNativeSeparators(files.first()));

@@ -1,5 +1,6 @@
 #include "register/ysgc.h"
 
+#include "ui/chinese_file_list.h"
 #include "ui/form_support.h"
 #include "register/list_import.h"
 #include "ui/message_box.h"
@@ -73,6 +74,7 @@ void chooseWorkbookFile(QWidget* parent, QLineEdit* box) {
                        QStringLiteral("Excel工作簿 (*.xls *.xlsx)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    ui::showFilesInChinese(dialog);
     if (ui::execModal(dialog) != QDialog::Accepted) return;
     const QStringList files = dialog.selectedFiles();
     if (!files.isEmpty() && !files.first().isEmpty()) box->setText(QDir::toNativeSeparators(files.first()));
@@ -86,6 +88,7 @@ void saveImportTemplate(QWidget* parent, ImportList list) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setNameFilter(QStringLiteral("Excel 工作簿 (*.xlsx)"));
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    ui::showFilesInChinese(dialog);
     const QString folder = QDir(ListImport::importFolder()).exists()
                                ? ListImport::importFolder()
                                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
