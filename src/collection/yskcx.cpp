@@ -14,6 +14,7 @@
 #include "ui/query_bar.h"
 #include "ui/message_box.h"
 #include "ui/striped_grid.h"
+#include "ui/tinted_delegate.h"
 #include "ui/input_methods.h"
 #include "ui/modal.h"
 
@@ -76,6 +77,13 @@ TyskcxForm::TyskcxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     struck.setStrikeOut(true);
     voided_->setFont(struck);
     voided_->horizontalHeader()->setFont(font());
+    // The figures of a voided receipt are struck through; why it was voided stays plain to read.
+    auto* voidedCells = new TintedStripedDelegate(voided_);
+    voidedCells->setCellStyle([this](QStyleOptionViewItem& option, const QModelIndex& index) {
+        const Dataset* ds = logic_.voided();
+        if (ds && index.column() == ds->fieldIndex(QStringLiteral("作废原因"))) option.font.setStrikeOut(false);
+    });
+    voided_->setItemDelegate(voidedCells);
     (new QVBoxLayout(voidedGroup))->addWidget(voided_);
     reasonDialog_ = new TfjzyyForm(this);
     lineGroup_ = new QGroupBox(kLinesCaption, splitter);

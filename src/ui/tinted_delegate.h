@@ -15,6 +15,8 @@ public:
     using ui::StripedDelegate::StripedDelegate;
 
     void setCellStyle(CellStyle style) { style_ = std::move(style); }
+    // The drawing options of the cell as the view paints it (its font, text), in the view's font.
+    QStyleOptionViewItem cellOption(const QModelIndex& index) const;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

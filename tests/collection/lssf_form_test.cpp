@@ -11,6 +11,7 @@
 #include "ui/modal.h"
 #include "ui/money_edit.h"
 #include "ui/striped_grid.h"
+#include "ui/tinted_delegate.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -151,6 +152,14 @@ TEST_F(LssfFormTest, ReceiptQueryShowsTheChargeAndReversesIt) {
     EXPECT_EQ(count("收款单") + count("其它收费单"), 0);
     ASSERT_EQ(query.voidedGrid()->model()->rowCount(), 1);
     EXPECT_TRUE(query.voidedGrid()->font().strikeOut());
+    // Its figures are struck through, its reason is not.
+    auto* cells = qobject_cast<TintedStripedDelegate*>(query.voidedGrid()->itemDelegate());
+    ASSERT_NE(cells, nullptr);
+    const Dataset* voidedRows = query.voidedGrid()->dataset();
+    const QAbstractItemModel* model = query.voidedGrid()->model();
+    EXPECT_TRUE(cells->cellOption(model->index(0, voidedRows->fieldIndex("实收金额"))).font.strikeOut());
+    EXPECT_TRUE(cells->cellOption(model->index(0, voidedRows->fieldIndex("单据编号"))).font.strikeOut());
+    EXPECT_FALSE(cells->cellOption(model->index(0, voidedRows->fieldIndex("作废原因"))).font.strikeOut());
     EXPECT_EQ(count("作废收款单"), 1);
     query.voidedClicked(0);
     EXPECT_EQ(query.lineGroup()->title(), "无 作废单据明细");
