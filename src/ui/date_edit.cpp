@@ -81,6 +81,13 @@ bool DateEdit::event(QEvent* e) {
 }
 
 void DateEdit::keyPressEvent(QKeyEvent* e) {
+    // Ctrl+Left/Right still step between year, month and day (Qt goes through the focus chain
+    // for them, which here leaves the box).
+    if (!typing_ && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right) && (e->modifiers() & Qt::ControlModifier)) {
+        QDateEdit::focusNextPrevChild(e->key() == Qt::Key_Right);
+        e->accept();
+        return;
+    }
     const QString text = e->text();
     const bool plain = !(e->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
     const bool allSelected = lineEdit()->selectedText() == lineEdit()->text() || lineEdit()->text().isEmpty();

@@ -221,6 +221,15 @@ TEST(DateEdit, ReachedWithTabTheWholeDateIsSelectedAndTypedDatesSurviveAFocusCha
     QTest::keyClicks(box, QStringLiteral("2030"));
     QTest::keyClick(box, Qt::Key_Tab);
     EXPECT_EQ(box->date(), QDate(2030, 1, 31));
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    // Ctrl+Right steps to the month, which the arrow keys then change; the focus stays.
+    box->setFocus();
+    box->setCurrentSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(box, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(box->currentSection(), QDateTimeEdit::MonthSection);
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_EQ(box->date(), QDate(2030, 2, 28));
     ui::setMessageHandler({});
 }
 
