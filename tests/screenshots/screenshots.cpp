@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST(Look, Screenshots) {
     EXPECT_TRUE(shown.isEmpty()) << shown.join(' ').toStdString();
     TmainForm* main = program.mainForm();
     main->showNormal();
-    main->resize(1366, 768);
+    main->resize(main->screen()->availableGeometry().size());  // the screen of scripts/screenshots.sh
     for (int page = 0; page < 5; ++page) {
         main->showPage(page);
         EXPECT_TRUE(save(main, out, QStringLiteral("2-main-page%1").arg(page)));
@@ -140,7 +141,7 @@ TEST(Look, Screenshots) {
     main->resize(1024, 768);
     main->showPage(0);
     EXPECT_TRUE(save(main, out, QStringLiteral("2-main-1024")));
-    main->resize(1366, 768);
+    main->resize(main->screen()->availableGeometry().size());  // the screen of scripts/screenshots.sh
     DashboardPage* dash = main->dashboard();
     dash->lookupBox()->setText(house.left(2));
     EXPECT_TRUE(save(main, out, QStringLiteral("3-dashboard-lookup")));
