@@ -112,6 +112,7 @@ TEST(BackupDoneText, OnlyACopyOnTheDatabasesOwnDiskIsWarnedAbout) {
     QTemporaryDir data;
     const QString db = QDir(data.path()).filePath(QStringLiteral("home.qhd"));
     const QString shm = QStringLiteral("/dev/shm");
+    if (!QStorageInfo(data.path()).isValid()) GTEST_SKIP() << "the system cannot tell which disk holds the folder";
     if (!QFileInfo(shm).isDir() || QStorageInfo(shm).device() == QStorageInfo(data.path()).device())
         GTEST_SKIP() << "no second disk to back up to";
     const QString there = backupDoneText(QDir(shm).filePath(QStringLiteral("home.qhb")), db);
@@ -136,7 +137,10 @@ TEST_F(DatabaseFilesTest, BackupCopiesTheFileAndALaterBackupReplacesIt) {
     // It says where it wrote, and that a copy beside the database (the same disk here) goes with it.
     EXPECT_TRUE(first.message.startsWith(QStringLiteral("恭喜，您已经备份数据成功！\n\n备份文件：") + target))
         << first.message.toStdString();
-    EXPECT_TRUE(first.message.contains(QStringLiteral("同一块磁盘"))) << first.message.toStdString();
+    // (Only where the system can tell the folder's disk: a chroot without a mount of its root cannot.)
+    if (QStorageInfo(folder).isValid()) {
+        EXPECT_TRUE(first.message.contains(QStringLiteral("同一块磁盘"))) << first.message.toStdString();
+    }
     EXPECT_EQ(soundnessProblem(target, db.key), QString());
     EXPECT_EQ(QFile::permissions(target) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
