@@ -135,8 +135,15 @@ int cmdCheck(const QString& dbPath, const QStringList& args) {
     for (const QString& d : damaged) out() << QStringLiteral("损坏：%1\n").arg(d);
     if (r.version >= 0) {
         out() << QStringLiteral("结构版本：%1（程序版本 %2）\n").arg(r.version).arg(schema::kVersion);
-        if (r.version == 0)
+        if (r.version == 0 && conn.isServer())
+            // repair copies a local file: it has nothing to offer a database of the server.
+            out() << QStringLiteral("没有版本信息：服务器上的这个数据库不是本系统的数据库，请检查连接设置中的数据库名称\n");
+        else if (r.version == 0)
             out() << QStringLiteral("没有版本信息：文件可能是重建的，可用 qinghe-admin repair 复制到新文件\n");
+        else if (r.version > schema::kVersion)
+            out() << QStringLiteral("数据库的结构版本 %1 比本程序能处理的版本 %2 新：它已由更新版本的本系统升级，请改用新版本的本程序\n")
+                         .arg(r.version)
+                         .arg(schema::kVersion);
     }
     for (const QString& m : r.missing) out() << QStringLiteral("缺少：%1\n").arg(m);
     if (r.integrity != QLatin1String("ok"))

@@ -153,6 +153,16 @@ TmainForm::TmainForm(TzavuriDMForm& dm, CommandTable& commands, const AppSetting
     // Which database this workstation works on: the file here, or the office's server.
     panels_[3]->setText(QStringLiteral(" 数据库：") + dm_.mainADOC.location());
     statusBar()->setSizeGripEnabled(false);
+    // While the server connection is made again the status bar says so. The wait blocks the
+    // window, so the bar is painted at once rather than through the event loop (which could start
+    // another operation on the connection being made).
+    dm_.mainADOC.setReconnectNote([this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+        statusBar()->repaint();
+    });
 
     blink_ = new QTimer(this);
     blink_->setInterval(600);
@@ -170,7 +180,7 @@ TmainForm::TmainForm(TzavuriDMForm& dm, CommandTable& commands, const AppSetting
     showPage(0);
 }
 
-TmainForm::~TmainForm() = default;
+TmainForm::~TmainForm() { dm_.mainADOC.setReconnectNote({}); }
 
 void TmainForm::bind(QAction* action, const QString& command) {
     bound_.emplace(command, action);

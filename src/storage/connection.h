@@ -15,6 +15,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -106,6 +107,23 @@ public:
     // own tools. It may hold the password: never show or log it.
     const QString& serverConninfo() const { return conninfo_; }
 
+    // A server connection that breaks (the server restarted, the network dropped) fails the
+    // operation it cut with kServerConnectionCutMessage: the server has rolled that transaction
+    // back. The next operation begun outside any transaction connects again by itself, trying
+    // for up to the reconnect wait; while it tries, and once it has succeeded, the note is told
+    // (the status bar shows it; an empty text when the note is over). After a reconnection the
+    // hook restores what lives in a server session (this connection's work tables).
+    static constexpr int kDefaultReconnectWaitMs = 30000;
+    void setReconnectWait(int ms) { reconnectWaitMs_ = ms; }
+    int reconnectWait() const { return reconnectWaitMs_; }
+    void setReconnectNote(std::function<void(const QString&)> note) { reconnectNote_ = std::move(note); }
+    void setOnReconnected(std::function<void()> hook) { onReconnected_ = std::move(hook); }
+    // How many times the server connection was made again since it was opened.
+    int reconnections() const { return reconnections_; }
+    // Before an operation on the server: connects again when the connection was lost, unless a
+    // transaction cut by the loss is still open (that fails at once, nothing reaches the server).
+    void ensureServerConnection();
+
     // The page cache in megabytes (at least 1), kept for every later open and applied at once
     // when the connection is open.
     void setPageCacheMB(int megabytes);
@@ -145,8 +163,9 @@ public:
     ColumnOrigin serverColumnOrigin(unsigned tableOid, int columnNumber);
     // The base type of a server type (a domain's), for reading values.
     unsigned serverBaseType(unsigned typeOid);
-    // Throws the DbError for the server's failure (res may be null: the connection's message).
-    [[noreturn]] void throwServerError(const struct pg_result* res) const;
+    // Throws the DbError for the server's failure (res may be null: the connection's message); a
+    // broken connection is noted, to be made again before the next operation.
+    [[noreturn]] void throwServerError(const struct pg_result* res);
     // The server transaction met an error: it can only be rolled back.
     bool serverTransactionFailed() const;
     // Runs the server's support script (domains, functions) unless this connection did already.
@@ -154,6 +173,9 @@ public:
 
 private:
     void execServer(const QString& sql);
+    void adoptServer(pg_conn* pg);
+    void reconnectServer();
+    void note(const QString& text) const;
     void closeServer();
     bool serverInTransaction() const;
     void applyServerLockTimeout();
@@ -182,6 +204,12 @@ private:
     int serverChanges_ = 0;
     qint64 serverRowid_ = 0;
     bool supportChecked_ = false;
+    bool serverLost_ = false;
+    bool reconnecting_ = false;
+    int reconnectWaitMs_ = kDefaultReconnectWaitMs;
+    int reconnections_ = 0;
+    std::function<void(const QString&)> reconnectNote_;
+    std::function<void()> onReconnected_;
     std::map<std::pair<unsigned, int>, ColumnOrigin> origins_;
     std::map<unsigned, unsigned> baseTypes_;
 };

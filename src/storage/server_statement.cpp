@@ -203,6 +203,7 @@ void ServerStatement::clearBindings() {
 
 void ServerStatement::run(Connection& conn) {
     clear();
+    conn.ensureServerConnection();
     if (translation.definesTable) conn.ensureServerSupport();
     const int n = int(values.size());
     std::vector<const char*> ptrs(size_t(n), nullptr);
@@ -346,6 +347,7 @@ void readAnswer(Connection& conn, PGconn* pg, const ServerExecution* e, Pipeline
 
 int runPipelined(Connection& conn, const std::vector<ServerExecution>& executions) {
     if (executions.empty()) return 0;
+    conn.ensureServerConnection();
     PGconn* pg = conn.serverHandle();
     if (!pg || PQenterPipelineMode(pg) != 1) conn.throwServerError(nullptr);
 

@@ -192,3 +192,115 @@ TEST_F(ServerOnlyTest, AValueTheColumnCannotHoldIsRefusedInChinese) {
     }
     EXPECT_DOUBLE_EQ(Statement(conn, QStringLiteral("select [当前表读数] from [费项当前读数]")).scalar().toDouble(), 55);
 }
+
+namespace {
+
+// Ends the session of `conn` from another connection, as a server restart or a cut cable does.
+void endSession(const TestDatabase& db, Connection& conn) {
+    const QString pid = Statement(conn, QStringLiteral("select pg_backend_pid()")).scalar().toString();
+    Connection admin;
+    db.openAnother(admin);
+    Statement kill(admin, QStringLiteral("select pg_terminate_backend(:p)"));
+    kill.bind(QStringLiteral("p"), pid);
+    kill.scalar();
+}
+
+qint64 privateWorkTables(Connection& conn) {
+    return Statement(conn, QStringLiteral("select count(*) from [pg_tables] where [schemaname] like 'pg\\_temp%'"))
+        .scalar()
+        .toLongLong();
+}
+
+}  // namespace
+
+// The session gone between two operations: the first one after it is refused once, with the
+// sentence that says it is being connected again; the one after that works on a new session
+// with this workstation's work tables made again, and the program was never reopened.
+TEST_F(ServerOnlyTest, AfterALostSessionTheNextOperationConnectsAgainByItself) {
+    TestDatabase db;
+    Connection& conn = db.conn();
+    QStringList notes;
+    conn.setReconnectNote([&notes](const QString& text) { notes << text; });
+    const qint64 workTables = privateWorkTables(conn);
+    ASSERT_GT(workTables, 0);
+    endSession(db, conn);
+    try {
+        Transaction tx(conn);
+        conn.exec(QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values('SF2612210001','A-101',12.5)"));
+        tx.commit();
+        // The loss may also be found when the next operation begins: then it is already made good.
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.summary(), kServerConnectionLostMessage) << e.message().toStdString();
+        EXPECT_EQ(e.code(), kServerConnectionLost);
+        Transaction tx(conn);
+        conn.exec(QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values('SF2612210001','A-101',12.5)"));
+        tx.commit();
+    }
+    EXPECT_EQ(conn.reconnections(), 1);
+    EXPECT_TRUE(conn.isOpen());
+    EXPECT_EQ(Statement(conn, QStringLiteral("select count(*) from [收款单]")).scalar().toLongLong(), 1);
+    EXPECT_EQ(privateWorkTables(conn), workTables);
+    ASSERT_GE(notes.size(), 2);
+    EXPECT_TRUE(notes.front().startsWith(QStringLiteral("与数据库服务器的连接中断，正在重新连接…")))
+        << notes.front().toStdString();
+    EXPECT_TRUE(notes.back().isEmpty()) << "the note is taken away once connected";
+}
+
+// Lost in the middle of a transaction: what the operation tries after the loss fails as well and
+// never reaches the server on a new session outside its transaction.
+TEST_F(ServerOnlyTest, TheRestOfAnOperationCutByTheLossIsNotRunOnANewSession) {
+    TestDatabase db;
+    Connection& conn = db.conn();
+    {
+        Transaction tx(conn);
+        conn.exec(QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values('SF2612210001','A-101',1)"));
+        endSession(db, conn);
+        EXPECT_THROW(conn.exec(QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values('SF2612210002','A-101',2)")),
+                     DbError);
+        // The caller goes on regardless: still refused, nothing sent anywhere.
+        try {
+            conn.exec(QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values('SF2612210003','A-101',3)"));
+            ADD_FAILURE() << "a statement of the cut transaction ran on a new session";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), kServerConnectionLost);
+        }
+        EXPECT_THROW(tx.commit(), DbError);
+        EXPECT_EQ(conn.reconnections(), 0);
+    }
+    EXPECT_EQ(Statement(conn, QStringLiteral("select count(*) from [收款单]")).scalar().toLongLong(), 0);
+    EXPECT_EQ(conn.reconnections(), 1);
+}
+
+// A login the server refuses when connecting again (here: the database gone under another name)
+// is told at once, not waited for; the operation after tries again.
+TEST_F(ServerOnlyTest, ALoginRefusedOnReconnectingIsToldAtOnceAndTriedAgainLater) {
+    TestDatabase db;
+    Connection& conn = db.conn();
+    QStringList notes;
+    conn.setReconnectNote([&notes](const QString& text) { notes << text; });
+    endSession(db, conn);
+    // The loss found by the next read; then the database goes under another name.
+    EXPECT_THROW(Statement(conn, QStringLiteral("select count(*) from [收款单]")).scalar(), DbError);
+    const QString name = db.server->name();
+    {
+        Connection admin;
+        admin.openServer(testServerConninfo(QStringLiteral("postgres")));
+        admin.exec(QStringLiteral("alter database %1 rename to %1_away").arg(name));
+    }
+    try {
+        Statement(conn, QStringLiteral("select count(*) from [收款单]")).scalar();
+        ADD_FAILURE() << "read without its database";
+    } catch (const DbError& e) {
+        // A missing database refuses the login: no use waiting for it.
+        EXPECT_EQ(e.code(), kServerLoginRefused) << e.message().toStdString();
+        EXPECT_FALSE(hasLatinLetters(e.summary()));
+    }
+    EXPECT_EQ(notes.size(), 2) << "one try, then the note taken away";
+    {
+        Connection admin;
+        admin.openServer(testServerConninfo(QStringLiteral("postgres")));
+        admin.exec(QStringLiteral("alter database %1_away rename to %1").arg(name));
+    }
+    EXPECT_EQ(Statement(conn, QStringLiteral("select count(*) from [收款单]")).scalar().toLongLong(), 0);
+    EXPECT_EQ(conn.reconnections(), 1);
+}

@@ -2,6 +2,8 @@
 # A throwaway PostgreSQL cluster for the tests that run against the database server.
 #   cluster.sh start DIR   makes a new cluster in DIR and starts it, listening only on a socket in DIR
 #   cluster.sh stop DIR    stops it and removes DIR
+#   cluster.sh restart DIR restarts the server of DIR (its sessions end, as in an office's restart)
+#   cluster.sh down DIR    stops the server of DIR and keeps the cluster; cluster.sh up DIR starts it again
 # The server refuses to run as root: when the tests run as root, the cluster belongs to an
 # unprivileged system user (nobody). The role "qinghe" is its superuser; the socket is reached
 # without a password (the folder is the cluster's own).
@@ -34,18 +36,35 @@ case "$action" in
     as_owner "$bin/initdb" -D "$dir/data" -A trust -U qinghe -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 ||
       { cat "$dir/initdb.log" >&2; exit 1; }
     # No TCP at all: the socket in the cluster's folder is the only way in. Durability is not
-    # wanted from a cluster that lives for one test run.
-    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
-      start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+    # wanted from a cluster that lives for one test run. Written into the cluster's settings, so
+    # that a restart (up, restart) keeps them.
+    cat >>"$dir/data/postgresql.conf" <<CONF
+listen_addresses = ''
+unix_socket_directories = '$dir'
+fsync = off
+synchronous_commit = off
+full_page_writes = off
+max_connections = 200
+CONF
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null ||
+      { cat "$dir/server.log" >&2; exit 1; }
     # The tests run as root and reach the socket through a folder root may always enter.
     chmod 755 "$dir"
     ;;
   stop)
     stop
     ;;
+  restart)
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w -t 60 restart >/dev/null
+    ;;
+  down)
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null
+    ;;
+  up)
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
+    ;;
   *)
-    echo "usage: $0 start|stop DIR" >&2
+    echo "usage: $0 start|stop|restart|down|up DIR" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,51 @@
+#include "support/own_cluster.h"
+
+#include "storage/connection.h"
+#include "storage/database_file.h"
+
+#include <QProcess>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+OwnTestCluster::OwnTestCluster() {
+    static std::atomic<int> serial{0};
+    // A folder name of our own making, short enough for the socket's path.
+    dir_ = QStringLiteral("/tmp/qh-own-pg-%1-%2").arg(::getpid()).arg(++serial);
+    run("start");
+}
+
+OwnTestCluster::~OwnTestCluster() { run("stop"); }
+
+QString OwnTestCluster::conninfo(const QString& dbname) const {
+    return QStringLiteral("host=%1 user=qinghe dbname=%2").arg(dir_, dbname);
+}
+
+void OwnTestCluster::createDelivered(const QString& dbname) const {
+    {
+        Connection admin;
+        admin.openServer(conninfo(QStringLiteral("postgres")));
+        // A name of the test's own: no input reaches this text.
+        admin.exec(QStringLiteral("create database %1").arg(dbname));
+    }
+    Connection build;
+    build.openServer(conninfo(dbname));
+    createDeliveredServerDatabase(build);
+}
+
+void OwnTestCluster::restart() const { run("restart"); }
+void OwnTestCluster::down() const { run("down"); }
+void OwnTestCluster::up() const { run("up"); }
+
+void OwnTestCluster::run(const char* action) const {
+    const QString script = qEnvironmentVariable("QINGHE_TEST_SOURCE") + QStringLiteral("/tests/support/pg_cluster.sh");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(script, {QString::fromLatin1(action), dir_});
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "own test cluster: %s %s failed\n", action, qPrintable(dir_));
+        if (qstrcmp(action, "stop") != 0) std::abort();
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// A database server cluster of a test's own (tests/support/pg_cluster.sh), for the tests that
+// restart or stop the server in the middle of their work: the cluster the other tests share must
+// stay up for them. Started by the constructor, removed by the destructor.
+#include <QString>
+
+class OwnTestCluster {
+public:
+    OwnTestCluster();
+    ~OwnTestCluster();
+    OwnTestCluster(const OwnTestCluster&) = delete;
+    OwnTestCluster& operator=(const OwnTestCluster&) = delete;
+
+    // The connection string of a database on it.
+    QString conninfo(const QString& dbname) const;
+    // Makes a database of that name holding the delivered schema and rows.
+    void createDelivered(const QString& dbname) const;
+
+    void restart() const;  // every session ends, the server is back when it returns
+    void down() const;     // the server stops; up() starts it again
+    void up() const;
+
+private:
+    void run(const char* action) const;
+    QString dir_;
+};
