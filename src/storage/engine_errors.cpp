@@ -14,7 +14,7 @@ QString engineFailureSummary(int code) {
     if (code == kServerSslRefused)
         return QStringLiteral("无法与数据库服务器建立加密（SSL）连接：服务器不支持 SSL，或者它的证书没有通过核对。请检查服务器的 SSL 设置和连接设置中的 sslmode、sslrootcert。");
     if (code == kServerLoginRules)
-        return QStringLiteral("数据库服务器的登录规则（pg_hba.conf）不允许这台电脑以这个用户、这种连接方式登录；服务器若只接受加密连接，请把连接设置中的 sslmode 设为 verify-full。请让管理员检查。");
+        return QStringLiteral("数据库服务器拒绝登录：服务器上没有这个用户，或者它的登录规则（pg_hba.conf）不接受不加密的连接。请把连接设置中的 sslmode 设为 verify-full（或 require）后再试，或请管理员检查服务器的登录规则。");
     if (code == kServerTooManyConnections)
         return QStringLiteral("数据库服务器的连接数已满，暂时不能登录。请稍后再试，或请管理员调大服务器的 max_connections。");
     if (code == SQLITE_READONLY_DBMOVED)

@@ -25,7 +25,7 @@ inline constexpr int kServerReadOnly = 0x10003;        // the server or the logi
 inline constexpr int kServerPermissionDenied = 0x10004;  // the login role lacks the right (42501)
 inline constexpr int kServerStarting = 0x10005;        // the server is starting or shutting down (57P03)
 inline constexpr int kServerSslRefused = 0x10006;      // encryption demanded, the server has none or fails its check
-inline constexpr int kServerLoginRules = 0x10007;      // no login rule of the server lets this one in (28000)
+inline constexpr int kServerLoginRules = 0x10007;      // 28000 on an unencrypted network connection
 inline constexpr int kServerTooManyConnections = 0x10008;  // 53300
 
 // A connection that could not be made (no server at the address, the network down).

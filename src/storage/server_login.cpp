@@ -91,6 +91,13 @@ bool demandsSsl(const QByteArray& sslmode) {
     return sslmode == "require" || sslmode == "verify-ca" || sslmode == "verify-full";
 }
 
+// A connection over the network that never asks for encryption (a socket folder is not one).
+bool plainTcp(const Options& options) {
+    const QByteArray mode = options.value("sslmode");
+    const QByteArray host = options.value("host");
+    return (mode == "disable" || mode == "allow") && !host.startsWith('/') && !host.startsWith('@');
+}
+
 // Whether the server of the connection string answers a connection that does not ask for
 // encryption (it accepts one or refuses the login: either way it is there).
 bool answersWithoutSsl(const QString& conninfo) {
@@ -113,14 +120,17 @@ QString withoutLocation(const QString& message) {
 }  // namespace
 
 QString sqlStateInMessage(const QString& message) {
-    static const QRegularExpression state(QStringLiteral("^[^:\\n]+:\\s+([0-9A-Z]{5}):\\s"),
-                                          QRegularExpression::MultilineOption);
+    // "<where> failed: <severity>:  28P01: <text>": the first word of five capitals and digits,
+    // at least one a digit (every SQLSTATE has one, no severity word does), followed by a colon.
+    static const QRegularExpression state(QStringLiteral("(?:^|\\s)((?=[A-Z]*[0-9])[0-9A-Z]{5}):\\s"));
     const QRegularExpressionMatch m = state.match(message);
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-int serverLoginFailureCode(const QString& sqlState, bool passwordWanted, bool sslDemanded, bool answersPlain) {
-    if (sqlState == QLatin1String("28000")) return kServerLoginRules;
+int serverLoginFailureCode(const QString& sqlState, bool passwordWanted, bool sslDemanded, bool plainTcp, bool answersPlain) {
+    // No such role, or no login rule for this host, role and kind of connection: over a network
+    // connection that did not ask for encryption, the rule may be one that demands it.
+    if (sqlState == QLatin1String("28000")) return plainTcp ? kServerLoginRules : kServerLoginRefused;
     if (sqlState == QLatin1String("57P03")) return kServerStarting;
     if (sqlState == QLatin1String("53300")) return kServerTooManyConnections;
     // Anything else the server refused a login with is the login's fault, unless it is the
@@ -147,8 +157,10 @@ pg_conn* connectToServer(const QString& conninfo) {
     if (PGconn* again = verboseAttempt(conninfo, verbose)) return again;
     const QString state = sqlStateInMessage(verbose);
     if (!state.isEmpty()) message = withoutLocation(verbose);
-    const bool ssl = demandsSsl(Options(conninfo).value("sslmode"));
-    const int code = serverLoginFailureCode(state, passwordWanted, ssl, state.isEmpty() && ssl && answersWithoutSsl(conninfo));
+    const Options options(conninfo);
+    const bool ssl = demandsSsl(options.value("sslmode"));
+    const int code = serverLoginFailureCode(state, passwordWanted, ssl, plainTcp(options),
+                                            state.isEmpty() && ssl && answersWithoutSsl(conninfo));
     const QString detail = serverDetailText(withoutSecret(message, conninfo));
     throw DbError(code == kServerConnectionLost ? kServerUnreachableMessage : engineFailureSummary(code), code, detail);
 }

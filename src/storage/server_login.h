@@ -12,9 +12,10 @@ pg_conn* connectToServer(const QString& conninfo);
 
 // The result code (storage/engine_errors.h) of a refused connection: the SQLSTATE the server sent
 // (empty when it sent none: the failure was the network's or the library's), whether a password
-// was wanted and not given, whether the connection string demands encryption and whether the
-// server answers a connection without it.
-int serverLoginFailureCode(const QString& sqlState, bool passwordWanted, bool sslDemanded, bool answersWithoutSsl);
+// was wanted and not given, whether the connection string demands encryption, whether it is a
+// network connection that never asks for it, and whether the server answers one without it.
+int serverLoginFailureCode(const QString& sqlState, bool passwordWanted, bool sslDemanded, bool plainTcp,
+                           bool answersWithoutSsl);
 
 // The SQLSTATE a verbose libpq message carries ("<severity>:  28P01: …"), or empty.
 QString sqlStateInMessage(const QString& message);

@@ -4,6 +4,7 @@
 #include "storage/connection.h"
 #include "storage/dataset.h"
 #include "storage/engine_errors.h"
+#include "storage/server_login.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
@@ -14,6 +15,7 @@
 #include "support/test_server.h"
 
 #include <QRegularExpression>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -303,4 +305,83 @@ TEST_F(ServerOnlyTest, ALoginRefusedOnReconnectingIsToldAtOnceAndTriedAgainLater
     }
     EXPECT_EQ(Statement(conn, QStringLiteral("select count(*) from [收款单]")).scalar().toLongLong(), 0);
     EXPECT_EQ(conn.reconnections(), 1);
+}
+
+TEST(ServerLoginFailure, IsToldByTheServersCodeAndWhatTheConnectionAskedFor) {
+    const struct {
+        const char* sqlState;
+        bool passwordWanted, sslDemanded, plainTcp, answersPlain;
+        int code;
+    } cases[] = {
+        {"28P01", false, false, false, false, kServerLoginRefused},  // wrong password
+        {"3D000", false, false, false, false, kServerLoginRefused},  // no such database
+        {"42501", false, false, false, false, kServerLoginRefused},  // no right to connect to it
+        {"28000", false, false, false, false, kServerLoginRefused},  // no such role
+        {"28000", false, false, true, false, kServerLoginRules},     // sslmode=disable where the rules want SSL
+        {"57P03", false, false, false, false, kServerStarting},
+        {"53300", false, false, false, false, kServerTooManyConnections},
+        {"57P01", false, false, false, false, kServerConnectionLost},
+        {"", true, false, false, false, kServerLoginRefused},        // a password wanted, none given
+        {"", false, true, false, true, kServerSslRefused},           // sslmode=require, the server has no SSL
+        {"", false, true, false, false, kServerConnectionLost},      // sslmode=require, no server at all
+        {"", false, false, false, true, kServerConnectionLost},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sqlState);
+        EXPECT_EQ(serverLoginFailureCode(QString::fromLatin1(c.sqlState), c.passwordWanted, c.sslDemanded, c.plainTcp, c.answersPlain),
+                  c.code);
+        // A sentence of our own, in Chinese from its first word (it may name a setting later on).
+        EXPECT_GE(engineFailureSummary(c.code).at(0).unicode(), 0x4e00) << engineFailureSummary(c.code).toStdString();
+    }
+}
+
+TEST(ServerLoginFailure, TheCodeIsReadFromAVerboseMessageInAnyLanguage) {
+    const struct {
+        const char* message;
+        const char* state;
+    } cases[] = {
+        {"connection to server on socket \"/tmp/x/.s.PGSQL.5432\" failed: FATAL:  28P01: password authentication failed", "28P01"},
+        {"FATAL:  28P01: password authentication failed for user \"qinghe\"\nLOCATION:  auth_failed, auth.c:323", "28P01"},
+        {"致命错误:  3D000: 数据库 \"x\" 不存在", "3D000"},
+        {"could not connect to server: Connection refused", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(sqlStateInMessage(QString::fromUtf8(c.message)), QString::fromLatin1(c.state));
+    }
+}
+
+TEST(ServerLoginFailure, TheServersTextLosesItsControlCharacters) {
+    EXPECT_EQ(serverDetailText(QStringLiteral("ERROR:  permission denied\n\tfor table \x01x\r\n")),
+              QStringLiteral("ERROR: permission denied for table x"));
+    EXPECT_EQ(serverDetailText(QStringLiteral("  \n")), QString());
+}
+
+// A workstation role the owner gave no right on a table: the operator reads that the role lacks
+// the right, not that some database operation failed; the server's own text only on the detail
+// line, without its severity word and control characters.
+TEST_F(ServerOnlyTest, AWriteTheLoginRoleHasNoRightForIsToldAsSuch) {
+    TestDatabase db;
+    // Roles belong to the whole cluster: a name of this test process's own.
+    const QString role = QStringLiteral("qh_no_rights_%1").arg(::getpid());
+    db.conn().exec(QStringLiteral("create role %1 login; grant select on all tables in schema public to %1").arg(role));
+    Connection conn;
+    conn.openServer(db.server->conninfo() + QStringLiteral(" user=") + role);
+    try {
+        Transaction tx(conn);
+        conn.exec(QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values('SF2612210001','A-101',12.5)"));
+        tx.commit();
+        ADD_FAILURE() << "wrote without the right";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), kServerPermissionDenied);
+        EXPECT_TRUE(e.summary().startsWith(QStringLiteral("数据库服务器拒绝了这项操作"))) << e.message().toStdString();
+        EXPECT_FALSE(hasLatinLetters(e.summary()));
+        EXPECT_FALSE(e.detail().isEmpty());
+        EXPECT_FALSE(e.detail().startsWith(QStringLiteral("ERROR"))) << e.detail().toStdString();
+        for (const QChar c : e.detail()) EXPECT_FALSE(c.category() == QChar::Other_Control) << e.detail().toStdString();
+        EXPECT_TRUE(e.message().startsWith(e.summary() + QStringLiteral("\n详细信息：")));
+    }
+    conn.close();
+    db.conn().exec(QStringLiteral("drop owned by %1; drop role %1").arg(role));
 }
