@@ -8,6 +8,7 @@
 #include "common/dates.h"
 #include "common/doc_number.h"
 #include "common/lookup_lists.h"
+#include "common/money_column.h"
 #include "estate/house_account.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -144,7 +145,7 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
         ResetAfter insDone{ins};
         // The list holds exactly these rows: what is owed is counted as they go in.
         while (fees.step()) {
-            const Money amount = moneyOf(fees.value(4));
+            const Money amount = moneyAt(fees, 4);
             ++owedCount;
             owedTotal += amount;
             ins.bind(QStringLiteral("fxmc"), fees.value(0));
@@ -173,7 +174,7 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
         ResetAfter done{house};
         house.bind(QStringLiteral("mph"), houseNumber);
         if (house.step()) {
-            f_.balance = moneyOf(house.value(0));
+            f_.balance = moneyAt(house, 0);
             f_.ownerName = house.value(1).toString();
         }
     }
@@ -196,7 +197,7 @@ void FeeCollection::recomputeOwed() {
     ResetAfter done{st};
     while (st.step()) {
         ++f_.owedCount;
-        f_.owedTotal += moneyOf(st.value(0));
+        f_.owedTotal += moneyAt(st, 0);
     }
 }
 

@@ -31,8 +31,8 @@ ServerStatement::Kind kindOf(unsigned base) {
     case kInt4:
     case kOid: return ServerStatement::Kind::Integer;
     case kFloat4:
-    case kFloat8:
-    case kNumeric: return ServerStatement::Kind::Number;
+    case kFloat8: return ServerStatement::Kind::Number;
+    case kNumeric: return ServerStatement::Kind::Decimal;
     default: return ServerStatement::Kind::Text;
     }
 }
@@ -262,6 +262,13 @@ const char* ServerStatement::textAt(int col, int* bytes) const {
     return PQgetvalue(result, row, c);
 }
 
+const char* ServerStatement::decimalAt(int col) const {
+    if (!result || row < 0 || row >= rows || col < 0 || size_t(col) >= shown.size()) return nullptr;
+    const int c = shown[size_t(col)];
+    if (PQgetisnull(result, row, c) || kinds[size_t(c)] != Kind::Decimal) return nullptr;
+    return PQgetvalue(result, row, c);
+}
+
 QVariant ServerStatement::value(int col) const {
     if (!result || row < 0 || row >= rows || col < 0 || size_t(col) >= shown.size()) return {};
     const int c = shown[size_t(col)];
@@ -270,7 +277,9 @@ QVariant ServerStatement::value(int col) const {
     switch (kinds[size_t(c)]) {
     case Kind::Integer: return QVariant(qlonglong(std::strtoll(v, nullptr, 10)));
     case Kind::Bool: return QVariant(qlonglong(*v == 't' ? 1 : 0));
-    case Kind::Number: {
+    case Kind::Number:
+    case Kind::Decimal: {
+        // As a double for the callers that compute with it; money is read exactly (decimalAt).
         double d = 0;
         std::from_chars(v, v + std::strlen(v), d);  // the server's own form, whatever the locale
         return QVariant(d);
