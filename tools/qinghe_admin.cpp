@@ -218,9 +218,10 @@ int cmdBackup(const QString& dbPath, const QStringList& args) {
     return kFailed;
 }
 
-int cmdServerBackup(const QStringList& args) {
+int cmdServerBackup(const QString& dbPath, const QStringList& args) {
     if (args != QStringList{QStringLiteral("--auto")}) return usage();
-    const AutoBackupReport r = runServerAutoBackup(*gServer, backupDir(), QDate::currentDate());
+    // Sealed with the database key this workstation keeps (home.key beside the data folder's file).
+    const AutoBackupReport r = runServerAutoBackup(*gServer, resolveDatabaseKey(dbPath), backupDir(), QDate::currentDate());
     if (r.result == BackupResult::Done) {
         out() << QStringLiteral("已备份到：%1\n已删除过期备份：%2 个\n").arg(r.file).arg(r.pruned);
         return booksAfterBackup({});
@@ -242,12 +243,12 @@ int cmdFileRestore(const QString& dbPath, const QStringList& args) {
     return outcome.ok ? kOk : kFailed;
 }
 
-int cmdServerRestore(const QStringList& args) {
+int cmdServerRestore(const QString& dbPath, const QStringList& args) {
     if (args.size() != 1) return usage();
     const QString file = QFileInfo(args[0]).absoluteFilePath();
     Connection conn;
     conn.openServer(*gServer);
-    restoreServerDump(conn, *gServer, file);
+    restoreServerDump(conn, *gServer, resolveDatabaseKey(dbPath), file);
     conn.openServer(*gServer);
     schema::upgrade(conn);
     out() << QStringLiteral("已把备份 %1 恢复到数据库服务器：%2\n").arg(file, conn.location());
@@ -382,8 +383,8 @@ int main(int argc, char** argv) {
         else if (command == QStringLiteral("init")) rc = cmdInit(args);
         else if (command == QStringLiteral("check")) rc = cmdCheck(dbPath, args);
         else if (command == QStringLiteral("books")) rc = cmdBooks(dbPath, args);
-        else if (command == QStringLiteral("backup")) rc = gServer ? cmdServerBackup(args) : cmdBackup(dbPath, args);
-        else if (command == QStringLiteral("restore")) rc = gServer ? cmdServerRestore(args) : cmdFileRestore(dbPath, args);
+        else if (command == QStringLiteral("backup")) rc = gServer ? cmdServerBackup(dbPath, args) : cmdBackup(dbPath, args);
+        else if (command == QStringLiteral("restore")) rc = gServer ? cmdServerRestore(dbPath, args) : cmdFileRestore(dbPath, args);
         else if (command == QStringLiteral("rekey")) rc = cmdRekey(dbPath, args);
         else if (command == QStringLiteral("compact")) rc = cmdCompact(dbPath, args);
         else if (command == QStringLiteral("repair")) rc = cmdRepair(args);
