@@ -151,7 +151,9 @@ TmainForm::TmainForm(TzavuriDMForm& dm, CommandTable& commands, const AppSetting
     }
     panels_[0]->setText(kSupplierLine);
     // Which database this workstation works on: the file here, or the office's server.
-    panels_[3]->setText(QStringLiteral(" 数据库：") + dm_.mainADOC.location());
+    const QString unencrypted = dm_.mainADOC.transportWarning();
+    panels_[3]->setText(QStringLiteral(" 数据库：") + dm_.mainADOC.location() +
+                        (unencrypted.isEmpty() ? QString() : QStringLiteral("（%1）").arg(unencrypted)));
     statusBar()->setSizeGripEnabled(false);
     // While the server connection is made again the status bar says so. The wait blocks the
     // window, so the bar is painted at once rather than through the event loop (which could start

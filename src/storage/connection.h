@@ -101,6 +101,10 @@ public:
     const QString& path() const { return path_; }
     // What the status bar shows: "本机文件 …" or "服务器 …".
     QString location() const;
+    // A server connection over the network that is not encrypted (sslmode=disable, or prefer
+    // fallen back to no SSL): what the status bar adds to warn of it; empty otherwise (the file,
+    // a socket on this machine, an encrypted connection).
+    QString transportWarning() const;
     sqlite3* handle() const { return db_; }
     pg_conn* serverHandle() const { return pg_; }
     // The connection string the server was opened with, for reconnecting and for the server's

@@ -89,6 +89,14 @@ void Connection::adoptServer(PGconn* pg) {
     savepointDepth_ = 0;
 }
 
+QString Connection::transportWarning() const {
+    if (!pg_ || PQstatus(pg_) != CONNECTION_OK || PQsslInUse(pg_)) return {};
+    const char* host = PQhost(pg_);
+    // A socket folder (or an abstract socket) never leaves this machine.
+    if (!host || *host == '/' || *host == '@') return {};
+    return QStringLiteral("连接未加密");
+}
+
 void Connection::note(const QString& text) const {
     if (reconnectNote_) reconnectNote_(text);
 }

@@ -102,3 +102,37 @@ TEST(ServerRestart, TheOperationAfterARestartWorksWithoutReopeningTheProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// Over the network: a connection without encryption is said in the status bar's words; one that
+// demands encryption of a server without it is refused with its own sentence, not as a server
+// that is down.
+TEST(ServerTransport, AnUnencryptedNetworkConnectionIsToldAndADemandedOneRefused) {
+    SKIP_ON_SERVER("starts a cluster of its own: once is enough");
+    OwnTestCluster cluster(true);
+    {
+        Connection socket;
+        socket.openServer(cluster.conninfo(QStringLiteral("postgres")));
+        EXPECT_EQ(socket.transportWarning(), QString()) << "a socket never leaves the machine";
+    }
+    for (const char* mode : {"disable", "prefer"}) {
+        SCOPED_TRACE(mode);
+        Connection plain;
+        plain.openServer(cluster.tcpConninfo(QStringLiteral("postgres")) + QStringLiteral(" sslmode=") + QLatin1String(mode));
+        EXPECT_EQ(plain.transportWarning(), QStringLiteral("连接未加密"));
+    }
+    for (const char* mode : {"require", "verify-full"}) {
+        SCOPED_TRACE(mode);
+        Connection demanded;
+        try {
+            demanded.openServer(cluster.tcpConninfo(QStringLiteral("postgres")) + QStringLiteral(" sslmode=") + QLatin1String(mode));
+            ADD_FAILURE() << "connected without the encryption it demanded";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.code(), kServerSslRefused) << e.message().toStdString();
+            EXPECT_TRUE(e.summary().startsWith(QStringLiteral("无法与数据库服务器建立加密（SSL）连接"))) << e.message().toStdString();
+        }
+    }
+}
+
+}  // namespace

@@ -10,17 +10,24 @@
 #include <cstdlib>
 #include <unistd.h>
 
-OwnTestCluster::OwnTestCluster() {
+OwnTestCluster::OwnTestCluster(bool tcp) : tcp_(tcp) {
     static std::atomic<int> serial{0};
+    const int n = ++serial;
     // A folder name of our own making, short enough for the socket's path.
-    dir_ = QStringLiteral("/tmp/qh-own-pg-%1-%2").arg(::getpid()).arg(++serial);
+    dir_ = QStringLiteral("/tmp/qh-own-pg-%1-%2").arg(::getpid()).arg(n);
+    // A port of this process's own among the unassigned ones.
+    if (tcp_) port_ = 20000 + int((::getpid() * 13 + n) % 30000);
     run("start");
 }
 
 OwnTestCluster::~OwnTestCluster() { run("stop"); }
 
 QString OwnTestCluster::conninfo(const QString& dbname) const {
-    return QStringLiteral("host=%1 user=qinghe dbname=%2").arg(dir_, dbname);
+    return QStringLiteral("host=%1 port=%2 user=qinghe dbname=%3").arg(dir_).arg(port_).arg(dbname);
+}
+
+QString OwnTestCluster::tcpConninfo(const QString& dbname) const {
+    return QStringLiteral("host=127.0.0.1 port=%1 user=qinghe dbname=%2 connect_timeout=5").arg(port_).arg(dbname);
 }
 
 void OwnTestCluster::createDelivered(const QString& dbname) const {
@@ -43,6 +50,9 @@ void OwnTestCluster::run(const char* action) const {
     const QString script = qEnvironmentVariable("QINGHE_TEST_SOURCE") + QStringLiteral("/tests/support/pg_cluster.sh");
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (tcp_) env.insert(QStringLiteral("QINGHE_PG_PORT"), QString::number(port_));
+    p.setProcessEnvironment(env);
     p.start(script, {QString::fromLatin1(action), dir_});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "own test cluster: %s %s failed\n", action, qPrintable(dir_));

@@ -6,13 +6,15 @@
 
 class OwnTestCluster {
 public:
-    OwnTestCluster();
+    // Reached through a socket in its folder; with `tcp` also on a port of 127.0.0.1 (no SSL).
+    explicit OwnTestCluster(bool tcp = false);
     ~OwnTestCluster();
     OwnTestCluster(const OwnTestCluster&) = delete;
     OwnTestCluster& operator=(const OwnTestCluster&) = delete;
 
-    // The connection string of a database on it.
+    // The connection string of a database on it, through the socket or the network.
     QString conninfo(const QString& dbname) const;
+    QString tcpConninfo(const QString& dbname) const;
     // Makes a database of that name holding the delivered schema and rows.
     void createDelivered(const QString& dbname) const;
 
@@ -23,4 +25,6 @@ public:
 private:
     void run(const char* action) const;
     QString dir_;
+    int port_ = 5432;
+    bool tcp_ = false;
 };

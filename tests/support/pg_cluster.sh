@@ -4,6 +4,8 @@
 #   cluster.sh stop DIR    stops it and removes DIR
 #   cluster.sh restart DIR restarts the server of DIR (its sessions end, as in an office's restart)
 #   cluster.sh down DIR    stops the server of DIR and keeps the cluster; cluster.sh up DIR starts it again
+# With QINGHE_PG_PORT set, start also listens on that port of 127.0.0.1 (no SSL), for the tests
+# of what a network connection shows.
 # The server refuses to run as root: when the tests run as root, the cluster belongs to an
 # unprivileged system user (nobody). The role "qinghe" is its superuser; the socket is reached
 # without a password (the folder is the cluster's own).
@@ -38,8 +40,11 @@ case "$action" in
     # No TCP at all: the socket in the cluster's folder is the only way in. Durability is not
     # wanted from a cluster that lives for one test run. Written into the cluster's settings, so
     # that a restart (up, restart) keeps them.
+    listen=""
+    if [ -n "${QINGHE_PG_PORT:-}" ]; then listen="127.0.0.1"; fi
     cat >>"$dir/data/postgresql.conf" <<CONF
-listen_addresses = ''
+listen_addresses = '$listen'
+port = ${QINGHE_PG_PORT:-5432}
 unix_socket_directories = '$dir'
 fsync = off
 synchronous_commit = off
