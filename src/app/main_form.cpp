@@ -4,6 +4,7 @@
 #include "app/dashboard.h"
 #include "app/navigation_bar.h"
 #include "app/pictures.h"
+#include "storage/server_roles.h"
 #include "storage/zavuriDM.h"
 #include "ui/elided_label.h"
 #include "ui/message_box.h"
@@ -151,9 +152,12 @@ TmainForm::TmainForm(TzavuriDMForm& dm, CommandTable& commands, const AppSetting
     }
     panels_[0]->setText(kSupplierLine);
     // Which database this workstation works on: the file here, or the office's server.
-    const QString unencrypted = dm_.mainADOC.transportWarning();
+    QStringList warnings;
+    if (const QString unencrypted = dm_.mainADOC.transportWarning(); !unencrypted.isEmpty()) warnings << unencrypted;
+    // The owner may drop and alter tables: a workstation should log in as the workstations' role.
+    if (serverLoginOwnsDatabase(dm_.mainADOC)) warnings << QStringLiteral("以数据库所有者身份登录，请改用工作站角色");
     panels_[3]->setText(QStringLiteral(" 数据库：") + dm_.mainADOC.location() +
-                        (unencrypted.isEmpty() ? QString() : QStringLiteral("（%1）").arg(unencrypted)));
+                        (warnings.isEmpty() ? QString() : QStringLiteral("（%1）").arg(warnings.join(QStringLiteral("；")))));
     statusBar()->setSizeGripEnabled(false);
     // While the server connection is made again the status bar says so. The wait blocks the
     // window, so the bar is painted at once rather than through the event loop (which could start

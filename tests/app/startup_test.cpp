@@ -322,6 +322,9 @@ TEST_F(StartupTest, AServerWorkstationCopiesNoLocalFileAtExit) {
     QingheProgram program;
     ASSERT_TRUE(program.start(false));
     ASSERT_TRUE(program.dm().mainADOC.isServer());
+    // The tests' cluster lets them in as its superuser: the status bar warns of it.
+    EXPECT_TRUE(program.mainForm()->statusPanelText(3).endsWith(QStringLiteral("（以数据库所有者身份登录，请改用工作站角色）")))
+        << program.mainForm()->statusPanelText(3).toStdString();
     program.showLogin();
     program.login()->passwordBox()->setText(QStringLiteral("7342"));
     program.login()->tryLogin();

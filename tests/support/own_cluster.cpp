@@ -10,24 +10,34 @@
 #include <cstdlib>
 #include <unistd.h>
 
-OwnTestCluster::OwnTestCluster(bool tcp) : tcp_(tcp) {
+OwnTestCluster::OwnTestCluster(bool tcp, bool passwords) : tcp_(tcp) {
     static std::atomic<int> serial{0};
     const int n = ++serial;
     // A folder name of our own making, short enough for the socket's path.
     dir_ = QStringLiteral("/tmp/qh-own-pg-%1-%2").arg(::getpid()).arg(n);
     // A port of this process's own among the unassigned ones.
     if (tcp_) port_ = 20000 + int((::getpid() * 13 + n) % 30000);
+    // The throwaway cluster's superuser password, of this run's making.
+    if (passwords) password_ = QStringLiteral("qh-own-%1-%2").arg(::getpid()).arg(n);
     run("start");
 }
 
 OwnTestCluster::~OwnTestCluster() { run("stop"); }
 
 QString OwnTestCluster::conninfo(const QString& dbname) const {
-    return QStringLiteral("host=%1 port=%2 user=qinghe dbname=%3").arg(dir_).arg(port_).arg(dbname);
+    return conninfoAs(dbname, QStringLiteral("qinghe"), password_);
+}
+
+QString OwnTestCluster::conninfoAs(const QString& dbname, const QString& user, const QString& password) const {
+    QString info = QStringLiteral("host=%1 port=%2 user=%3 dbname=%4").arg(dir_).arg(port_).arg(user, dbname);
+    if (!password.isEmpty()) info += QStringLiteral(" password=") + password;
+    return info;
 }
 
 QString OwnTestCluster::tcpConninfo(const QString& dbname) const {
-    return QStringLiteral("host=127.0.0.1 port=%1 user=qinghe dbname=%2 connect_timeout=5").arg(port_).arg(dbname);
+    QString info = QStringLiteral("host=127.0.0.1 port=%1 user=qinghe dbname=%2 connect_timeout=5").arg(port_).arg(dbname);
+    if (!password_.isEmpty()) info += QStringLiteral(" password=") + password_;
+    return info;
 }
 
 void OwnTestCluster::createDelivered(const QString& dbname) const {
@@ -52,6 +62,7 @@ void OwnTestCluster::run(const char* action) const {
     p.setProcessChannelMode(QProcess::ForwardedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (tcp_) env.insert(QStringLiteral("QINGHE_PG_PORT"), QString::number(port_));
+    if (!password_.isEmpty()) env.insert(QStringLiteral("QINGHE_PG_PASSWORD"), password_);
     p.setProcessEnvironment(env);
     p.start(script, {QString::fromLatin1(action), dir_});
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {

@@ -7,13 +7,16 @@
 class OwnTestCluster {
 public:
     // Reached through a socket in its folder; with `tcp` also on a port of 127.0.0.1 (no SSL).
-    explicit OwnTestCluster(bool tcp = false);
+    // With `passwords` every login needs one (scram-sha-256); conninfo() gives the superuser's.
+    explicit OwnTestCluster(bool tcp = false, bool passwords = false);
     ~OwnTestCluster();
     OwnTestCluster(const OwnTestCluster&) = delete;
     OwnTestCluster& operator=(const OwnTestCluster&) = delete;
 
-    // The connection string of a database on it, through the socket or the network.
+    // The superuser's connection string of a database on it, through the socket or the network.
     QString conninfo(const QString& dbname) const;
+    // Another role's, through the socket.
+    QString conninfoAs(const QString& dbname, const QString& user, const QString& password) const;
     QString tcpConninfo(const QString& dbname) const;
     // Makes a database of that name holding the delivered schema and rows.
     void createDelivered(const QString& dbname) const;
@@ -27,4 +30,5 @@ private:
     QString dir_;
     int port_ = 5432;
     bool tcp_ = false;
+    QString password_;
 };

@@ -5,7 +5,8 @@
 #   cluster.sh restart DIR restarts the server of DIR (its sessions end, as in an office's restart)
 #   cluster.sh down DIR    stops the server of DIR and keeps the cluster; cluster.sh up DIR starts it again
 # With QINGHE_PG_PORT set, start also listens on that port of 127.0.0.1 (no SSL), for the tests
-# of what a network connection shows.
+# of what a network connection shows. With QINGHE_PG_PASSWORD set, every login needs a password
+# (scram-sha-256), the superuser's being that one.
 # The server refuses to run as root: when the tests run as root, the cluster belongs to an
 # unprivileged system user (nobody). The role "qinghe" is its superuser; the socket is reached
 # without a password (the folder is the cluster's own).
@@ -35,8 +36,16 @@ case "$action" in
     mkdir -p "$dir"
     chmod 700 "$dir"
     if [ "$(id -u)" -eq 0 ]; then chown nobody "$dir"; fi
-    as_owner "$bin/initdb" -D "$dir/data" -A trust -U qinghe -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 ||
+    auth=(-A trust)
+    if [ -n "${QINGHE_PG_PASSWORD:-}" ]; then
+      printf '%s\n' "$QINGHE_PG_PASSWORD" >"$dir/pw"
+      chmod 600 "$dir/pw"
+      if [ "$(id -u)" -eq 0 ]; then chown nobody "$dir/pw"; fi
+      auth=(-A scram-sha-256 --pwfile="$dir/pw")
+    fi
+    as_owner "$bin/initdb" -D "$dir/data" "${auth[@]}" -U qinghe -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 ||
       { cat "$dir/initdb.log" >&2; exit 1; }
+    rm -f "$dir/pw"
     # No TCP at all: the socket in the cluster's folder is the only way in. Durability is not
     # wanted from a cluster that lives for one test run. Written into the cluster's settings, so
     # that a restart (up, restart) keeps them.
