@@ -10,11 +10,23 @@
 #include <cstdlib>
 #include <unistd.h>
 
-OwnTestCluster::OwnTestCluster(bool tcp, bool passwords) : tcp_(tcp) {
-    static std::atomic<int> serial{0};
-    const int n = ++serial;
+namespace {
+std::atomic<int> serial{0};
+}
+
+QString OwnTestCluster::newFolder() {
     // A folder name of our own making, short enough for the socket's path.
-    dir_ = QStringLiteral("/tmp/qh-own-pg-%1-%2").arg(::getpid()).arg(n);
+    return QStringLiteral("/tmp/qh-own-pg-%1-%2").arg(::getpid()).arg(++serial);
+}
+
+OwnTestCluster::OwnTestCluster(StandbyOf standby) : port_(standby.primary.port_), password_(standby.primary.password_) {
+    dir_ = newFolder();
+    run("standby", standby.primary.dir_);
+}
+
+OwnTestCluster::OwnTestCluster(bool tcp, bool passwords) : tcp_(tcp) {
+    dir_ = newFolder();
+    const int n = serial;
     // A port of this process's own among the unassigned ones.
     if (tcp_) port_ = 20000 + int((::getpid() * 13 + n) % 30000);
     // The throwaway cluster's superuser password, of this run's making.
@@ -55,8 +67,9 @@ void OwnTestCluster::createDelivered(const QString& dbname) const {
 void OwnTestCluster::restart() const { run("restart"); }
 void OwnTestCluster::down() const { run("down"); }
 void OwnTestCluster::up() const { run("up"); }
+void OwnTestCluster::promote() const { run("promote"); }
 
-void OwnTestCluster::run(const char* action) const {
+void OwnTestCluster::run(const char* action, const QString& primary) const {
     const QString script = qEnvironmentVariable("QINGHE_TEST_SOURCE") + QStringLiteral("/tests/support/pg_cluster.sh");
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -64,7 +77,9 @@ void OwnTestCluster::run(const char* action) const {
     if (tcp_) env.insert(QStringLiteral("QINGHE_PG_PORT"), QString::number(port_));
     if (!password_.isEmpty()) env.insert(QStringLiteral("QINGHE_PG_PASSWORD"), password_);
     p.setProcessEnvironment(env);
-    p.start(script, {QString::fromLatin1(action), dir_});
+    QStringList args{QString::fromLatin1(action), dir_};
+    if (!primary.isEmpty()) args << primary;
+    p.start(script, args);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "own test cluster: %s %s failed\n", action, qPrintable(dir_));
         if (qstrcmp(action, "stop") != 0) std::abort();

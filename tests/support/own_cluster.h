@@ -9,6 +9,11 @@ public:
     // Reached through a socket in its folder; with `tcp` also on a port of 127.0.0.1 (no SSL).
     // With `passwords` every login needs one (scram-sha-256); conninfo() gives the superuser's.
     explicit OwnTestCluster(bool tcp = false, bool passwords = false);
+    // A streaming standby of `primary` (socket only), started at once.
+    struct StandbyOf {
+        const OwnTestCluster& primary;
+    };
+    explicit OwnTestCluster(StandbyOf standby);
     ~OwnTestCluster();
     OwnTestCluster(const OwnTestCluster&) = delete;
     OwnTestCluster& operator=(const OwnTestCluster&) = delete;
@@ -24,9 +29,12 @@ public:
     void restart() const;  // every session ends, the server is back when it returns
     void down() const;     // the server stops; up() starts it again
     void up() const;
+    void promote() const;  // a standby becomes a primary
+    const QString& socketFolder() const { return dir_; }
 
 private:
-    void run(const char* action) const;
+    void run(const char* action, const QString& primary = QString()) const;
+    static QString newFolder();
     QString dir_;
     int port_ = 5432;
     bool tcp_ = false;

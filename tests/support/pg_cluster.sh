@@ -4,6 +4,9 @@
 #   cluster.sh stop DIR    stops it and removes DIR
 #   cluster.sh restart DIR restarts the server of DIR (its sessions end, as in an office's restart)
 #   cluster.sh down DIR    stops the server of DIR and keeps the cluster; cluster.sh up DIR starts it again
+#   cluster.sh standby DIR PRIMARY   makes DIR a streaming standby of the cluster in PRIMARY (pg_basebackup -R)
+#                          and starts it, listening on a socket in DIR
+#   cluster.sh promote DIR makes the standby in DIR a primary
 # With QINGHE_PG_PORT set, start also listens on that port of 127.0.0.1 (no SSL), for the tests
 # of what a network connection shows. With QINGHE_PG_PASSWORD set, every login needs a password
 # (scram-sha-256), the superuser's being that one.
@@ -31,6 +34,26 @@ stop() {
 }
 
 case "$action" in
+  standby)
+    primary="$3"
+    stop
+    mkdir -p "$dir"
+    chmod 700 "$dir"
+    if [ "$(id -u)" -eq 0 ]; then chown nobody "$dir"; fi
+    as_owner "$bin/pg_basebackup" -D "$dir/data" -h "$primary" -p "${QINGHE_PG_PORT:-5432}" -U qinghe -R -X stream -c fast \
+      >"$dir/basebackup.log" 2>&1 || { cat "$dir/basebackup.log" >&2; exit 1; }
+    # The primary's settings came with the copy: only where it listens is its own.
+    cat >>"$dir/data/postgresql.conf" <<CONF
+unix_socket_directories = '$dir'
+listen_addresses = ''
+CONF
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null ||
+      { cat "$dir/server.log" >&2; exit 1; }
+    chmod 755 "$dir"
+    ;;
+  promote)
+    as_owner "$bin/pg_ctl" -D "$dir/data" -w -t 60 promote >/dev/null
+    ;;
   start)
     stop
     mkdir -p "$dir"
@@ -78,7 +101,7 @@ CONF
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null
     ;;
   *)
-    echo "usage: $0 start|stop|restart|down|up DIR" >&2
+    echo "usage: $0 start|stop|restart|down|up|promote DIR, or standby DIR PRIMARY" >&2
     exit 2
     ;;
 esac
