@@ -124,6 +124,10 @@ public:
     void setOnReconnected(std::function<void()> hook) { onReconnected_ = std::move(hook); }
     // How many times the server connection was made again since it was opened.
     int reconnections() const { return reconnections_; }
+    // How many times this connection has sent statements to the server and waited for the answer
+    // (a pipeline of many counts once): what an operation costs over the network.
+    std::uint64_t serverExchanges() const { return serverExchanges_; }
+    void countServerExchange() { ++serverExchanges_; }
     // Before an operation on the server: connects again when the connection was lost, unless a
     // transaction cut by the loss is still open (that fails at once, nothing reaches the server).
     void ensureServerConnection();
@@ -212,6 +216,7 @@ private:
     bool reconnecting_ = false;
     int reconnectWaitMs_ = kDefaultReconnectWaitMs;
     int reconnections_ = 0;
+    std::uint64_t serverExchanges_ = 0;
     std::function<void(const QString&)> reconnectNote_;
     std::function<void()> onReconnected_;
     std::map<std::pair<unsigned, int>, ColumnOrigin> origins_;

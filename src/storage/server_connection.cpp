@@ -199,6 +199,7 @@ void Connection::execServer(const QString& sql) {
     // statements of one text run as one transaction of their own.
     if (writeNeedsTurn(t.writtenTable) && !serverInTransaction())
         text = "SELECT pg_advisory_xact_lock(" + QByteArray::number(kServerWriteLock) + "); " + text;
+    countServerExchange();
     PGresult* res = PQexec(pg_, text.constData());
     const ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {

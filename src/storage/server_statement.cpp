@@ -214,6 +214,7 @@ void ServerStatement::run(Connection& conn) {
         lengths[size_t(i)] = int(values[size_t(i)].size());
     }
     WriteTurn turn(conn, translation.writtenTable);
+    conn.countServerExchange();
     PGresult* res = PQexecParams(conn.serverHandle(), text.constData(), n, types.data(), ptrs.data(), lengths.data(),
                                  formats.data(), 0);
     const ExecStatusType status = PQresultStatus(res);
@@ -414,6 +415,7 @@ int runPipelined(Connection& conn, const std::vector<ServerExecution>& execution
         sent.push_back(&e);
         i += rows;
     }
+    conn.countServerExchange();
     if (PQpipelineSync(pg) != 1) {
         // Nothing can be answered without the end of the pipeline: the connection is broken.
         PQexitPipelineMode(pg);
