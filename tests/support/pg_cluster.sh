@@ -9,7 +9,8 @@
 #   cluster.sh promote DIR makes the standby in DIR a primary
 # With QINGHE_PG_PORT set, start also listens on that port of 127.0.0.1 (no SSL), for the tests
 # of what a network connection shows. With QINGHE_PG_PASSWORD set, every login needs a password
-# (scram-sha-256), the superuser's being that one.
+# (scram-sha-256), the superuser's being that one. With QINGHE_PG_DURABLE set, the cluster keeps
+# the server's durable defaults (fsync, synchronous commit), as an office's does: for benchmarks.
 # The server refuses to run as root: when the tests run as root, the cluster belongs to an
 # unprivileged system user (nobody). The role "qinghe" is its superuser; the socket is reached
 # without a password (the folder is the cluster's own).
@@ -78,11 +79,15 @@ CONF
 listen_addresses = '$listen'
 port = ${QINGHE_PG_PORT:-5432}
 unix_socket_directories = '$dir'
+max_connections = 200
+CONF
+    if [ -z "${QINGHE_PG_DURABLE:-}" ]; then
+      cat >>"$dir/data/postgresql.conf" <<CONF
 fsync = off
 synchronous_commit = off
 full_page_writes = off
-max_connections = 200
 CONF
+    fi
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 start >/dev/null ||
       { cat "$dir/server.log" >&2; exit 1; }
     # The tests run as root and reach the socket through a folder root may always enter.
