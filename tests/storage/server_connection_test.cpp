@@ -365,9 +365,12 @@ TEST_F(ServerOnlyTest, AWriteTheLoginRoleHasNoRightForIsToldAsSuch) {
     TestDatabase db;
     // Roles belong to the whole cluster: a name of this test process's own.
     const QString role = QStringLiteral("qh_no_rights_%1").arg(::getpid());
-    db.conn().exec(QStringLiteral("create role %1 login; grant select on all tables in schema public to %1").arg(role));
+    Connection admin;
+    admin.openServer(testServerAdminConninfo(db.server->name()));
+    admin.exec(QStringLiteral("create role %1 login password 'qh-no-rights'").arg(role));
+    db.conn().exec(QStringLiteral("grant select on all tables in schema public to %1").arg(role));
     Connection conn;
-    conn.openServer(db.server->conninfo() + QStringLiteral(" user=") + role);
+    conn.openServer(db.server->conninfo() + QStringLiteral(" user=%1 password=qh-no-rights").arg(role));
     try {
         Transaction tx(conn);
         conn.exec(QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values('SF2612210001','A-101',12.5)"));
@@ -383,5 +386,16 @@ TEST_F(ServerOnlyTest, AWriteTheLoginRoleHasNoRightForIsToldAsSuch) {
         EXPECT_TRUE(e.message().startsWith(e.summary() + QStringLiteral("\n详细信息：")));
     }
     conn.close();
-    db.conn().exec(QStringLiteral("drop owned by %1; drop role %1").arg(role));
+    admin.exec(QStringLiteral("drop owned by %1; drop role %1").arg(role));
+}
+
+// The server tests meet an ordinary role's limits: they log in with a password as a role that is
+// no superuser, and without the password they are refused.
+TEST_F(ServerOnlyTest, TheTestsWorkAsAnOrdinaryRoleThatNeedsItsPassword) {
+    TestDatabase db;
+    EXPECT_EQ(Statement(db.conn(), QStringLiteral("select [rolsuper] from [pg_roles] where [rolname]=current_user")).scalar().toLongLong(), 0);
+    QString withoutPassword = db.server->conninfo();
+    withoutPassword.remove(QRegularExpression(QStringLiteral("password=\\S+")));
+    const DbError e = refusal(withoutPassword);
+    EXPECT_EQ(e.code(), kServerLoginRefused) << e.message().toStdString();
 }

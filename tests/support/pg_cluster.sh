@@ -92,6 +92,23 @@ CONF
       { cat "$dir/server.log" >&2; exit 1; }
     # The tests run as root and reach the socket through a folder root may always enter.
     chmod 755 "$dir"
+    if [ -z "${QINGHE_PG_PASSWORD:-}" ]; then
+      # The tests work as an ordinary role with a password, as a workstation does: "qh_tester" may
+      # create databases (each test makes its own) and nothing more. Its password is made here and
+      # kept beside the socket; only the superuser, for the tests' administration, needs none.
+      head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' >"$dir/tester.pw"
+      as_owner "$bin/psql" -h "$dir" -p "${QINGHE_PG_PORT:-5432}" -U qinghe -d postgres -qAt -v ON_ERROR_STOP=1 -v pw="$(cat "$dir/tester.pw")" \
+        >/dev/null <<'SQL'
+create role qh_tester login createdb password :'pw';
+SQL
+      cat >"$dir/data/pg_hba.conf" <<HBA
+local all qinghe trust
+local replication qinghe trust
+host all qinghe 127.0.0.1/32 trust
+local all all scram-sha-256
+HBA
+      as_owner "$bin/pg_ctl" -D "$dir/data" reload >/dev/null
+    fi
     ;;
   stop)
     stop
