@@ -1,10 +1,12 @@
 // The same office work on the encrypted file and on a local database server, in one run:
-// one cash payment, a fixed-fee batch for 20,000 houses, and the daily report (the day's
-// receipts and paid rows) over 1,000,000 fee rows. The ratio server / file is printed at the end.
+// one cash payment, one payment that ticks its house's 30 unpaid rows (timed after the window
+// was opened, the rows ticked by "select all" inside the timing), a fixed-fee batch for 20,000
+// houses, and the daily report (the day's receipts and paid rows) over 1,000,000 fee rows. The
+// ratio server / file is printed at the end.
 //
 // The server: QINGHE_BENCH_SERVER names the socket folder of a cluster whose role "qinghe" may
 // create databases, for example one started with
-//   tests/support/pg_cluster.sh start /tmp/qinghe-bench-pg
+//   QINGHE_PG_DURABLE=1 tests/support/pg_cluster.sh start /tmp/qinghe-bench-pg   (fsync on, as in an office)
 //   QINGHE_BENCH_SERVER=/tmp/qinghe-bench-pg build-bench/bench/bench_server_vs_file
 //   tests/support/pg_cluster.sh stop /tmp/qinghe-bench-pg
 #include "billing/fee_batch.h"
@@ -69,6 +71,18 @@ Engines& paymentEstates() {
     return e;
 }
 
+// 300 houses with 30 unpaid rows each: every payment ticks 30 rows.
+Engines& tickingEstates() {
+    static Engines* e = [] {
+        auto* made = new Engines{std::make_unique<bench::Estate>(300, 9000),
+                                 std::make_unique<ServerEstate>(300, 9000, QStringLiteral("qh_bench_tick"))};
+        for (TzavuriDMForm* dm : {&made->file->dm, &made->server->dm})
+            dm->mainADOC.exec(QStringLiteral("update [物业费明细] set [是否已缴]=0,[交费日期]=null,[单据编号]=''"));
+        return made;
+    }();
+    return *e;
+}
+
 Engines& batchEstates() {
     static Engines e{std::make_unique<bench::Estate>(20000, 0),
                      std::make_unique<ServerEstate>(20000, 0, QStringLiteral("qh_bench_batch"))};
@@ -99,6 +113,27 @@ void payment(benchmark::State& state) {
     int next = 0;
     bench::timeEach(state, std::string("payment/") + engineName(onServer), [&] {
         logic.loadHouse(houses.at(next++ % houses.size()));
+        logic.setMethod(QStringLiteral("现金"));
+        const PaymentResult paid = logic.pay(QStringLiteral("青禾物业"));
+        benchmark::DoNotOptimize(paid.receiptNumber);
+        logic.clearForNextPayment();
+    });
+    logic.close();
+}
+
+void paymentTicking(benchmark::State& state) {
+    const bool onServer = state.range(0) != 0;
+    TzavuriDMForm& dm = tickingEstates().dm(onServer);
+    QStringList houses;
+    Statement st(dm.mainADOC, QStringLiteral("select [门牌号] from [房屋信息] order by [门牌号]"));
+    while (st.step()) houses << st.value(0).toString();
+    FeeCollection logic(dm);
+    logic.prepare();
+    int next = 0;
+    bench::timeEach(state, std::string("ticking/") + engineName(onServer), [&] {
+        logic.loadHouse(houses.at(next++ % houses.size()));
+        logic.clearSelection();
+        logic.selectAll();
         logic.setMethod(QStringLiteral("现金"));
         const PaymentResult paid = logic.pay(QStringLiteral("青禾物业"));
         benchmark::DoNotOptimize(paid.receiptNumber);
@@ -142,12 +177,14 @@ void dailyReport(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(payment)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(paymentTicking)->Arg(0)->Arg(1)->Iterations(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(fixedFeeBatch)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(dailyReport)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return bench::runAsOperator(argc, argv, [] {
         bench::printRatio("one payment: server / file", "payment/server", "payment/file", 2.0);
+        bench::printRatio("one payment ticking 30 rows: server / file", "ticking/server", "ticking/file", 1.5);
         bench::printRatio("fixed-fee batch, 20,000 houses: server / file", "batch/server", "batch/file", 2.0);
         bench::printRatio("daily report over 1,000,000 fee rows: server / file", "report/server", "report/file", 2.0);
     });

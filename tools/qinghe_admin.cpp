@@ -13,6 +13,7 @@
 #include "maintenance/books_check.h"
 #include "maintenance/database_files.h"
 #include "maintenance/repair.h"
+#include "storage/server_roles.h"
 #include "maintenance/server_migration.h"
 #include "register/demo_register.h"
 #include "report_command.h"
@@ -44,8 +45,12 @@ const char* const kUsageText =
     "用法: qinghe-admin [--db 数据库文件] 命令 [参数]\n"
     "命令:\n"
     "  init 文件               新建一个交付状态的数据库（文件已存在时拒绝）\n"
-    "  init --server           在已设置的数据库服务器上（空数据库中）写入交付状态的数据库\n"
-    "  migrate --to 连接串       把本机数据库文件复制到服务器上的空数据库，逐表核对行数和金额合计\n"
+    "  init --server [--workstation 角色]\n"
+    "                          以所有者角色在已设置的数据库服务器上（空数据库中）写入交付状态的数据库，\n"
+    "                          并建立（或授权）只能读写数据行的工作站角色（默认 qinghe_station）\n"
+    "  migrate --to 连接串 [--workstation 角色]\n"
+    "                          以所有者角色把本机数据库文件复制到服务器上的空数据库，逐表核对行数和金额合计，\n"
+    "                          并授权工作站角色\n"
     "  check                   检查数据库的完整性和结构版本，列出损坏的表\n"
     "  backup --auto           执行自动备份（每天一个 home+yymmdd.qhb，删除 30 天前的备份），然后核对账目\n"
     "  books [--from 日期 --to 日期]\n"
@@ -102,13 +107,33 @@ int usage() {
     return kUsage;
 }
 
+// "--workstation 角色" or nothing (the default role); nullopt for anything else.
+std::optional<QString> workstationRoleOption(const QStringList& args) {
+    if (args.isEmpty()) return kDefaultWorkstationRole;
+    if (args.size() == 2 && args[0] == QStringLiteral("--workstation")) return args[1];
+    return std::nullopt;
+}
+
+// The workstations' role given its rights on the new database, and told.
+void grantWorkstationRole(Connection& conn, const QString& station) {
+    const bool created = grantWorkstationRights(conn, station);
+    out() << QStringLiteral("工作站角色：%1（只能读写数据行，不能建立、修改或删除表）%2\n")
+                 .arg(station, created ? QStringLiteral("，已新建；请为它设置密码：ALTER ROLE %1 PASSWORD '…'").arg(station)
+                                       : QStringLiteral("，已授予权限"));
+    out() << QStringLiteral("各工作站的连接设置请用 user=%1；所有者角色只用于 init、升级和 migrate。\n").arg(station);
+}
+
 int cmdInit(const QStringList& args) {
-    if (args == QStringList{QStringLiteral("--server")}) {
+    if (!args.isEmpty() && args[0] == QStringLiteral("--server")) {
+        // init --server [--workstation 角色]: run with the owner's role.
+        const std::optional<QString> station = workstationRoleOption(args.mid(1));
+        if (!station) return usage();
         if (!gServer) throw AppError(QStringLiteral("没有设置数据库服务器：请设置 QINGHE_DB_URL 或在数据文件夹中建立 server.conf。"));
         Connection conn;
         conn.openServer(*gServer);
         createDeliveredServerDatabase(conn);
         out() << QStringLiteral("已在数据库服务器上新建数据库：%1\n").arg(conn.location());
+        grantWorkstationRole(conn, *station);
         return kOk;
     }
     if (args.size() != 1) return usage();
@@ -135,8 +160,15 @@ int cmdCheck(const QString& dbPath, const QStringList& args) {
     for (const QString& d : damaged) out() << QStringLiteral("损坏：%1\n").arg(d);
     if (r.version >= 0) {
         out() << QStringLiteral("结构版本：%1（程序版本 %2）\n").arg(r.version).arg(schema::kVersion);
-        if (r.version == 0)
+        if (r.version == 0 && conn.isServer())
+            // repair copies a local file: it has nothing to offer a database of the server.
+            out() << QStringLiteral("没有版本信息：服务器上的这个数据库不是本系统的数据库，请检查连接设置中的数据库名称\n");
+        else if (r.version == 0)
             out() << QStringLiteral("没有版本信息：文件可能是重建的，可用 qinghe-admin repair 复制到新文件\n");
+        else if (r.version > schema::kVersion)
+            out() << QStringLiteral("数据库的结构版本 %1 比本程序能处理的版本 %2 新：它已由更新版本的本系统升级，请改用新版本的本程序\n")
+                         .arg(r.version)
+                         .arg(schema::kVersion);
     }
     for (const QString& m : r.missing) out() << QStringLiteral("缺少：%1\n").arg(m);
     if (r.integrity != QLatin1String("ok"))
@@ -211,9 +243,10 @@ int cmdBackup(const QString& dbPath, const QStringList& args) {
     return kFailed;
 }
 
-int cmdServerBackup(const QStringList& args) {
+int cmdServerBackup(const QString& dbPath, const QStringList& args) {
     if (args != QStringList{QStringLiteral("--auto")}) return usage();
-    const AutoBackupReport r = runServerAutoBackup(*gServer, backupDir(), QDate::currentDate());
+    // Sealed with the database key this workstation keeps (home.key beside the data folder's file).
+    const AutoBackupReport r = runServerAutoBackup(*gServer, resolveDatabaseKey(dbPath), backupDir(), QDate::currentDate());
     if (r.result == BackupResult::Done) {
         out() << QStringLiteral("已备份到：%1\n已删除过期备份：%2 个\n").arg(r.file).arg(r.pruned);
         return booksAfterBackup({});
@@ -235,12 +268,12 @@ int cmdFileRestore(const QString& dbPath, const QStringList& args) {
     return outcome.ok ? kOk : kFailed;
 }
 
-int cmdServerRestore(const QStringList& args) {
+int cmdServerRestore(const QString& dbPath, const QStringList& args) {
     if (args.size() != 1) return usage();
     const QString file = QFileInfo(args[0]).absoluteFilePath();
     Connection conn;
     conn.openServer(*gServer);
-    restoreServerDump(conn, *gServer, file);
+    restoreServerDump(conn, *gServer, resolveDatabaseKey(dbPath), file);
     conn.openServer(*gServer);
     schema::upgrade(conn);
     out() << QStringLiteral("已把备份 %1 恢复到数据库服务器：%2\n").arg(file, conn.location());
@@ -327,7 +360,10 @@ int cmdReport(const QString& dbPath, const QStringList& args) {
 }
 
 int cmdMigrate(const QString& dbPath, const QStringList& args) {
-    if (args.size() != 2 || args[0] != QStringLiteral("--to")) return usage();
+    // migrate --to 连接设置 [--workstation 角色], with the owner's role
+    if (args.size() < 2 || args[0] != QStringLiteral("--to")) return usage();
+    const std::optional<QString> station = workstationRoleOption(args.mid(2));
+    if (!station) return usage();
     Connection source;
     source.open(dbPath, resolveDatabaseKey(dbPath));
     Connection target;
@@ -335,6 +371,7 @@ int cmdMigrate(const QString& dbPath, const QStringList& args) {
     const MigrationReport report = migrateToServer(source, target);
     for (const QString& line : report.lines) out() << line << '\n';
     out() << QStringLiteral("已把 %1 迁移到数据库服务器：%2，各表行数和金额合计核对一致。\n").arg(dbPath, target.location());
+    grantWorkstationRole(target, *station);
     return kOk;
 }
 
@@ -375,8 +412,8 @@ int main(int argc, char** argv) {
         else if (command == QStringLiteral("init")) rc = cmdInit(args);
         else if (command == QStringLiteral("check")) rc = cmdCheck(dbPath, args);
         else if (command == QStringLiteral("books")) rc = cmdBooks(dbPath, args);
-        else if (command == QStringLiteral("backup")) rc = gServer ? cmdServerBackup(args) : cmdBackup(dbPath, args);
-        else if (command == QStringLiteral("restore")) rc = gServer ? cmdServerRestore(args) : cmdFileRestore(dbPath, args);
+        else if (command == QStringLiteral("backup")) rc = gServer ? cmdServerBackup(dbPath, args) : cmdBackup(dbPath, args);
+        else if (command == QStringLiteral("restore")) rc = gServer ? cmdServerRestore(dbPath, args) : cmdFileRestore(dbPath, args);
         else if (command == QStringLiteral("rekey")) rc = cmdRekey(dbPath, args);
         else if (command == QStringLiteral("compact")) rc = cmdCompact(dbPath, args);
         else if (command == QStringLiteral("repair")) rc = cmdRepair(args);

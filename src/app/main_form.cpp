@@ -4,6 +4,7 @@
 #include "app/dashboard.h"
 #include "app/navigation_bar.h"
 #include "app/pictures.h"
+#include "storage/server_roles.h"
 #include "storage/zavuriDM.h"
 #include "ui/elided_label.h"
 #include "ui/message_box.h"
@@ -151,8 +152,23 @@ TmainForm::TmainForm(TzavuriDMForm& dm, CommandTable& commands, const AppSetting
     }
     panels_[0]->setText(kSupplierLine);
     // Which database this workstation works on: the file here, or the office's server.
-    panels_[3]->setText(QStringLiteral(" 数据库：") + dm_.mainADOC.location());
+    QStringList warnings;
+    if (const QString unencrypted = dm_.mainADOC.transportWarning(); !unencrypted.isEmpty()) warnings << unencrypted;
+    // The owner may drop and alter tables: a workstation should log in as the workstations' role.
+    if (serverLoginOwnsDatabase(dm_.mainADOC)) warnings << QStringLiteral("以数据库所有者身份登录，请改用工作站角色");
+    panels_[3]->setText(QStringLiteral(" 数据库：") + dm_.mainADOC.location() +
+                        (warnings.isEmpty() ? QString() : QStringLiteral("（%1）").arg(warnings.join(QStringLiteral("；")))));
     statusBar()->setSizeGripEnabled(false);
+    // While the server connection is made again the status bar says so. The wait blocks the
+    // window, so the bar is painted at once rather than through the event loop (which could start
+    // another operation on the connection being made).
+    dm_.mainADOC.setReconnectNote([this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+        statusBar()->repaint();
+    });
 
     blink_ = new QTimer(this);
     blink_->setInterval(600);
@@ -170,7 +186,7 @@ TmainForm::TmainForm(TzavuriDMForm& dm, CommandTable& commands, const AppSetting
     showPage(0);
 }
 
-TmainForm::~TmainForm() = default;
+TmainForm::~TmainForm() { dm_.mainADOC.setReconnectNote({}); }
 
 void TmainForm::bind(QAction* action, const QString& command) {
     bound_.emplace(command, action);

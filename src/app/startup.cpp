@@ -143,19 +143,27 @@ void QingheProgram::onLoggedIn() {
 void QingheProgram::onExitConfirmed() {
     // The connection closes before the file is copied. A backup folder that cannot be made is
     // passed over silently; a copy that fails is said, and the day's earlier copy stays. The copy
-    // is the quick one (bytes compared with the file); the nightly backup checks every page.
+    // is the quick one (bytes compared with the file); the nightly backup checks every page. A
+    // workstation of a server office copies nothing at exit: a local file it may still have is
+    // not the office's data (the server is backed up by qinghe-admin backup --auto).
+    bool onServer = dm_->mainADOC.isServer();
     dm_->closeDatabase();
     try {
-        ExitBackupWindow progress;
-        progress.showNow();
-        const AutoBackupReport r = runExitBackup(databasePath(), resolveDatabaseKey(databasePath()), backupDir(), today(),
-                                                 [&progress](int percent) { progress.setPercent(percent); });
-        progress.hide();
-        if (r.result == BackupResult::CopyFailed)
-            ui::showWarning(main_.get(), QStringLiteral("自动备份失败：") + r.message +
-                                             (QFileInfo::exists(r.file) ? QStringLiteral("\n之前的备份保留不变。") : QString()));
+        // Also when the server connection is closed by now (a restore that could not reopen it).
+        onServer = onServer || serverConnectionSetting(QFileInfo(databasePath()).absolutePath()).has_value();
+        if (!onServer) {
+            ExitBackupWindow progress;
+            progress.showNow();
+            const AutoBackupReport r = runExitBackup(databasePath(), resolveDatabaseKey(databasePath()), backupDir(), today(),
+                                                     [&progress](int percent) { progress.setPercent(percent); });
+            progress.hide();
+            if (r.result == BackupResult::CopyFailed)
+                ui::showWarning(main_.get(), QStringLiteral("自动备份失败：") + r.message +
+                                                 (QFileInfo::exists(r.file) ? QStringLiteral("\n之前的备份保留不变。") : QString()));
+        }
     } catch (const AppError&) {
-        // No key: there is nothing to copy with.
+        // No key (nothing to copy with), or a server setting that can no longer be read: nothing
+        // is copied.
     }
     backupDone_ = true;
     login_->close();  // the login window is the main window: the program ends

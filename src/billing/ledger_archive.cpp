@@ -1,6 +1,7 @@
 #include "billing/ledger_archive.h"
 
 #include "common/audit_log.h"
+#include "common/money_column.h"
 #include "common/stale_write.h"
 #include "storage/statement.h"
 #include "billing/current_readings.h"
@@ -246,7 +247,7 @@ void recordRowCorrection(Connection& conn, qlonglong id, Money amount) {
     st.bind(QStringLiteral("bh"), id);
     if (!st.step()) return;
     recordAudit(conn, {audit_op::kRowCorrection, st.value(0).toString(), st.value(1).toString(),
-                       Money::fromDouble(st.value(2).toDouble()), amount, st.value(3).toString()});
+                       moneyAt(st, 2), amount, st.value(3).toString()});
 }
 
 }  // namespace

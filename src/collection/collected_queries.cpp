@@ -209,12 +209,12 @@ LateFeeTotals ReceiptQuery::lateFeesOf(Connection& conn, const Dataset& receipts
     Statement charged(conn, QStringLiteral("select [单据编号],[应交费用] from [物业费明细] where [费项名称]=:fxmc and [是否已缴]<>0"));
     charged.bind(QStringLiteral("fxmc"), kLateFeeItem);
     while (charged.step())
-        if (numbers.count(charged.value(0).toString())) t.collected += Money::fromDouble(charged.value(1).toDouble());
+        if (numbers.count(charged.value(0).toString())) t.collected += moneyAt(charged, 1);
     Statement waived(conn, QStringLiteral("select [单据编号],[变更前金额],[变更后金额] from [操作日志] where [操作类型]=:czlx"));
     waived.bind(QStringLiteral("czlx"), audit_op::kLateFeeWaiver);
     while (waived.step())
         if (numbers.count(waived.value(0).toString()))
-            t.waived += Money::fromDouble(waived.value(1).toDouble()) - Money::fromDouble(waived.value(2).toDouble());
+            t.waived += moneyAt(waived, 1) - moneyAt(waived, 2);
     return t;
 }
 

@@ -8,9 +8,11 @@
 #include "common/dates.h"
 #include "common/doc_number.h"
 #include "common/lookup_lists.h"
+#include "common/money_column.h"
 #include "estate/house_account.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
+#include "storage/bulk_write.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
@@ -144,7 +146,7 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
         ResetAfter insDone{ins};
         // The list holds exactly these rows: what is owed is counted as they go in.
         while (fees.step()) {
-            const Money amount = moneyOf(fees.value(4));
+            const Money amount = moneyAt(fees, 4);
             ++owedCount;
             owedTotal += amount;
             ins.bind(QStringLiteral("fxmc"), fees.value(0));
@@ -173,7 +175,7 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
         ResetAfter done{house};
         house.bind(QStringLiteral("mph"), houseNumber);
         if (house.step()) {
-            f_.balance = moneyOf(house.value(0));
+            f_.balance = moneyAt(house, 0);
             f_.ownerName = house.value(1).toString();
         }
     }
@@ -196,7 +198,7 @@ void FeeCollection::recomputeOwed() {
     ResetAfter done{st};
     while (st.step()) {
         ++f_.owedCount;
-        f_.owedTotal += moneyOf(st.value(0));
+        f_.owedTotal += moneyAt(st, 0);
     }
 }
 
@@ -288,12 +290,29 @@ void FeeCollection::setSelection(bool monthOn, const QString& month, bool itemOn
         return;
     }
     applyFilter();
-    Transaction t(dm_.mainADOC, Transaction::Lock::Read);
-    const int col = ds->fieldIndex(kTick);
-    for (int r = 0; r < ds->recordCount(); ++r)
-        if (!isTicked(r)) ds->setValue(r, col, 1);
-    t.commit();
+    setVisibleTicks(true);
     recomputeSelection();
+}
+
+void FeeCollection::setVisibleTicks(bool on) {
+    Dataset* ds = workList();
+    const int col = ds->fieldIndex(kTick);
+    // Held in the list and written as one bulk: on the server a few exchanges whatever the number
+    // of rows, not two for each row (its write and its reading back).
+    const bool wasBatch = ds->batchMode();
+    ds->setBatchMode(true);
+    try {
+        for (int r = 0; r < ds->recordCount(); ++r)
+            if (isTicked(r) != on) ds->setValue(r, col, on ? 1 : 0);
+        Transaction t(dm_.mainADOC, Transaction::Lock::Read);
+        ds->applyUpdates();
+        t.commit();
+    } catch (...) {
+        ds->cancelUpdates();
+        ds->setBatchMode(wasBatch);
+        throw;
+    }
+    ds->setBatchMode(wasBatch);
 }
 
 Outcome FeeCollection::checkMonth(const QString& monthText) {
@@ -315,11 +334,7 @@ void FeeCollection::selectAll() {
     monthOn_ = itemOn_ = false;
     if (ds->isOpen()) {
         ds->clearFilter();
-        Transaction t(dm_.mainADOC, Transaction::Lock::Read);
-        const int col = ds->fieldIndex(kTick);
-        for (int r = 0; r < ds->recordCount(); ++r)
-            if (!isTicked(r)) ds->setValue(r, col, 1);
-        t.commit();
+        setVisibleTicks(true);
     }
     recomputeSelection();
 }
@@ -329,11 +344,7 @@ void FeeCollection::clearSelection() {
     monthOn_ = itemOn_ = false;
     if (ds->isOpen()) {
         ds->clearFilter();
-        Transaction t(dm_.mainADOC, Transaction::Lock::Read);
-        const int col = ds->fieldIndex(kTick);
-        for (int r = 0; r < ds->recordCount(); ++r)
-            if (isTicked(r)) ds->setValue(r, col, 0);
-        t.commit();
+        setVisibleTicks(false);
     }
     recomputeSelection();
     f_.amount = Money();
@@ -469,22 +480,35 @@ PaymentResult FeeCollection::pay(const QString& company) {
     Statement& paid = statement(markPaid_, QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,"
                                                           "[单据编号]=:djbh where [编号]=:bh and ([是否已缴]=0 or [是否已缴] is null)"));
     ResetAfter paidDone{paid};
-    for (int r = 0; r < ds->recordCount(); ++r) {
-        if (!isTicked(r)) continue;
-        line.bind(QStringLiteral("fxmc"), ds->value(r, QStringLiteral("费项名称")));
-        line.bind(QStringLiteral("jfdj"), ds->value(r, QStringLiteral("计费单价")));
-        line.bind(QStringLiteral("fxzq"), ds->value(r, QStringLiteral("费项周期")));
-        line.bind(QStringLiteral("bcyl"), ds->value(r, QStringLiteral("本次用量")));
-        line.bind(QStringLiteral("fyje"), ds->value(r, kAmountField));
-        line.exec();
-        line.reset();
-        paid.bind(QStringLiteral("sfyj"), true);
-        paid.bind(QStringLiteral("jfrq"), now);
-        paid.bind(QStringLiteral("djbh"), number);
-        paid.bind(QStringLiteral("bh"), ds->value(r, QStringLiteral("编号")));
-        if (paid.exec() != 1)
-            throw AppError(QStringLiteral("所选费用已缴或已删除，请重新选择业主！"));
-        paid.reset();
+    // The rows are marked, and the bill's lines written, each as one bulk: on the server a few
+    // exchanges whatever the number of ticked rows.
+    int tickedRows = 0;
+    {
+        BulkWrite marks(conn);
+        for (int r = 0; r < ds->recordCount(); ++r) {
+            if (!isTicked(r)) continue;
+            ++tickedRows;
+            paid.bind(QStringLiteral("sfyj"), true);
+            paid.bind(QStringLiteral("jfrq"), now);
+            paid.bind(QStringLiteral("djbh"), number);
+            paid.bind(QStringLiteral("bh"), ds->value(r, QStringLiteral("编号")));
+            marks.add(paid);
+        }
+        // Every ticked row is marked by exactly one update, or one of them was paid or removed.
+        if (marks.finish() != tickedRows) throw AppError(QStringLiteral("所选费用已缴或已删除，请重新选择业主！"));
+    }
+    {
+        BulkWrite lines(conn);
+        for (int r = 0; r < ds->recordCount(); ++r) {
+            if (!isTicked(r)) continue;
+            line.bind(QStringLiteral("fxmc"), ds->value(r, QStringLiteral("费项名称")));
+            line.bind(QStringLiteral("jfdj"), ds->value(r, QStringLiteral("计费单价")));
+            line.bind(QStringLiteral("fxzq"), ds->value(r, QStringLiteral("费项周期")));
+            line.bind(QStringLiteral("bcyl"), ds->value(r, QStringLiteral("本次用量")));
+            line.bind(QStringLiteral("fyje"), ds->value(r, kAmountField));
+            lines.add(line);
+        }
+        lines.finish();
     }
     if (!f_.lateFee.isZero()) writeLateFee(number, now, line);
     if (!amountEditable()) {

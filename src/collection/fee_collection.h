@@ -154,6 +154,8 @@ public:
 
 private:
     void recomputeOwed();
+    // Ticks (or unticks) every row the list shows.
+    void setVisibleTicks(bool on);
     void recomputeSelection();
     void resetAmounts();
     Money lateFeeOn(const QDate& day) const;  // the ticked rows' late fee as of that day

@@ -1,6 +1,7 @@
 #include "collection/late_fee_totals.h"
 
 #include "common/audit_log.h"
+#include "common/money_column.h"
 #include "storage/statement.h"
 
 LateFeeTotals lateFeesInScope(Connection& conn, const collection_rate::Scope& scope) {
@@ -13,7 +14,7 @@ LateFeeTotals lateFeesInScope(Connection& conn, const collection_rate::Scope& sc
     charged.bind(QStringLiteral("day2"), scope.toDay);
     charged.bind(QStringLiteral("xq"), scope.estate);
     charged.bind(QStringLiteral("ly"), scope.building);
-    while (charged.step()) t.collected += Money::fromDouble(charged.value(0).toDouble());
+    while (charged.step()) t.collected += moneyAt(charged, 0);
 
     // A waiver belongs to the scope of the receipt's fee rows.
     Statement waived(conn, QStringLiteral("select [单据编号],[变更前金额],[变更后金额] from [操作日志] where [操作类型]=:czlx "
@@ -30,7 +31,7 @@ LateFeeTotals lateFeesInScope(Connection& conn, const collection_rate::Scope& sc
         const bool counted = inScope.scalar().toLongLong() > 0;
         inScope.reset();
         if (counted)
-            t.waived += Money::fromDouble(waived.value(1).toDouble()) - Money::fromDouble(waived.value(2).toDouble());
+            t.waived += moneyAt(waived, 1) - moneyAt(waived, 2);
     }
     return t;
 }

@@ -48,7 +48,7 @@ std::optional<Money> otherItemAmount(Connection& conn, const QString& item) {
     Statement st(conn, QStringLiteral("select [费用金额] from [其它费项名称] where [费项名称]=:fxmc"));
     st.bind(QStringLiteral("fxmc"), item);
     if (!st.step()) return std::nullopt;
-    return Money::fromDouble(st.value(0).toDouble());
+    return moneyAt(st, 0);
 }
 
 std::optional<QString> houseOwnerName(Connection& conn, const QString& houseNumber) {
@@ -166,7 +166,7 @@ bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number, const QString& 
     charge.bind(QStringLiteral("pzh"), number);
     if (!charge.step()) return false;
     recordAudit(conn, {audit_op::kOtherChargeDelete, charge.value(0).toString(), number,
-                       Money::fromDouble(charge.value(2).toDouble()), Money(),
+                       moneyAt(charge, 2), Money(),
                        charge.value(1).toString() + QStringLiteral("，原因：") + reason.trimmed()});
     charge.reset();
     // Kept as a voided receipt with its line; its number stays in 收款其它单号, so no later charge

@@ -7,6 +7,7 @@
 #include "common/dates.h"
 #include "common/doc_number.h"
 #include "common/lookup_lists.h"
+#include "common/money_column.h"
 #include "common/money_words.h"
 #include "common/text_match.h"
 #include "storage/sql_helpers.h"
@@ -86,7 +87,7 @@ bool deleteVoucher(TzavuriDMForm& dm, qint64 key, const QString& reason) {
     st.bind(QStringLiteral("bh"), key);
     if (!st.step()) return false;
     const QString house = st.value(0).toString();
-    const Money amount = Money::fromDouble(st.value(1).toDouble());
+    const Money amount = moneyAt(st, 1);
     const QString number = st.value(2).toString();
     st.reset();
     // The voucher stays on record as voided, with its number, before it leaves 预收款.

@@ -2,6 +2,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "common/money_column.h"
 #include "storage/audit_chain.h"
 #include "storage/statement.h"
 
@@ -55,7 +56,7 @@ Money receiptsOnRecord(Connection& conn) {
     // Added in fen, row by row, not as a sum of doubles.
     Statement st(conn, QStringLiteral("select [实收金额] from [收款单]"));
     Money total;
-    while (st.step()) total += Money::fromDouble(st.value(0).toDouble());
+    while (st.step()) total += moneyAt(st, 0);
     return total;
 }
 
@@ -67,6 +68,6 @@ Money unpaidLedgerTotal(Connection& conn, const QString& ledgerName) {
     Statement st(conn, QStringLiteral("select [应交费用] from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"));
     st.bind(QStringLiteral("damc"), ledgerName);
     Money total;
-    while (st.step()) total += Money::fromDouble(st.value(0).toDouble());
+    while (st.step()) total += moneyAt(st, 0);
     return total;
 }

@@ -12,6 +12,7 @@
 namespace {
 
 const QString kBackupSuffix = QStringLiteral(".qhb");
+const QString kServerBackupSuffix = QStringLiteral(".pgdump");  // common/server_backup.h
 const QString kPartSuffix = QStringLiteral(".part");
 constexpr int kKeepDays = 30;
 
@@ -21,11 +22,11 @@ QString autoBackupFileName(const QDate& date) {
     return QStringLiteral("home") + yymmdd(date) + kBackupSuffix;
 }
 
-AutoBackupReport runDailyBackup(const QString& backupDir, const QDate& today,
+AutoBackupReport runDailyBackup(const QString& backupDir, const QString& fileName, const QDate& today,
                                 const std::function<QString()>& missing,
                                 const std::function<void(const QString& target)>& copy) {
     AutoBackupReport report;
-    report.file = QDir(backupDir).filePath(autoBackupFileName(today));
+    report.file = QDir(backupDir).filePath(fileName);
     try {
         makePrivateFolder(backupDir, true);
     } catch (const AppError& e) {
@@ -59,14 +60,14 @@ static QString missingFile(const QString& dbPath) {
 AutoBackupReport runAutoBackup(const QString& dbPath, const QByteArray& key, const QString& backupDir,
                                const QDate& today) {
     return runDailyBackup(
-        backupDir, today, [&] { return missingFile(dbPath); },
+        backupDir, autoBackupFileName(today), today, [&] { return missingFile(dbPath); },
         [&](const QString& target) { backupDatabaseFile(dbPath, key, target); });
 }
 
 AutoBackupReport runExitBackup(const QString& dbPath, const QByteArray& key, const QString& backupDir,
                                const QDate& today, const CopyProgress& progress) {
     return runDailyBackup(
-        backupDir, today, [&] { return missingFile(dbPath); },
+        backupDir, autoBackupFileName(today), today, [&] { return missingFile(dbPath); },
         [&](const QString& target) { snapshotDatabaseFile(dbPath, key, target, progress); });
 }
 
@@ -83,7 +84,9 @@ int pruneAutoBackups(const QString& backupDir, const QDate& today) {
             QFile::remove(info.absoluteFilePath());
     }
     for (const QFileInfo& info : entries) {
-        if (!info.fileName().endsWith(kBackupSuffix, Qt::CaseInsensitive)) continue;
+        if (!info.fileName().endsWith(kBackupSuffix, Qt::CaseInsensitive) &&
+            !info.fileName().endsWith(kServerBackupSuffix, Qt::CaseInsensitive))
+            continue;
         if (info.fileTime(QFileDevice::FileModificationTime).date() >= oldestKept) continue;
         if (QFile::remove(info.absoluteFilePath())) ++removed;
     }

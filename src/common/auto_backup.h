@@ -36,13 +36,13 @@ AutoBackupReport runExitBackup(const QString& dbPath, const QByteArray& key, con
                                const QDate& today, const CopyProgress& progress = {});
 
 // The same frame for any way of copying: makes the folder, ends as SourceMissing when `missing`
-// gives a reason, runs `copy` into the day's file (an AppError from it is a failed copy), then
-// prunes.
-AutoBackupReport runDailyBackup(const QString& backupDir, const QDate& today,
+// gives a reason, runs `copy` into the day's file of that name (an AppError from it is a failed
+// copy), then prunes.
+AutoBackupReport runDailyBackup(const QString& backupDir, const QString& fileName, const QDate& today,
                                 const std::function<QString()>& missing,
                                 const std::function<void(const QString& target)>& copy);
 
-// Removes every file directly in backupDir whose name ends in ".qhb" (any case) and whose
+// Removes every file directly in backupDir whose name ends in ".qhb" or ".pgdump" (any case) and whose
 // modification date is earlier than today - 30 days, and parts of copies cut off half-way
 // ("home….part", unchanged for an hour). Files that cannot be removed are skipped.
 // Returns the number of copies removed.

@@ -1,6 +1,15 @@
 #include "common/money_column.h"
 
 #include "storage/dataset.h"
+#include "storage/errors.h"
+#include "storage/statement.h"
+
+Money moneyAt(const Statement& st, int col) {
+    const QString exact = st.exactDecimal(col);
+    if (exact.isEmpty()) return Money::fromDouble(st.value(col).toDouble());
+    if (const std::optional<Money> m = Money::parse(exact)) return *m;
+    throw AppError(QStringLiteral("金额超出范围！"));
+}
 
 Money moneyColumnTotal(const Dataset& ds, const QString& field) {
     Money total;

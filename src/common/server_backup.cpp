@@ -1,6 +1,8 @@
 #include "common/server_backup.h"
 
+#include "common/dates.h"
 #include "common/private_files.h"
+#include "common/sealed_backup.h"
 #include "storage/connection.h"
 #include "storage/errors.h"
 #include "storage/schema.h"
@@ -12,6 +14,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <chrono>
 
 #include <libpq-fe.h>
 
@@ -70,9 +75,44 @@ QProcessEnvironment serverToolEnvironment(const QString& conninfo) {
     return env;
 }
 
-void checkServerDump(const QString& file) {
-    if (!QFileInfo(file).isFile()) throw AppError(QStringLiteral("找不到备份文件：") + file);
-    const ToolRun r = runTool("pg_restore", {QStringLiteral("--list"), file}, QString());
+namespace {
+
+// The plain contents of a sealed backup in a file of a private temporary folder, for pg_restore
+// (which reads a custom-format dump out of order); removed when the object goes.
+class UnsealedCopy {
+public:
+    UnsealedCopy(const QString& sealed, const QByteArray& key) {
+        if (!dir_.isValid()) throw AppError(QStringLiteral("无法建立临时文件夹，不能打开备份文件。"));
+        path_ = dir_.filePath(QStringLiteral("home.dump"));
+        createPrivateFile(path_);
+        QFile out(path_);
+        if (!out.open(QIODevice::WriteOnly)) throw AppError(QStringLiteral("无法写入临时文件，不能打开备份文件。"));
+        unsealBackup(sealed, key, out);
+        if (!out.flush()) throw AppError(QStringLiteral("无法写入临时文件，不能打开备份文件。"));
+    }
+    const QString& path() const { return path_; }
+
+private:
+    QTemporaryDir dir_;  // 0700
+    QString path_;
+};
+
+// The file pg_restore reads: the backup itself when it is an unsealed dump of an earlier
+// version of this program, else its unsealed copy.
+struct DumpToRead {
+    std::unique_ptr<UnsealedCopy> copy;
+    QString path;
+    DumpToRead(const QString& file, const QByteArray& key) : path(file) {
+        if (!QFileInfo(file).isFile()) throw AppError(QStringLiteral("找不到备份文件：") + file);
+        if (!isSealedBackup(file)) return;
+        copy = std::make_unique<UnsealedCopy>(file, key);
+        path = copy->path();
+    }
+};
+
+// The check of a plain dump at `dumpFile`; `file` is the backup the operator chose, for the messages.
+void checkPlainDump(const QString& dumpFile, const QString& file) {
+    const ToolRun r = runTool("pg_restore", {QStringLiteral("--list"), dumpFile}, QString());
     if (r.exitCode != 0)
         throw AppError(QStringLiteral("所选文件不是数据库服务器的备份文件（pg_dump 自定义格式），数据库未作改动：%1").arg(file));
     const QString listing = QString::fromUtf8(r.out);
@@ -108,24 +148,55 @@ void checkServerDump(const QString& file) {
     }
 }
 
-void dumpServerDatabase(const QString& conninfo, const QString& target) {
+}  // namespace
+
+void checkServerDump(const QString& file, const QByteArray& key) {
+    const DumpToRead dump(file, key);
+    checkPlainDump(dump.path, file);
+}
+
+QString serverBackupFileName(const QDate& date) { return QStringLiteral("home") + yymmdd(date) + QStringLiteral(".pgdump"); }
+
+QString serverBackupFileIn(const QString& folder) { return QDir(folder).filePath(QStringLiteral("home.pgdump")); }
+
+void dumpServerDatabase(const QString& conninfo, const QByteArray& key, const QString& target) {
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
-    const ToolRun r = runTool("pg_dump", {QStringLiteral("--format=custom"), QStringLiteral("--no-owner"),
-                                          QStringLiteral("--file=") + part},
-                              conninfo);
-    if (r.exitCode != 0) {
-        QFile::remove(part);
-        throw AppError(QStringLiteral("无法备份服务器上的数据库。\n详细信息：") + r.err);
-    }
-    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner);
+    createPrivateFile(part);
     try {
-        checkServerDump(part);
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
-    try {
+        QFile out(part);
+        if (!out.open(QIODevice::WriteOnly)) throw AppError(QStringLiteral("无法写入备份文件：") + part);
+        BackupSealer sealer(key, out);
+        // pg_dump writes to its standard output; the dump is sealed as it comes and is never
+        // on the disk unencrypted.
+        QProcess p;
+        p.setProcessEnvironment(serverToolEnvironment(conninfo));
+        p.start(toolPath("pg_dump"), {QStringLiteral("--format=custom"), QStringLiteral("--no-owner")});
+        if (!p.waitForStarted(10000)) throw AppError(QStringLiteral("无法启动 pg_dump，请安装 postgresql-client-15。"));
+        p.closeWriteChannel();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kToolTimeoutMs);
+        for (;;) {
+            if (p.waitForReadyRead(1000)) {
+                sealer.add(p.readAllStandardOutput());
+                continue;
+            }
+            if (p.state() == QProcess::NotRunning) break;
+            if (std::chrono::steady_clock::now() > deadline) {
+                p.kill();
+                p.waitForFinished(5000);
+                throw AppError(QStringLiteral("pg_dump 超时未完成。"));
+            }
+        }
+        p.waitForFinished(5000);
+        sealer.add(p.readAllStandardOutput());
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            throw AppError(QStringLiteral("无法备份服务器上的数据库。\n详细信息：") +
+                           withoutSecret(QString::fromUtf8(p.readAllStandardError()).trimmed(), conninfo));
+        sealer.finish();
+        if (!out.flush()) throw AppError(QStringLiteral("写入备份文件失败：") + out.errorString());
+        out.close();
+        // Read back through the same check a restore makes.
+        checkServerDump(part, key);
         renameDurably(part, target);
     } catch (...) {
         QFile::remove(part);
@@ -133,8 +204,10 @@ void dumpServerDatabase(const QString& conninfo, const QString& target) {
     }
 }
 
-AutoBackupReport runServerAutoBackup(const QString& conninfo, const QString& backupDir, const QDate& today) {
-    return runDailyBackup(backupDir, today, {}, [&](const QString& target) { dumpServerDatabase(conninfo, target); });
+AutoBackupReport runServerAutoBackup(const QString& conninfo, const QByteArray& key, const QString& backupDir,
+                                     const QDate& today) {
+    return runDailyBackup(backupDir, serverBackupFileName(today), today, {},
+                          [&](const QString& target) { dumpServerDatabase(conninfo, key, target); });
 }
 
 int otherServerSessions(Connection& conn) {
@@ -143,8 +216,9 @@ int otherServerSessions(Connection& conn) {
     return int(st.scalar().toLongLong());
 }
 
-void restoreServerDump(Connection& conn, const QString& conninfo, const QString& file) {
-    checkServerDump(file);
+void restoreServerDump(Connection& conn, const QString& conninfo, const QByteArray& key, const QString& file) {
+    const DumpToRead dump(file, key);
+    checkPlainDump(dump.path, file);
     const int others = otherServerSessions(conn);
     if (others > 0)
         throw AppError(QStringLiteral("还有 %1 个工作站连接着服务器上的数据库，不能恢复。请其他工作站先退出本系统。").arg(others));
@@ -155,7 +229,7 @@ void restoreServerDump(Connection& conn, const QString& conninfo, const QString&
                                              QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),
                                              QStringLiteral("--exit-on-error"),
                                              // the name only: the rest of the connection is in the environment
-                                             QStringLiteral("--dbname=") + dbname, file},
+                                             QStringLiteral("--dbname=") + dbname, dump.path},
                               conninfo);
     if (r.exitCode != 0)
         throw AppError(QStringLiteral("恢复失败，服务器上的数据库保持原样。\n详细信息：") + r.err);

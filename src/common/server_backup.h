@@ -1,7 +1,9 @@
 #pragma once
-// Backups of a database on the database server: pg_dump's custom format, one file a day in the
-// backup folder ("home" + yymmdd + ".qhb", the same name and 30-day retention as the file's
-// copies), and restores that check the dump before anything is changed.
+// Backups of a database on the database server: pg_dump's custom format sealed with the database
+// key (common/sealed_backup.h), one file a day in the backup folder ("home" + yymmdd + ".pgdump",
+// beside the local copies and never in their name, kept 30 days like them), mode 0600, and
+// restores that check the dump before anything is changed. A dump an earlier version wrote
+// unsealed is still restored.
 //
 // pg_dump and pg_restore are given the connection through their environment (PGHOST, PGUSER,
 // PGPASSWORD, …), never on their command line, where any user of the machine could read it.
@@ -16,16 +18,22 @@ class Connection;
 // The environment of a pg_dump or pg_restore for that connection string.
 QProcessEnvironment serverToolEnvironment(const QString& conninfo);
 
-// Dumps the database into `target` (written under a temporary name beside it, checked, then
-// renamed over it). Throws AppError; an earlier file at `target` then stays as it was.
-void dumpServerDatabase(const QString& conninfo, const QString& target);
+QString serverBackupFileName(const QDate& date);    // "home240305.pgdump"
+QString serverBackupFileIn(const QString& folder);  // <folder>/home.pgdump, the backup window's file
+
+// Dumps the database into `target`, sealed with the key as pg_dump writes it (under a temporary
+// name beside it, checked as a restore checks it, then renamed over it). Throws AppError; an
+// earlier file at `target` then stays as it was.
+void dumpServerDatabase(const QString& conninfo, const QByteArray& key, const QString& target);
 
 // The daily backup on the server, as runAutoBackup does it for the file.
-AutoBackupReport runServerAutoBackup(const QString& conninfo, const QString& backupDir, const QDate& today);
+AutoBackupReport runServerAutoBackup(const QString& conninfo, const QByteArray& key, const QString& backupDir,
+                                     const QDate& today);
 
-// Throws AppError unless `file` is a pg_dump custom-format file of this system (every table of
-// the schema and the version table in it).
-void checkServerDump(const QString& file);
+// Throws AppError unless `file` is a backup of this system sealed with the key (or an unsealed
+// one of an earlier version): a pg_dump custom-format file with every table of the schema and
+// the version table in it, and nothing this system does not make.
+void checkServerDump(const QString& file, const QByteArray& key);
 
 // Workstations other than this connection that have the database open.
 int otherServerSessions(Connection& conn);
@@ -33,4 +41,4 @@ int otherServerSessions(Connection& conn);
 // Restores a checked dump into the database of `conn`, in one transaction of pg_restore's; `conn`
 // is closed first (the caller opens it again). Refused (AppError, nothing changed, `conn` left
 // open) for a dump that is not this system's or while another workstation is connected.
-void restoreServerDump(Connection& conn, const QString& conninfo, const QString& file);
+void restoreServerDump(Connection& conn, const QString& conninfo, const QByteArray& key, const QString& file);

@@ -3,6 +3,7 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
+#include "common/money_column.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/sql_helpers.h"
@@ -22,7 +23,7 @@ Money houseBalance(Connection& conn, const QString& houseNumber) {
     Statement st(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]=:mph"));
     st.bind(QStringLiteral("mph"), houseNumber);
     if (!st.step()) throw AppError(kHouseGoneMessage);
-    return Money::fromDouble(st.value(0).toDouble());
+    return moneyAt(st, 0);
 }
 
 BalanceMove moveHouseBalance(Connection& conn, const QString& houseNumber, Money by) {

@@ -19,15 +19,15 @@ QString othersConnected(int others) {
 }  // namespace
 
 Outcome DatabaseMaintenance::backupOnServer(const QString& folder) {
-    const QString target = backupFileIn(folder);
+    const QString target = serverBackupFileIn(folder);
     const bool hadCopy = QFileInfo::exists(target);
     try {
-        dumpServerDatabase(dm_.mainADOC.serverConninfo(), target);
+        dumpServerDatabase(dm_.mainADOC.serverConninfo(), key_, target);
     } catch (const AppError& e) {
         return Outcome::error(QStringLiteral("数据备份失败：") + e.message() +
                               (hadCopy ? QStringLiteral("\n原有的备份文件保留不变。") : QString()));
     }
-    return Outcome::success(QStringLiteral("恭喜，您已经备份数据成功！\n服务器上的数据库已用 pg_dump 备份到：%1").arg(target));
+    return Outcome::success(QStringLiteral("恭喜，您已经备份数据成功！\n服务器上的数据库已用 pg_dump 备份并加密保存到：%1").arg(target));
 }
 
 Outcome DatabaseMaintenance::restoreOnServer(const QString& file) {
@@ -35,10 +35,10 @@ Outcome DatabaseMaintenance::restoreOnServer(const QString& file) {
     const QString conninfo = conn.serverConninfo();
     Money before;
     try {
-        checkServerDump(file);
+        checkServerDump(file, key_);
         before = receiptsOnRecord(conn);
         for (Dataset* ds : dm_.datasets()) ds->close();
-        restoreServerDump(conn, conninfo, file);
+        restoreServerDump(conn, conninfo, key_, file);
     } catch (const AppError& e) {
         QString reopenFailure;
         if (!conn.isOpen()) {

@@ -15,6 +15,7 @@
 #include <QString>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,11 +101,36 @@ public:
     const QString& path() const { return path_; }
     // What the status bar shows: "本机文件 …" or "服务器 …".
     QString location() const;
+    // A server connection over the network that is not encrypted (sslmode=disable, or prefer
+    // fallen back to no SSL): what the status bar adds to warn of it; empty otherwise (the file,
+    // a socket on this machine, an encrypted connection).
+    QString transportWarning() const;
     sqlite3* handle() const { return db_; }
     pg_conn* serverHandle() const { return pg_; }
     // The connection string the server was opened with, for reconnecting and for the server's
     // own tools. It may hold the password: never show or log it.
     const QString& serverConninfo() const { return conninfo_; }
+
+    // A server connection that breaks (the server restarted, the network dropped) fails the
+    // operation it cut with kServerConnectionCutMessage: the server has rolled that transaction
+    // back. The next operation begun outside any transaction connects again by itself, trying
+    // for up to the reconnect wait; while it tries, and once it has succeeded, the note is told
+    // (the status bar shows it; an empty text when the note is over). After a reconnection the
+    // hook restores what lives in a server session (this connection's work tables).
+    static constexpr int kDefaultReconnectWaitMs = 30000;
+    void setReconnectWait(int ms) { reconnectWaitMs_ = ms; }
+    int reconnectWait() const { return reconnectWaitMs_; }
+    void setReconnectNote(std::function<void(const QString&)> note) { reconnectNote_ = std::move(note); }
+    void setOnReconnected(std::function<void()> hook) { onReconnected_ = std::move(hook); }
+    // How many times the server connection was made again since it was opened.
+    int reconnections() const { return reconnections_; }
+    // How many times this connection has sent statements to the server and waited for the answer
+    // (a pipeline of many counts once): what an operation costs over the network.
+    std::uint64_t serverExchanges() const { return serverExchanges_; }
+    void countServerExchange() { ++serverExchanges_; }
+    // Before an operation on the server: connects again when the connection was lost, unless a
+    // transaction cut by the loss is still open (that fails at once, nothing reaches the server).
+    void ensureServerConnection();
 
     // The page cache in megabytes (at least 1), kept for every later open and applied at once
     // when the connection is open.
@@ -145,8 +171,9 @@ public:
     ColumnOrigin serverColumnOrigin(unsigned tableOid, int columnNumber);
     // The base type of a server type (a domain's), for reading values.
     unsigned serverBaseType(unsigned typeOid);
-    // Throws the DbError for the server's failure (res may be null: the connection's message).
-    [[noreturn]] void throwServerError(const struct pg_result* res) const;
+    // Throws the DbError for the server's failure (res may be null: the connection's message); a
+    // broken connection is noted, to be made again before the next operation.
+    [[noreturn]] void throwServerError(const struct pg_result* res);
     // The server transaction met an error: it can only be rolled back.
     bool serverTransactionFailed() const;
     // Runs the server's support script (domains, functions) unless this connection did already.
@@ -154,6 +181,9 @@ public:
 
 private:
     void execServer(const QString& sql);
+    void adoptServer(pg_conn* pg);
+    void reconnectServer();
+    void note(const QString& text) const;
     void closeServer();
     bool serverInTransaction() const;
     void applyServerLockTimeout();
@@ -182,6 +212,13 @@ private:
     int serverChanges_ = 0;
     qint64 serverRowid_ = 0;
     bool supportChecked_ = false;
+    bool serverLost_ = false;
+    bool reconnecting_ = false;
+    int reconnectWaitMs_ = kDefaultReconnectWaitMs;
+    int reconnections_ = 0;
+    std::uint64_t serverExchanges_ = 0;
+    std::function<void(const QString&)> reconnectNote_;
+    std::function<void()> onReconnected_;
     std::map<std::pair<unsigned, int>, ColumnOrigin> origins_;
     std::map<unsigned, unsigned> baseTypes_;
 };

@@ -1,5 +1,7 @@
 #include "storage/dataset.h"
 
+#include "storage/bulk_write.h"
+
 #include "storage/errors.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
@@ -377,7 +379,8 @@ void Dataset::cancel() {
     bufferSet_.clear();
 }
 
-void Dataset::writeRow(int raw, const Values& values, const std::vector<bool>& changed) {
+void Dataset::writeRow(int raw, const Values& values, const std::vector<bool>& changed, BulkWrite* bulk,
+                       std::map<QString, std::unique_ptr<Statement>>* statements) {
     QStringList sets;
     std::vector<int> cols;
     for (int c = 0; c < fieldCount(); ++c) {
@@ -386,12 +389,24 @@ void Dataset::writeRow(int raw, const Values& values, const std::vector<bool>& c
         cols.push_back(c);
     }
     if (cols.empty()) return;
-    Statement st(conn_, QStringLiteral("update %1 set %2 where rowid=?")
-                            .arg(quoted(table_), sets.join(QLatin1Char(','))));
+    const QString sql = QStringLiteral("update %1 set %2 where rowid=?").arg(quoted(table_), sets.join(QLatin1Char(',')));
+    std::unique_ptr<Statement> own;
+    Statement* st = nullptr;
+    if (statements) {
+        std::unique_ptr<Statement>& kept = (*statements)[sql];
+        if (!kept) kept = std::make_unique<Statement>(conn_, sql);
+        st = kept.get();
+    } else {
+        own = std::make_unique<Statement>(conn_, sql);
+        st = own.get();
+    }
     int i = 1;
-    for (int c : cols) st.bind(i++, values[c]);
-    st.bind(i, rowids_[raw]);
-    st.exec();
+    for (int c : cols) st->bind(i++, values[c]);
+    st->bind(i, rowids_[raw]);
+    if (bulk)
+        bulk->add(*st);
+    else
+        st->exec();
 }
 
 void Dataset::insertRow(const Values& values, const std::vector<bool>& set) {
@@ -478,7 +493,12 @@ void Dataset::applyUpdates() {
     if (dirty_.empty()) return;
     {
         Transaction tx(conn_);
-        for (const auto& [raw, changed] : dirty_) writeRow(raw, rows_.values(raw), changed);
+        // The rows' updates go as one bulk: on the server one exchange for all of them, whatever
+        // their number. One statement per set of changed columns, kept until the bulk is written.
+        std::map<QString, std::unique_ptr<Statement>> statements;
+        BulkWrite bulk(conn_);
+        for (const auto& [raw, changed] : dirty_) writeRow(raw, rows_.values(raw), changed, &bulk, &statements);
+        bulk.finish();
         tx.commit();
     }
     dirty_.clear();

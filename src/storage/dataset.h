@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+class BulkWrite;
 class Statement;
 
 struct ColumnInfo {
@@ -162,7 +163,10 @@ private:
     void sortVisible();
     void setCurrent(int index);
     using Values = QVector<QVariant>;
-    void writeRow(int raw, const Values& values, const std::vector<bool>& changed);
+    // Writes the changed columns of the row by its key: at once, or added to `bulk` with its
+    // statement kept in `statements` until the bulk is written.
+    void writeRow(int raw, const Values& values, const std::vector<bool>& changed, BulkWrite* bulk = nullptr,
+                  std::map<QString, std::unique_ptr<Statement>>* statements = nullptr);
     void insertRow(const Values& values, const std::vector<bool>& set);
     void refreshRow(int raw);
     void requireColumn(int col) const;

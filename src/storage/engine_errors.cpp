@@ -8,6 +8,15 @@ QString engineFailureSummary(int code) {
         return QStringLiteral("数据库服务器拒绝登录：用户名、密码或数据库名称不对。请检查数据库连接设置。");
     if (code == kServerReadOnly)
         return QStringLiteral("服务器上的数据库是只读的，本次操作未保存。请检查数据库服务器及其登录角色的设置。");
+    if (code == kServerPermissionDenied)
+        return QStringLiteral("数据库服务器拒绝了这项操作：本系统登录服务器所用的角色没有这样做的权限，本次操作未保存。请让管理员检查这个登录角色的权限。");
+    if (code == kServerStarting) return QStringLiteral("数据库服务器正在启动或关闭，暂时不能登录。请稍候再试。");
+    if (code == kServerSslRefused)
+        return QStringLiteral("无法与数据库服务器建立加密（SSL）连接：服务器不支持 SSL，或者它的证书没有通过核对。请检查服务器的 SSL 设置和连接设置中的 sslmode、sslrootcert。");
+    if (code == kServerLoginRules)
+        return QStringLiteral("数据库服务器拒绝登录：服务器上没有这个用户，或者它的登录规则（pg_hba.conf）不接受不加密的连接。请把连接设置中的 sslmode 设为 verify-full（或 require）后再试，或请管理员检查服务器的登录规则。");
+    if (code == kServerTooManyConnections)
+        return QStringLiteral("数据库服务器的连接数已满，暂时不能登录。请稍后再试，或请管理员调大服务器的 max_connections。");
     if (code == SQLITE_READONLY_DBMOVED)
         return QStringLiteral("数据库文件已被移动、替换或删除，本次操作未保存。请退出本系统后重新启动。");
     switch (code & 0xff) {
@@ -40,6 +49,23 @@ DbError engineError(int code, const QString& engineText) {
     return DbError(engineFailureSummary(code), code, engineText);
 }
 
+QString serverDetailText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    bool space = false;
+    for (const QChar c : text) {
+        const bool blank = c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+        if (blank) {
+            space = !out.isEmpty();
+            continue;
+        }
+        if (space) out += QLatin1Char(' ');
+        space = false;
+        out += c;
+    }
+    return out;
+}
+
 int serverFailureCode(const QString& sqlState) {
     const QString cls = sqlState.left(2);
     // Lock waits past lock_timeout, deadlocks, serialization failures and statement timeouts:
@@ -56,6 +82,7 @@ int serverFailureCode(const QString& sqlState) {
     if (sqlState == QLatin1String("53100")) return SQLITE_FULL;
     if (cls == QLatin1String("53")) return SQLITE_NOMEM;
     if (sqlState == QLatin1String("25006")) return kServerReadOnly;
+    if (sqlState == QLatin1String("42501")) return kServerPermissionDenied;
     if (cls == QLatin1String("08") || sqlState == QLatin1String("57P01") || sqlState == QLatin1String("57P02") ||
         sqlState == QLatin1String("57P03"))
         return kServerConnectionLost;

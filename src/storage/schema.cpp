@@ -2,6 +2,7 @@
 
 #include "storage/audit_chain.h"
 #include "storage/connection.h"
+#include "storage/engine_errors.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
@@ -539,19 +540,29 @@ void upgrade(Connection& conn, const std::vector<UpgradeStep>& steps, int target
                                       "如果它是重建的本系统数据库，可用 qinghe-admin repair 把其中的数据复制到新文件。")
                            .arg(conn.path()));
 
-    Transaction tx(conn);
-    for (int v = current; v < target; ++v) {
-        auto step = std::find_if(steps.begin(), steps.end(), [v](const UpgradeStep& s) { return s.from == v; });
-        if (step == steps.end())
-            throw AppError(QStringLiteral("无法把%1从版本%2升级到版本%3：%4")
-                               .arg(databaseWord(conn))
-                               .arg(v)
-                               .arg(v + 1)
-                               .arg(conn.path()));
-        step->apply(conn);
+    try {
+        Transaction tx(conn);
+        for (int v = current; v < target; ++v) {
+            auto step = std::find_if(steps.begin(), steps.end(), [v](const UpgradeStep& s) { return s.from == v; });
+            if (step == steps.end())
+                throw AppError(QStringLiteral("无法把%1从版本%2升级到版本%3：%4")
+                                   .arg(databaseWord(conn))
+                                   .arg(v)
+                                   .arg(v + 1)
+                                   .arg(conn.path()));
+            step->apply(conn);
+        }
+        setVersion(conn, target);
+        tx.commit();
+    } catch (const DbError& e) {
+        // The workstations' role may not change the structure: only the owner upgrades.
+        if (e.code() != kServerPermissionDenied) throw;
+        throw AppError(QStringLiteral("服务器上的数据库需要从版本 %1 升级到版本 %2，而本工作站登录所用的角色不能修改表结构。"
+                                      "请管理员用数据库的所有者角色启动一次本系统完成升级，之后各工作站即可照常使用。\n详细信息：%3")
+                           .arg(current)
+                           .arg(target)
+                           .arg(e.detail()));
     }
-    setVersion(conn, target);
-    tx.commit();
 }
 
 }  // namespace schema

@@ -4,15 +4,29 @@
 #include "storage/engine_errors.h"
 #include "storage/errors.h"
 #include "storage/server_dialect.h"
+#include "storage/server_login.h"
 #include "storage/server_secret.h"
 #include "storage/server_statement.h"
 #include "storage/transaction.h"
 
 #include <libpq-fe.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
-QString serverText(const PGconn* pg) { return QString::fromUtf8(PQerrorMessage(pg)).trimmed(); }
+QString serverText(const PGconn* pg) { return serverDetailText(QString::fromUtf8(pg ? PQerrorMessage(pg) : "")); }
+
+// The text of a failed result for the detail line: the server's message and its own detail,
+// without the severity word (in the server's language) that begins PQresultErrorMessage.
+QString resultText(const PGresult* res) {
+    const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
+    if (!primary) return serverDetailText(QString::fromUtf8(PQresultErrorMessage(res)));
+    QString text = QString::fromUtf8(primary);
+    if (const char* detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL)) text += QLatin1Char(' ') + QString::fromUtf8(detail);
+    return serverDetailText(text);
+}
 
 }  // namespace
 
@@ -29,45 +43,108 @@ void Connection::openServer(const QString& conninfo) {
     }
     PQconninfoFree(options);
 
-    PGconn* pg = PQconnectdb(info.constData());
-    if (!pg) throw DbError(QStringLiteral("内存不足，无法连接数据库服务器。"));
-    if (PQstatus(pg) != CONNECTION_OK) {
-        const QString detail = withoutSecret(serverText(pg), conninfo);
-        const bool refused = PQconnectionNeedsPassword(pg) || detail.contains(QLatin1String("password")) ||
-                             detail.contains(QLatin1String("authentication")) ||
-                             detail.contains(QLatin1String("does not exist"));
-        PQfinish(pg);
-        if (refused)
-            throw DbError(engineFailureSummary(kServerLoginRefused), kServerLoginRefused, detail);
-        throw DbError(QStringLiteral("无法连接数据库服务器，请检查服务器是否已启动、网络是否畅通以及连接设置是否正确。"),
-                      kServerConnectionLost, detail);
-    }
-    PQsetClientEncoding(pg, "UTF8");
-    // The server's notices ("… does not exist, skipping") are not the operator's business.
-    PQsetNoticeProcessor(pg, [](void*, const char*) {}, nullptr);
-    const char* host = PQhost(pg);
-    const char* db = PQdb(pg);
-    host_ = QString::fromUtf8(host ? host : "") + QLatin1Char('/') + QString::fromUtf8(db ? db : "");
-    pg_ = pg;
+    adoptServer(connectToServer(conninfo));
     conninfo_ = conninfo;
-    path_ = QStringLiteral("服务器 ") + host_;
-    savepointDepth_ = 0;
     supportChecked_ = false;
     origins_.clear();
     baseTypes_.clear();
+    reconnections_ = 0;
     ++generation_;
-    try {
-        // Dates are our own texts; only the messages and the lock wait are set here.
-        execServer(QStringLiteral("set lc_messages to 'C'"));
-    } catch (const DbError&) {
-        // Only a superuser may choose the server's message language; the default serves.
+}
+
+namespace {
+
+// What every session of this program on the server is set to. False when the connection broke
+// meanwhile (or the lock wait could not be set).
+bool prepareSession(PGconn* pg, int lockTimeoutMs) {
+    PQsetClientEncoding(pg, "UTF8");
+    // The server's notices ("… does not exist, skipping") are not the operator's business.
+    PQsetNoticeProcessor(pg, [](void*, const char*) {}, nullptr);
+    // Only a superuser may choose the server's message language; the default serves then (the
+    // messages are told apart by their SQLSTATE, not by their words).
+    PQclear(PQexec(pg, "set lc_messages to 'C'"));
+    // The number is our own, not operator text.
+    const QByteArray lock = "set lock_timeout = " + QByteArray::number(lockTimeoutMs > 0 ? lockTimeoutMs : 1);
+    PGresult* res = PQexec(pg, lock.constData());
+    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+    PQclear(res);
+    return ok && PQstatus(pg) == CONNECTION_OK;
+}
+
+}  // namespace
+
+void Connection::adoptServer(PGconn* pg) {
+    if (!prepareSession(pg, busyTimeoutMs_)) {
+        const QString detail = serverText(pg);
+        PQfinish(pg);
+        throw DbError(kServerUnreachableMessage, kServerConnectionLost, detail);
     }
-    try {
-        applyServerLockTimeout();
-    } catch (...) {
-        closeServer();
-        throw;
+    const char* host = PQhost(pg);
+    const char* db = PQdb(pg);
+    host_ = QString::fromUtf8(host ? host : "") + QLatin1Char('/') + QString::fromUtf8(db ? db : "");
+    if (pg_) PQfinish(pg_);
+    pg_ = pg;
+    serverLost_ = false;
+    path_ = QStringLiteral("服务器 ") + host_;
+    savepointDepth_ = 0;
+}
+
+QString Connection::transportWarning() const {
+    if (!pg_ || PQstatus(pg_) != CONNECTION_OK || PQsslInUse(pg_)) return {};
+    const char* host = PQhost(pg_);
+    // A socket folder (or an abstract socket) never leaves this machine.
+    if (!host || *host == '/' || *host == '@') return {};
+    return QStringLiteral("连接未加密");
+}
+
+void Connection::note(const QString& text) const {
+    if (reconnectNote_) reconnectNote_(text);
+}
+
+void Connection::ensureServerConnection() {
+    if (!pg_) return;
+    if (!serverLost_ && PQstatus(pg_) == CONNECTION_OK) return;
+    serverLost_ = true;
+    // The rest of an operation the loss cut: nothing of it may run on a new connection, outside
+    // the transaction it belonged to. Nor may the restoring of a session that broke again.
+    if (savepointDepth_ > 0 || reconnecting_)
+        throw DbError(kServerConnectionLostMessage, kServerConnectionLost, serverText(pg_));
+    reconnectServer();
+}
+
+void Connection::reconnectServer() {
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::milliseconds(reconnectWaitMs_);
+    QString detail;
+    for (int attempt = 1;; ++attempt) {
+        note(QStringLiteral("与数据库服务器的连接中断，正在重新连接…（第 %1 次）").arg(attempt));
+        try {
+            adoptServer(connectToServer(conninfo_));
+            reconnecting_ = true;
+            try {
+                // The server session's own tables went with the old session.
+                if (onReconnected_) onReconnected_();
+            } catch (...) {
+                reconnecting_ = false;
+                throw;
+            }
+            reconnecting_ = false;
+            ++reconnections_;
+            note(QString());
+            return;
+        } catch (const DbError& e) {
+            // A refused login does not come right by trying again; a server away or starting may.
+            detail = e.detail();
+            if (e.code() != kServerConnectionLost && e.code() != kServerStarting && e.code() != kServerTooManyConnections) {
+                note(QString());
+                throw;
+            }
+        }
+        if (clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
+    note(QString());
+    throw DbError(kServerReconnectFailedMessage, kServerConnectionLost, detail);
 }
 
 void Connection::closeServer() {
@@ -75,6 +152,7 @@ void Connection::closeServer() {
     PQfinish(pg_);
     pg_ = nullptr;
     conninfo_.clear();
+    serverLost_ = false;
     savepointDepth_ = 0;
 }
 
@@ -90,12 +168,14 @@ void Connection::applyServerLockTimeout() {
     execServer(QStringLiteral("set lock_timeout = %1").arg(busyTimeoutMs_ > 0 ? busyTimeoutMs_ : 1));
 }
 
-void Connection::throwServerError(const pg_result* res) const {
-    if (!pg_ || PQstatus(pg_) != CONNECTION_OK)
-        throw DbError(kServerConnectionLostMessage, kServerConnectionLost, serverText(pg_));
+void Connection::throwServerError(const pg_result* res) {
+    if (!pg_ || PQstatus(pg_) != CONNECTION_OK) {
+        // Told once, for the operation it cut; the next one connects again.
+        serverLost_ = true;
+        throw DbError(kServerConnectionLostMessage, kServerConnectionLost, res ? resultText(res) : serverText(pg_));
+    }
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
-    const QString text = res ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : serverText(pg_);
-    throw engineError(serverFailureCode(QString::fromLatin1(state ? state : "")), text);
+    throw engineError(serverFailureCode(QString::fromLatin1(state ? state : "")), res ? resultText(res) : serverText(pg_));
 }
 
 void Connection::ensureServerSupport() {
@@ -111,6 +191,7 @@ void Connection::ensureServerSupport() {
 }
 
 void Connection::execServer(const QString& sql) {
+    ensureServerConnection();
     const server_dialect::Translation t = server_dialect::translate(sql);
     if (t.definesTable) ensureServerSupport();
     QByteArray text = t.text.toUtf8();
@@ -118,6 +199,7 @@ void Connection::execServer(const QString& sql) {
     // statements of one text run as one transaction of their own.
     if (writeNeedsTurn(t.writtenTable) && !serverInTransaction())
         text = "SELECT pg_advisory_xact_lock(" + QByteArray::number(kServerWriteLock) + "); " + text;
+    countServerExchange();
     PGresult* res = PQexec(pg_, text.constData());
     const ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {

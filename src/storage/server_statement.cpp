@@ -31,8 +31,8 @@ ServerStatement::Kind kindOf(unsigned base) {
     case kInt4:
     case kOid: return ServerStatement::Kind::Integer;
     case kFloat4:
-    case kFloat8:
-    case kNumeric: return ServerStatement::Kind::Number;
+    case kFloat8: return ServerStatement::Kind::Number;
+    case kNumeric: return ServerStatement::Kind::Decimal;
     default: return ServerStatement::Kind::Text;
     }
 }
@@ -203,6 +203,7 @@ void ServerStatement::clearBindings() {
 
 void ServerStatement::run(Connection& conn) {
     clear();
+    conn.ensureServerConnection();
     if (translation.definesTable) conn.ensureServerSupport();
     const int n = int(values.size());
     std::vector<const char*> ptrs(size_t(n), nullptr);
@@ -213,6 +214,7 @@ void ServerStatement::run(Connection& conn) {
         lengths[size_t(i)] = int(values[size_t(i)].size());
     }
     WriteTurn turn(conn, translation.writtenTable);
+    conn.countServerExchange();
     PGresult* res = PQexecParams(conn.serverHandle(), text.constData(), n, types.data(), ptrs.data(), lengths.data(),
                                  formats.data(), 0);
     const ExecStatusType status = PQresultStatus(res);
@@ -261,6 +263,13 @@ const char* ServerStatement::textAt(int col, int* bytes) const {
     return PQgetvalue(result, row, c);
 }
 
+const char* ServerStatement::decimalAt(int col) const {
+    if (!result || row < 0 || row >= rows || col < 0 || size_t(col) >= shown.size()) return nullptr;
+    const int c = shown[size_t(col)];
+    if (PQgetisnull(result, row, c) || kinds[size_t(c)] != Kind::Decimal) return nullptr;
+    return PQgetvalue(result, row, c);
+}
+
 QVariant ServerStatement::value(int col) const {
     if (!result || row < 0 || row >= rows || col < 0 || size_t(col) >= shown.size()) return {};
     const int c = shown[size_t(col)];
@@ -269,7 +278,9 @@ QVariant ServerStatement::value(int col) const {
     switch (kinds[size_t(c)]) {
     case Kind::Integer: return QVariant(qlonglong(std::strtoll(v, nullptr, 10)));
     case Kind::Bool: return QVariant(qlonglong(*v == 't' ? 1 : 0));
-    case Kind::Number: {
+    case Kind::Number:
+    case Kind::Decimal: {
+        // As a double for the callers that compute with it; money is read exactly (decimalAt).
         double d = 0;
         std::from_chars(v, v + std::strlen(v), d);  // the server's own form, whatever the locale
         return QVariant(d);
@@ -346,6 +357,7 @@ void readAnswer(Connection& conn, PGconn* pg, const ServerExecution* e, Pipeline
 
 int runPipelined(Connection& conn, const std::vector<ServerExecution>& executions) {
     if (executions.empty()) return 0;
+    conn.ensureServerConnection();
     PGconn* pg = conn.serverHandle();
     if (!pg || PQenterPipelineMode(pg) != 1) conn.throwServerError(nullptr);
 
@@ -403,6 +415,7 @@ int runPipelined(Connection& conn, const std::vector<ServerExecution>& execution
         sent.push_back(&e);
         i += rows;
     }
+    conn.countServerExchange();
     if (PQpipelineSync(pg) != 1) {
         // Nothing can be answered without the end of the pipeline: the connection is broken.
         PQexitPipelineMode(pg);

@@ -45,7 +45,7 @@ struct RowsInsert {
 };
 
 struct ServerStatement {
-    enum class Kind { Text, Integer, Number, Blob, Bool };
+    enum class Kind { Text, Integer, Number, Decimal, Blob, Bool };
 
     server_dialect::Translation translation;
     QByteArray text;
@@ -75,6 +75,8 @@ struct ServerStatement {
     QVariant value(int col) const;
     // The value's text as the server sent it (for a text column), or null.
     const char* textAt(int col, int* bytes) const;
+    // The exact decimal text of a numeric column's value, or null (another type, or NULL).
+    const char* decimalAt(int col) const;
 };
 
 // One execution of a statement with the values it was bound to, waiting to be sent to the server

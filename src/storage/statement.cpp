@@ -239,6 +239,11 @@ QVariant Statement::value(int col) const {
     return stmt_ ? columnVariant(stmt_, col) : QVariant();
 }
 
+QString Statement::exactDecimal(int col) const {
+    const char* text = server_ ? server_->decimalAt(col) : nullptr;
+    return text ? QString::fromLatin1(text) : QString();
+}
+
 void Statement::readCells(int first, int count, EngineCell* out) const {
     using K = EngineCell::Kind;
     if (server_) {

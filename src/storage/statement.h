@@ -57,6 +57,10 @@ public:
     QString originTable(int col);      // table and column a result column comes from, or empty
     QString originColumn(int col);
     QVariant value(int col) const;
+    // The exact decimal text of the column's value where the engine keeps decimals exactly (a
+    // numeric column of the server: "1234567890123456.78"), else empty (the file's REAL, NULL):
+    // money is read from it without passing through a double.
+    QString exactDecimal(int col) const;
     // Columns first .. first+count-1 of the current row, as value() would give them, into
     // out[0 .. count-1]; the cells read the engine's own bytes (see EngineCell).
     void readCells(int first, int count, EngineCell* out) const;

@@ -1,10 +1,13 @@
 #include "storage/transaction.h"
 
+#include "storage/engine_errors.h"
 #include "storage/errors.h"
 #include "storage/server_statement.h"
 
 Transaction::Transaction(Connection& conn, Lock lock) : conn_(conn) {
     if (!conn_.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
+    // A server connection lost since the last operation is made again before this one begins.
+    if (conn_.isServer() && conn_.savepointDepth_ == 0) conn_.ensureServerConnection();
     const bool outermost = !conn_.inTransaction();
     ++conn_.savepointDepth_;
     if (!outermost) name_ = QStringLiteral("qh_sp%1").arg(conn_.savepointDepth_);
@@ -61,7 +64,16 @@ void Transaction::commit() {
         throw DbError(QStringLiteral("数据库操作失败，本次操作未保存。"));
     // A commit that cannot get the file (another counter still reading it past the busy
     // timeout) throws and leaves the transaction open: the destructor then rolls it back.
-    conn_.exec(name_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + name_);
+    const bool lostBefore = conn_.serverLost_;
+    try {
+        conn_.exec(name_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + name_);
+    } catch (const DbError& e) {
+        // The server connection broke with the commit sent: whether the server committed it is
+        // not known here, and the operator must not read that nothing was saved.
+        if (name_.isEmpty() && !lostBefore && e.code() == kServerConnectionLost)
+            throw DbError(kServerCommitUnknownMessage, e.code(), e.detail());
+        throw;
+    }
     done_ = true;
     --conn_.savepointDepth_;
 }

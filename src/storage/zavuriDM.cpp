@@ -323,6 +323,8 @@ void TzavuriDMForm::openServer(const QString& conninfo) {
         mainADOC.openServer(conninfo);
         schema::upgrade(mainADOC);
         schema::createPrivateWorkTables(mainADOC);
+        // A new server session after a lost connection has none of this one's work tables.
+        mainADOC.setOnReconnected([this] { schema::createPrivateWorkTables(mainADOC); });
     } catch (...) {
         mainADOC.close();
         throw;

@@ -19,6 +19,8 @@
 #include "support/test_db.h"
 #include "ui/message_box.h"
 
+#include "support/test_server.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -308,4 +310,28 @@ TEST_F(StartupTest, AFailedExitBackupIsSaidAndKeepsTheDaysEarlierCopy) {
     QFile copy(todaysBackup());
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("earlier exit today"));
+}
+
+// A workstation of a server office that still has a local file: the confirmed exit copies
+// nothing, neither under the local copies' name nor any other.
+TEST_F(StartupTest, AServerWorkstationCopiesNoLocalFileAtExit) {
+    if (!testsOnServer()) GTEST_SKIP() << "runs in the server run of these tests";
+    installDatabase();
+    ServerTestDatabase server(true);
+    qputenv("QINGHE_DB_URL", server.conninfo().toUtf8());
+    QingheProgram program;
+    ASSERT_TRUE(program.start(false));
+    ASSERT_TRUE(program.dm().mainADOC.isServer());
+    // The tests' cluster lets them in as its superuser: the status bar warns of it.
+    EXPECT_TRUE(program.mainForm()->statusPanelText(3).endsWith(QStringLiteral("（以数据库所有者身份登录，请改用工作站角色）")))
+        << program.mainForm()->statusPanelText(3).toStdString();
+    program.showLogin();
+    program.login()->passwordBox()->setText(QStringLiteral("7342"));
+    program.login()->tryLogin();
+    ASSERT_TRUE(program.mainForm()->isVisible()) << messages.join(' ').toStdString();
+    answer = true;
+    program.commands().run(QStringLiteral("退出系统"), program.mainForm());
+    EXPECT_FALSE(program.dm().isOpen());
+    EXPECT_FALSE(QFile::exists(todaysBackup()));
+    EXPECT_TRUE(QDir(backups.path()).entryList(QDir::Files).isEmpty()) << QDir(backups.path()).entryList(QDir::Files).join(' ').toStdString();
 }

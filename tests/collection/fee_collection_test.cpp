@@ -465,3 +465,43 @@ TEST_F(FeeCollectionTest, DeletingARowRemovesTheFeeForGood) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the server, unticking and ticking every row of a house and paying them cost a number of
+// exchanges with the server that does not grow with the house's rows (each row used to cost one
+// or two of its own).
+TEST_F(FeeCollectionTest, OnTheServerTickingAndPayingCostAsMuchForFortyRowsAsForTen) {
+    if (!testsOnServer()) GTEST_SKIP() << "counts the exchanges with the server";
+    auto costs = [&](const QString& house, int rows) {
+        exec(QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[业主名称],[帐户余额]) "
+                            "values(:mph,'E1','B1','王五',0)"),
+             {{"mph", house}});
+        for (int i = 0; i < rows; ++i) {
+            const QDate from = QDate(2020, 1, 1).addMonths(i);
+            addFee(house, "物业费", 1.25, dateText(from).toUtf8().constData(),
+                   dateText(from.addMonths(1).addDays(-1)).toUtf8().constData());
+        }
+        logic.loadHouse(house);
+        EXPECT_EQ(logic.workList()->recordCount(), rows);
+        const std::uint64_t start = conn().serverExchanges();
+        logic.clearSelection();
+        logic.selectAll();
+        const std::uint64_t ticking = conn().serverExchanges() - start;
+        const std::uint64_t beforePay = conn().serverExchanges();
+        logic.pay(QStringLiteral("青禾物业"));
+        const std::uint64_t paying = conn().serverExchanges() - beforePay;
+        logic.clearForNextPayment();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from [物业费明细] where [门牌号]=:m and [是否已缴]=1"), {{"m", house}})
+                      .toLongLong(),
+                  rows);
+        return std::make_pair(ticking, paying);
+    };
+    const auto ten = costs(QStringLiteral("02-201"), 10);
+    const auto forty = costs(QStringLiteral("02-202"), 40);
+    EXPECT_EQ(forty.first, ten.first) << "ticking";
+    EXPECT_EQ(forty.second, ten.second) << "paying";
+    EXPECT_LE(ten.second, 30u);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 // The four maintenance windows on the database server: what each does, and what each refuses.
+#include "common/auto_backup.h"
 #include "common/server_backup.h"
+#include "storage/errors.h"
 #include "maintenance/database_files.h"
 #include "storage/connection.h"
 #include "storage/statement.h"
@@ -10,6 +12,7 @@
 #include "support/test_server.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
@@ -51,7 +54,7 @@ protected:
         if (!testsOnServer()) GTEST_SKIP() << "runs in the server run of these tests";
         ASSERT_TRUE(folder.isValid());
         db = std::make_unique<TestDatabase>();
-        files = std::make_unique<DatabaseMaintenance>(*db->dm, QString(), QByteArray());
+        files = std::make_unique<DatabaseMaintenance>(*db->dm, QString(), db->key);
     }
 
     QTemporaryDir folder;
@@ -64,8 +67,8 @@ TEST_F(ServerMaintenance, BackupAndRestoreGoThroughACheckedDump) {
     addReceipt(conn, "SF2612210001");
     const Outcome saved = files->backup(folder.path());
     ASSERT_TRUE(saved.ok) << saved.message.toStdString();
-    const QString dump = backupFileIn(folder.path());
-    EXPECT_NO_THROW(checkServerDump(dump));
+    const QString dump = serverBackupFileIn(folder.path());
+    EXPECT_NO_THROW(checkServerDump(dump, db->key));
     EXPECT_EQ(QFile::permissions(dump) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     addReceipt(conn, "SF2612210002");
@@ -132,6 +135,61 @@ TEST_F(ServerMaintenance, CompactionVacuumsAndClearingEmptiesTheRecordsInOneGo) 
     EXPECT_EQ(receipts(db->conn()), 0);
     // The money record keeps what happened.
     EXPECT_GE(Statement(db->conn(), QStringLiteral("select count(*) from [操作日志]")).scalar().toLongLong(), 1);
+}
+
+// The nightly backup of a server office: a file of its own name beside the local copies (whose
+// day file it leaves alone), only its owner may read it, sealed so that pg_dump's own reader
+// finds nothing in it, and restored through the same check with the same key only.
+TEST_F(ServerMaintenance, TheNightlyBackupIsSealedUnderItsOwnNameAndRestoresWithItsKey) {
+    Connection& conn = db->conn();
+    conn.exec(QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[手机]) values('A-901','张三','13800138000')"));
+    addReceipt(conn, "SF2612210001");
+    const QDate day(2026, 12, 21);
+    const QString localCopy = folder.filePath(QStringLiteral("home261221.qhb"));
+    {
+        QFile f(localCopy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the day's local copy");
+    }
+    const AutoBackupReport r = runServerAutoBackup(conn.serverConninfo(), db->key, folder.path(), day);
+    ASSERT_EQ(r.result, BackupResult::Done) << r.message.toStdString();
+    EXPECT_EQ(QFileInfo(r.file).fileName(), QStringLiteral("home261221.pgdump"));
+    EXPECT_EQ(QFile::permissions(r.file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    {
+        QFile f(localCopy);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("the day's local copy"));
+    }
+    QFile sealed(r.file);
+    ASSERT_TRUE(sealed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = sealed.readAll();
+    EXPECT_FALSE(bytes.contains("PGDMP"));
+    EXPECT_FALSE(bytes.contains("13800138000"));
+    QProcess list;
+    list.start(QStringLiteral("/usr/lib/postgresql/15/bin/pg_restore"), {QStringLiteral("--list"), r.file});
+    ASSERT_TRUE(list.waitForFinished(60000));
+    EXPECT_NE(list.exitCode(), 0) << "pg_restore read the sealed file";
+
+    EXPECT_THROW(checkServerDump(r.file, QByteArrayLiteral("another-key")), AppError);
+    addReceipt(conn, "SF2612210002");
+    const Outcome refused = DatabaseMaintenance(*db->dm, QString(), QByteArrayLiteral("another-key")).restore(r.file);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(receipts(db->conn()), 2);
+    const Outcome restored = files->restore(r.file);
+    ASSERT_TRUE(restored.ok) << restored.message.toStdString();
+    EXPECT_EQ(receipts(db->conn()), 1);
+}
+
+// A dump an earlier version wrote unsealed is still restored.
+TEST_F(ServerMaintenance, AnUnsealedDumpOfAnEarlierVersionStillRestores) {
+    addReceipt(db->conn(), "SF2612210001");
+    const QString old = folder.filePath(QStringLiteral("home261220.qhb"));
+    dumpOrFail(db->conn().serverConninfo(), old);
+    addReceipt(db->conn(), "SF2612210002");
+    const Outcome restored = files->restore(old);
+    ASSERT_TRUE(restored.ok) << restored.message.toStdString();
+    EXPECT_EQ(receipts(db->conn()), 1);
 }
 
 }  // namespace

@@ -23,8 +23,10 @@ private:
     QString name_;
 };
 
-// The connection string of a database on the test server.
+// The connection string of a database on the test server, as the tests' ordinary role (with its
+// password), and as the cluster's superuser, for the tests' own administration only.
 QString testServerConninfo(const QString& dbname);
+QString testServerAdminConninfo(const QString& dbname);
 
 // At the head of a test of what only the file engine does or shows (its query plans, its text of
 // a number, several programs on one file); `why` says which.

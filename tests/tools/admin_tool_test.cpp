@@ -3,6 +3,7 @@
 
 #include "storage/connection.h"
 #include "storage/errors.h"
+#include "storage/schema.h"
 #include "storage/sole_use.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
@@ -310,4 +311,19 @@ TEST_F(AdminToolTest, RestoreOfAFileBackupChecksItAndPutsItInPlace) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("当前数据未作改动"))) << r.err.toStdString();
     EXPECT_EQ(count("kd47mn02sxqa", QStringLiteral("房屋信息")), 3);
+}
+
+// A file a newer program has upgraded: check says so, naming both versions, and does not pass it.
+TEST_F(AdminToolTest, CheckOfANewerStructureNamesBothVersions) {
+    ASSERT_EQ(admin({QStringLiteral("init"), db}).code, 0);
+    {
+        Connection c;
+        c.open(db, "kd47mn02sxqa");
+        schema::setVersion(c, schema::kVersion + 1);
+    }
+    const AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("check")});
+    EXPECT_EQ(r.code, 1) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("数据库的结构版本 %1 比本程序能处理的版本 %2 新").arg(schema::kVersion + 1).arg(schema::kVersion)))
+        << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("repair"))) << r.out.toStdString();
 }
