@@ -146,19 +146,19 @@ Outcome MeteredBatch::recompute() {
     Dataset* ds = dm_.ADODS_tmpwyfyb;
     const int usageCol = ds->fieldIndex(QStringLiteral("本次用量"));
     const int amountCol = ds->fieldIndex(QStringLiteral("应交费用"));
-    const int current = ds->currentIndex();
     try {
+        // The current row stays where the operator types.
         Transaction t(conn());
         for (int i = 0; i < int(rows.size()); ++i) {
-            ds->setValue(i, usageCol, reading(rows[size_t(i)].usage));
-            ds->setValue(i, amountCol, rows[size_t(i)].amount.toString());
+            const QString usage = reading(rows[size_t(i)].usage), amount = rows[size_t(i)].amount.toString();
+            if (ds->value(i, usageCol).toString() != usage) ds->writeValue(i, usageCol, usage);
+            if (ds->value(i, amountCol).toString() != amount) ds->writeValue(i, amountCol, amount);
         }
         t.commit();
     } catch (...) {
         ds->reopen();
         throw;
     }
-    ds->moveTo(current);
     return Outcome::success();
 }
 

@@ -346,6 +346,7 @@ void TscwyfForm::bindWorkingGrid() {
     for (const QString& field : ds->fieldNames()) model->setReadOnlyColumn(field, !open.contains(field));
     grid_->setSelectionBehavior(editable ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
     grid_->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    grid_->setColumnEntry(editable);
     grid_->viewport()->update();
 }
 

@@ -89,17 +89,19 @@ Outcome SharedMeterBatch::recomputeMeters() {
     const int usageCol = ds->fieldIndex(QStringLiteral("本次用量"));
     const int costCol = ds->fieldIndex(QStringLiteral("应交费用"));
     try {
+        // The current row stays where the operator types.
         Transaction t(conn());
         for (int i = 0; i < int(rows.size()); ++i) {
-            ds->setValue(i, usageCol, reading(rows[size_t(i)].charge.usage));
-            ds->setValue(i, costCol, rows[size_t(i)].charge.amount.toString());
+            const QString usage = reading(rows[size_t(i)].charge.usage);
+            const QString cost = rows[size_t(i)].charge.amount.toString();
+            if (ds->value(i, usageCol).toString() != usage) ds->writeValue(i, usageCol, usage);
+            if (ds->value(i, costCol).toString() != cost) ds->writeValue(i, costCol, cost);
         }
         t.commit();
     } catch (...) {
         ds->reopen();
         throw;
     }
-    ds->first();
     return Outcome::success();
 }
 
@@ -175,6 +177,7 @@ Outcome SharedMeterBatch::apportion() {
         return Outcome::stop();
     const Outcome recomputed = recomputeMeters();
     if (!recomputed.ok) return recomputed;
+    meters->first();
     Dataset* shares = dm_.ADODS_tmpgtfmx;
     if (!shares->isOpen() || shares->recordCount() == 0) return Outcome::stop();
     shares->clearFilter();
@@ -213,8 +216,8 @@ Outcome SharedMeterBatch::apportion() {
             const std::vector<Money> amounts = splitEvenly(cost, households, positions);
             const QString quantity = reading(usage / households);
             for (size_t j = 0; j < mine.size(); ++j) {
-                shares->setValue(mine[j], amountCol, amounts[j].toString());
-                shares->setValue(mine[j], quantityCol, quantity);
+                shares->writeValue(mine[j], amountCol, amounts[j].toString());
+                shares->writeValue(mine[j], quantityCol, quantity);
             }
         }
         t.commit();

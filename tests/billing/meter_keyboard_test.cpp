@@ -1,0 +1,114 @@
+// A meter reader types a whole month of a building into the working grid of 生成物业费 from
+// the keyboard alone and saves it: every key goes to the widget that has the focus.
+#include "billing/scwyf.h"
+#include "billing/scwyftz.h"
+#include "billing/wyftzda.h"
+
+#include "billing_fixture.h"
+#include "storage/dataset.h"
+#include "ui/message_box.h"
+#include "ui/modal.h"
+#include "ui/striped_grid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+QWidget* focused() { return QApplication::focusWidget(); }
+
+class MeterKeyboardTest : public BillingTest {
+protected:
+    void SetUp() override {
+        BillingTest::SetUp();
+        addItem("003", "水费", "按使用量", 2.8, 1);
+        assignBuilding("B2", "003");
+        // 2号楼: twenty occupied houses 02-101 … 02-120, each with its last reading.
+        for (int i = 2; i <= kHouses; ++i)
+            addHouse(QStringLiteral("02-%1").arg(100 + i).toUtf8().constData(), "B2", "住户", 80, 70);
+        for (int i = 1; i <= kHouses; ++i)
+            exec("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:m,'003',:r)",
+                 {{"m", house(i)}, {"r", lastReading(i)}});
+        ui::setMessageHandler([this](MessageIcon, const QString& text, bool) {
+            shown << text;
+            return true;
+        });
+        ui::setModalHandler([](QDialog& d) {
+            if (auto* p = qobject_cast<TscwyftzForm*>(&d)) p->okButton()->click();
+            if (auto* l = qobject_cast<TwyftzdaForm*>(&d)) l->okButton()->click();
+            return d.result();
+        });
+        form.prepare();
+        form.show();
+        QApplication::setActiveWindow(&form);
+        form.activateWindow();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        ui::setMessageHandler({});
+        ui::setModalHandler({});
+        BillingTest::TearDown();
+    }
+    static QString house(int i) { return QStringLiteral("02-%1").arg(100 + i); }
+    static double lastReading(int i) { return 100.0 * i + 0.5; }
+    static QString typed(int i) { return QString::number(100 * i + 3 + i % 7); }  // usage 2.5 … 8.5
+
+    void press(Qt::Key key) {
+        ASSERT_NE(focused(), nullptr);
+        QTest::keyClick(focused(), key);
+    }
+    void type(const QString& text) {
+        ASSERT_NE(focused(), nullptr);
+        QTest::keyClicks(focused(), text);
+    }
+    void chooseBuilding() {
+        QTreeWidgetItem* fees = form.tree()->topLevelItem(0);
+        for (int j = 0; j < fees->childCount(); ++j)
+            if (fees->child(j)->text(0) == QStringLiteral("水费")) form.treeClicked(fees->child(j));
+        form.estateBox()->setCurrentIndex(1);
+        form.buildingBox()->setCurrentIndex(form.buildingBox()->findText(QStringLiteral("2号楼")));
+        form.generate();
+    }
+
+    static constexpr int kHouses = 20;
+    QStringList shown;
+    TscwyfForm form{*db.dm};
+};
+
+TEST_F(MeterKeyboardTest, AWholeBuildingTypedDownTheReadingColumnAndSaved) {
+    chooseBuilding();
+    Dataset* work = dm().ADODS_tmpwyfyb;
+    ASSERT_EQ(work->recordCount(), kHouses);
+    ui::StripedGrid* grid = form.workGrid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, work->fieldIndex(QStringLiteral("本次读数"))));
+    for (int i = 1; i <= kHouses; ++i) {
+        ASSERT_EQ(work->value(i - 1, QStringLiteral("门牌号")).toString(), house(i));
+        type(typed(i));
+        press(i % 3 == 0 ? Qt::Key_Down : Qt::Key_Return);
+    }
+    Money total;
+    for (int i = 1; i <= kHouses; ++i) {
+        EXPECT_DOUBLE_EQ(work->value(i - 1, QStringLiteral("本次读数")).toDouble(), typed(i).toDouble()) << house(i).toStdString();
+        const double usage = typed(i).toDouble() - lastReading(i);
+        EXPECT_DOUBLE_EQ(work->value(i - 1, QStringLiteral("本次用量")).toDouble(), usage) << house(i).toStdString();
+        total += Money::fromDouble(usage * 2.8);
+    }
+    // The running total follows the typing.
+    EXPECT_TRUE(form.totalsLine()->text().contains(total.toString())) << form.totalsLine()->text().toStdString();
+
+    ASSERT_TRUE(form.save());
+    EXPECT_EQ(count("物业费明细"), kHouses);
+    EXPECT_DOUBLE_EQ(scalar("select sum([应交费用]) from [物业费明细]").toDouble(), total.toDouble());
+    for (int i = 1; i <= kHouses; ++i)
+        EXPECT_DOUBLE_EQ(scalar("select [当前表读数] from [费项当前读数] where [门牌号]=:m", {{"m", house(i)}}).toDouble(),
+                         typed(i).toDouble())
+            << house(i).toStdString();
+}
+
+}  // namespace
