@@ -10,6 +10,8 @@
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
 
+#include <QSet>
+
 #include <cstdlib>
 
 namespace {
@@ -31,14 +33,7 @@ using working_values::workingNumber;
 
 QString reading(double v) { return formatFixed(v, 2); }
 
-// The meter rows of a shared-meter batch, as numbers.
-struct MeterRow {
-    QString meter;
-    qlonglong households = 0;
-    double previous = 0, current = 0;
-    MeteredCharge charge;
-    FeePeriod dates;
-};
+using MeterRow = SharedMeterRow;
 
 std::vector<MeterRow> readMeterRows(const Dataset& ds, UnitPrice price, Outcome* refusal) {
     std::vector<MeterRow> rows;
@@ -168,7 +163,55 @@ void SharedMeterBatch::generate(const FeePeriod& period) {
     dm_.ADODS_tmpgtfmx->clearFilter();
     dm_.ADODS_tmpgtfmx->close();
     dm_.ADODS_tmpgtfmx->open();
+    apportionedAt_.clear();
     item_.enterNewMode();
+}
+
+QString SharedMeterBatch::meterKey(const QString& meter, double previous, double current, Money cost) {
+    return meter + QLatin1Char('|') + reading(previous) + QLatin1Char('|') + reading(current) + QLatin1Char('|') +
+           cost.toString();
+}
+
+std::vector<int> SharedMeterBatch::sharesOf(const QString& meter) const {
+    const Dataset* shares = dm_.ADODS_tmpgtfmx;
+    const int meterCol = shares->fieldIndex(QStringLiteral("表编号"));
+    std::vector<int> mine;
+    for (int i = 0; i < shares->recordCount(); ++i)
+        if (shares->value(i, meterCol).toString() == meter) mine.push_back(i);
+    return mine;
+}
+
+std::vector<Money> SharedMeterBatch::evenShares(const QString& meter, int households, Money cost,
+                                                const std::vector<int>& mine) const {
+    const Dataset* shares = dm_.ADODS_tmpgtfmx;
+    const int houseCol = shares->fieldIndex(QStringLiteral("门牌号"));
+    // Each share row is the household at its place among all the meter's users.
+    const QStringList users = readTexts(
+        conn(), QStringLiteral("select [门牌号] from [公表用户] where [表号]=:bh order by [门牌号]"), {{"bh", meter}});
+    std::vector<bool> placed(size_t(users.size()), false);
+    std::vector<int> positions;
+    for (int i : mine) {
+        const QString house = shares->value(i, houseCol).toString();
+        int at = -1;  // a house listed twice takes its next place
+        for (int u = 0; u < int(users.size()) && at < 0; ++u)
+            if (!placed[size_t(u)] && users[u] == house) at = u;
+        if (at >= 0) placed[size_t(at)] = true;
+        positions.push_back(at);
+    }
+    return splitEvenly(cost, households, positions);
+}
+
+void SharedMeterBatch::splitMeter(const QString& meter, int households, double usage, Money cost) {
+    Dataset* shares = dm_.ADODS_tmpgtfmx;
+    const std::vector<int> mine = sharesOf(meter);
+    const std::vector<Money> amounts = evenShares(meter, households, cost, mine);
+    const int amountCol = shares->fieldIndex(QStringLiteral("分摊金额"));
+    const int quantityCol = shares->fieldIndex(QStringLiteral("本次分摊量"));
+    const QString quantity = reading(usage / households);
+    for (size_t j = 0; j < mine.size(); ++j) {
+        shares->writeValue(mine[j], amountCol, amounts[j].toString());
+        shares->writeValue(mine[j], quantityCol, quantity);
+    }
 }
 
 Outcome SharedMeterBatch::apportion() {
@@ -181,11 +224,6 @@ Outcome SharedMeterBatch::apportion() {
     Dataset* shares = dm_.ADODS_tmpgtfmx;
     if (!shares->isOpen() || shares->recordCount() == 0) return Outcome::stop();
     shares->clearFilter();
-
-    const int meterCol = shares->fieldIndex(QStringLiteral("表编号"));
-    const int houseCol = shares->fieldIndex(QStringLiteral("门牌号"));
-    const int amountCol = shares->fieldIndex(QStringLiteral("分摊金额"));
-    const int quantityCol = shares->fieldIndex(QStringLiteral("本次分摊量"));
     try {
         Transaction t(conn());
         for (int m = 0; m < meters->recordCount(); ++m) {
@@ -198,27 +236,9 @@ Outcome SharedMeterBatch::apportion() {
             if (households == 0) continue;
             const double usage = numberOrZero(meters->value(m, QStringLiteral("本次用量")));
             const Money cost = Money::fromDouble(numberOrZero(meters->value(m, QStringLiteral("应交费用"))));
-            // Each share row is the household at its place among all the meter's users.
-            const QStringList users = readTexts(
-                conn(), QStringLiteral("select [门牌号] from [公表用户] where [表号]=:bh order by [门牌号]"), {{"bh", meter}});
-            std::vector<bool> placed(size_t(users.size()), false);
-            std::vector<int> mine, positions;
-            for (int i = 0; i < shares->recordCount(); ++i) {
-                if (shares->value(i, meterCol).toString() != meter) continue;
-                mine.push_back(i);
-                const QString house = shares->value(i, houseCol).toString();
-                int at = -1;  // a house listed twice takes its next place
-                for (int u = 0; u < int(users.size()) && at < 0; ++u)
-                    if (!placed[size_t(u)] && users[u] == house) at = u;
-                if (at >= 0) placed[size_t(at)] = true;
-                positions.push_back(at);
-            }
-            const std::vector<Money> amounts = splitEvenly(cost, households, positions);
-            const QString quantity = reading(usage / households);
-            for (size_t j = 0; j < mine.size(); ++j) {
-                shares->writeValue(mine[j], amountCol, amounts[j].toString());
-                shares->writeValue(mine[j], quantityCol, quantity);
-            }
+            splitMeter(meter, households, usage, cost);
+            apportionedAt_.insert(meterKey(meter, numberOrZero(meters->value(m, QStringLiteral("上次读数"))),
+                                           numberOrZero(meters->value(m, QStringLiteral("本次读数"))), cost));
         }
         t.commit();
     } catch (...) {
@@ -227,6 +247,26 @@ Outcome SharedMeterBatch::apportion() {
     }
     shares->first();
     return Outcome::success();
+}
+
+void SharedMeterBatch::refreshStaleShares(const std::vector<MeterRow>& meters) {
+    Dataset* shares = dm_.ADODS_tmpgtfmx;
+    const int amountCol = shares->fieldIndex(QStringLiteral("分摊金额"));
+    QSet<QString> done;
+    for (const MeterRow& m : meters) {
+        if (done.contains(m.meter) || m.households == 0) continue;
+        done.insert(m.meter);
+        // Apportioned at exactly these readings in this window: what the shares hold now is the
+        // operator's (a share corrected by hand stays as corrected).
+        if (apportionedAt_.contains(meterKey(m.meter, m.previous, m.current, m.charge.amount))) continue;
+        // Otherwise the shares stand only when they bill what an even split of this cost bills
+        // (a reopened ledger saved again as it was).
+        const std::vector<int> mine = sharesOf(m.meter);
+        Money held, even;
+        for (int i : mine) held += Money::fromDouble(numberOrZero(shares->value(i, amountCol)));
+        for (Money share : evenShares(m.meter, int(m.households), m.charge.amount, mine)) even += share;
+        if (held != even) splitMeter(m.meter, int(m.households), m.charge.usage, m.charge.amount);
+    }
 }
 
 bool SharedMeterBatch::hasShareRows() const {
@@ -271,6 +311,15 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
     std::vector<BatchFeeRow> feeRows;
     Dataset* shares = dm_.ADODS_tmpgtfmx;
     shares->clearFilter();
+    // The shares bill the readings being saved, never a split of earlier ones.
+    try {
+        Transaction t(conn());
+        refreshStaleShares(meterRows);
+        t.commit();
+    } catch (...) {
+        shares->reopen();
+        throw;
+    }
     for (int i = 0; i < shares->recordCount(); ++i) {
         auto text = [&](const char* f) { return shares->value(i, QString::fromUtf8(f)).toString(); };
         const std::optional<double> quantity = workingNumber(shares->value(i, QStringLiteral("本次分摊量")));

@@ -4,9 +4,11 @@
 // meter's cost among its households, the share dialog's row, and the save that moves the
 // meters' readings forward.
 #include "billing/batch_item.h"
+#include "billing/metered_batch.h"
 #include "common/money.h"
 #include "common/outcome.h"
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -22,6 +24,15 @@ class TzavuriDMForm;
 // named households are billed, and each pays its own share and never another's. A position
 // outside the households gets the truncated share.
 std::vector<Money> splitEvenly(Money cost, int households, const std::vector<int>& positions);
+
+// A meter row of a shared-meter batch, as numbers.
+struct SharedMeterRow {
+    QString meter;
+    qlonglong households = 0;
+    double previous = 0, current = 0;
+    MeteredCharge charge;
+    FeePeriod dates;
+};
 
 class SharedMeterBatch {
 public:
@@ -49,7 +60,18 @@ public:
 
 private:
     Connection& conn() const;
+    // The share rows of a meter (visible rows), the even split of a cost over them, and writing
+    // that split with the meter's usage into them (inside the caller's transaction).
+    std::vector<int> sharesOf(const QString& meter) const;
+    std::vector<Money> evenShares(const QString& meter, int households, Money cost, const std::vector<int>& mine) const;
+    void splitMeter(const QString& meter, int households, double usage, Money cost);
+    // Before a save: the shares of every meter whose readings changed since it was last
+    // apportioned (or that was never apportioned and whose shares do not bill an even split of
+    // its cost) are split again from the readings being saved.
+    void refreshStaleShares(const std::vector<SharedMeterRow>& meters);
+    static QString meterKey(const QString& meter, double previous, double current, Money cost);
 
     TzavuriDMForm& dm_;
     BatchItem& item_;
+    QSet<QString> apportionedAt_;  // meter and the readings and cost its shares were split from
 };
