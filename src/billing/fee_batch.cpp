@@ -216,10 +216,28 @@ QString FeeBatch::ledgerCategoryWord() const { return batch_ledger::categoryWord
 
 Outcome FeeBatch::checkLedgerName(const QString& name) const { return batch_ledger::checkName(conn(), name); }
 
-Outcome FeeBatch::save(const QString& ledgerName, const QString& remarks) {
+QStringList FeeBatch::unreadHouses() const {
+    return kind() == BatchKind::Metered ? metered_.unreadHouses() : QStringList{};
+}
+
+QString FeeBatch::unreadQuestion(const QStringList& houses, int rows) {
+    if (houses.isEmpty()) return {};
+    constexpr int kNamed = 10;
+    QString named = houses.mid(0, kNamed).join(QStringLiteral("、"));
+    if (houses.size() > kNamed) named += QStringLiteral(" 等");
+    return QStringLiteral("本批 %1 户中有 %2 户的本次读数等于上次读数（未抄表）：\n%3\n\n"
+                          "“%4”：这些住户不生成费用，下次抄表从上次读数算起；\n"
+                          "“%5”：为这些住户生成 0.00 元的费用；\n"
+                          "“%6”：不保存，回到抄表。")
+        .arg(rows)
+        .arg(houses.size())
+        .arg(named, scwyf_text::kLeaveOutUnread, scwyf_text::kBillUnreadAsZero, scwyf_text::kBackToReadings);
+}
+
+Outcome FeeBatch::save(const QString& ledgerName, const QString& remarks, UnreadMeters unread) {
     if (!hasWorkingRows()) return Outcome::stop();
     switch (kind()) {
-    case BatchKind::Metered: return metered_.save(ledgerName, remarks);
+    case BatchKind::Metered: return metered_.save(ledgerName, remarks, unread);
     case BatchKind::Shared: return shared_.save(ledgerName, remarks);
     case BatchKind::Fixed: break;
     }

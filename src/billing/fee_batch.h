@@ -127,7 +127,12 @@ public:
     // Writes the batch: in new mode the ledger (name and remarks trimmed) and the fee rows, in
     // edit mode the fee rows in place of the ledger's unpaid ones; then empties the working
     // table. All in one transaction.
-    Outcome save(const QString& ledgerName = {}, const QString& remarks = {});
+    Outcome save(const QString& ledgerName = {}, const QString& remarks = {},
+                 UnreadMeters unread = UnreadMeters::Bill);
+    // Metered batches: the houses not read yet (this reading equals the previous one), and the
+    // question the window asks about them before saving (empty when every meter was read).
+    QStringList unreadHouses() const;
+    static QString unreadQuestion(const QStringList& houses, int rows);
 
     // The date dialog: the three dates of the current working row, and writing them into that
     // row or every row (then the first row is current). nullopt: no working rows.

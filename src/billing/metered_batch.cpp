@@ -189,10 +189,27 @@ void MeteredBatch::writeReading(const QString& thisDate, const QString& deadline
     ds->moveTo(ds->currentIndex() + step);
 }
 
-Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks) {
+QStringList MeteredBatch::unreadHouses() const {
+    QStringList houses;
+    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    if (!ds->isOpen()) return houses;
+    for (int i = 0; i < ds->recordCount(); ++i) {
+        const std::optional<double> previous = workingNumber(ds->value(i, QStringLiteral("上次读数")));
+        const std::optional<double> current = workingNumber(ds->value(i, QStringLiteral("本次读数")));
+        if (previous && current && roundTo(*previous, 2) == roundTo(*current, 2))
+            houses << ds->value(i, QStringLiteral("门牌号")).toString();
+    }
+    return houses;
+}
+
+Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks, UnreadMeters unread) {
     Outcome refusal;
-    const std::vector<MeteredWorkingRow> metered = readWorkingRows(&refusal);
+    std::vector<MeteredWorkingRow> metered = readWorkingRows(&refusal);
     if (!refusal.ok) return refusal;
+    if (unread == UnreadMeters::LeaveOut) {
+        std::erase_if(metered, [](const MeteredWorkingRow& r) { return r.current == r.previous; });
+        if (metered.empty()) return Outcome::warning(scwyf_text::kNothingRead);
+    }
     std::vector<BatchFeeRow> feeRows;
     for (const MeteredWorkingRow& r : metered)
         feeRows.push_back({r.estate, r.building, r.house, r.owner, r.meter, 1, 1, r.price, r.previous, r.current,

@@ -35,6 +35,11 @@ struct MeteredWorkingRow {
     qlonglong id = 0;
 };
 
+// How a save treats the houses whose meter was not read (this reading equals the previous
+// one): billed with no usage, or left out of the ledger with their current reading kept, so
+// their next batch bills from that reading.
+enum class UnreadMeters { Bill, LeaveOut };
+
 class MeteredBatch {
 public:
     MeteredBatch(TzavuriDMForm& dm, BatchItem& item) : dm_(dm), item_(item) {}
@@ -54,9 +59,12 @@ public:
 
     std::optional<MeteredWorkingRow> workingRow(int row, Outcome* refusal) const;
     Outcome recompute();
+    // The houses of the working rows whose reading equals the previous one, in grid order (rows
+    // that do not read as numbers are left to the save's refusal).
+    QStringList unreadHouses() const;
     // The ledger and fee rows, the houses' current readings, the emptied working table: one
-    // transaction.
-    Outcome save(const QString& ledgerName, const QString& remarks);
+    // transaction. Leaving every row out is refused and writes nothing.
+    Outcome save(const QString& ledgerName, const QString& remarks, UnreadMeters unread = UnreadMeters::Bill);
 
 private:
     std::vector<MeteredWorkingRow> readWorkingRows(Outcome* refusal) const;

@@ -17,6 +17,7 @@
 #include "storage/zavuriDM.h"
 #include "ui/dataset_model.h"
 #include "ui/key_filters.h"
+#include "ui/choice_box.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
@@ -481,15 +482,18 @@ bool TscwyfForm::save() {
             ui::showOutcome(this, recomputed);
             return;
         }
-        const BatchTotals totals = workingBatchTotals(logic_.dm().mainADOC, logic_.kind());
+        BatchTotals totals = workingBatchTotals(logic_.dm().mainADOC, logic_.kind());
+        std::optional<UnreadMeters> unread = askUnreadMeters(totals.rows);
+        if (!unread) return;
+        if (*unread == UnreadMeters::LeaveOut) totals.rows -= int(logic_.unreadHouses().size());
         Outcome saved;
         if (logic_.newLedger()) {
             ledgerDialog_->setup(logic_.defaultLedgerName(buildings_->currentText()));
             ui::execModal(*ledgerDialog_);
             if (!ledgerDialog_->confirmed()) return;
-            saved = logic_.save(ledgerDialog_->ledgerName(), ledgerDialog_->remarks());
+            saved = logic_.save(ledgerDialog_->ledgerName(), ledgerDialog_->remarks(), *unread);
         } else {
-            saved = logic_.save();
+            saved = logic_.save({}, {}, *unread);
         }
         written = saved.ok;
         if (written && saved.message.isEmpty())
@@ -499,6 +503,28 @@ bool TscwyfForm::save() {
     });
     showTotals();
     return written;
+}
+
+std::optional<UnreadMeters> TscwyfForm::askUnreadMeters(int rows) {
+    const QStringList unread = logic_.unreadHouses();
+    if (unread.isEmpty()) return UnreadMeters::Bill;
+    const int answer = ui::askChoice(this, FeeBatch::unreadQuestion(unread, rows),
+                                     {scwyf_text::kLeaveOutUnread, scwyf_text::kBillUnreadAsZero, scwyf_text::kBackToReadings}, 0);
+    if (answer == 0 && unread.size() == rows) {
+        ui::showWarning(this, scwyf_text::kNothingRead);
+        return std::nullopt;
+    }
+    if (answer == 0) return UnreadMeters::LeaveOut;
+    if (answer == 1) return UnreadMeters::Bill;
+    // Back to the readings: the first house not read is current, its reading open to type.
+    Dataset* ds = logic_.workingDataset();
+    for (int i = 0; i < ds->recordCount(); ++i)
+        if (ds->value(i, QStringLiteral("门牌号")).toString() == unread.first()) {
+            grid_->setFocus();
+            grid_->setCurrentIndex(grid_->model()->index(i, ds->fieldIndex(QStringLiteral("本次读数"))));
+            break;
+        }
+    return std::nullopt;
 }
 
 void TscwyfForm::print() {

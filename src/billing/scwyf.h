@@ -88,6 +88,8 @@ private:
     void bindWorkingGrid();
     void showBatchControls();
     bool askPeriod(FeePeriod* period, const QString& building);
+    // Before a metered save: what to do with the meters not read (nullopt: go back, nothing saved).
+    std::optional<UnreadMeters> askUnreadMeters(int rows);
     bool generateMetered(bool copyLast);
 
     FeeBatch logic_;

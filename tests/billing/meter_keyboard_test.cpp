@@ -6,6 +6,7 @@
 
 #include "billing_fixture.h"
 #include "storage/dataset.h"
+#include "ui/choice_box.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
@@ -50,6 +51,7 @@ protected:
         QCoreApplication::processEvents();
     }
     void TearDown() override {
+        ui::setChoiceHandler({});
         ui::setMessageHandler({});
         ui::setModalHandler({});
         BillingTest::TearDown();
@@ -109,6 +111,74 @@ TEST_F(MeterKeyboardTest, AWholeBuildingTypedDownTheReadingColumnAndSaved) {
         EXPECT_DOUBLE_EQ(scalar("select [当前表读数] from [费项当前读数] where [门牌号]=:m", {{"m", house(i)}}).toDouble(),
                          typed(i).toDouble())
             << house(i).toStdString();
+}
+
+// Saved with 4 of 20 meters read: the batch asks, and by default leaves the other 16 out.
+TEST_F(MeterKeyboardTest, UnreadMetersAreAskedAboutAndLeftOutByDefault) {
+    struct Case {
+        const char* name;
+        int answer;       // what the operator picks (-1: Enter on the default)
+        int feeRows;      // fee rows written
+        bool saved;
+    };
+    const Case cases[] = {
+        {"default: leave them out", -1, 4, true},
+        {"bill them with no usage", 1, kHouses, true},
+        {"back to the readings", 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from [物业费明细]");
+        exec("delete from [物业费档案]");
+        chooseBuilding();
+        Dataset* work = dm().ADODS_tmpwyfyb;
+        ASSERT_EQ(work->recordCount(), kHouses);
+        ui::StripedGrid* grid = form.workGrid();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, work->fieldIndex(QStringLiteral("本次读数"))));
+        for (int i = 1; i <= 4; ++i) {
+            type(typed(i));
+            press(Qt::Key_Return);
+        }
+        QString question;
+        QStringList answers;
+        ui::setChoiceHandler([&](const QString& text, const QStringList& offered, int defaultAnswer) {
+            question = text;
+            answers = offered;
+            return c.answer < 0 ? defaultAnswer : c.answer;
+        });
+        EXPECT_EQ(form.save(), c.saved);
+        EXPECT_TRUE(question.startsWith(QStringLiteral("本批 20 户中有 16 户的本次读数等于上次读数（未抄表）：\n02-105、02-106")))
+            << question.toStdString();
+        EXPECT_EQ(answers, (QStringList{QStringLiteral("不计费（保留上次读数）"), QStringLiteral("按零用量计费"),
+                                        QStringLiteral("返回抄表")}));
+        EXPECT_EQ(count("物业费明细"), c.feeRows);
+        if (!c.saved) {
+            // Nothing written; the first house not read is current, ready for its reading.
+            EXPECT_EQ(count("物业费档案"), 0);
+            EXPECT_EQ(work->recordCount(), kHouses);
+            EXPECT_EQ(grid->currentIndex().row(), 4);
+            EXPECT_EQ(focused(), grid);
+        }
+        // A house left out (or not saved) keeps its last reading for the next batch.
+        for (int i = 1; i <= kHouses; ++i) {
+            const double expected = c.saved && i <= 4 ? typed(i).toDouble() : lastReading(i);
+            EXPECT_DOUBLE_EQ(scalar("select [当前表读数] from [费项当前读数] where [门牌号]=:m", {{"m", house(i)}}).toDouble(),
+                             expected)
+                << house(i).toStdString();
+        }
+        for (int i = 1; i <= kHouses; ++i)
+            exec("update [费项当前读数] set [当前表读数]=:r where [门牌号]=:m", {{"r", lastReading(i)}, {"m", house(i)}});
+    }
+}
+
+TEST_F(MeterKeyboardTest, ABatchWithNoMeterReadSavesNothingWhenTheyAreLeftOut) {
+    chooseBuilding();
+    ui::setChoiceHandler([](const QString&, const QStringList&, int defaultAnswer) { return defaultAnswer; });
+    EXPECT_FALSE(form.save());
+    EXPECT_EQ(shown, QStringList{QStringLiteral("本批住户都没有新的读数，没有可保存的费用！")});
+    EXPECT_EQ(count("物业费明细"), 0);
+    EXPECT_EQ(count("物业费档案"), 0);
 }
 
 }  // namespace
