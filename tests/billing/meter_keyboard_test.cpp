@@ -77,6 +77,14 @@ protected:
         form.generate();
     }
 
+    // The cursor in 本次读数 of the first house, the grid focused.
+    void startAtFirstReading() {
+        Dataset* work = dm().ADODS_tmpwyfyb;
+        ASSERT_EQ(work->recordCount(), kHouses);
+        form.workGrid()->setFocus();
+        form.workGrid()->setCurrentIndex(form.workGrid()->model()->index(0, work->fieldIndex(QStringLiteral("本次读数"))));
+    }
+
     static constexpr int kHouses = 20;
     QStringList shown;
     TscwyfForm form{*db.dm};
@@ -85,10 +93,7 @@ protected:
 TEST_F(MeterKeyboardTest, AWholeBuildingTypedDownTheReadingColumnAndSaved) {
     chooseBuilding();
     Dataset* work = dm().ADODS_tmpwyfyb;
-    ASSERT_EQ(work->recordCount(), kHouses);
-    ui::StripedGrid* grid = form.workGrid();
-    grid->setFocus();
-    grid->setCurrentIndex(grid->model()->index(0, work->fieldIndex(QStringLiteral("本次读数"))));
+    startAtFirstReading();
     for (int i = 1; i <= kHouses; ++i) {
         ASSERT_EQ(work->value(i - 1, QStringLiteral("门牌号")).toString(), house(i));
         type(typed(i));
@@ -132,10 +137,8 @@ TEST_F(MeterKeyboardTest, UnreadMetersAreAskedAboutAndLeftOutByDefault) {
         exec("delete from [物业费档案]");
         chooseBuilding();
         Dataset* work = dm().ADODS_tmpwyfyb;
-        ASSERT_EQ(work->recordCount(), kHouses);
         ui::StripedGrid* grid = form.workGrid();
-        grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(0, work->fieldIndex(QStringLiteral("本次读数"))));
+        startAtFirstReading();
         for (int i = 1; i <= 4; ++i) {
             type(typed(i));
             press(Qt::Key_Return);
