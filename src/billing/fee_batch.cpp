@@ -1,5 +1,6 @@
 #include "billing/fee_batch.h"
 
+#include "billing/abnormal_readings.h"
 #include "billing/batch_ledger.h"
 #include "billing/working_values.h"
 #include "common/charge_methods.h"
@@ -12,6 +13,29 @@
 #include "storage/zavuriDM.h"
 
 FeeBatch::FeeBatch(TzavuriDMForm& dm) : dm_(dm) {}
+
+FeeBatch::~FeeBatch() = default;
+
+Dataset* FeeBatch::abnormalList() {
+    if (!abnormal_) abnormal_ = std::make_unique<Dataset>(conn(), QStringLiteral("ADODS_ycds"), abnormal_readings::selectSql());
+    return abnormal_.get();
+}
+
+int FeeBatch::listAbnormalReadings(Outcome* refusal) {
+    *refusal = Outcome::success();
+    findings_.clear();
+    if (kind() != BatchKind::Metered || !hasWorkingRows()) return 0;
+    findings_ = metered_.abnormalReadings(refusal);
+    if (!refusal->ok) return 0;
+    abnormal_readings::fill(conn(), *abnormalList(), findings_);
+    return int(findings_.size());
+}
+
+Outcome FeeBatch::confirmAbnormalReadings() {
+    const Outcome checked = abnormal_readings::checkConfirmed(*abnormalList());
+    if (checked.ok) metered_.setConfirmed(findings_);
+    return checked;
+}
 
 Connection& FeeBatch::conn() const { return dm_.mainADOC; }
 

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,7 @@ class TzavuriDMForm;
 class FeeBatch {
 public:
     explicit FeeBatch(TzavuriDMForm& dm);
+    ~FeeBatch();
     FeeBatch(const FeeBatch&) = delete;  // its parts hold references to its item
     FeeBatch& operator=(const FeeBatch&) = delete;
 
@@ -133,6 +135,14 @@ public:
     // question the window asks about them before saving (empty when every meter was read).
     QStringList unreadHouses() const;
     static QString unreadQuestion(const QStringList& houses, int rows);
+    // Metered batches: lists the abnormal readings of the working rows (billing/
+    // abnormal_readings.h) in abnormalList() and returns how many (0 in other kinds of batch);
+    // a row that does not read as numbers is refused as by the save.
+    int listAbnormalReadings(Outcome* refusal);
+    Dataset* abnormalList();
+    // "确定" of the list: refused while a lower reading is listed or a row is not ticked;
+    // otherwise the listed readings are confirmed and the save notes each in the money record.
+    Outcome confirmAbnormalReadings();
 
     // The date dialog: the three dates of the current working row, and writing them into that
     // row or every row (then the first row is current). nullopt: no working rows.
@@ -148,6 +158,8 @@ private:
 
     TzavuriDMForm& dm_;
     BatchItem item_;
+    std::unique_ptr<Dataset> abnormal_;
+    std::vector<abnormal_readings::Finding> findings_;
     FixedBatch fixed_{dm_, item_};
     MeteredBatch metered_{dm_, item_};
     SharedMeterBatch shared_{dm_, item_};

@@ -1,6 +1,8 @@
 #include "billing/metered_batch.h"
 
+#include "billing/abnormal_readings.h"
 #include "billing/batch_ledger.h"
+#include "common/audit_log.h"
 #include "billing/current_readings.h"
 #include "billing/working_values.h"
 #include "estate/estate_lookups.h"
@@ -98,7 +100,14 @@ void MeteredBatch::generate(const FeePeriod& period, const QString& estate, cons
     });
     dm_.ADODS_tmpwyfyb->close();
     dm_.ADODS_tmpwyfyb->open();
+    confirmed_.clear();
     item_.enterNewMode();
+}
+
+std::vector<abnormal_readings::Finding> MeteredBatch::abnormalReadings(Outcome* refusal) const {
+    const std::vector<MeteredWorkingRow> rows = readWorkingRows(refusal);
+    if (!refusal->ok) return {};
+    return abnormal_readings::check(conn(), item_.item, rows, item_.newLedger ? QString() : item_.ledgerName);
 }
 
 std::optional<MeteredWorkingRow> MeteredBatch::workingRow(int i, Outcome* refusal) const {
@@ -224,9 +233,17 @@ Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks, Un
             if (item_.newLedger || !current_readings::laterHouseReading(conn(), *name, item_.item, r.house))
                 readings.emplace_back(r.house, r.current);
         current_readings::writeHouseReadings(conn(), item_.code, readings);
+        for (const abnormal_readings::Finding& f : confirmed_)
+            for (const MeteredWorkingRow& r : metered)
+                if (r.house == f.house && r.meter == f.meter && r.current == f.current && r.previous == f.previous) {
+                    recordAudit(conn(), {audit_op::kReadingConfirmed, r.house, *name, Money(), r.amount,
+                                         abnormal_readings::confirmedText(f)});
+                    break;
+                }
         runSql(conn(), QStringLiteral("delete from [临时物业费有表]"));
         t.commit();
     }
+    confirmed_.clear();
     item_.ledgerName = *name;
     dm_.ADODS_tmpwyfyb->close();
     dm_.ADODS_tmpwyfyb->open();

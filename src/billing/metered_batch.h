@@ -3,6 +3,7 @@
 // house the item is billed to, starting from its current reading), the reading window's row,
 // usage and amounts, and the save that moves each house's current reading forward.
 #include "billing/batch_item.h"
+#include "billing/reading_finding.h"
 #include "common/money.h"
 #include "common/outcome.h"
 #include "common/unit_price.h"
@@ -66,10 +67,19 @@ public:
     // transaction. Leaving every row out is refused and writes nothing.
     Outcome save(const QString& ledgerName, const QString& remarks, UnreadMeters unread = UnreadMeters::Bill);
 
+    // Abnormal readings (billing/abnormal_readings.h) of the working rows; refusal as for the
+    // save when a row does not read as numbers.
+    std::vector<abnormal_readings::Finding> abnormalReadings(Outcome* refusal) const;
+    // Readings the operator confirmed after checking them: the next save writes one line of
+    // the money record for each that it bills, then forgets them (so does a new batch).
+    void setConfirmed(std::vector<abnormal_readings::Finding> confirmed) { confirmed_ = std::move(confirmed); }
+    const std::vector<abnormal_readings::Finding>& confirmed() const { return confirmed_; }
+
 private:
     std::vector<MeteredWorkingRow> readWorkingRows(Outcome* refusal) const;
     Connection& conn() const;
 
     TzavuriDMForm& dm_;
     BatchItem& item_;
+    std::vector<abnormal_readings::Finding> confirmed_;
 };

@@ -4,6 +4,7 @@
 #include "billing/cbxx.h"
 #include "billing/editcbrq.h"
 #include "billing/xggtl.h"
+#include "billing/ycds.h"
 #include "billing/scwyftz.h"
 #include "billing/wait_note.h"
 #include "billing/wyftzda.h"
@@ -85,6 +86,7 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     datesDialog_ = new TeditcbrqForm(logic_, this);
     readingDialog_ = new TcbxxForm(logic_, this);
     shareDialog_ = new TxggtlForm(logic_, this);
+    abnormalDialog_ = new TycdsForm(logic_, this);
 
     // Left: the fee-item tree.
     auto* left = new QVBoxLayout;
@@ -482,6 +484,7 @@ bool TscwyfForm::save() {
             ui::showOutcome(this, recomputed);
             return;
         }
+        if (!abnormalReadingsConfirmed()) return;
         BatchTotals totals = workingBatchTotals(logic_.dm().mainADOC, logic_.kind());
         std::optional<UnreadMeters> unread = askUnreadMeters(totals.rows);
         if (!unread) return;
@@ -505,6 +508,32 @@ bool TscwyfForm::save() {
     return written;
 }
 
+bool TscwyfForm::abnormalReadingsConfirmed() {
+    Outcome refusal;
+    const int abnormal = logic_.listAbnormalReadings(&refusal);
+    if (!refusal.ok) {
+        ui::showOutcome(this, refusal);
+        return false;
+    }
+    if (abnormal == 0) return true;
+    abnormalDialog_->setup();
+    if (ui::execModal(*abnormalDialog_) == QDialog::Accepted) return true;
+    // Back to correct them: the first one listed is current, its reading open to type.
+    const QString first = logic_.abnormalList()->value(0, QStringLiteral("门牌号")).toString();
+    focusReading(first);
+    return false;
+}
+
+void TscwyfForm::focusReading(const QString& house) {
+    Dataset* ds = logic_.workingDataset();
+    for (int i = 0; i < ds->recordCount(); ++i)
+        if (ds->value(i, QStringLiteral("门牌号")).toString() == house) {
+            grid_->setFocus();
+            grid_->setCurrentIndex(grid_->model()->index(i, ds->fieldIndex(QStringLiteral("本次读数"))));
+            return;
+        }
+}
+
 std::optional<UnreadMeters> TscwyfForm::askUnreadMeters(int rows) {
     const QStringList unread = logic_.unreadHouses();
     if (unread.isEmpty()) return UnreadMeters::Bill;
@@ -517,13 +546,7 @@ std::optional<UnreadMeters> TscwyfForm::askUnreadMeters(int rows) {
     if (answer == 0) return UnreadMeters::LeaveOut;
     if (answer == 1) return UnreadMeters::Bill;
     // Back to the readings: the first house not read is current, its reading open to type.
-    Dataset* ds = logic_.workingDataset();
-    for (int i = 0; i < ds->recordCount(); ++i)
-        if (ds->value(i, QStringLiteral("门牌号")).toString() == unread.first()) {
-            grid_->setFocus();
-            grid_->setCurrentIndex(grid_->model()->index(i, ds->fieldIndex(QStringLiteral("本次读数"))));
-            break;
-        }
+    focusReading(unread.first());
     return std::nullopt;
 }
 

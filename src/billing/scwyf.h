@@ -19,6 +19,7 @@ class TintedStripedDelegate;
 class TscwyftzForm;
 class TcbxxForm;
 class TxggtlForm;
+class TycdsForm;
 class TwyftzdaForm;
 
 namespace ui {
@@ -40,6 +41,7 @@ public:
     TeditcbrqForm* datesDialog() const { return datesDialog_; }
     TcbxxForm* readingDialog() const { return readingDialog_; }
     TxggtlForm* shareDialog() const { return shareDialog_; }
+    TycdsForm* abnormalDialog() const { return abnormalDialog_; }
     QTreeWidget* tree() const { return tree_; }
     QLabel* captionStrip() const { return caption_; }
     QLabel* noteLine() const { return note_; }
@@ -88,6 +90,10 @@ private:
     void bindWorkingGrid();
     void showBatchControls();
     bool askPeriod(FeePeriod* period, const QString& building);
+    // Before a metered save: the abnormal readings listed and confirmed (false: back to correct
+    // them, nothing saved), and the reading of a house made current for typing.
+    bool abnormalReadingsConfirmed();
+    void focusReading(const QString& house);
     // Before a metered save: what to do with the meters not read (nullopt: go back, nothing saved).
     std::optional<UnreadMeters> askUnreadMeters(int rows);
     bool generateMetered(bool copyLast);
@@ -98,6 +104,7 @@ private:
     TeditcbrqForm* datesDialog_;
     TcbxxForm* readingDialog_;
     TxggtlForm* shareDialog_;
+    TycdsForm* abnormalDialog_;
     QTreeWidget* tree_;
     QTreeWidgetItem* shownNode_ = nullptr;  // the node whose batch the window shows
     QLabel *caption_, *note_, *estateCaption_, *buildingCaption_;
