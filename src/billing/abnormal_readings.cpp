@@ -54,7 +54,7 @@ std::vector<Finding> check(Connection& conn, const QString& item, const std::vec
     Statement use(conn, QStringLiteral("select [使用状态] from [房屋信息] where [门牌号]=:mph"));
     for (const MeteredWorkingRow& r : rows) {
         Finding f{r.house, r.owner, r.meter, r.previous, r.current, r.usage, {}, false};
-        if (r.current < r.previous) {
+        if (r.change ? r.current < r.change->newFirst : r.current < r.previous) {
             f.reason = kLower;
             f.mustCorrect = true;
         } else if (r.usage > 0) {

@@ -211,6 +211,20 @@ void FeeBatch::writeReading(const QString& thisDate, const QString& deadline, co
 
 void FeeBatch::filterShares(const QString& meter) { shared_.filterShares(meter); }
 
+Outcome FeeBatch::recordMeterReplacement(const QString& oldFinal, const QString& newFirst, const QString& date) {
+    if (kind() != BatchKind::Metered) return Outcome::stop();
+    const Outcome recorded = metered_.recordReplacement(oldFinal, newFirst, date);
+    if (recorded.ok) metered_.recompute();
+    return recorded;
+}
+
+Outcome FeeBatch::recordMeterWrap(int range, const QString& date) {
+    if (kind() != BatchKind::Metered) return Outcome::stop();
+    const Outcome recorded = metered_.recordWrap(range, date);
+    if (recorded.ok) metered_.recompute();
+    return recorded;
+}
+
 std::optional<FixedWorkingRow> FeeBatch::fixedWorkingRow(int row, Outcome* refusal) const {
     return fixed_.workingRow(row, refusal);
 }

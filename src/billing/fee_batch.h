@@ -108,6 +108,11 @@ public:
     std::optional<ReadingView> currentReading() const;  // nullopt: not metered or no rows
     void writeReading(const QString& thisDate, const QString& deadline, const QString& previous,
                       const QString& current, int step);
+    // "登记换表" for the current metered working row's meter: replaced (the old meter's final
+    // and the new one's first reading) or wrapped after its highest reading; the working rows
+    // are recomputed over it.
+    Outcome recordMeterReplacement(const QString& oldFinal, const QString& newFirst, const QString& date);
+    Outcome recordMeterWrap(int range, const QString& date);
     // The share grid shows the users of one meter (empty: every share).
     void filterShares(const QString& meter);
 

@@ -60,7 +60,7 @@ std::vector<MeteredWorkingRow> MeteredBatch::rows(const FeePeriod& period, const
             if (last.step()) price = UnitPrice::fromDouble(numberOrZero(last.value(0)));
         }
         rows.push_back({estate, building, house, owner, house + QStringLiteral("_") + item_.code, previous, previous, 0,
-                        price, Money(), period, 0});
+                        price, Money(), period, 0, std::nullopt});
     };
     if (hasRow(conn(), QStringLiteral("select * from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=:fxbh"),
                {{"lybh", buildingCode}, {"fxbh", item_.code}})) {
@@ -104,6 +104,30 @@ void MeteredBatch::generate(const FeePeriod& period, const QString& estate, cons
     item_.enterNewMode();
 }
 
+Outcome MeteredBatch::recordReplacement(const QString& oldFinal, const QString& newFirst, const QString& date) {
+    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    const double previous = workingNumber(ds->field(QStringLiteral("上次读数"))).value_or(0);
+    const Outcome checked = meter_changes::checkReplacement(previous, oldFinal, newFirst);
+    if (!checked.ok) return checked;
+    return meter_changes::record(conn(), {0, ds->field(QStringLiteral("表编号")).toString(),
+                                          ds->field(QStringLiteral("门牌号")).toString(), item_.code,
+                                          *parseDecimalText(oldFinal.trimmed()), *parseDecimalText(newFirst.trimmed()), date,
+                                          meter_changes::kReplaced, {}});
+}
+
+Outcome MeteredBatch::recordWrap(int range, const QString& date) {
+    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    const double previous = workingNumber(ds->field(QStringLiteral("上次读数"))).value_or(0);
+    const Outcome checked = meter_changes::checkWrap(previous, range);
+    if (!checked.ok) return checked;
+    // A meter that shows 9999 at most reads 0 again at the next unit.
+    return meter_changes::record(conn(), {0, ds->field(QStringLiteral("表编号")).toString(),
+                                          ds->field(QStringLiteral("门牌号")).toString(), item_.code, double(range) + 1, 0,
+                                          date, meter_changes::kWrapped, {}});
+}
+
 std::vector<abnormal_readings::Finding> MeteredBatch::abnormalReadings(Outcome* refusal) const {
     const std::vector<MeteredWorkingRow> rows = readWorkingRows(refusal);
     if (!refusal->ok) return {};
@@ -129,10 +153,16 @@ std::optional<MeteredWorkingRow> MeteredBatch::workingRow(int i, Outcome* refusa
     }
     MeteredWorkingRow r{text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"), text("表编号"),
                         roundTo(*previous, 2), roundTo(*current, 2), 0, UnitPrice::fromDouble(*price), Money(), dates,
-                        ds->value(i, QStringLiteral("编号")).toLongLong()};
-    const MeteredCharge charge = meteredCharge(r.previous, r.current, r.price);
-    r.usage = charge.usage;
-    r.amount = charge.amount;
+                        ds->value(i, QStringLiteral("编号")).toLongLong(), std::nullopt};
+    r.change = meter_changes::pending(conn(), r.meter, item_.newLedger ? QString() : item_.ledgerName);
+    if (r.change) {
+        r.usage = meter_changes::usageOver(*r.change, r.previous, r.current);
+        r.amount = r.price.times(r.usage);
+    } else {
+        const MeteredCharge charge = meteredCharge(r.previous, r.current, r.price);
+        r.usage = charge.usage;
+        r.amount = charge.amount;
+    }
     *refusal = Outcome::success();
     return r;
 }
@@ -233,6 +263,8 @@ Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks, Un
             if (item_.newLedger || !current_readings::laterHouseReading(conn(), *name, item_.item, r.house))
                 readings.emplace_back(r.house, r.current);
         current_readings::writeHouseReadings(conn(), item_.code, readings);
+        for (const MeteredWorkingRow& r : metered)
+            if (r.change) meter_changes::markBilled(conn(), r.change->id, *name);
         for (const abnormal_readings::Finding& f : confirmed_)
             for (const MeteredWorkingRow& r : metered)
                 if (r.house == f.house && r.meter == f.meter && r.current == f.current && r.previous == f.previous) {

@@ -3,6 +3,7 @@
 // house the item is billed to, starting from its current reading), the reading window's row,
 // usage and amounts, and the save that moves each house's current reading forward.
 #include "billing/batch_item.h"
+#include "billing/meter_changes.h"
 #include "billing/reading_finding.h"
 #include "common/money.h"
 #include "common/outcome.h"
@@ -34,6 +35,8 @@ struct MeteredWorkingRow {
     Money amount;
     FeePeriod dates;
     qlonglong id = 0;
+    // The meter was replaced or wrapped since its last reading: usage runs over the change.
+    std::optional<meter_changes::MeterChange> change;
 };
 
 // How a save treats the houses whose meter was not read (this reading equals the previous
@@ -59,6 +62,10 @@ public:
                       const QString& current, int step);
 
     std::optional<MeteredWorkingRow> workingRow(int row, Outcome* refusal) const;
+    // The change of the current working row's meter is recorded ("登记换表"): replaced with
+    // the old meter's final and the new one's first reading, or wrapped after `range`.
+    Outcome recordReplacement(const QString& oldFinal, const QString& newFirst, const QString& date);
+    Outcome recordWrap(int range, const QString& date);
     Outcome recompute();
     // The houses of the working rows whose reading equals the previous one, in grid order (rows
     // that do not read as numbers are left to the save's refusal).

@@ -3,6 +3,7 @@
 #include "billing/batch_totals.h"
 #include "billing/cbxx.h"
 #include "billing/editcbrq.h"
+#include "billing/hbdj.h"
 #include "billing/xggtl.h"
 #include "billing/ycds.h"
 #include "billing/scwyftz.h"
@@ -87,6 +88,7 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     readingDialog_ = new TcbxxForm(logic_, this);
     shareDialog_ = new TxggtlForm(logic_, this);
     abnormalDialog_ = new TycdsForm(logic_, this);
+    meterChangeDialog_ = new ThbdjForm(logic_, this);
 
     // Left: the fee-item tree.
     auto* left = new QVBoxLayout;
@@ -223,6 +225,8 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     readingWindow_ = menu->addAction(QStringLiteral("采用窗口模式抄表"));
     connect(readingWindow_, &QAction::triggered, this, [this] { readMeters(); });
     dates_ = menu->addAction(QStringLiteral("修改本次抄表日期"));
+    meterChange_ = menu->addAction(QStringLiteral("登记换表"));
+    connect(meterChange_, &QAction::triggered, this, [this] { recordMeterChange(); });
     rowSave_ = menu->addAction(QStringLiteral("保存本条记录修改"));
     rowSave_->setEnabled(false);
     connect(dates_, &QAction::triggered, this, [this] { changeDates(); });
@@ -331,6 +335,7 @@ void TscwyfForm::applyModeLayout() {
     for (QWidget* w : std::initializer_list<QWidget*>{estateCaption_, estates_, buildingCaption_, buildings_})
         w->setVisible(metered);
     note_->setVisible(kind != BatchKind::Fixed);
+    meterChange_->setVisible(metered);
     note_->setText(metered ? scwyf_text::kMeteredNote : kind == BatchKind::Shared ? scwyf_text::kSharedNote : QString());
     copy_->setVisible(kind != BatchKind::Shared);
     upper_->setTitle(kind == BatchKind::Shared ? scwyf_text::kMeterGroup : scwyf_text::kFeeGroup);
@@ -597,6 +602,16 @@ void TscwyfForm::editShare() {
     bool ready = false;
     runGuarded(this, [&] { ready = shareDialog_->setup(); });
     if (ready) ui::execModal(*shareDialog_);
+}
+
+void TscwyfForm::recordMeterChange() {
+    if (logic_.kind() != BatchKind::Metered) return;
+    bool ready = false;
+    runGuarded(this, [&] { ready = meterChangeDialog_->setup(); });
+    if (!ready) return;
+    ui::execModal(*meterChangeDialog_);
+    grid_->viewport()->update();
+    showTotals();
 }
 
 void TscwyfForm::readMeters() {

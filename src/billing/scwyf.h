@@ -20,6 +20,7 @@ class TscwyftzForm;
 class TcbxxForm;
 class TxggtlForm;
 class TycdsForm;
+class ThbdjForm;
 class TwyftzdaForm;
 
 namespace ui {
@@ -42,6 +43,8 @@ public:
     TcbxxForm* readingDialog() const { return readingDialog_; }
     TxggtlForm* shareDialog() const { return shareDialog_; }
     TycdsForm* abnormalDialog() const { return abnormalDialog_; }
+    ThbdjForm* meterChangeDialog() const { return meterChangeDialog_; }
+    QAction* meterChangeAction() const { return meterChange_; }
     QTreeWidget* tree() const { return tree_; }
     QLabel* captionStrip() const { return caption_; }
     QLabel* noteLine() const { return note_; }
@@ -78,6 +81,8 @@ public:
     void editShare();
     // The reading window for the current metered working row.
     void readMeters();
+    // "登记换表" for the current metered working row.
+    void recordMeterChange();
 
     void done(int result) override;
 
@@ -105,6 +110,7 @@ private:
     TcbxxForm* readingDialog_;
     TxggtlForm* shareDialog_;
     TycdsForm* abnormalDialog_;
+    ThbdjForm* meterChangeDialog_;
     QTreeWidget* tree_;
     QTreeWidgetItem* shownNode_ = nullptr;  // the node whose batch the window shows
     QLabel *caption_, *note_, *estateCaption_, *buildingCaption_;
@@ -118,5 +124,5 @@ private:
     QPushButton *generate_, *reopen_, *copy_, *share_, *save_, *print_;
     LedgerHistoryPage* history_ = nullptr;  // the page "查询历史明细帐"
     TwyfdacxForm* picker_ = nullptr;         // reopening a saved ledger
-    QAction *readingWindow_, *dates_, *rowSave_;
+    QAction *readingWindow_, *dates_, *rowSave_, *meterChange_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // Abnormal readings of a metered batch are caught before they become fees: the checks, and the
 // window "异常读数" in the generation window's save (confirm each, or go back to correct).
 #include "billing/abnormal_readings.h"
+#include "billing/hbdj.h"
 #include "billing/scwyf.h"
 #include "billing/scwyftz.h"
 #include "billing/wyftzda.h"
@@ -17,7 +18,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
+#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -116,6 +119,7 @@ protected:
                 if (inWindow) inWindow(*w);
             }
             if (auto* p = dynamic_cast<TPavoPreview*>(&d)) printed = p->rendered().rowCount;
+            if (auto* h = qobject_cast<ThbdjForm*>(&d); h && inChange) inChange(*h);
             return d.result();
         });
         form.prepare();
@@ -141,6 +145,7 @@ protected:
     QStringList shown;
     int windows = 0, printed = -1;
     std::function<void(TycdsForm&)> inWindow;
+    std::function<void(ThbdjForm&)> inChange;
     TscwyfForm form{*db.dm};
 };
 
@@ -196,6 +201,32 @@ TEST_F(AbnormalWindowTest, AConfirmedReadingIsSavedAndNotedInTheMoneyRecord) {
               QStringLiteral("确认异常读数：表编号 01-101_003，上次读数 500.00，本次读数 560.00，用量 60.00，") +
                   abnormal_readings::highText(10));
     EXPECT_FALSE(note.step());
+}
+
+// The meter reader finds a replaced meter: the change is recorded from the working grid's menu,
+// and the lower reading is then billed over the change without being listed.
+TEST_F(AbnormalWindowTest, ALowerReadingOfAReplacedMeterIsBilledOnceTheChangeIsRecorded) {
+    typeReading("01-101", "499");
+    typeReading("01-103", "85");
+    EXPECT_TRUE(form.meterChangeAction()->isVisible());
+    Dataset* work = dm().ADODS_tmpwyfyb;
+    for (int i = 0; i < work->recordCount(); ++i)
+        if (work->value(i, QStringLiteral("门牌号")).toString() == QStringLiteral("01-101")) work->moveTo(i);
+    inChange = [&](ThbdjForm& h) {
+        EXPECT_EQ(h.meterLabel()->text(), QStringLiteral("01-101_003"));
+        h.oldFinalBox()->setText(QStringLiteral("499.9"));  // below the last reading 500
+        h.okButton()->click();
+        EXPECT_FALSE(h.saved());
+        h.oldFinalBox()->setText(QStringLiteral("505"));
+        h.newFirstBox()->setText(QStringLiteral("495"));
+        h.okButton()->click();
+    };
+    form.recordMeterChange();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("旧表止码不能小于上次读数 500.00！")});
+    EXPECT_TRUE(form.save());
+    EXPECT_EQ(windows, 0);
+    EXPECT_DOUBLE_EQ(scalar("select [本次用量] from [物业费明细] where [门牌号]='01-101' and [档案名称]<>'旧档'").toDouble(), 9);
+    EXPECT_EQ(scalar("select [计费档案] from [换表记录]").toString(), QStringLiteral("1号楼水费yb240305"));
 }
 
 }  // namespace
