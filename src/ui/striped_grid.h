@@ -135,6 +135,7 @@ private:
     QWidget* openedEditor(QObject* lastChildBefore) const;
     void commitAndOpen(QWidget* editor, int targetRow, int targetColumn);
     void openForEntry(const QModelIndex& index);
+    void watchEditor(QWidget* editor);
 
     bool columnEntry_ = false;
     QPointer<QWidget> entryEditor_;

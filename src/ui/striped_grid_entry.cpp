@@ -52,7 +52,7 @@ bool StripedGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
             return QTableView::edit(index, trigger, event);
         if (!QTableView::edit(index, AllEditTriggers, nullptr)) return false;
         if (QWidget* editor = openedEditor(before)) {
-            selectAllText(editor);
+            watchEditor(editor);
             QKeyEvent typed(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
                             ushort(key->count()));
             QCoreApplication::sendEvent(editor->focusProxy() ? editor->focusProxy() : editor, &typed);
@@ -61,13 +61,15 @@ bool StripedGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
     }
     const bool opened = QTableView::edit(index, trigger, event);
     if (opened)
-        if (QWidget* editor = openedEditor(before)) {
-            // Installed last, so it sees the keys before the delegate does.
-            editor->installEventFilter(this);
-            entryEditor_ = editor;
-            selectAllText(editor);
-        }
+        if (QWidget* editor = openedEditor(before)) watchEditor(editor);
     return opened;
+}
+
+void StripedGrid::watchEditor(QWidget* editor) {
+    // Installed last, so it sees the keys before the delegate does.
+    editor->installEventFilter(this);
+    entryEditor_ = editor;
+    selectAllText(editor);
 }
 
 void StripedGrid::openForEntry(const QModelIndex& index) {

@@ -11,6 +11,8 @@
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
 
+#include "support/focused_keys.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -21,7 +23,19 @@
 
 namespace {
 
-QWidget* focused() { return QApplication::focusWidget(); }
+using focused_keys::focused;
+using focused_keys::press;
+using focused_keys::type;
+
+// Qt's own warnings while a test runs ("closeEditor called with an editor that does not belong
+// to this view" is the grid losing track of the cell being typed).
+QStringList& qtWarnings() {
+    static QStringList warnings;
+    return warnings;
+}
+void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg || type == QtCriticalMsg) qtWarnings() << text;
+}
 
 class MeterKeyboardTest : public BillingTest {
 protected:
@@ -60,14 +74,6 @@ protected:
     static double lastReading(int i) { return 100.0 * i + 0.5; }
     static QString typed(int i) { return QString::number(100 * i + 3 + i % 7); }  // usage 2.5 … 8.5
 
-    void press(Qt::Key key) {
-        ASSERT_NE(focused(), nullptr);
-        QTest::keyClick(focused(), key);
-    }
-    void type(const QString& text) {
-        ASSERT_NE(focused(), nullptr);
-        QTest::keyClicks(focused(), text);
-    }
     void chooseBuilding() {
         QTreeWidgetItem* fees = form.tree()->topLevelItem(0);
         for (int j = 0; j < fees->childCount(); ++j)
@@ -91,6 +97,8 @@ protected:
 };
 
 TEST_F(MeterKeyboardTest, AWholeBuildingTypedDownTheReadingColumnAndSaved) {
+    qtWarnings().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
     chooseBuilding();
     Dataset* work = dm().ADODS_tmpwyfyb;
     startAtFirstReading();
@@ -106,6 +114,8 @@ TEST_F(MeterKeyboardTest, AWholeBuildingTypedDownTheReadingColumnAndSaved) {
         EXPECT_DOUBLE_EQ(work->value(i - 1, QStringLiteral("本次用量")).toDouble(), usage) << house(i).toStdString();
         total += Money::fromDouble(usage * 2.8);
     }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(qtWarnings().filter(QStringLiteral("closeEditor")).isEmpty()) << qtWarnings().join('\n').toStdString();
     // The running total follows the typing.
     EXPECT_TRUE(form.totalsLine()->text().contains(total.toString())) << form.totalsLine()->text().toStdString();
 

@@ -3,8 +3,10 @@
 #include "storage/connection.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
-#include "ui/dataset_model.h"
 #include "ui/striped_grid.h"
+
+#include "support/focused_keys.h"
+#include "ui/dataset_model.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -15,7 +17,9 @@
 
 namespace {
 
-QWidget* focused() { return QApplication::focusWidget(); }
+using focused_keys::focused;
+using focused_keys::press;
+using focused_keys::type;
 
 class ColumnEntryTest : public ::testing::Test {
 protected:
@@ -45,14 +49,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        ASSERT_NE(focused(), nullptr);
-        QTest::keyClick(focused(), key, mods);
-    }
-    void type(const QString& text) {
-        ASSERT_NE(focused(), nullptr);
-        QTest::keyClicks(focused(), text);
-    }
     void startAt(int row, const char* field) {
         grid.setCurrentIndex(grid.model()->index(row, ds->fieldIndex(QString::fromUtf8(field))));
     }
@@ -68,15 +64,25 @@ protected:
 
 TEST_F(ColumnEntryTest, TwentyReadingsTypedDownTheColumnWithEnterAndDown) {
     QAbstractItemModelTester tester(grid.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    startAt(0, "本次读数");
-    for (int i = 0; i < kRows; ++i) {
-        type(QString::number(i * 10 + 7));  // the first key replaces the value shown
-        press(i % 2 == 0 ? Qt::Key_Return : Qt::Key_Down);
+    // Grids that open a cell as it becomes current, and grids that open it at the first key.
+    const QAbstractItemView::EditTriggers triggers[] = {
+        QAbstractItemView::AllEditTriggers,
+        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        grid.setEditTriggers(triggers[round]);
+        grid.setFocus();
+        startAt(0, "本次读数");
+        for (int i = 0; i < kRows; ++i) {
+            type(QString::number(i * 10 + 7 + round));  // the first key replaces the value shown
+            press(i % 2 == 0 ? Qt::Key_Return : Qt::Key_Down);
+        }
+        for (int i = 0; i < kRows; ++i)
+            EXPECT_EQ(cell(i, "本次读数"), QString::number(i * 10 + 7 + round)) << "row " << i + 1;
+        // Enter at the last row commits and stays there.
+        EXPECT_EQ(grid.currentIndex().row(), kRows - 1);
+        EXPECT_FALSE(grid.isEditing());
     }
-    for (int i = 0; i < kRows; ++i) EXPECT_EQ(cell(i, "本次读数"), QString::number(i * 10 + 7)) << "row " << i + 1;
-    // Enter at the last row commits and stays there.
-    EXPECT_EQ(grid.currentIndex().row(), kRows - 1);
-    EXPECT_FALSE(grid.isEditing());
 }
 
 TEST_F(ColumnEntryTest, EnterOpensTheNextRowWithItsValueSelectedAndUpGoesBack) {
