@@ -3,10 +3,9 @@
 #include "storage/connection.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
-#include "ui/striped_grid.h"
-
 #include "support/focused_keys.h"
 #include "ui/dataset_model.h"
+#include "ui/striped_grid.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
