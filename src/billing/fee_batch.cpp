@@ -212,6 +212,7 @@ void FeeBatch::writeReading(const QString& thisDate, const QString& deadline, co
 void FeeBatch::filterShares(const QString& meter) { shared_.filterShares(meter); }
 
 Outcome FeeBatch::recordMeterReplacement(const QString& oldFinal, const QString& newFirst, const QString& date) {
+    if (kind() == BatchKind::Shared) return shared_.recordChange(false, oldFinal, newFirst, 0, date);
     if (kind() != BatchKind::Metered) return Outcome::stop();
     const Outcome recorded = metered_.recordReplacement(oldFinal, newFirst, date);
     if (recorded.ok) metered_.recompute();
@@ -219,10 +220,24 @@ Outcome FeeBatch::recordMeterReplacement(const QString& oldFinal, const QString&
 }
 
 Outcome FeeBatch::recordMeterWrap(int range, const QString& date) {
+    if (kind() == BatchKind::Shared) return shared_.recordChange(true, {}, {}, range, date);
     if (kind() != BatchKind::Metered) return Outcome::stop();
     const Outcome recorded = metered_.recordWrap(range, date);
     if (recorded.ok) metered_.recompute();
     return recorded;
+}
+
+std::optional<FeeBatch::MeterToChange> FeeBatch::meterToChange() const {
+    if (kind() == BatchKind::Metered) {
+        const std::optional<ReadingView> r = metered_.currentReading();
+        if (!r) return std::nullopt;
+        return MeterToChange{r->meter, r->house, r->previous};
+    }
+    const Dataset* ds = dm_.ADODS_tmpgtf;
+    if (kind() != BatchKind::Shared || !ds->isOpen() || ds->recordCount() == 0) return std::nullopt;
+    const std::optional<double> previous = working_values::workingNumber(ds->field(QStringLiteral("上次读数")));
+    return MeterToChange{ds->field(QStringLiteral("公表名称")).toString(), {},
+                         previous ? formatFixed(*previous, 2) : ds->field(QStringLiteral("上次读数")).toString()};
 }
 
 std::optional<FixedWorkingRow> FeeBatch::fixedWorkingRow(int row, Outcome* refusal) const {

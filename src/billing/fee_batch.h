@@ -111,8 +111,14 @@ public:
     // "登记换表" for the current metered working row's meter: replaced (the old meter's final
     // and the new one's first reading) or wrapped after its highest reading; the working rows
     // are recomputed over it.
+    // Shared-meter batches: the same for the current common meter row.
     Outcome recordMeterReplacement(const QString& oldFinal, const QString& newFirst, const QString& date);
     Outcome recordMeterWrap(int range, const QString& date);
+    // The meter "登记换表" is for: its number, house (empty for a common meter) and last reading.
+    struct MeterToChange {
+        QString meter, house, previous;
+    };
+    std::optional<MeterToChange> meterToChange() const;
     // The share grid shows the users of one meter (empty: every share).
     void filterShares(const QString& meter);
 

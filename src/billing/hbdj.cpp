@@ -70,11 +70,11 @@ void ThbdjForm::showKind() {
 }
 
 bool ThbdjForm::setup() {
-    const std::optional<FeeBatch::ReadingView> r = logic_.currentReading();
+    const std::optional<FeeBatch::MeterToChange> r = logic_.meterToChange();
     if (!r) return false;
     saved_ = false;
     meter_->setText(r->meter);
-    house_->setText(r->house);
+    house_->setText(r->house.isEmpty() ? QStringLiteral("（公表）") : r->house);
     previous_->setText(r->previous);
     replaced_->setChecked(true);
     oldFinal_->clear();

@@ -1,5 +1,6 @@
 #pragma once
-// ThbdjForm "换表登记": the meter of the current metered working row was replaced (the old
+// ThbdjForm "换表登记": the meter of the current metered working row (or the common meter of
+// the current meter row of a shared-meter batch) was replaced (the old
 // meter's final reading and the new one's first) or wrapped round after its highest reading
 // (9999 or 99999). "确定" records it and the batch bills the usage over the change.
 #include <QDialog>

@@ -335,7 +335,7 @@ void TscwyfForm::applyModeLayout() {
     for (QWidget* w : std::initializer_list<QWidget*>{estateCaption_, estates_, buildingCaption_, buildings_})
         w->setVisible(metered);
     note_->setVisible(kind != BatchKind::Fixed);
-    meterChange_->setVisible(metered);
+    meterChange_->setVisible(kind != BatchKind::Fixed);
     note_->setText(metered ? scwyf_text::kMeteredNote : kind == BatchKind::Shared ? scwyf_text::kSharedNote : QString());
     copy_->setVisible(kind != BatchKind::Shared);
     upper_->setTitle(kind == BatchKind::Shared ? scwyf_text::kMeterGroup : scwyf_text::kFeeGroup);
@@ -605,7 +605,7 @@ void TscwyfForm::editShare() {
 }
 
 void TscwyfForm::recordMeterChange() {
-    if (logic_.kind() != BatchKind::Metered) return;
+    if (logic_.kind() == BatchKind::Fixed) return;
     bool ready = false;
     runGuarded(this, [&] { ready = meterChangeDialog_->setup(); });
     if (!ready) return;

@@ -81,7 +81,7 @@ public:
     void editShare();
     // The reading window for the current metered working row.
     void readMeters();
-    // "登记换表" for the current metered working row.
+    // "登记换表" for the current metered working row or common meter row.
     void recordMeterChange();
 
     void done(int result) override;

@@ -35,7 +35,8 @@ QString reading(double v) { return formatFixed(v, 2); }
 
 using MeterRow = SharedMeterRow;
 
-std::vector<MeterRow> readMeterRows(const Dataset& ds, UnitPrice price, Outcome* refusal) {
+std::vector<MeterRow> readMeterRows(Connection& conn, const Dataset& ds, UnitPrice price, const QString& ledger,
+                                    Outcome* refusal) {
     std::vector<MeterRow> rows;
     for (int i = 0; i < ds.recordCount(); ++i) {
         const std::optional<double> previous = workingNumber(ds.value(i, QStringLiteral("上次读数")));
@@ -52,8 +53,14 @@ std::vector<MeterRow> readMeterRows(const Dataset& ds, UnitPrice price, Outcome*
             return {};
         }
         const double from = roundTo(*previous, 2), to = roundTo(*current, 2);
-        rows.push_back({text("公表名称"), ds.value(i, QStringLiteral("分摊户数")).toLongLong(), from, to,
-                        meteredCharge(from, to, price), dates});
+        MeterRow row{text("公表名称"), ds.value(i, QStringLiteral("分摊户数")).toLongLong(), from, to,
+                     meteredCharge(from, to, price), dates, meter_changes::pending(conn, text("公表名称"), ledger)};
+        if (row.change) {
+            // A common meter replaced or wrapped since its last reading: usage over the change.
+            row.charge.usage = meter_changes::usageOver(*row.change, from, to);
+            row.charge.amount = price.times(row.charge.usage);
+        }
+        rows.push_back(std::move(row));
     }
     *refusal = Outcome::success();
     return rows;
@@ -76,10 +83,29 @@ std::vector<Money> splitEvenly(Money cost, int households, const std::vector<int
 
 Connection& SharedMeterBatch::conn() const { return dm_.mainADOC; }
 
+QString SharedMeterBatch::editLedger() const { return item_.newLedger ? QString() : item_.ledgerName; }
+
+Outcome SharedMeterBatch::recordChange(bool wrapped, const QString& oldFinal, const QString& newFirst, int range,
+                                       const QString& date) {
+    const Dataset* ds = dm_.ADODS_tmpgtf;
+    if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    const double previous = workingNumber(ds->field(QStringLiteral("上次读数"))).value_or(0);
+    const Outcome checked = wrapped ? meter_changes::checkWrap(previous, range)
+                                    : meter_changes::checkReplacement(previous, oldFinal, newFirst);
+    if (!checked.ok) return checked;
+    const double last = wrapped ? double(range) + 1 : *parseDecimalText(oldFinal.trimmed());
+    const double first = wrapped ? 0 : *parseDecimalText(newFirst.trimmed());
+    const Outcome recorded = meter_changes::record(
+        conn(), {0, ds->field(QStringLiteral("公表名称")).toString(), {}, item_.code, last, first, date,
+                 wrapped ? meter_changes::kWrapped : meter_changes::kReplaced, {}});
+    if (recorded.ok) recomputeMeters();
+    return recorded;
+}
+
 Outcome SharedMeterBatch::recomputeMeters() {
     Dataset* ds = dm_.ADODS_tmpgtf;
     Outcome refusal;
-    const std::vector<MeterRow> rows = readMeterRows(*ds, item_.price, &refusal);
+    const std::vector<MeterRow> rows = readMeterRows(conn(), *ds, item_.price, editLedger(), &refusal);
     if (!refusal.ok) return refusal;
     const int usageCol = ds->fieldIndex(QStringLiteral("本次用量"));
     const int costCol = ds->fieldIndex(QStringLiteral("应交费用"));
@@ -306,7 +332,7 @@ void SharedMeterBatch::filterShares(const QString& meter) {
 
 Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks) {
     Outcome refusal;
-    const std::vector<MeterRow> meterRows = readMeterRows(*dm_.ADODS_tmpgtf, item_.price, &refusal);
+    const std::vector<MeterRow> meterRows = readMeterRows(conn(), *dm_.ADODS_tmpgtf, item_.price, editLedger(), &refusal);
     if (!refusal.ok) return refusal;
     std::vector<BatchFeeRow> feeRows;
     Dataset* shares = dm_.ADODS_tmpgtfmx;
@@ -345,6 +371,7 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
                    {{"gbmc", m.meter}, {"fths", m.households}, {"scds", m.previous}, {"bcds", m.current},
                     {"bcyl", m.charge.usage}, {"yjfy", m.charge.amount.toDouble()}, {"scrq", m.dates.start},
                     {"bcrq", m.dates.end}, {"jfxq", m.dates.deadline}, {"damc", *name}});
+            if (m.change) meter_changes::markBilled(conn(), m.change->id, *name);
             if (item_.newLedger || !current_readings::laterMeterReading(conn(), *name, m.meter))
                 runSql(conn(),
                        QStringLiteral("update [公表信息] set [公表读数]=:gbds where [公表编号]=:gbbh and [费用名称]=:fymc"),

@@ -32,6 +32,7 @@ struct SharedMeterRow {
     double previous = 0, current = 0;
     MeteredCharge charge;
     FeePeriod dates;
+    std::optional<meter_changes::MeterChange> change;  // replaced or wrapped since the last reading
 };
 
 class SharedMeterBatch {
@@ -41,6 +42,9 @@ public:
     void generate(const FeePeriod& period);
     // Each meter's usage and cost, to the meter rows.
     Outcome recomputeMeters();
+    // "登记换表" for the current meter row: replaced (old final and new first reading) or
+    // wrapped after `range`; the meter rows are recomputed over it.
+    Outcome recordChange(bool wrapped, const QString& oldFinal, const QString& newFirst, int range, const QString& date);
     // "分摊费用" (see FeeBatch::apportion).
     Outcome apportion();
 
@@ -60,6 +64,7 @@ public:
 
 private:
     Connection& conn() const;
+    QString editLedger() const;  // the ledger reopened for correction, empty in new mode
     // The share rows of a meter (visible rows), the even split of a cost over them, and writing
     // that split with the meter's usage into them (inside the caller's transaction).
     std::vector<int> sharesOf(const QString& meter) const;

@@ -128,4 +128,29 @@ TEST_F(MeterChangesTest, AReadingBelowTheNewMetersFirstIsStillALowerReading) {
     EXPECT_EQ(logic.abnormalList()->value(0, QStringLiteral("异常原因")).toString(), abnormal_readings::kLower);
 }
 
+// A common meter that wrapped round: its cost is the wrap's usage, split over its households.
+TEST_F(MeterChangesTest, ACommonMeterWrappedRoundIsBilledAndSplitOverTheWrap) {
+    addItem("005", "楼道电费", "按使用量", 0.6, 1);
+    exec("insert into [公表信息] ([公表编号],[费用名称],[公表读数]) values('G1','楼道电费',9990)");
+    for (const char* m : {"01-101", "01-103"})
+        exec("insert into [公表用户] ([表号],[门牌号],[业主姓名]) values('G1',:m,'x')", {{"m", QString::fromUtf8(m)}});
+    logic.selectItem(scwyf_text::kSharedRoot, QStringLiteral("楼道电费"));
+    logic.generateShared(period);
+    Dataset& meters = *dm().ADODS_tmpgtf;
+    meters.first();
+    const std::optional<FeeBatch::MeterToChange> m = logic.meterToChange();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->meter, QStringLiteral("G1"));
+    EXPECT_EQ(m->previous, QStringLiteral("9990.00"));
+    ASSERT_TRUE(logic.recordMeterWrap(9999, QStringLiteral("2024-03-01")).ok);
+    meters.setValue(0, meters.fieldIndex(QStringLiteral("本次读数")), QStringLiteral("10"));  // 10000 − 9990 + 10
+    ASSERT_TRUE(logic.recompute().ok);
+    EXPECT_DOUBLE_EQ(meters.value(0, QStringLiteral("本次用量")).toDouble(), 20);
+    EXPECT_DOUBLE_EQ(meters.value(0, QStringLiteral("应交费用")).toDouble(), 12);
+    ASSERT_TRUE(logic.save(QStringLiteral("楼道电费gb")).ok);
+    EXPECT_DOUBLE_EQ(scalar("select sum([应交费用]) from [物业费明细] where [表编号]='G1'").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(scalar("select [公表读数] from [公表信息] where [公表编号]='G1'").toDouble(), 10);
+    EXPECT_EQ(scalar("select [计费档案] from [换表记录] where [表编号]='G1'").toString(), QStringLiteral("楼道电费gb"));
+}
+
 }  // namespace
