@@ -2,6 +2,7 @@
 
 #include "billing/abnormal_readings.h"
 #include "billing/batch_ledger.h"
+#include "billing/meter_changes.h"
 #include "billing/working_values.h"
 #include "common/charge_methods.h"
 #include "common/dates.h"
@@ -11,6 +12,8 @@
 #include "storage/statement.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
+
+#include <algorithm>
 
 FeeBatch::FeeBatch(TzavuriDMForm& dm) : dm_(dm) {}
 
@@ -225,6 +228,58 @@ Outcome FeeBatch::recordMeterWrap(int range, const QString& date) {
     const Outcome recorded = metered_.recordWrap(range, date);
     if (recorded.ok) metered_.recompute();
     return recorded;
+}
+
+reading_import::Found FeeBatch::checkImportedReadings(const reading_import::SheetRows& rows) const {
+    if (kind() != BatchKind::Metered || !hasWorkingRows()) return {};
+    reading_import::Found found = reading_import::match(rows, *dm_.ADODS_tmpwyfyb);
+    std::vector<MeteredWorkingRow> typed;
+    std::vector<size_t> from;
+    for (size_t k = 0; k < found.readings.size(); ++k) {
+        const reading_import::Reading& reading = found.readings[k];
+        Outcome refusal;
+        std::optional<MeteredWorkingRow> r = metered_.workingRow(reading.workingRow, &refusal);
+        if (!r) continue;  // the row's other values are refused at the save
+        r->current = roundTo(reading.text.toDouble(), 2);
+        r->usage = r->change ? meter_changes::usageOver(*r->change, r->previous, r->current)
+                             : roundTo(r->current - r->previous, 2);
+        typed.push_back(std::move(*r));
+        from.push_back(k);
+    }
+    const std::vector<abnormal_readings::Finding> findings =
+        abnormal_readings::check(conn(), item_.item, typed, item_.newLedger ? QString() : item_.ledgerName);
+    std::vector<bool> dropped(found.readings.size(), false);
+    for (const abnormal_readings::Finding& f : findings)
+        for (size_t j = 0; j < typed.size(); ++j)
+            if (typed[j].house == f.house && typed[j].meter == f.meter) {
+                const reading_import::Reading& reading = found.readings[from[j]];
+                found.problems.push_back({reading.sheetRow, reading.house,
+                                          f.mustCorrect ? f.reason + QStringLiteral("，不填入") : f.reason});
+                if (f.mustCorrect) dropped[from[j]] = true;
+                break;
+            }
+    std::vector<reading_import::Reading> kept;
+    for (size_t k = 0; k < found.readings.size(); ++k)
+        if (!dropped[k]) kept.push_back(found.readings[k]);
+    found.readings = std::move(kept);
+    std::stable_sort(found.problems.begin(), found.problems.end(),
+                     [](const reading_import::Problem& a, const reading_import::Problem& b) { return a.sheetRow < b.sheetRow; });
+    return found;
+}
+
+void FeeBatch::takeImportedReadings(const reading_import::Found& found) {
+    if (kind() != BatchKind::Metered || found.readings.empty()) return;
+    Dataset* ds = dm_.ADODS_tmpwyfyb;
+    const int col = ds->fieldIndex(QStringLiteral("本次读数"));
+    try {
+        Transaction t(conn());
+        for (const reading_import::Reading& r : found.readings) ds->writeValue(r.workingRow, col, r.text);
+        t.commit();
+    } catch (...) {
+        ds->reopen();
+        throw;
+    }
+    metered_.recompute();
 }
 
 std::optional<FeeBatch::MeterToChange> FeeBatch::meterToChange() const {

@@ -13,6 +13,7 @@
 #include "billing/fee_period.h"
 #include "billing/fixed_batch.h"
 #include "billing/metered_batch.h"
+#include "billing/reading_import.h"
 #include "billing/shared_batch.h"
 #include "common/money.h"
 #include "common/outcome.h"
@@ -111,6 +112,11 @@ public:
     // "登记换表" for the current metered working row's meter: replaced (the old meter's final
     // and the new one's first reading) or wrapped after its highest reading; the working rows
     // are recomputed over it.
+    // Metered batches, "导入读数": the sheet matched to the working rows and put through the
+    // checks of abnormal_readings.h (lower readings are dropped and listed), then, once the
+    // operator agrees, the readings typed into 本次读数 (one transaction) and the rows recomputed.
+    reading_import::Found checkImportedReadings(const reading_import::SheetRows& rows) const;
+    void takeImportedReadings(const reading_import::Found& found);
     // Shared-meter batches: the same for the current common meter row.
     Outcome recordMeterReplacement(const QString& oldFinal, const QString& newFirst, const QString& date);
     Outcome recordMeterWrap(int range, const QString& date);

@@ -19,6 +19,7 @@
 #include "storage/zavuriDM.h"
 #include "ui/dataset_model.h"
 #include "ui/key_filters.h"
+#include "ui/list_export.h"
 #include "ui/choice_box.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -26,6 +27,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -146,6 +148,10 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     share_ = makeButton(QStringLiteral("分摊费用"), "BitBtn6");
     save_ = makeButton(QStringLiteral("保存"), "BitBtn5");
     print_ = makeButton(QStringLiteral("打印"), "BitBtn7");
+    importReadings_ = makeButton(QStringLiteral("导入读数"), "importReadingsButton");
+    template_ = makeButton(QStringLiteral("下载模板"), "readingTemplateButton");
+    connect(importReadings_, &QPushButton::clicked, this, [this] { importReadings(); });
+    connect(template_, &QPushButton::clicked, this, [this] { downloadTemplate(); });
     buttons->addStretch();
     pageLayout->addLayout(buttons);
     connect(reopen_, &QPushButton::clicked, this, [this] { reopenLedger(); });
@@ -248,7 +254,7 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
 }
 
 QPushButton* TscwyfForm::button(const QString& caption) const {
-    for (QPushButton* b : {generate_, reopen_, copy_, share_, save_, print_})
+    for (QPushButton* b : {generate_, reopen_, copy_, share_, save_, print_, importReadings_, template_})
         if (b->text() == caption) return b;
     return nullptr;
 }
@@ -304,6 +310,8 @@ bool TscwyfForm::prepare() {
         save_->hide();
         share_->hide();
         print_->hide();
+        importReadings_->hide();
+        template_->hide();
         rowSave_->setEnabled(false);
         history_->reset();
         tabs_->setCurrentIndex(0);
@@ -364,6 +372,8 @@ void TscwyfForm::showBatchControls() {
     save_->show();
     print_->show();
     share_->setVisible(logic_.kind() == BatchKind::Shared);
+    importReadings_->setVisible(logic_.kind() == BatchKind::Metered);
+    template_->setVisible(logic_.kind() == BatchKind::Metered);
 }
 
 void TscwyfForm::treeClicked(QTreeWidgetItem* node) {
@@ -389,6 +399,8 @@ void TscwyfForm::treeClicked(QTreeWidgetItem* node) {
     save_->hide();
     share_->hide();
     print_->hide();
+    importReadings_->hide();
+    template_->hide();
     bindWorkingGrid();
     paintTree();
 }
@@ -612,6 +624,62 @@ void TscwyfForm::recordMeterChange() {
     ui::execModal(*meterChangeDialog_);
     grid_->viewport()->update();
     showTotals();
+}
+
+void TscwyfForm::importReadings() {
+    if (logic_.kind() != BatchKind::Metered || !logic_.hasWorkingRows()) return;
+    QFileDialog dialog(this, QStringLiteral("导入读数"));
+    dialog.setObjectName(QStringLiteral("importReadingsDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilter(QStringLiteral("Excel 工作簿 (*.xls *.xlsx)"));
+    if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    importReadingsFrom(dialog.selectedFiles().first());
+}
+
+void TscwyfForm::importReadingsFrom(const QString& path) {
+    reading_import::SheetRows rows;
+    QString error = QStringLiteral("无法读取表格文件：%1").arg(path);
+    if (!sheetReader_ || !sheetReader_(path, &rows, &error)) {
+        ui::showError(this, error);
+        return;
+    }
+    runGuarded(this, [&] {
+        const reading_import::Found found = logic_.checkImportedReadings(rows);
+        const QString text = reading_import::question(found);
+        if (found.readings.empty()) {
+            ui::showWarning(this, text);
+            return;
+        }
+        if (ui::askOkCancel(this, text)) logic_.takeImportedReadings(found);
+    });
+    grid_->viewport()->update();
+    showTotals();
+}
+
+void TscwyfForm::downloadTemplate() {
+    if (logic_.kind() != BatchKind::Metered || !logic_.hasWorkingRows()) return;
+    QFileDialog dialog(this, QStringLiteral("下载模板"));
+    dialog.setObjectName(QStringLiteral("readingTemplateDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilter(QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.selectFile(buildings_->currentText().trimmed() + logic_.item() + QStringLiteral("抄表.xlsx"));
+    if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    writeTemplateTo(dialog.selectedFiles().first());
+}
+
+bool TscwyfForm::writeTemplateTo(const QString& path) {
+    const QString message =
+        exportRows(*logic_.workingDataset(), reading_import::kTemplateColumns, path, QStringLiteral("抄表"));
+    if (!message.isEmpty()) {
+        ui::showError(this, message);
+        return false;
+    }
+    ui::showWarning(this, QStringLiteral("模板已保存，共 %1 户。填好“本次读数”一栏后按“导入读数”读回。")
+                              .arg(logic_.workingDataset()->recordCount()));
+    return true;
 }
 
 void TscwyfForm::readMeters() {

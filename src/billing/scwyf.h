@@ -81,6 +81,13 @@ public:
     void editShare();
     // The reading window for the current metered working row.
     void readMeters();
+    // "导入读数" / "下载模板" of a metered batch (file dialogs first; the *From/*To forms take
+    // the file). The program gives the window its workbook reader.
+    void setSheetReader(reading_import::SheetReader reader) { sheetReader_ = std::move(reader); }
+    void importReadings();
+    void importReadingsFrom(const QString& path);
+    void downloadTemplate();
+    bool writeTemplateTo(const QString& path);
     // "登记换表" for the current metered working row or common meter row.
     void recordMeterChange();
 
@@ -121,7 +128,8 @@ private:
     QGroupBox *upper_, *lower_;
     ui::StripedGrid *grid_, *shareGrid_;
     TintedStripedDelegate *gridDelegate_, *shareDelegate_;
-    QPushButton *generate_, *reopen_, *copy_, *share_, *save_, *print_;
+    QPushButton *generate_, *reopen_, *copy_, *share_, *save_, *print_, *importReadings_, *template_;
+    reading_import::SheetReader sheetReader_;
     LedgerHistoryPage* history_ = nullptr;  // the page "查询历史明细帐"
     TwyfdacxForm* picker_ = nullptr;         // reopening a saved ledger
     QAction *readingWindow_, *dates_, *rowSave_, *meterChange_ = nullptr;

@@ -7,7 +7,7 @@
 #include "billing/wyftzda.h"
 #include "billing/ycds.h"
 
-#include "billing_fixture.h"
+#include "metered_form_fixture.h"
 #include "reports/pavo_preview.h"
 #include "storage/dataset.h"
 #include "ui/choice_box.h"
@@ -26,13 +26,8 @@
 
 namespace {
 
-class AbnormalReadingsTest : public BillingTest {
+class AbnormalReadingsTest : public MeteredFormTest {
 protected:
-    void SetUp() override {
-        BillingTest::SetUp();
-        addItem("003", "水费", "按使用量", 2.0, 1);
-        assignBuilding("B1", "003");
-    }
     // A house's history at its meter: one fee row per usage, oldest first.
     void history(const char* house, std::initializer_list<double> usages, const char* ledger = "旧档") {
         for (double u : usages)
@@ -107,33 +102,16 @@ protected:
         history("01-101", {10, 10, 10});
         exec("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values('01-101','003',500)");
         exec("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values('01-103','003',80)");
-        ui::setMessageHandler([this](MessageIcon, const QString& text, bool) {
-            shown << text;
-            return true;
-        });
-        ui::setModalHandler([this](QDialog& d) {
-            if (auto* p = qobject_cast<TscwyftzForm*>(&d)) p->okButton()->click();
-            if (auto* l = qobject_cast<TwyftzdaForm*>(&d)) l->okButton()->click();
+        onDialog = [this](QDialog& d) {
             if (auto* w = qobject_cast<TycdsForm*>(&d)) {
                 ++windows;
                 if (inWindow) inWindow(*w);
             }
             if (auto* p = dynamic_cast<TPavoPreview*>(&d)) printed = p->rendered().rowCount;
             if (auto* h = qobject_cast<ThbdjForm*>(&d); h && inChange) inChange(*h);
-            return d.result();
-        });
-        form.prepare();
-        QTreeWidgetItem* fees = form.tree()->topLevelItem(0);
-        for (int j = 0; j < fees->childCount(); ++j)
-            if (fees->child(j)->text(0) == QStringLiteral("水费")) form.treeClicked(fees->child(j));
-        form.estateBox()->setCurrentIndex(1);
-        form.buildingBox()->setCurrentIndex(1);
+        };
+        chooseMeteredItem();
         form.generate();
-    }
-    void TearDown() override {
-        ui::setMessageHandler({});
-        ui::setModalHandler({});
-        BillingTest::TearDown();
     }
     void typeReading(const char* house, const char* reading) {
         Dataset* ds = dm().ADODS_tmpwyfyb;
@@ -142,11 +120,9 @@ protected:
                 ds->setValue(i, ds->fieldIndex(QStringLiteral("本次读数")), QString::fromUtf8(reading));
     }
 
-    QStringList shown;
     int windows = 0, printed = -1;
     std::function<void(TycdsForm&)> inWindow;
     std::function<void(ThbdjForm&)> inChange;
-    TscwyfForm form{*db.dm};
 };
 
 TEST_F(AbnormalWindowTest, ALowerReadingCannotBeConfirmedAndGoingBackWritesNothing) {
