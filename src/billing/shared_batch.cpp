@@ -334,6 +334,17 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
     Outcome refusal;
     const std::vector<MeterRow> meterRows = readMeterRows(conn(), *dm_.ADODS_tmpgtf, item_.price, editLedger(), &refusal);
     if (!refusal.ok) return refusal;
+    // A common meter read lower than its last reading bills nobody a negative share: the reading
+    // is corrected, or the meter's change recorded first.
+    for (int i = 0; i < int(meterRows.size()); ++i) {
+        const MeterRow& m = meterRows[size_t(i)];
+        if (m.change ? m.current < m.change->newFirst : m.current < m.previous) {
+            dm_.ADODS_tmpgtf->moveTo(i);
+            return Outcome::error(QStringLiteral("公表 %1 的本次读数 %2 小于上次读数 %3，请更正读数；换了新表或表走满的请先登记换表！")
+                                      .arg(m.meter, reading(m.current), reading(m.change ? m.change->newFirst : m.previous)),
+                                  scwyf_controls::kWorkGrid);
+        }
+    }
     std::vector<BatchFeeRow> feeRows;
     Dataset* shares = dm_.ADODS_tmpgtfmx;
     shares->clearFilter();

@@ -142,6 +142,14 @@ TEST_F(MeterChangesTest, ACommonMeterWrappedRoundIsBilledAndSplitOverTheWrap) {
     ASSERT_TRUE(m);
     EXPECT_EQ(m->meter, QStringLiteral("G1"));
     EXPECT_EQ(m->previous, QStringLiteral("9990.00"));
+    // Read lower than its last reading without the wrap recorded: refused, nothing written.
+    meters.setValue(0, meters.fieldIndex(QStringLiteral("本次读数")), QStringLiteral("10"));
+    const Outcome lower = logic.save(QStringLiteral("楼道电费gb"));
+    EXPECT_FALSE(lower.ok);
+    EXPECT_EQ(lower.message,
+              QStringLiteral("公表 G1 的本次读数 10.00 小于上次读数 9990.00，请更正读数；换了新表或表走满的请先登记换表！"));
+    EXPECT_EQ(count("物业费档案"), 0);
+    EXPECT_EQ(count("物业公摊费"), 0);
     ASSERT_TRUE(logic.recordMeterWrap(9999, QStringLiteral("2024-03-01")).ok);
     meters.setValue(0, meters.fieldIndex(QStringLiteral("本次读数")), QStringLiteral("10"));  // 10000 − 9990 + 10
     ASSERT_TRUE(logic.recompute().ok);
