@@ -20,6 +20,7 @@
 #include "ui/dataset_model.h"
 #include "ui/key_filters.h"
 #include "ui/list_export.h"
+#include "ui/chinese_file_list.h"
 #include "ui/choice_box.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -631,7 +632,7 @@ void TscwyfForm::importReadings() {
     QFileDialog dialog(this, QStringLiteral("导入读数"));
     dialog.setObjectName(QStringLiteral("importReadingsDialog"));
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    ui::showFilesInChinese(dialog);
     dialog.setNameFilter(QStringLiteral("Excel 工作簿 (*.xls *.xlsx)"));
     if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     importReadingsFrom(dialog.selectedFiles().first());
@@ -662,7 +663,7 @@ void TscwyfForm::downloadTemplate() {
     QFileDialog dialog(this, QStringLiteral("下载模板"));
     dialog.setObjectName(QStringLiteral("readingTemplateDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    ui::showFilesInChinese(dialog);
     dialog.setNameFilter(QStringLiteral("Excel 工作簿 (*.xlsx)"));
     dialog.setDefaultSuffix(QStringLiteral("xlsx"));
     dialog.selectFile(buildings_->currentText().trimmed() + logic_.item() + QStringLiteral("抄表.xlsx"));

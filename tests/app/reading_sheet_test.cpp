@@ -7,6 +7,8 @@
 #include "storage/dataset.h"
 
 #include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 namespace {
@@ -67,6 +69,30 @@ TEST_F(ReadingSheetTest, AFileThatIsNotAWorkbookIsToldAndNothingChanges) {
     ASSERT_EQ(shown.size(), 1);
     EXPECT_FALSE(shown.first().isEmpty());
     EXPECT_DOUBLE_EQ(dm().ADODS_tmpwyfyb->value(0, QStringLiteral("本次读数")).toDouble(), 500);
+}
+
+// The two buttons, with their file dialogs answered as the operator would.
+TEST_F(ReadingSheetTest, TheButtonsAskForTheFileFirst) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("一号楼.xlsx"));
+    QStringList asked;
+    onDialog = [&](QDialog& d) {
+        if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+            asked << files->objectName();
+            files->selectFile(path);
+            files->setResult(QDialog::Accepted);
+        }
+    };
+    form.generate();
+    Dataset* ds = dm().ADODS_tmpwyfyb;
+    ds->setValue(0, ds->fieldIndex(QStringLiteral("本次读数")), QStringLiteral("503"));
+    form.button(QStringLiteral("下载模板"))->click();
+    ASSERT_TRUE(QFile::exists(path));
+    form.generate();
+    form.button(QStringLiteral("导入读数"))->click();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("readingTemplateDialog"), QStringLiteral("importReadingsDialog")}));
+    EXPECT_DOUBLE_EQ(ds->value(0, QStringLiteral("本次读数")).toDouble(), 503);
 }
 
 }  // namespace
