@@ -324,21 +324,42 @@ QString FeeBatch::ledgerCategoryWord() const { return batch_ledger::categoryWord
 
 Outcome FeeBatch::checkLedgerName(const QString& name) const { return batch_ledger::checkName(conn(), name); }
 
-QStringList FeeBatch::unreadHouses() const {
-    return kind() == BatchKind::Metered ? metered_.unreadHouses() : QStringList{};
+QStringList FeeBatch::unreadMeters() const {
+    switch (kind()) {
+    case BatchKind::Metered: return metered_.unreadHouses();
+    case BatchKind::Shared: return shared_.unreadMeters();
+    case BatchKind::Fixed: break;
+    }
+    return {};
 }
 
-QString FeeBatch::unreadQuestion(const QStringList& houses, int rows) {
-    if (houses.isEmpty()) return {};
+int FeeBatch::workingRowOf(const QString& unread) const {
+    const Dataset* ds = workingDataset();
+    const QString field = kind() == BatchKind::Shared ? QStringLiteral("公表名称") : QStringLiteral("门牌号");
+    for (int i = 0; ds->isOpen() && i < ds->recordCount(); ++i)
+        if (ds->value(i, field).toString() == unread) return i;
+    return -1;
+}
+
+QString FeeBatch::unreadQuestion(const QStringList& unread, int rows) const {
+    if (unread.isEmpty()) return {};
     constexpr int kNamed = 10;
-    QString named = houses.mid(0, kNamed).join(QStringLiteral("、"));
-    if (houses.size() > kNamed) named += QStringLiteral(" 等");
+    QString named = unread.mid(0, kNamed).join(QStringLiteral("、"));
+    if (unread.size() > kNamed) named += QStringLiteral(" 等");
+    if (kind() == BatchKind::Shared)
+        return QStringLiteral("本批 %1 个公表中有 %2 个的本次读数等于上次读数（未抄表）：\n%3\n\n"
+                              "“%4”：这些公表本次不分摊，下次抄表从上次读数算起；\n"
+                              "“%5”：为这些公表的住户生成 0.00 元的分摊费用；\n"
+                              "“%6”：不保存，回到抄表。")
+            .arg(rows)
+            .arg(unread.size())
+            .arg(named, scwyf_text::kLeaveOutUnread, scwyf_text::kBillUnreadAsZero, scwyf_text::kBackToReadings);
     return QStringLiteral("本批 %1 户中有 %2 户的本次读数等于上次读数（未抄表）：\n%3\n\n"
                           "“%4”：这些住户不生成费用，下次抄表从上次读数算起；\n"
                           "“%5”：为这些住户生成 0.00 元的费用；\n"
                           "“%6”：不保存，回到抄表。")
         .arg(rows)
-        .arg(houses.size())
+        .arg(unread.size())
         .arg(named, scwyf_text::kLeaveOutUnread, scwyf_text::kBillUnreadAsZero, scwyf_text::kBackToReadings);
 }
 
@@ -346,7 +367,7 @@ Outcome FeeBatch::save(const QString& ledgerName, const QString& remarks, Unread
     if (!hasWorkingRows()) return Outcome::stop();
     switch (kind()) {
     case BatchKind::Metered: return metered_.save(ledgerName, remarks, unread);
-    case BatchKind::Shared: return shared_.save(ledgerName, remarks);
+    case BatchKind::Shared: return shared_.save(ledgerName, remarks, unread);
     case BatchKind::Fixed: break;
     }
     return fixed_.save(ledgerName, remarks);

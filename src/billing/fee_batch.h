@@ -148,10 +148,13 @@ public:
     // table. All in one transaction.
     Outcome save(const QString& ledgerName = {}, const QString& remarks = {},
                  UnreadMeters unread = UnreadMeters::Bill);
-    // Metered batches: the houses not read yet (this reading equals the previous one), and the
-    // question the window asks about them before saving (empty when every meter was read).
-    QStringList unreadHouses() const;
-    static QString unreadQuestion(const QStringList& houses, int rows);
+    // The meters not read yet (this reading equals the previous one): the houses of a metered
+    // batch, the common meters of a shared-meter batch; and the question the window asks about
+    // them before saving, of `rows` working rows (empty when every meter was read).
+    QStringList unreadMeters() const;
+    QString unreadQuestion(const QStringList& unread, int rows) const;
+    // The working row of a house (metered) or common meter (shared); -1 when there is none.
+    int workingRowOf(const QString& unread) const;
     // Metered batches: lists the abnormal readings of the working rows (billing/
     // abnormal_readings.h) in abnormalList() and returns how many (0 in other kinds of batch);
     // a row that does not read as numbers is refused as by the save.

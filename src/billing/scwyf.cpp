@@ -503,10 +503,11 @@ bool TscwyfForm::save() {
             return;
         }
         if (!abnormalReadingsConfirmed()) return;
-        BatchTotals totals = workingBatchTotals(logic_.dm().mainADOC, logic_.kind());
-        std::optional<UnreadMeters> unread = askUnreadMeters(totals.rows);
+        const QStringList notRead = logic_.unreadMeters();
+        std::optional<UnreadMeters> unread = askUnreadMeters(notRead);
         if (!unread) return;
-        if (*unread == UnreadMeters::LeaveOut) totals.rows -= int(logic_.unreadHouses().size());
+        const BatchTotals totals = workingBatchTotals(logic_.dm().mainADOC, logic_.kind(),
+                                                      *unread == UnreadMeters::LeaveOut ? notRead : QStringList{});
         Outcome saved;
         if (logic_.newLedger()) {
             ledgerDialog_->setup(logic_.defaultLedgerName(buildings_->currentText()));
@@ -542,20 +543,18 @@ bool TscwyfForm::abnormalReadingsConfirmed() {
     return false;
 }
 
-void TscwyfForm::focusReading(const QString& house) {
-    Dataset* ds = logic_.workingDataset();
-    for (int i = 0; i < ds->recordCount(); ++i)
-        if (ds->value(i, QStringLiteral("门牌号")).toString() == house) {
-            grid_->setFocus();
-            grid_->setCurrentIndex(grid_->model()->index(i, ds->fieldIndex(QStringLiteral("本次读数"))));
-            return;
-        }
+void TscwyfForm::focusReading(const QString& meter) {
+    const int row = logic_.workingRowOf(meter);
+    if (row < 0) return;
+    const Dataset* ds = logic_.workingDataset();
+    grid_->setFocus();
+    grid_->setCurrentIndex(grid_->model()->index(row, ds->fieldIndex(QStringLiteral("本次读数"))));
 }
 
-std::optional<UnreadMeters> TscwyfForm::askUnreadMeters(int rows) {
-    const QStringList unread = logic_.unreadHouses();
+std::optional<UnreadMeters> TscwyfForm::askUnreadMeters(const QStringList& unread) {
     if (unread.isEmpty()) return UnreadMeters::Bill;
-    const int answer = ui::askChoice(this, FeeBatch::unreadQuestion(unread, rows),
+    const int rows = logic_.workingDataset()->recordCount();
+    const int answer = ui::askChoice(this, logic_.unreadQuestion(unread, rows),
                                      {scwyf_text::kLeaveOutUnread, scwyf_text::kBillUnreadAsZero, scwyf_text::kBackToReadings}, 0);
     if (answer == 0 && unread.size() == rows) {
         ui::showWarning(this, scwyf_text::kNothingRead);
@@ -563,7 +562,7 @@ std::optional<UnreadMeters> TscwyfForm::askUnreadMeters(int rows) {
     }
     if (answer == 0) return UnreadMeters::LeaveOut;
     if (answer == 1) return UnreadMeters::Bill;
-    // Back to the readings: the first house not read is current, its reading open to type.
+    // Back to the readings: the first meter not read is current, its reading open to type.
     focusReading(unread.first());
     return std::nullopt;
 }

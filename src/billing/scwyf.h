@@ -105,9 +105,9 @@ private:
     // Before a metered save: the abnormal readings listed and confirmed (false: back to correct
     // them, nothing saved), and the reading of a house made current for typing.
     bool abnormalReadingsConfirmed();
-    void focusReading(const QString& house);
+    void focusReading(const QString& meter);  // a house (metered) or a common meter (shared)
     // Before a metered save: what to do with the meters not read (nullopt: go back, nothing saved).
-    std::optional<UnreadMeters> askUnreadMeters(int rows);
+    std::optional<UnreadMeters> askUnreadMeters(const QStringList& unread);
     bool generateMetered(bool copyLast);
 
     FeeBatch logic_;

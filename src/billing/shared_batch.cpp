@@ -330,10 +330,26 @@ void SharedMeterBatch::filterShares(const QString& meter) {
     });
 }
 
-Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks) {
+QStringList SharedMeterBatch::unreadMeters() const {
     Outcome refusal;
-    const std::vector<MeterRow> meterRows = readMeterRows(conn(), *dm_.ADODS_tmpgtf, item_.price, editLedger(), &refusal);
+    QStringList meters;
+    for (const MeterRow& m : readMeterRows(conn(), *dm_.ADODS_tmpgtf, item_.price, editLedger(), &refusal))
+        if (!m.change && m.current == m.previous && !meters.contains(m.meter)) meters << m.meter;
+    return meters;
+}
+
+Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks, UnreadMeters unread) {
+    Outcome refusal;
+    std::vector<MeterRow> meterRows = readMeterRows(conn(), *dm_.ADODS_tmpgtf, item_.price, editLedger(), &refusal);
     if (!refusal.ok) return refusal;
+    // Meters not read, left out: no meter row, no shares, the meter keeps its last reading.
+    QSet<QString> leftOut;
+    if (unread == UnreadMeters::LeaveOut) {
+        for (const MeterRow& m : meterRows)
+            if (!m.change && m.current == m.previous) leftOut.insert(m.meter);
+        std::erase_if(meterRows, [&](const MeterRow& m) { return leftOut.contains(m.meter); });
+        if (meterRows.empty()) return Outcome::warning(scwyf_text::kNothingRead);
+    }
     // A common meter read lower than its last reading bills nobody a negative share: the reading
     // is corrected, or the meter's change recorded first.
     for (int i = 0; i < int(meterRows.size()); ++i) {
@@ -359,6 +375,7 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
     }
     for (int i = 0; i < shares->recordCount(); ++i) {
         auto text = [&](const char* f) { return shares->value(i, QString::fromUtf8(f)).toString(); };
+        if (leftOut.contains(text("表编号"))) continue;
         const std::optional<double> quantity = workingNumber(shares->value(i, QStringLiteral("本次分摊量")));
         const std::optional<double> amount = workingNumber(shares->value(i, QStringLiteral("分摊金额")));
         const double q = quantity.value_or(0);

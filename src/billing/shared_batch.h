@@ -58,9 +58,11 @@ public:
     void setCurrentShare(double quantity, Money amount);
     void filterShares(const QString& meter);
 
+    // The meters whose reading equals the last one (and that have no change to bill).
+    QStringList unreadMeters() const;
     // The ledger, the fee rows of the shares, the saved meter rows and the meters' readings,
-    // the emptied working tables: one transaction.
-    Outcome save(const QString& ledgerName, const QString& remarks);
+    // the emptied working tables: one transaction. Meters left out as not read write nothing.
+    Outcome save(const QString& ledgerName, const QString& remarks, UnreadMeters unread = UnreadMeters::Bill);
 
 private:
     Connection& conn() const;
