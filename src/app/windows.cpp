@@ -7,6 +7,7 @@
 #include "app/help.h"
 #include "app/main_form.h"
 #include "app/rate_windows.h"
+#include "app/workbook_texts.h"
 #include "billing/jftz.h"
 #include "billing/scwyf.h"
 #include "collection/sqwyf.h"
@@ -123,6 +124,7 @@ std::vector<RegisteredWindow> createWindows(AppContext& ctx) {
         if (sqwyf->prepareForHouse(dash.logic().card().houseNumber)) ui::execModal(*sqwyf);
     });
     auto* scwyf = windows.add<TscwyfForm>(QStringLiteral("生成物业费"), ctx.dm);
+    scwyf->setSheetReader(readWorkbookTexts);
     // 缴费通知 from the menu, the toolbar and the report page.
     windows.add<TjftzForm>(QStringLiteral("缴费通知"), ctx.dm);
     auto* yskgl = windows.add<TyskglForm>(QStringLiteral("预收款管理"), ctx.dm);

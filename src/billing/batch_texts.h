@@ -29,6 +29,10 @@ inline const QString kMonthsNotWhole = QStringLiteral("费项周期必须是整�
 inline const QString kPreviousNotNumber = QStringLiteral("上次读数必须是数字！");
 inline const QString kReadingNotNumber = QStringLiteral("本次读数必须是数字！");
 inline const QString kDateNotValid = QStringLiteral("请输入正确的日期！");
+inline const QString kNothingRead = QStringLiteral("本批住户都没有新的读数，没有可保存的费用！");
+inline const QString kLeaveOutUnread = QStringLiteral("不计费（保留上次读数）");
+inline const QString kBillUnreadAsZero = QStringLiteral("按零用量计费");
+inline const QString kBackToReadings = QStringLiteral("返回抄表");
 inline const QString kChooseEstateName = QStringLiteral("请选择小区名称！");
 inline const QString kChooseBuildingName = QStringLiteral("请选择楼宇名称！");
 

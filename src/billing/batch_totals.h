@@ -6,6 +6,7 @@
 #include "common/money.h"
 
 #include <QString>
+#include <QStringList>
 
 class Connection;
 
@@ -14,7 +15,8 @@ struct BatchTotals {
     Money total;
 };
 
-BatchTotals workingBatchTotals(Connection& conn, BatchKind kind);
+// leftOut: houses (metered) or common meters (shared) whose rows the save leaves out.
+BatchTotals workingBatchTotals(Connection& conn, BatchKind kind, const QStringList& leftOut = {});
 
 // "本批费用：12 条，合计 1234.50 元"
 QString batchTotalsText(const BatchTotals& totals);

@@ -1,6 +1,8 @@
 #include "billing/fee_batch.h"
 
+#include "billing/abnormal_readings.h"
 #include "billing/batch_ledger.h"
+#include "billing/meter_changes.h"
 #include "billing/working_values.h"
 #include "common/charge_methods.h"
 #include "common/dates.h"
@@ -11,7 +13,32 @@
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
 
+#include <algorithm>
+
 FeeBatch::FeeBatch(TzavuriDMForm& dm) : dm_(dm) {}
+
+FeeBatch::~FeeBatch() = default;
+
+Dataset* FeeBatch::abnormalList() {
+    if (!abnormal_) abnormal_ = std::make_unique<Dataset>(conn(), QStringLiteral("ADODS_ycds"), abnormal_readings::selectSql());
+    return abnormal_.get();
+}
+
+int FeeBatch::listAbnormalReadings(Outcome* refusal) {
+    *refusal = Outcome::success();
+    findings_.clear();
+    if (kind() != BatchKind::Metered || !hasWorkingRows()) return 0;
+    findings_ = metered_.abnormalReadings(refusal);
+    if (!refusal->ok) return 0;
+    abnormal_readings::fill(conn(), *abnormalList(), findings_);
+    return int(findings_.size());
+}
+
+Outcome FeeBatch::confirmAbnormalReadings() {
+    const Outcome checked = abnormal_readings::checkConfirmed(*abnormalList());
+    if (checked.ok) metered_.setConfirmed(findings_);
+    return checked;
+}
 
 Connection& FeeBatch::conn() const { return dm_.mainADOC; }
 
@@ -187,6 +214,87 @@ void FeeBatch::writeReading(const QString& thisDate, const QString& deadline, co
 
 void FeeBatch::filterShares(const QString& meter) { shared_.filterShares(meter); }
 
+Outcome FeeBatch::recordMeterReplacement(const QString& oldFinal, const QString& newFirst, const QString& date) {
+    if (kind() == BatchKind::Shared) return shared_.recordChange(false, oldFinal, newFirst, 0, date);
+    if (kind() != BatchKind::Metered) return Outcome::stop();
+    const Outcome recorded = metered_.recordReplacement(oldFinal, newFirst, date);
+    if (recorded.ok) metered_.recompute();
+    return recorded;
+}
+
+Outcome FeeBatch::recordMeterWrap(int range, const QString& date) {
+    if (kind() == BatchKind::Shared) return shared_.recordChange(true, {}, {}, range, date);
+    if (kind() != BatchKind::Metered) return Outcome::stop();
+    const Outcome recorded = metered_.recordWrap(range, date);
+    if (recorded.ok) metered_.recompute();
+    return recorded;
+}
+
+reading_import::Found FeeBatch::checkImportedReadings(const reading_import::SheetRows& rows) const {
+    if (kind() != BatchKind::Metered || !hasWorkingRows()) return {};
+    reading_import::Found found = reading_import::match(rows, *dm_.ADODS_tmpwyfyb);
+    std::vector<MeteredWorkingRow> typed;
+    std::vector<size_t> from;
+    for (size_t k = 0; k < found.readings.size(); ++k) {
+        const reading_import::Reading& reading = found.readings[k];
+        Outcome refusal;
+        std::optional<MeteredWorkingRow> r = metered_.workingRow(reading.workingRow, &refusal);
+        if (!r) continue;  // the row's other values are refused at the save
+        r->current = roundTo(reading.text.toDouble(), 2);
+        r->usage = r->change ? meter_changes::usageOver(*r->change, r->previous, r->current)
+                             : roundTo(r->current - r->previous, 2);
+        typed.push_back(std::move(*r));
+        from.push_back(k);
+    }
+    const std::vector<abnormal_readings::Finding> findings =
+        abnormal_readings::check(conn(), item_.item, typed, item_.newLedger ? QString() : item_.ledgerName);
+    std::vector<bool> dropped(found.readings.size(), false);
+    for (const abnormal_readings::Finding& f : findings)
+        for (size_t j = 0; j < typed.size(); ++j)
+            if (typed[j].house == f.house && typed[j].meter == f.meter) {
+                const reading_import::Reading& reading = found.readings[from[j]];
+                found.problems.push_back({reading.sheetRow, reading.house,
+                                          f.mustCorrect ? f.reason + QStringLiteral("，不填入") : f.reason});
+                if (f.mustCorrect) dropped[from[j]] = true;
+                break;
+            }
+    std::vector<reading_import::Reading> kept;
+    for (size_t k = 0; k < found.readings.size(); ++k)
+        if (!dropped[k]) kept.push_back(found.readings[k]);
+    found.readings = std::move(kept);
+    std::stable_sort(found.problems.begin(), found.problems.end(),
+                     [](const reading_import::Problem& a, const reading_import::Problem& b) { return a.sheetRow < b.sheetRow; });
+    return found;
+}
+
+void FeeBatch::takeImportedReadings(const reading_import::Found& found) {
+    if (kind() != BatchKind::Metered || found.readings.empty()) return;
+    Dataset* ds = dm_.ADODS_tmpwyfyb;
+    const int col = ds->fieldIndex(QStringLiteral("本次读数"));
+    try {
+        Transaction t(conn());
+        for (const reading_import::Reading& r : found.readings) ds->writeValue(r.workingRow, col, r.text);
+        t.commit();
+    } catch (...) {
+        ds->reopen();
+        throw;
+    }
+    metered_.recompute();
+}
+
+std::optional<FeeBatch::MeterToChange> FeeBatch::meterToChange() const {
+    if (kind() == BatchKind::Metered) {
+        const std::optional<ReadingView> r = metered_.currentReading();
+        if (!r) return std::nullopt;
+        return MeterToChange{r->meter, r->house, r->previous};
+    }
+    const Dataset* ds = dm_.ADODS_tmpgtf;
+    if (kind() != BatchKind::Shared || !ds->isOpen() || ds->recordCount() == 0) return std::nullopt;
+    const std::optional<double> previous = working_values::workingNumber(ds->field(QStringLiteral("上次读数")));
+    return MeterToChange{ds->field(QStringLiteral("公表名称")).toString(), {},
+                         previous ? formatFixed(*previous, 2) : ds->field(QStringLiteral("上次读数")).toString()};
+}
+
 std::optional<FixedWorkingRow> FeeBatch::fixedWorkingRow(int row, Outcome* refusal) const {
     return fixed_.workingRow(row, refusal);
 }
@@ -216,11 +324,50 @@ QString FeeBatch::ledgerCategoryWord() const { return batch_ledger::categoryWord
 
 Outcome FeeBatch::checkLedgerName(const QString& name) const { return batch_ledger::checkName(conn(), name); }
 
-Outcome FeeBatch::save(const QString& ledgerName, const QString& remarks) {
+QStringList FeeBatch::unreadMeters() const {
+    switch (kind()) {
+    case BatchKind::Metered: return metered_.unreadHouses();
+    case BatchKind::Shared: return shared_.unreadMeters();
+    case BatchKind::Fixed: break;
+    }
+    return {};
+}
+
+int FeeBatch::workingRowOf(const QString& unread) const {
+    const Dataset* ds = workingDataset();
+    const QString field = kind() == BatchKind::Shared ? QStringLiteral("公表名称") : QStringLiteral("门牌号");
+    for (int i = 0; ds->isOpen() && i < ds->recordCount(); ++i)
+        if (ds->value(i, field).toString() == unread) return i;
+    return -1;
+}
+
+QString FeeBatch::unreadQuestion(const QStringList& unread, int rows) const {
+    if (unread.isEmpty()) return {};
+    constexpr int kNamed = 10;
+    QString named = unread.mid(0, kNamed).join(QStringLiteral("、"));
+    if (unread.size() > kNamed) named += QStringLiteral(" 等");
+    if (kind() == BatchKind::Shared)
+        return QStringLiteral("本批 %1 个公表中有 %2 个的本次读数等于上次读数（未抄表）：\n%3\n\n"
+                              "“%4”：这些公表本次不分摊，下次抄表从上次读数算起；\n"
+                              "“%5”：为这些公表的住户生成 0.00 元的分摊费用；\n"
+                              "“%6”：不保存，回到抄表。")
+            .arg(rows)
+            .arg(unread.size())
+            .arg(named, scwyf_text::kLeaveOutUnread, scwyf_text::kBillUnreadAsZero, scwyf_text::kBackToReadings);
+    return QStringLiteral("本批 %1 户中有 %2 户的本次读数等于上次读数（未抄表）：\n%3\n\n"
+                          "“%4”：这些住户不生成费用，下次抄表从上次读数算起；\n"
+                          "“%5”：为这些住户生成 0.00 元的费用；\n"
+                          "“%6”：不保存，回到抄表。")
+        .arg(rows)
+        .arg(unread.size())
+        .arg(named, scwyf_text::kLeaveOutUnread, scwyf_text::kBillUnreadAsZero, scwyf_text::kBackToReadings);
+}
+
+Outcome FeeBatch::save(const QString& ledgerName, const QString& remarks, UnreadMeters unread) {
     if (!hasWorkingRows()) return Outcome::stop();
     switch (kind()) {
-    case BatchKind::Metered: return metered_.save(ledgerName, remarks);
-    case BatchKind::Shared: return shared_.save(ledgerName, remarks);
+    case BatchKind::Metered: return metered_.save(ledgerName, remarks, unread);
+    case BatchKind::Shared: return shared_.save(ledgerName, remarks, unread);
     case BatchKind::Fixed: break;
     }
     return fixed_.save(ledgerName, remarks);

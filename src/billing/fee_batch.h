@@ -13,6 +13,7 @@
 #include "billing/fee_period.h"
 #include "billing/fixed_batch.h"
 #include "billing/metered_batch.h"
+#include "billing/reading_import.h"
 #include "billing/shared_batch.h"
 #include "common/money.h"
 #include "common/outcome.h"
@@ -20,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,6 +32,7 @@ class TzavuriDMForm;
 class FeeBatch {
 public:
     explicit FeeBatch(TzavuriDMForm& dm);
+    ~FeeBatch();
     FeeBatch(const FeeBatch&) = delete;  // its parts hold references to its item
     FeeBatch& operator=(const FeeBatch&) = delete;
 
@@ -106,6 +109,22 @@ public:
     std::optional<ReadingView> currentReading() const;  // nullopt: not metered or no rows
     void writeReading(const QString& thisDate, const QString& deadline, const QString& previous,
                       const QString& current, int step);
+    // "登记换表" for the current metered working row's meter: replaced (the old meter's final
+    // and the new one's first reading) or wrapped after its highest reading; the working rows
+    // are recomputed over it.
+    // Metered batches, "导入读数": the sheet matched to the working rows and put through the
+    // checks of abnormal_readings.h (lower readings are dropped and listed), then, once the
+    // operator agrees, the readings typed into 本次读数 (one transaction) and the rows recomputed.
+    reading_import::Found checkImportedReadings(const reading_import::SheetRows& rows) const;
+    void takeImportedReadings(const reading_import::Found& found);
+    // Shared-meter batches: the same for the current common meter row.
+    Outcome recordMeterReplacement(const QString& oldFinal, const QString& newFirst, const QString& date);
+    Outcome recordMeterWrap(int range, const QString& date);
+    // The meter "登记换表" is for: its number, house (empty for a common meter) and last reading.
+    struct MeterToChange {
+        QString meter, house, previous;
+    };
+    std::optional<MeterToChange> meterToChange() const;
     // The share grid shows the users of one meter (empty: every share).
     void filterShares(const QString& meter);
 
@@ -127,7 +146,23 @@ public:
     // Writes the batch: in new mode the ledger (name and remarks trimmed) and the fee rows, in
     // edit mode the fee rows in place of the ledger's unpaid ones; then empties the working
     // table. All in one transaction.
-    Outcome save(const QString& ledgerName = {}, const QString& remarks = {});
+    Outcome save(const QString& ledgerName = {}, const QString& remarks = {},
+                 UnreadMeters unread = UnreadMeters::Bill);
+    // The meters not read yet (this reading equals the previous one): the houses of a metered
+    // batch, the common meters of a shared-meter batch; and the question the window asks about
+    // them before saving, of `rows` working rows (empty when every meter was read).
+    QStringList unreadMeters() const;
+    QString unreadQuestion(const QStringList& unread, int rows) const;
+    // The working row of a house (metered) or common meter (shared); -1 when there is none.
+    int workingRowOf(const QString& unread) const;
+    // Metered batches: lists the abnormal readings of the working rows (billing/
+    // abnormal_readings.h) in abnormalList() and returns how many (0 in other kinds of batch);
+    // a row that does not read as numbers is refused as by the save.
+    int listAbnormalReadings(Outcome* refusal);
+    Dataset* abnormalList();
+    // "确定" of the list: refused while a lower reading is listed or a row is not ticked;
+    // otherwise the listed readings are confirmed and the save notes each in the money record.
+    Outcome confirmAbnormalReadings();
 
     // The date dialog: the three dates of the current working row, and writing them into that
     // row or every row (then the first row is current). nullopt: no working rows.
@@ -143,6 +178,8 @@ private:
 
     TzavuriDMForm& dm_;
     BatchItem item_;
+    std::unique_ptr<Dataset> abnormal_;
+    std::vector<abnormal_readings::Finding> findings_;
     FixedBatch fixed_{dm_, item_};
     MeteredBatch metered_{dm_, item_};
     SharedMeterBatch shared_{dm_, item_};

@@ -267,19 +267,18 @@ Outcome FixedBatch::recompute() {
     if (!refusal.ok) return refusal;
     Dataset* ds = dm_.ADODS_tmpwyfwb;
     const int amountCol = ds->fieldIndex(QStringLiteral("应交费用"));
-    const int current = ds->currentIndex();
     try {
+        // The current row stays where the operator types.
         Transaction t(conn());
         for (int i = 0; i < int(rows.size()); ++i) {
             const QString amount = rows[size_t(i)].amount.toString();
-            if (formatMoney(numberOrZero(ds->value(i, amountCol))) != amount) ds->setValue(i, amountCol, amount);
+            if (formatMoney(numberOrZero(ds->value(i, amountCol))) != amount) ds->writeValue(i, amountCol, amount);
         }
         t.commit();
     } catch (...) {
         ds->reopen();
         throw;
     }
-    ds->moveTo(current);
     return Outcome::success();
 }
 

@@ -1,6 +1,8 @@
 #include "billing/metered_batch.h"
 
+#include "billing/abnormal_readings.h"
 #include "billing/batch_ledger.h"
+#include "common/audit_log.h"
 #include "billing/current_readings.h"
 #include "billing/working_values.h"
 #include "estate/estate_lookups.h"
@@ -58,7 +60,7 @@ std::vector<MeteredWorkingRow> MeteredBatch::rows(const FeePeriod& period, const
             if (last.step()) price = UnitPrice::fromDouble(numberOrZero(last.value(0)));
         }
         rows.push_back({estate, building, house, owner, house + QStringLiteral("_") + item_.code, previous, previous, 0,
-                        price, Money(), period, 0});
+                        price, Money(), period, 0, std::nullopt});
     };
     if (hasRow(conn(), QStringLiteral("select * from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=:fxbh"),
                {{"lybh", buildingCode}, {"fxbh", item_.code}})) {
@@ -98,7 +100,38 @@ void MeteredBatch::generate(const FeePeriod& period, const QString& estate, cons
     });
     dm_.ADODS_tmpwyfyb->close();
     dm_.ADODS_tmpwyfyb->open();
+    confirmed_.clear();
     item_.enterNewMode();
+}
+
+Outcome MeteredBatch::recordReplacement(const QString& oldFinal, const QString& newFirst, const QString& date) {
+    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    const double previous = workingNumber(ds->field(QStringLiteral("上次读数"))).value_or(0);
+    const Outcome checked = meter_changes::checkReplacement(previous, oldFinal, newFirst);
+    if (!checked.ok) return checked;
+    return meter_changes::record(conn(), {0, ds->field(QStringLiteral("表编号")).toString(),
+                                          ds->field(QStringLiteral("门牌号")).toString(), item_.code,
+                                          *parseDecimalText(oldFinal.trimmed()), *parseDecimalText(newFirst.trimmed()), date,
+                                          meter_changes::kReplaced, {}});
+}
+
+Outcome MeteredBatch::recordWrap(int range, const QString& date) {
+    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    const double previous = workingNumber(ds->field(QStringLiteral("上次读数"))).value_or(0);
+    const Outcome checked = meter_changes::checkWrap(previous, range);
+    if (!checked.ok) return checked;
+    // A meter that shows 9999 at most reads 0 again at the next unit.
+    return meter_changes::record(conn(), {0, ds->field(QStringLiteral("表编号")).toString(),
+                                          ds->field(QStringLiteral("门牌号")).toString(), item_.code, double(range) + 1, 0,
+                                          date, meter_changes::kWrapped, {}});
+}
+
+std::vector<abnormal_readings::Finding> MeteredBatch::abnormalReadings(Outcome* refusal) const {
+    const std::vector<MeteredWorkingRow> rows = readWorkingRows(refusal);
+    if (!refusal->ok) return {};
+    return abnormal_readings::check(conn(), item_.item, rows, item_.newLedger ? QString() : item_.ledgerName);
 }
 
 std::optional<MeteredWorkingRow> MeteredBatch::workingRow(int i, Outcome* refusal) const {
@@ -120,10 +153,16 @@ std::optional<MeteredWorkingRow> MeteredBatch::workingRow(int i, Outcome* refusa
     }
     MeteredWorkingRow r{text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"), text("表编号"),
                         roundTo(*previous, 2), roundTo(*current, 2), 0, UnitPrice::fromDouble(*price), Money(), dates,
-                        ds->value(i, QStringLiteral("编号")).toLongLong()};
-    const MeteredCharge charge = meteredCharge(r.previous, r.current, r.price);
-    r.usage = charge.usage;
-    r.amount = charge.amount;
+                        ds->value(i, QStringLiteral("编号")).toLongLong(), std::nullopt};
+    r.change = meter_changes::pending(conn(), r.meter, item_.newLedger ? QString() : item_.ledgerName);
+    if (r.change) {
+        r.usage = meter_changes::usageOver(*r.change, r.previous, r.current);
+        r.amount = r.price.times(r.usage);
+    } else {
+        const MeteredCharge charge = meteredCharge(r.previous, r.current, r.price);
+        r.usage = charge.usage;
+        r.amount = charge.amount;
+    }
     *refusal = Outcome::success();
     return r;
 }
@@ -146,19 +185,19 @@ Outcome MeteredBatch::recompute() {
     Dataset* ds = dm_.ADODS_tmpwyfyb;
     const int usageCol = ds->fieldIndex(QStringLiteral("本次用量"));
     const int amountCol = ds->fieldIndex(QStringLiteral("应交费用"));
-    const int current = ds->currentIndex();
     try {
+        // The current row stays where the operator types.
         Transaction t(conn());
         for (int i = 0; i < int(rows.size()); ++i) {
-            ds->setValue(i, usageCol, reading(rows[size_t(i)].usage));
-            ds->setValue(i, amountCol, rows[size_t(i)].amount.toString());
+            const QString usage = reading(rows[size_t(i)].usage), amount = rows[size_t(i)].amount.toString();
+            if (ds->value(i, usageCol).toString() != usage) ds->writeValue(i, usageCol, usage);
+            if (ds->value(i, amountCol).toString() != amount) ds->writeValue(i, amountCol, amount);
         }
         t.commit();
     } catch (...) {
         ds->reopen();
         throw;
     }
-    ds->moveTo(current);
     return Outcome::success();
 }
 
@@ -189,10 +228,27 @@ void MeteredBatch::writeReading(const QString& thisDate, const QString& deadline
     ds->moveTo(ds->currentIndex() + step);
 }
 
-Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks) {
+QStringList MeteredBatch::unreadHouses() const {
+    QStringList houses;
+    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    if (!ds->isOpen()) return houses;
+    for (int i = 0; i < ds->recordCount(); ++i) {
+        const std::optional<double> previous = workingNumber(ds->value(i, QStringLiteral("上次读数")));
+        const std::optional<double> current = workingNumber(ds->value(i, QStringLiteral("本次读数")));
+        if (previous && current && roundTo(*previous, 2) == roundTo(*current, 2))
+            houses << ds->value(i, QStringLiteral("门牌号")).toString();
+    }
+    return houses;
+}
+
+Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks, UnreadMeters unread) {
     Outcome refusal;
-    const std::vector<MeteredWorkingRow> metered = readWorkingRows(&refusal);
+    std::vector<MeteredWorkingRow> metered = readWorkingRows(&refusal);
     if (!refusal.ok) return refusal;
+    if (unread == UnreadMeters::LeaveOut) {
+        std::erase_if(metered, [](const MeteredWorkingRow& r) { return r.current == r.previous; });
+        if (metered.empty()) return Outcome::warning(scwyf_text::kNothingRead);
+    }
     std::vector<BatchFeeRow> feeRows;
     for (const MeteredWorkingRow& r : metered)
         feeRows.push_back({r.estate, r.building, r.house, r.owner, r.meter, 1, 1, r.price, r.previous, r.current,
@@ -207,9 +263,19 @@ Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks) {
             if (item_.newLedger || !current_readings::laterHouseReading(conn(), *name, item_.item, r.house))
                 readings.emplace_back(r.house, r.current);
         current_readings::writeHouseReadings(conn(), item_.code, readings);
+        for (const MeteredWorkingRow& r : metered)
+            if (r.change) meter_changes::markBilled(conn(), r.change->id, *name);
+        for (const abnormal_readings::Finding& f : confirmed_)
+            for (const MeteredWorkingRow& r : metered)
+                if (r.house == f.house && r.meter == f.meter && r.current == f.current && r.previous == f.previous) {
+                    recordAudit(conn(), {audit_op::kReadingConfirmed, r.house, *name, Money(), r.amount,
+                                         abnormal_readings::confirmedText(f)});
+                    break;
+                }
         runSql(conn(), QStringLiteral("delete from [临时物业费有表]"));
         t.commit();
     }
+    confirmed_.clear();
     item_.ledgerName = *name;
     dm_.ADODS_tmpwyfyb->close();
     dm_.ADODS_tmpwyfyb->open();

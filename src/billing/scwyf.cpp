@@ -3,7 +3,9 @@
 #include "billing/batch_totals.h"
 #include "billing/cbxx.h"
 #include "billing/editcbrq.h"
+#include "billing/hbdj.h"
 #include "billing/xggtl.h"
+#include "billing/ycds.h"
 #include "billing/scwyftz.h"
 #include "billing/wait_note.h"
 #include "billing/wyftzda.h"
@@ -17,12 +19,16 @@
 #include "storage/zavuriDM.h"
 #include "ui/dataset_model.h"
 #include "ui/key_filters.h"
+#include "ui/list_export.h"
+#include "ui/chinese_file_list.h"
+#include "ui/choice_box.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -84,6 +90,8 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     datesDialog_ = new TeditcbrqForm(logic_, this);
     readingDialog_ = new TcbxxForm(logic_, this);
     shareDialog_ = new TxggtlForm(logic_, this);
+    abnormalDialog_ = new TycdsForm(logic_, this);
+    meterChangeDialog_ = new ThbdjForm(logic_, this);
 
     // Left: the fee-item tree.
     auto* left = new QVBoxLayout;
@@ -141,6 +149,10 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     share_ = makeButton(QStringLiteral("分摊费用"), "BitBtn6");
     save_ = makeButton(QStringLiteral("保存"), "BitBtn5");
     print_ = makeButton(QStringLiteral("打印"), "BitBtn7");
+    importReadings_ = makeButton(QStringLiteral("导入读数"), "importReadingsButton");
+    template_ = makeButton(QStringLiteral("下载模板"), "readingTemplateButton");
+    connect(importReadings_, &QPushButton::clicked, this, [this] { importReadings(); });
+    connect(template_, &QPushButton::clicked, this, [this] { downloadTemplate(); });
     buttons->addStretch();
     pageLayout->addLayout(buttons);
     connect(reopen_, &QPushButton::clicked, this, [this] { reopenLedger(); });
@@ -220,6 +232,8 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     readingWindow_ = menu->addAction(QStringLiteral("采用窗口模式抄表"));
     connect(readingWindow_, &QAction::triggered, this, [this] { readMeters(); });
     dates_ = menu->addAction(QStringLiteral("修改本次抄表日期"));
+    meterChange_ = menu->addAction(QStringLiteral("登记换表"));
+    connect(meterChange_, &QAction::triggered, this, [this] { recordMeterChange(); });
     rowSave_ = menu->addAction(QStringLiteral("保存本条记录修改"));
     rowSave_->setEnabled(false);
     connect(dates_, &QAction::triggered, this, [this] { changeDates(); });
@@ -241,7 +255,7 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
 }
 
 QPushButton* TscwyfForm::button(const QString& caption) const {
-    for (QPushButton* b : {generate_, reopen_, copy_, share_, save_, print_})
+    for (QPushButton* b : {generate_, reopen_, copy_, share_, save_, print_, importReadings_, template_})
         if (b->text() == caption) return b;
     return nullptr;
 }
@@ -297,6 +311,8 @@ bool TscwyfForm::prepare() {
         save_->hide();
         share_->hide();
         print_->hide();
+        importReadings_->hide();
+        template_->hide();
         rowSave_->setEnabled(false);
         history_->reset();
         tabs_->setCurrentIndex(0);
@@ -328,6 +344,7 @@ void TscwyfForm::applyModeLayout() {
     for (QWidget* w : std::initializer_list<QWidget*>{estateCaption_, estates_, buildingCaption_, buildings_})
         w->setVisible(metered);
     note_->setVisible(kind != BatchKind::Fixed);
+    meterChange_->setVisible(kind != BatchKind::Fixed);
     note_->setText(metered ? scwyf_text::kMeteredNote : kind == BatchKind::Shared ? scwyf_text::kSharedNote : QString());
     copy_->setVisible(kind != BatchKind::Shared);
     upper_->setTitle(kind == BatchKind::Shared ? scwyf_text::kMeterGroup : scwyf_text::kFeeGroup);
@@ -346,6 +363,7 @@ void TscwyfForm::bindWorkingGrid() {
     for (const QString& field : ds->fieldNames()) model->setReadOnlyColumn(field, !open.contains(field));
     grid_->setSelectionBehavior(editable ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
     grid_->setEditTriggers(editable ? QAbstractItemView::AllEditTriggers : QAbstractItemView::NoEditTriggers);
+    grid_->setColumnEntry(editable);
     grid_->viewport()->update();
 }
 
@@ -355,6 +373,8 @@ void TscwyfForm::showBatchControls() {
     save_->show();
     print_->show();
     share_->setVisible(logic_.kind() == BatchKind::Shared);
+    importReadings_->setVisible(logic_.kind() == BatchKind::Metered);
+    template_->setVisible(logic_.kind() == BatchKind::Metered);
 }
 
 void TscwyfForm::treeClicked(QTreeWidgetItem* node) {
@@ -380,6 +400,8 @@ void TscwyfForm::treeClicked(QTreeWidgetItem* node) {
     save_->hide();
     share_->hide();
     print_->hide();
+    importReadings_->hide();
+    template_->hide();
     bindWorkingGrid();
     paintTree();
 }
@@ -480,15 +502,20 @@ bool TscwyfForm::save() {
             ui::showOutcome(this, recomputed);
             return;
         }
-        const BatchTotals totals = workingBatchTotals(logic_.dm().mainADOC, logic_.kind());
+        if (!abnormalReadingsConfirmed()) return;
+        const QStringList notRead = logic_.unreadMeters();
+        std::optional<UnreadMeters> unread = askUnreadMeters(notRead);
+        if (!unread) return;
+        const BatchTotals totals = workingBatchTotals(logic_.dm().mainADOC, logic_.kind(),
+                                                      *unread == UnreadMeters::LeaveOut ? notRead : QStringList{});
         Outcome saved;
         if (logic_.newLedger()) {
             ledgerDialog_->setup(logic_.defaultLedgerName(buildings_->currentText()));
             ui::execModal(*ledgerDialog_);
             if (!ledgerDialog_->confirmed()) return;
-            saved = logic_.save(ledgerDialog_->ledgerName(), ledgerDialog_->remarks());
+            saved = logic_.save(ledgerDialog_->ledgerName(), ledgerDialog_->remarks(), *unread);
         } else {
-            saved = logic_.save();
+            saved = logic_.save({}, {}, *unread);
         }
         written = saved.ok;
         if (written && saved.message.isEmpty())
@@ -498,6 +525,46 @@ bool TscwyfForm::save() {
     });
     showTotals();
     return written;
+}
+
+bool TscwyfForm::abnormalReadingsConfirmed() {
+    Outcome refusal;
+    const int abnormal = logic_.listAbnormalReadings(&refusal);
+    if (!refusal.ok) {
+        ui::showOutcome(this, refusal);
+        return false;
+    }
+    if (abnormal == 0) return true;
+    abnormalDialog_->setup();
+    if (ui::execModal(*abnormalDialog_) == QDialog::Accepted) return true;
+    // Back to correct them: the first one listed is current, its reading open to type.
+    const QString first = logic_.abnormalList()->value(0, QStringLiteral("门牌号")).toString();
+    focusReading(first);
+    return false;
+}
+
+void TscwyfForm::focusReading(const QString& meter) {
+    const int row = logic_.workingRowOf(meter);
+    if (row < 0) return;
+    const Dataset* ds = logic_.workingDataset();
+    grid_->setFocus();
+    grid_->setCurrentIndex(grid_->model()->index(row, ds->fieldIndex(QStringLiteral("本次读数"))));
+}
+
+std::optional<UnreadMeters> TscwyfForm::askUnreadMeters(const QStringList& unread) {
+    if (unread.isEmpty()) return UnreadMeters::Bill;
+    const int rows = logic_.workingDataset()->recordCount();
+    const int answer = ui::askChoice(this, logic_.unreadQuestion(unread, rows),
+                                     {scwyf_text::kLeaveOutUnread, scwyf_text::kBillUnreadAsZero, scwyf_text::kBackToReadings}, 0);
+    if (answer == 0 && unread.size() == rows) {
+        ui::showWarning(this, scwyf_text::kNothingRead);
+        return std::nullopt;
+    }
+    if (answer == 0) return UnreadMeters::LeaveOut;
+    if (answer == 1) return UnreadMeters::Bill;
+    // Back to the readings: the first meter not read is current, its reading open to type.
+    focusReading(unread.first());
+    return std::nullopt;
 }
 
 void TscwyfForm::print() {
@@ -547,6 +614,72 @@ void TscwyfForm::editShare() {
     bool ready = false;
     runGuarded(this, [&] { ready = shareDialog_->setup(); });
     if (ready) ui::execModal(*shareDialog_);
+}
+
+void TscwyfForm::recordMeterChange() {
+    if (logic_.kind() == BatchKind::Fixed) return;
+    bool ready = false;
+    runGuarded(this, [&] { ready = meterChangeDialog_->setup(); });
+    if (!ready) return;
+    ui::execModal(*meterChangeDialog_);
+    grid_->viewport()->update();
+    showTotals();
+}
+
+void TscwyfForm::importReadings() {
+    if (logic_.kind() != BatchKind::Metered || !logic_.hasWorkingRows()) return;
+    QFileDialog dialog(this, QStringLiteral("导入读数"));
+    dialog.setObjectName(QStringLiteral("importReadingsDialog"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    ui::showFilesInChinese(dialog);
+    dialog.setNameFilter(QStringLiteral("Excel 工作簿 (*.xls *.xlsx)"));
+    if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    importReadingsFrom(dialog.selectedFiles().first());
+}
+
+void TscwyfForm::importReadingsFrom(const QString& path) {
+    reading_import::SheetRows rows;
+    QString error = QStringLiteral("无法读取表格文件：%1").arg(path);
+    if (!sheetReader_ || !sheetReader_(path, &rows, &error)) {
+        ui::showError(this, error);
+        return;
+    }
+    runGuarded(this, [&] {
+        const reading_import::Found found = logic_.checkImportedReadings(rows);
+        const QString text = reading_import::question(found);
+        if (found.readings.empty()) {
+            ui::showWarning(this, text);
+            return;
+        }
+        if (ui::askOkCancel(this, text)) logic_.takeImportedReadings(found);
+    });
+    grid_->viewport()->update();
+    showTotals();
+}
+
+void TscwyfForm::downloadTemplate() {
+    if (logic_.kind() != BatchKind::Metered || !logic_.hasWorkingRows()) return;
+    QFileDialog dialog(this, QStringLiteral("下载模板"));
+    dialog.setObjectName(QStringLiteral("readingTemplateDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    ui::showFilesInChinese(dialog);
+    dialog.setNameFilter(QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+    dialog.selectFile(buildings_->currentText().trimmed() + logic_.item() + QStringLiteral("抄表.xlsx"));
+    if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    writeTemplateTo(dialog.selectedFiles().first());
+}
+
+bool TscwyfForm::writeTemplateTo(const QString& path) {
+    const QString message =
+        exportRows(*logic_.workingDataset(), reading_import::kTemplateColumns, path, QStringLiteral("抄表"));
+    if (!message.isEmpty()) {
+        ui::showError(this, message);
+        return false;
+    }
+    ui::showWarning(this, QStringLiteral("模板已保存，共 %1 户。填好“本次读数”一栏后按“导入读数”读回。")
+                              .arg(logic_.workingDataset()->recordCount()));
+    return true;
 }
 
 void TscwyfForm::readMeters() {

@@ -19,6 +19,8 @@ class TintedStripedDelegate;
 class TscwyftzForm;
 class TcbxxForm;
 class TxggtlForm;
+class TycdsForm;
+class ThbdjForm;
 class TwyftzdaForm;
 
 namespace ui {
@@ -40,6 +42,9 @@ public:
     TeditcbrqForm* datesDialog() const { return datesDialog_; }
     TcbxxForm* readingDialog() const { return readingDialog_; }
     TxggtlForm* shareDialog() const { return shareDialog_; }
+    TycdsForm* abnormalDialog() const { return abnormalDialog_; }
+    ThbdjForm* meterChangeDialog() const { return meterChangeDialog_; }
+    QAction* meterChangeAction() const { return meterChange_; }
     QTreeWidget* tree() const { return tree_; }
     QLabel* captionStrip() const { return caption_; }
     QLabel* noteLine() const { return note_; }
@@ -76,6 +81,15 @@ public:
     void editShare();
     // The reading window for the current metered working row.
     void readMeters();
+    // "导入读数" / "下载模板" of a metered batch (file dialogs first; the *From/*To forms take
+    // the file). The program gives the window its workbook reader.
+    void setSheetReader(reading_import::SheetReader reader) { sheetReader_ = std::move(reader); }
+    void importReadings();
+    void importReadingsFrom(const QString& path);
+    void downloadTemplate();
+    bool writeTemplateTo(const QString& path);
+    // "登记换表" for the current metered working row or common meter row.
+    void recordMeterChange();
 
     void done(int result) override;
 
@@ -88,6 +102,12 @@ private:
     void bindWorkingGrid();
     void showBatchControls();
     bool askPeriod(FeePeriod* period, const QString& building);
+    // Before a metered save: the abnormal readings listed and confirmed (false: back to correct
+    // them, nothing saved), and the reading of a house made current for typing.
+    bool abnormalReadingsConfirmed();
+    void focusReading(const QString& meter);  // a house (metered) or a common meter (shared)
+    // Before a metered save: what to do with the meters not read (nullopt: go back, nothing saved).
+    std::optional<UnreadMeters> askUnreadMeters(const QStringList& unread);
     bool generateMetered(bool copyLast);
 
     FeeBatch logic_;
@@ -96,6 +116,8 @@ private:
     TeditcbrqForm* datesDialog_;
     TcbxxForm* readingDialog_;
     TxggtlForm* shareDialog_;
+    TycdsForm* abnormalDialog_;
+    ThbdjForm* meterChangeDialog_;
     QTreeWidget* tree_;
     QTreeWidgetItem* shownNode_ = nullptr;  // the node whose batch the window shows
     QLabel *caption_, *note_, *estateCaption_, *buildingCaption_;
@@ -106,8 +128,9 @@ private:
     QGroupBox *upper_, *lower_;
     ui::StripedGrid *grid_, *shareGrid_;
     TintedStripedDelegate *gridDelegate_, *shareDelegate_;
-    QPushButton *generate_, *reopen_, *copy_, *share_, *save_, *print_;
+    QPushButton *generate_, *reopen_, *copy_, *share_, *save_, *print_, *importReadings_, *template_;
+    reading_import::SheetReader sheetReader_;
     LedgerHistoryPage* history_ = nullptr;  // the page "查询历史明细帐"
     TwyfdacxForm* picker_ = nullptr;         // reopening a saved ledger
-    QAction *readingWindow_, *dates_, *rowSave_;
+    QAction *readingWindow_, *dates_, *rowSave_, *meterChange_ = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
 
+#include <QSet>
+
 #include <cstdlib>
 
 namespace {
@@ -31,16 +33,10 @@ using working_values::workingNumber;
 
 QString reading(double v) { return formatFixed(v, 2); }
 
-// The meter rows of a shared-meter batch, as numbers.
-struct MeterRow {
-    QString meter;
-    qlonglong households = 0;
-    double previous = 0, current = 0;
-    MeteredCharge charge;
-    FeePeriod dates;
-};
+using MeterRow = SharedMeterRow;
 
-std::vector<MeterRow> readMeterRows(const Dataset& ds, UnitPrice price, Outcome* refusal) {
+std::vector<MeterRow> readMeterRows(Connection& conn, const Dataset& ds, UnitPrice price, const QString& ledger,
+                                    Outcome* refusal) {
     std::vector<MeterRow> rows;
     for (int i = 0; i < ds.recordCount(); ++i) {
         const std::optional<double> previous = workingNumber(ds.value(i, QStringLiteral("上次读数")));
@@ -57,8 +53,14 @@ std::vector<MeterRow> readMeterRows(const Dataset& ds, UnitPrice price, Outcome*
             return {};
         }
         const double from = roundTo(*previous, 2), to = roundTo(*current, 2);
-        rows.push_back({text("公表名称"), ds.value(i, QStringLiteral("分摊户数")).toLongLong(), from, to,
-                        meteredCharge(from, to, price), dates});
+        MeterRow row{text("公表名称"), ds.value(i, QStringLiteral("分摊户数")).toLongLong(), from, to,
+                     meteredCharge(from, to, price), dates, meter_changes::pending(conn, text("公表名称"), ledger)};
+        if (row.change) {
+            // A common meter replaced or wrapped since its last reading: usage over the change.
+            row.charge.usage = meter_changes::usageOver(*row.change, from, to);
+            row.charge.amount = price.times(row.charge.usage);
+        }
+        rows.push_back(std::move(row));
     }
     *refusal = Outcome::success();
     return rows;
@@ -81,25 +83,46 @@ std::vector<Money> splitEvenly(Money cost, int households, const std::vector<int
 
 Connection& SharedMeterBatch::conn() const { return dm_.mainADOC; }
 
+QString SharedMeterBatch::editLedger() const { return item_.newLedger ? QString() : item_.ledgerName; }
+
+Outcome SharedMeterBatch::recordChange(bool wrapped, const QString& oldFinal, const QString& newFirst, int range,
+                                       const QString& date) {
+    const Dataset* ds = dm_.ADODS_tmpgtf;
+    if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
+    const double previous = workingNumber(ds->field(QStringLiteral("上次读数"))).value_or(0);
+    const Outcome checked = wrapped ? meter_changes::checkWrap(previous, range)
+                                    : meter_changes::checkReplacement(previous, oldFinal, newFirst);
+    if (!checked.ok) return checked;
+    const double last = wrapped ? double(range) + 1 : *parseDecimalText(oldFinal.trimmed());
+    const double first = wrapped ? 0 : *parseDecimalText(newFirst.trimmed());
+    const Outcome recorded = meter_changes::record(
+        conn(), {0, ds->field(QStringLiteral("公表名称")).toString(), {}, item_.code, last, first, date,
+                 wrapped ? meter_changes::kWrapped : meter_changes::kReplaced, {}});
+    if (recorded.ok) recomputeMeters();
+    return recorded;
+}
+
 Outcome SharedMeterBatch::recomputeMeters() {
     Dataset* ds = dm_.ADODS_tmpgtf;
     Outcome refusal;
-    const std::vector<MeterRow> rows = readMeterRows(*ds, item_.price, &refusal);
+    const std::vector<MeterRow> rows = readMeterRows(conn(), *ds, item_.price, editLedger(), &refusal);
     if (!refusal.ok) return refusal;
     const int usageCol = ds->fieldIndex(QStringLiteral("本次用量"));
     const int costCol = ds->fieldIndex(QStringLiteral("应交费用"));
     try {
+        // The current row stays where the operator types.
         Transaction t(conn());
         for (int i = 0; i < int(rows.size()); ++i) {
-            ds->setValue(i, usageCol, reading(rows[size_t(i)].charge.usage));
-            ds->setValue(i, costCol, rows[size_t(i)].charge.amount.toString());
+            const QString usage = reading(rows[size_t(i)].charge.usage);
+            const QString cost = rows[size_t(i)].charge.amount.toString();
+            if (ds->value(i, usageCol).toString() != usage) ds->writeValue(i, usageCol, usage);
+            if (ds->value(i, costCol).toString() != cost) ds->writeValue(i, costCol, cost);
         }
         t.commit();
     } catch (...) {
         ds->reopen();
         throw;
     }
-    ds->first();
     return Outcome::success();
 }
 
@@ -166,7 +189,55 @@ void SharedMeterBatch::generate(const FeePeriod& period) {
     dm_.ADODS_tmpgtfmx->clearFilter();
     dm_.ADODS_tmpgtfmx->close();
     dm_.ADODS_tmpgtfmx->open();
+    apportionedAt_.clear();
     item_.enterNewMode();
+}
+
+QString SharedMeterBatch::meterKey(const QString& meter, double previous, double current, Money cost) {
+    return meter + QLatin1Char('|') + reading(previous) + QLatin1Char('|') + reading(current) + QLatin1Char('|') +
+           cost.toString();
+}
+
+std::vector<int> SharedMeterBatch::sharesOf(const QString& meter) const {
+    const Dataset* shares = dm_.ADODS_tmpgtfmx;
+    const int meterCol = shares->fieldIndex(QStringLiteral("表编号"));
+    std::vector<int> mine;
+    for (int i = 0; i < shares->recordCount(); ++i)
+        if (shares->value(i, meterCol).toString() == meter) mine.push_back(i);
+    return mine;
+}
+
+std::vector<Money> SharedMeterBatch::evenShares(const QString& meter, int households, Money cost,
+                                                const std::vector<int>& mine) const {
+    const Dataset* shares = dm_.ADODS_tmpgtfmx;
+    const int houseCol = shares->fieldIndex(QStringLiteral("门牌号"));
+    // Each share row is the household at its place among all the meter's users.
+    const QStringList users = readTexts(
+        conn(), QStringLiteral("select [门牌号] from [公表用户] where [表号]=:bh order by [门牌号]"), {{"bh", meter}});
+    std::vector<bool> placed(size_t(users.size()), false);
+    std::vector<int> positions;
+    for (int i : mine) {
+        const QString house = shares->value(i, houseCol).toString();
+        int at = -1;  // a house listed twice takes its next place
+        for (int u = 0; u < int(users.size()) && at < 0; ++u)
+            if (!placed[size_t(u)] && users[u] == house) at = u;
+        if (at >= 0) placed[size_t(at)] = true;
+        positions.push_back(at);
+    }
+    return splitEvenly(cost, households, positions);
+}
+
+void SharedMeterBatch::splitMeter(const QString& meter, int households, double usage, Money cost) {
+    Dataset* shares = dm_.ADODS_tmpgtfmx;
+    const std::vector<int> mine = sharesOf(meter);
+    const std::vector<Money> amounts = evenShares(meter, households, cost, mine);
+    const int amountCol = shares->fieldIndex(QStringLiteral("分摊金额"));
+    const int quantityCol = shares->fieldIndex(QStringLiteral("本次分摊量"));
+    const QString quantity = reading(usage / households);
+    for (size_t j = 0; j < mine.size(); ++j) {
+        shares->writeValue(mine[j], amountCol, amounts[j].toString());
+        shares->writeValue(mine[j], quantityCol, quantity);
+    }
 }
 
 Outcome SharedMeterBatch::apportion() {
@@ -175,14 +246,10 @@ Outcome SharedMeterBatch::apportion() {
         return Outcome::stop();
     const Outcome recomputed = recomputeMeters();
     if (!recomputed.ok) return recomputed;
+    meters->first();
     Dataset* shares = dm_.ADODS_tmpgtfmx;
     if (!shares->isOpen() || shares->recordCount() == 0) return Outcome::stop();
     shares->clearFilter();
-
-    const int meterCol = shares->fieldIndex(QStringLiteral("表编号"));
-    const int houseCol = shares->fieldIndex(QStringLiteral("门牌号"));
-    const int amountCol = shares->fieldIndex(QStringLiteral("分摊金额"));
-    const int quantityCol = shares->fieldIndex(QStringLiteral("本次分摊量"));
     try {
         Transaction t(conn());
         for (int m = 0; m < meters->recordCount(); ++m) {
@@ -195,27 +262,9 @@ Outcome SharedMeterBatch::apportion() {
             if (households == 0) continue;
             const double usage = numberOrZero(meters->value(m, QStringLiteral("本次用量")));
             const Money cost = Money::fromDouble(numberOrZero(meters->value(m, QStringLiteral("应交费用"))));
-            // Each share row is the household at its place among all the meter's users.
-            const QStringList users = readTexts(
-                conn(), QStringLiteral("select [门牌号] from [公表用户] where [表号]=:bh order by [门牌号]"), {{"bh", meter}});
-            std::vector<bool> placed(size_t(users.size()), false);
-            std::vector<int> mine, positions;
-            for (int i = 0; i < shares->recordCount(); ++i) {
-                if (shares->value(i, meterCol).toString() != meter) continue;
-                mine.push_back(i);
-                const QString house = shares->value(i, houseCol).toString();
-                int at = -1;  // a house listed twice takes its next place
-                for (int u = 0; u < int(users.size()) && at < 0; ++u)
-                    if (!placed[size_t(u)] && users[u] == house) at = u;
-                if (at >= 0) placed[size_t(at)] = true;
-                positions.push_back(at);
-            }
-            const std::vector<Money> amounts = splitEvenly(cost, households, positions);
-            const QString quantity = reading(usage / households);
-            for (size_t j = 0; j < mine.size(); ++j) {
-                shares->setValue(mine[j], amountCol, amounts[j].toString());
-                shares->setValue(mine[j], quantityCol, quantity);
-            }
+            splitMeter(meter, households, usage, cost);
+            apportionedAt_.insert(meterKey(meter, numberOrZero(meters->value(m, QStringLiteral("上次读数"))),
+                                           numberOrZero(meters->value(m, QStringLiteral("本次读数"))), cost));
         }
         t.commit();
     } catch (...) {
@@ -224,6 +273,26 @@ Outcome SharedMeterBatch::apportion() {
     }
     shares->first();
     return Outcome::success();
+}
+
+void SharedMeterBatch::refreshStaleShares(const std::vector<MeterRow>& meters) {
+    Dataset* shares = dm_.ADODS_tmpgtfmx;
+    const int amountCol = shares->fieldIndex(QStringLiteral("分摊金额"));
+    QSet<QString> done;
+    for (const MeterRow& m : meters) {
+        if (done.contains(m.meter) || m.households == 0) continue;
+        done.insert(m.meter);
+        // Apportioned at exactly these readings in this window: what the shares hold now is the
+        // operator's (a share corrected by hand stays as corrected).
+        if (apportionedAt_.contains(meterKey(m.meter, m.previous, m.current, m.charge.amount))) continue;
+        // Otherwise the shares stand only when they bill what an even split of this cost bills
+        // (a reopened ledger saved again as it was).
+        const std::vector<int> mine = sharesOf(m.meter);
+        Money held, even;
+        for (int i : mine) held += Money::fromDouble(numberOrZero(shares->value(i, amountCol)));
+        for (Money share : evenShares(m.meter, int(m.households), m.charge.amount, mine)) even += share;
+        if (held != even) splitMeter(m.meter, int(m.households), m.charge.usage, m.charge.amount);
+    }
 }
 
 bool SharedMeterBatch::hasShareRows() const {
@@ -261,15 +330,52 @@ void SharedMeterBatch::filterShares(const QString& meter) {
     });
 }
 
-Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks) {
+QStringList SharedMeterBatch::unreadMeters() const {
     Outcome refusal;
-    const std::vector<MeterRow> meterRows = readMeterRows(*dm_.ADODS_tmpgtf, item_.price, &refusal);
+    QStringList meters;
+    for (const MeterRow& m : readMeterRows(conn(), *dm_.ADODS_tmpgtf, item_.price, editLedger(), &refusal))
+        if (!m.change && m.current == m.previous && !meters.contains(m.meter)) meters << m.meter;
+    return meters;
+}
+
+Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks, UnreadMeters unread) {
+    Outcome refusal;
+    std::vector<MeterRow> meterRows = readMeterRows(conn(), *dm_.ADODS_tmpgtf, item_.price, editLedger(), &refusal);
     if (!refusal.ok) return refusal;
+    // Meters not read, left out: no meter row, no shares, the meter keeps its last reading.
+    QSet<QString> leftOut;
+    if (unread == UnreadMeters::LeaveOut) {
+        for (const MeterRow& m : meterRows)
+            if (!m.change && m.current == m.previous) leftOut.insert(m.meter);
+        std::erase_if(meterRows, [&](const MeterRow& m) { return leftOut.contains(m.meter); });
+        if (meterRows.empty()) return Outcome::warning(scwyf_text::kNothingRead);
+    }
+    // A common meter read lower than its last reading bills nobody a negative share: the reading
+    // is corrected, or the meter's change recorded first.
+    for (int i = 0; i < int(meterRows.size()); ++i) {
+        const MeterRow& m = meterRows[size_t(i)];
+        if (m.change ? m.current < m.change->newFirst : m.current < m.previous) {
+            dm_.ADODS_tmpgtf->moveTo(i);
+            return Outcome::error(QStringLiteral("公表 %1 的本次读数 %2 小于上次读数 %3，请更正读数；换了新表或表走满的请先登记换表！")
+                                      .arg(m.meter, reading(m.current), reading(m.change ? m.change->newFirst : m.previous)),
+                                  scwyf_controls::kWorkGrid);
+        }
+    }
     std::vector<BatchFeeRow> feeRows;
     Dataset* shares = dm_.ADODS_tmpgtfmx;
     shares->clearFilter();
+    // The shares bill the readings being saved, never a split of earlier ones.
+    try {
+        Transaction t(conn());
+        refreshStaleShares(meterRows);
+        t.commit();
+    } catch (...) {
+        shares->reopen();
+        throw;
+    }
     for (int i = 0; i < shares->recordCount(); ++i) {
         auto text = [&](const char* f) { return shares->value(i, QString::fromUtf8(f)).toString(); };
+        if (leftOut.contains(text("表编号"))) continue;
         const std::optional<double> quantity = workingNumber(shares->value(i, QStringLiteral("本次分摊量")));
         const std::optional<double> amount = workingNumber(shares->value(i, QStringLiteral("分摊金额")));
         const double q = quantity.value_or(0);
@@ -293,6 +399,7 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
                    {{"gbmc", m.meter}, {"fths", m.households}, {"scds", m.previous}, {"bcds", m.current},
                     {"bcyl", m.charge.usage}, {"yjfy", m.charge.amount.toDouble()}, {"scrq", m.dates.start},
                     {"bcrq", m.dates.end}, {"jfxq", m.dates.deadline}, {"damc", *name}});
+            if (m.change) meter_changes::markBilled(conn(), m.change->id, *name);
             if (item_.newLedger || !current_readings::laterMeterReading(conn(), *name, m.meter))
                 runSql(conn(),
                        QStringLiteral("update [公表信息] set [公表读数]=:gbds where [公表编号]=:gbbh and [费用名称]=:fymc"),

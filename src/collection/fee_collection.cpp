@@ -403,6 +403,7 @@ Outcome FeeCollection::checkPayment() const {
     if (ds->isOpen())
         for (int r = 0; r < ds->recordCount() && !any; ++r) any = isTicked(r);
     if (!any) return Outcome::warning(QStringLiteral("请选择要交的费项！"));
+    if (const QString negative = negativeTickedRow(); !negative.isEmpty()) return Outcome::error(negative);
     if (method_.trimmed().isEmpty())
         return Outcome::warning(QStringLiteral("请选择收款方式！"), collection_controls::kMethod);
     if (amountEditable()) {
@@ -425,9 +426,29 @@ Outcome FeeCollection::checkPayment() const {
             {}};
 }
 
+QString FeeCollection::negativeTickedRow() const {
+    Dataset* ds = workList();
+    if (!ds->isOpen()) return {};
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        if (!isTicked(r) || !(rowAmount(r) < Money())) continue;
+        // A negative usage is a reading lower than the last: a mistake to mend at the meter
+        // batch. Other negative rows are credits that lower what the other ticked rows cost.
+        const QVariant usage = ds->value(r, QStringLiteral("本次用量"));
+        if (!usage.isNull() && usage.toDouble() < 0)
+            return QStringLiteral("%1（%2）的应交费用 %3 元为负数，请先更正读数！")
+                .arg(ds->value(r, QStringLiteral("费项名称")).toString(),
+                     ds->value(r, QStringLiteral("到期日期")).toString().left(10), rowAmount(r).toString());
+    }
+    if (f_.due < Money())
+        return QStringLiteral("应收金额 %1 元为负数，不能收款！请先更正为负数的费用。").arg(f_.due.toString());
+    return {};
+}
+
 PaymentResult FeeCollection::pay(const QString& company) {
     Connection& conn = dm_.mainADOC;
     Dataset* ds = workList();
+    // A negative fee row (a reading lower than the last) is a mistake to mend, never money.
+    if (const QString negative = negativeTickedRow(); !negative.isEmpty()) throw AppError(negative);
     const QString method = method_.trimmed();
     const QString remark = remark_.trimmed();
     // One reading of the clock for the receipt number, the receipt, the paid rows and the audit

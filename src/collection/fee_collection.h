@@ -142,8 +142,11 @@ public:
     void setAmount(Money amount);
     void setRemark(const QString& remark) { remark_ = remark; }
 
-    // The checks of "收款"; ok with the question "确定交费吗？" when the payment may go on.
+    // The checks of "收款"; ok with the question "确定交费吗？" when the payment may go on. A
+    // ticked row with a negative amount is refused (neither a cash receipt nor a credit).
     Outcome checkPayment() const;
+    // The refusal of the first ticked row with a negative amount; empty when there is none.
+    QString negativeTickedRow() const;
     // Writes the payment (in one transaction) and returns what to print and refresh. Throws
     // AppError when it cannot be written (nothing is written then).
     PaymentResult pay(const QString& company);

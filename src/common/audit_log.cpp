@@ -13,7 +13,7 @@ QStringList auditOperations() {
     using namespace audit_op;
     return {kPayment,  kDiscount,   kReversal,       kOtherCharge,   kOtherChargeDelete, kDeposit,
             kWithdrawal, kVoucherDelete, kVacateRefund, kLedgerSave, kLedgerDelete,     kRowCorrection,
-            kFeeDelete, kPriceChange, kClear,         kRestore, kLateFee, kLateFeeWaiver};
+            kFeeDelete, kPriceChange, kClear,         kRestore, kLateFee, kLateFeeWaiver, kReadingConfirmed};
 }
 
 QString workstationName() {

@@ -20,6 +20,8 @@
 //   数据清理 / 数据恢复       the total 实收金额 of the receipts on record, before → after
 //   滞纳金                    the late fee charged with a receipt: 0 → amount (written beside 收款)
 //   减免滞纳金                the late fee as worked out → as charged
+//   确认异常读数              the fee row's 应交费用: 0 → amount; the readings and the reason
+//                             stand in the explanation
 #include "common/money.h"
 
 #include <QString>
@@ -46,6 +48,7 @@ inline const QString kClear = QStringLiteral("数据清理");
 inline const QString kRestore = QStringLiteral("数据恢复");
 inline const QString kLateFee = QStringLiteral("滞纳金");
 inline const QString kLateFeeWaiver = QStringLiteral("减免滞纳金");
+inline const QString kReadingConfirmed = QStringLiteral("确认异常读数");
 }  // namespace audit_op
 
 // Every operation name, in the order the log window offers them.

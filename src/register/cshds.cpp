@@ -10,6 +10,7 @@
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
 
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -68,6 +69,12 @@ TcshdsForm::TcshdsForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     right->addLayout(top);
     right->addWidget(new QLabel(cshds_messages::kNote, this));
     right->addWidget(grid_, 1);
+    // The house's meter changes: replaced meters and wraps, with the ledger that billed each.
+    auto* changesBox = new QGroupBox(QStringLiteral("换表记录"), this);
+    changes_ = ui::makeReadOnlyGrid(changesBox, QStringLiteral("changesGrid"), logic_.meterChanges());
+    (new QVBoxLayout(changesBox))->addWidget(changes_);
+    changesBox->setMaximumHeight(150);
+    right->addWidget(changesBox);
     auto* leftBox = new QWidget(this);
     leftBox->setLayout(left);
     leftBox->setFixedWidth(180);

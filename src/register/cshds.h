@@ -30,6 +30,7 @@ public:
     QLabel* captionLine() const { return caption_; }
     QPushButton* initButton() const { return init_; }
     ui::StripedGrid* grid() const { return grid_; }
+    ui::StripedGrid* changesGrid() const { return changes_; }
 
     void treeClicked(QTreeWidgetItem* item);
     void initReading();
@@ -45,5 +46,6 @@ private:
     QLabel* caption_;
     QPushButton* init_;
     ui::StripedGrid* grid_;
+    ui::StripedGrid* changes_;
     TintedStripedDelegate* delegate_;
 };

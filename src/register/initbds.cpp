@@ -75,6 +75,7 @@ TinitbdsForm::TinitbdsForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent)
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setItemDelegate(new ReadingDelegate(grid_));
     grid_->datasetModel()->setEditable(true);
+    grid_->setColumnEntry(true);
     grid_->datasetModel()->setReadOnlyColumn(QStringLiteral("费项编号"));
     grid_->datasetModel()->setReadOnlyColumn(QStringLiteral("费项名称"));
     grid_->setDataset(logic_.workTable());

@@ -14,8 +14,26 @@
 
 ReadingInit::ReadingInit(TzavuriDMForm& dm) : dm_(dm) {}
 
+ReadingInit::~ReadingInit() = default;
+
 Dataset* ReadingInit::meteredItems() const { return dm_.ADODS_gtffb; }
 Dataset* ReadingInit::workTable() const { return dm_.ADODS_tmpfxds; }
+
+Dataset* ReadingInit::meterChanges() {
+    if (!changes_)
+        changes_ = std::make_unique<Dataset>(
+            dm_.mainADOC, QStringLiteral("ADOQ_hbjl"),
+            QStringLiteral("select [表编号],[换表日期],[换表方式],[旧表止码],[新表起码],[经手人],[计费档案] from [换表记录]"
+                           " where [门牌号]=:mph order by [编号]"));
+    return changes_.get();
+}
+
+void ReadingInit::showMeterChanges() {
+    Dataset* ds = meterChanges();
+    ds->close();
+    ds->setParam(QStringLiteral("mph"), houseNumber_.isEmpty() ? QStringLiteral("XXXYYYZZZ") : houseNumber_);
+    ds->open();
+}
 
 void ReadingInit::openWindow() {
     houseNumber_.clear();
@@ -24,6 +42,7 @@ void ReadingInit::openWindow() {
     meteredItems()->close();
     meteredItems()->clearFilter();
     meteredItems()->open();
+    showMeterChanges();
 }
 
 void ReadingInit::closeWindow() {
@@ -34,6 +53,7 @@ void ReadingInit::closeWindow() {
     houseNumber_.clear();
     buildingName_.clear();
     showsHouse_ = false;
+    meterChanges()->close();
 }
 
 std::vector<TreeEstate> ReadingInit::loadTree() const { return loadOwnedHouseTree(dm_); }
@@ -41,6 +61,11 @@ std::vector<TreeEstate> ReadingInit::loadTree() const { return loadOwnedHouseTre
 void ReadingInit::selectNode(const HouseTreeNode& node) {
     houseNumber_.clear();
     buildingName_.clear();
+    selectHouse(node);
+    showMeterChanges();
+}
+
+void ReadingInit::selectHouse(const HouseTreeNode& node) {
     if (node.level <= 0) return;
     if (node.level == 1) {
         showsHouse_ = false;

@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class Dataset;
@@ -35,9 +36,12 @@ struct ReadingTarget {
 class ReadingInit {
 public:
     explicit ReadingInit(TzavuriDMForm& dm);
+    ~ReadingInit();
 
     Dataset* meteredItems() const;  // ADODS_gtffb
     Dataset* workTable() const;     // ADODS_tmpfxds
+    // The meter changes (换表记录) of the chosen house, oldest first; empty without a house.
+    Dataset* meterChanges();
     // What the grid shows: the metered items, or the chosen house's readings.
     bool showsHouse() const { return showsHouse_; }
     Dataset* gridDataset() const { return showsHouse_ ? workTable() : meteredItems(); }
@@ -59,7 +63,11 @@ public:
     Outcome applyReading(const ReadingTarget& target, const QString& text, const AskOkCancel& ask);
 
 private:
+    void selectHouse(const HouseTreeNode& node);
+    void showMeterChanges();
+
     TzavuriDMForm& dm_;
     QString houseNumber_, buildingName_;
     bool showsHouse_ = false;
+    std::unique_ptr<Dataset> changes_;
 };

@@ -489,6 +489,33 @@ void Dataset::setValue(int visibleRow, int col, const QVariant& v) {
     post();
 }
 
+void Dataset::writeValue(int visibleRow, int col, const QVariant& v) {
+    requireColumn(col);
+    if (visibleRow < 0 || visibleRow >= recordCount())
+        throw AppError(QStringLiteral("数据集 %1 中没有第 %2 行").arg(name_).arg(visibleRow + 1));
+    if (!isUpdatable()) throw AppError(QStringLiteral("数据集 %1 只能查看，不能修改").arg(name_));
+    if (state_ == State::Edit || state_ == State::Insert)
+        throw AppError(QStringLiteral("数据集 %1 正在修改记录").arg(name_));
+    if (!columns_[col].writable) throw AppError(QStringLiteral("字段 %1 不能修改").arg(columns_[col].name));
+    const int raw = visible_[visibleRow];
+    Values values(fieldCount());
+    std::vector<bool> changed(size_t(fieldCount()), false);
+    values[col] = v;
+    changed[size_t(col)] = true;
+    if (batch_) {
+        auto& dirty = dirty_[raw];
+        if (dirty.empty()) dirty.assign(fieldCount(), false);
+        dirty[size_t(col)] = true;
+        rows_.set(raw, col, v);
+        if (!lowerCache_[col].empty()) lowerCache_[col][raw] = v.toString().toLower();
+        updateJoined(raw);
+    } else {
+        writeRow(raw, values, changed);
+        refreshRow(raw);
+    }
+    emit rowChanged(visibleRow);
+}
+
 void Dataset::applyUpdates() {
     if (dirty_.empty()) return;
     {

@@ -119,6 +119,11 @@ public:
     void remove();
     // edit + setField + post of one row, for grids.
     void setValue(int visibleRow, int col, const QVariant& value);
+    // Writes one value of a row without making that row the current record, so a grid keeps
+    // its current cell (a computed column kept up to date while the operator types in another
+    // row). The before-post hook and the empty-text defaults are not run: the value is stored
+    // as given. Refused while a row is being edited.
+    void writeValue(int visibleRow, int col, const QVariant& value);
 
     // Batch mode: edits stay in the dataset until applyUpdates() sends them all in one
     // transaction. Only edits are held; append and delete are refused in batch mode.

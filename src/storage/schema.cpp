@@ -67,6 +67,12 @@ std::vector<Table> buildTables() {
           number("上次读数"), number("本次读数"), number("本次用量"), money("应交费用"), date("上次日期"),
           date("本次日期"), date("交费限期"), text("档案名称"), text("记录人"), yesNo("是否已缴"),
           dateTime("交费日期"), text("单据编号")}},
+        // A meter replaced or wrapped round: the old meter's final reading and the new one's
+        // first, for the house meter (house number and item) or common meter it names; the
+        // batch that bills it names its ledger.
+        {"换表记录",
+         {counter("编号"), text("表编号"), text("门牌号"), text("费项编号"), number("旧表止码"), number("新表起码"),
+          date("换表日期"), text("换表方式"), text("经手人"), text("计费档案")}},
         {"物业公摊费",
          {counter("编号"), text("档案名称"), text("公表名称"), integer("分摊户数"), number("上次读数"),
           number("本次读数"), number("本次用量"), money("应交费用"), date("上次日期"), date("本次日期"),
@@ -442,6 +448,9 @@ void addAuditLog(Connection& conn) {
     addRight(conn, QStringLiteral("系统维护"), QStringLiteral("操作日志"));
 }
 
+// Version 7: the record of meters replaced or wrapped round.
+void addMeterChanges(Connection& conn) { addTable(conn, QStringLiteral("换表记录")); }
+
 }  // namespace
 
 static bool hasTable(Connection& conn, const QString& name) {
@@ -511,7 +520,8 @@ static void addHistoryIndexes(Connection& conn) {
 static const std::vector<UpgradeStep>& upgradeSteps() {
     static const std::vector<UpgradeStep> steps{
         {1, makeNumbersUnique}, {2, addPaidStateIndexes}, {3, addCollectionRate},
-        {4, addAuditLog},       {5, keepVoidedDocuments}, {6, addHistoryIndexes}};
+        {4, addAuditLog},       {5, keepVoidedDocuments}, {6, addHistoryIndexes},
+        {7, addMeterChanges}};
     return steps;
 }
 

@@ -19,7 +19,7 @@ class Connection;
 
 namespace schema {
 
-inline constexpr int kVersion = 7;
+inline constexpr int kVersion = 8;
 
 struct Field {
     QString name;

@@ -52,5 +52,6 @@ void showOutcome(QWidget* parent, const Outcome& outcome) {
 }
 
 void setMessageHandler(MessageHandler h) { handler() = std::move(h); }
+bool hasMessageHandler() { return bool(handler()); }
 
 }  // namespace ui

@@ -23,5 +23,6 @@ bool askOkCancel(QWidget* parent, const QString& text);
 void showOutcome(QWidget* parent, const Outcome& outcome);
 
 void setMessageHandler(MessageHandler handler);  // empty: real message boxes
+bool hasMessageHandler();
 
 }  // namespace ui

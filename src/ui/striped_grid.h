@@ -19,9 +19,17 @@
 // The grid's current row follows the dataset's current record and the other way round.
 //
 // A click on a column title orders the rows by that column (ui/sort_order.h), with Qt's arrow.
+//
+// Column entry (setColumnEntry), for grids where the operator types a column of numbers
+// (readings, prices): Enter and Down commit the cell and open the same column of the next row
+// with its text selected, Up the row above; Tab and Shift+Tab commit and open the next or the
+// previous cell that can be edited, row after row; a key typed on a cell that is not open
+// replaces its value. At the last row Enter commits and the cell stays current.
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -104,11 +112,33 @@ public:
     // Orders the rows by the column as asked, with the arrow (nothing while a row is being edited).
     void sortBy(int column, Qt::SortOrder order);
 
+    void setColumnEntry(bool on) { columnEntry_ = on; }
+    bool columnEntry() const { return columnEntry_; }
+    // A cell's editor is open.
+    bool isEditing() const { return state() == EditingState; }
+    // The editable cell after (step 1) or before (step -1) the given one, row after row; an
+    // invalid index when there is none.
+    QModelIndex nextEditableCell(const QModelIndex& from, int step) const;
+
 signals:
     void rowDoubleClicked(int row);
 
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void syncFromDataset(int row);
+    // Column entry: the editor that edit() just opened (nullptr when none was opened), and
+    // committing the open editor before opening the target cell (none: the editor just closes).
+    QWidget* openedEditor(QObject* lastChildBefore) const;
+    void commitAndOpen(QWidget* editor, int targetRow, int targetColumn);
+    void openForEntry(const QModelIndex& index);
+    void watchEditor(QWidget* editor);
+
+    bool columnEntry_ = false;
+    QPointer<QWidget> entryEditor_;
 
     DatasetModel* model_;
     QStringList hidden_;

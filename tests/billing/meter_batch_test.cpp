@@ -340,25 +340,45 @@ TEST_F(SharedMeterTest, ApportionBillsNamedHouseholdsOnlyTheirOwnShares) {
     EXPECT_EQ(got[QStringLiteral("G3")], QStringList{QStringLiteral("0.01")});
 }
 
-TEST_F(SharedMeterTest, SharesKeepTheirValuesUntilApportioned) {
+TEST_F(SharedMeterTest, SavingSplitsTheReadingsBeingSavedAndKeepsAShareCorrectedByHand) {
     typeReading(0, "1350");
-    // Saved without apportioning: the meter row has its cost, every share bills 0.00.
+    // Saved without apportioning: the shares bill the meter's cost all the same (90.00 over six
+    // households, the one without an owner not billed).
     ASSERT_TRUE(logic.recompute().ok);
     ASSERT_TRUE(logic.save(QStringLiteral("A")).ok);
     EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业公摊费] where [公表名称]='G1'").toDouble(), 90);
-    EXPECT_DOUBLE_EQ(scalar("select sum([应交费用]) from [物业费明细]").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(scalar("select sum([应交费用]) from [物业费明细] where [表编号]='G1'").toDouble(), 75);
     EXPECT_EQ(count("物业费明细"), 8);
 
+    // A reading changed after apportioning: the save splits the new cost, not the old one.
     logic.generateShared(period);
     EXPECT_DOUBLE_EQ(meters().value(0, QStringLiteral("上次读数")).toDouble(), 1350);
+    typeReading(0, "1500");
+    ASSERT_TRUE(logic.apportion().ok);
+    EXPECT_DOUBLE_EQ(shares().value(0, QStringLiteral("分摊金额")).toDouble(), 15);
+    typeReading(0, "1410");  // 60 × 0.6 = 36.00 over six: 6.00 each
+    ASSERT_TRUE(logic.recompute().ok);
+    ASSERT_TRUE(logic.save(QStringLiteral("B")).ok);
+    EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业公摊费] where [档案名称]='B' and [公表名称]='G1'").toDouble(), 36);
+    EXPECT_DOUBLE_EQ(
+        scalar("select sum([应交费用]) from [物业费明细] where [档案名称]='B' and [表编号]='G1'").toDouble(), 30);
+    EXPECT_DOUBLE_EQ(scalar("select max([本次用量]) from [物业费明细] where [档案名称]='B' and [表编号]='G1'").toDouble(),
+                     10);
+
+    // A share corrected by hand after apportioning these readings is the operator's, and stays.
+    logic.generateShared(period);
     typeReading(0, "1500");
     ASSERT_TRUE(logic.apportion().ok);
     shares().moveTo(0);
     logic.setCurrentShare(1.5, Money::fromFen(1234));
     EXPECT_DOUBLE_EQ(shares().field(QStringLiteral("分摊金额")).toDouble(), 12.34);
     EXPECT_DOUBLE_EQ(shares().field(QStringLiteral("本次分摊量")).toDouble(), 1.5);
-    ASSERT_TRUE(logic.apportion().ok);  // overwrites the manual share
-    EXPECT_DOUBLE_EQ(shares().value(0, QStringLiteral("分摊金额")).toDouble(), 15);
+    ASSERT_TRUE(logic.apportion().ok);  // overwrites the manual share: 90 × 0.6 over six
+    EXPECT_DOUBLE_EQ(shares().value(0, QStringLiteral("分摊金额")).toDouble(), 9);
+    logic.setCurrentShare(1.5, Money::fromFen(1234));
+    ASSERT_TRUE(logic.save(QStringLiteral("C")).ok);
+    EXPECT_DOUBLE_EQ(scalar("select max([应交费用]) from [物业费明细] where [档案名称]='C' and [表编号]='G1'").toDouble(),
+                     12.34);
 }
 
 TEST_F(SharedMeterTest, FailingSaveLeavesMetersRowsAndLedger) {

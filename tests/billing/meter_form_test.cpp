@@ -9,6 +9,7 @@
 #include "billing_fixture.h"
 #include "reports/pavo_preview.h"
 #include "storage/dataset.h"
+#include "ui/choice_box.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/money_edit.h"
@@ -177,6 +178,37 @@ TEST_F(MeterFormTest, SharedBatchApportionAndShareDialog) {
     EXPECT_EQ(proposedName, QStringLiteral("水费gb240305"));
     EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细] where [门牌号]='01-103'").toDouble(), 50);
     EXPECT_DOUBLE_EQ(scalar("select [公表读数] from [公表信息] where [公表编号]='G1'").toDouble(), 100.1);
+}
+
+// A common meter not read is asked about like a house meter: left out by default (no meter
+// row, no 0.00 shares, its reading kept), or billed when the operator says so.
+TEST_F(MeterFormTest, ACommonMeterNotReadIsLeftOutByDefault) {
+    for (int answer : {-1, 1}) {
+        SCOPED_TRACE(answer);
+        exec("delete from [物业公摊费]");
+        exec("delete from [物业费明细]");
+        exec("delete from [物业费档案]");
+        exec("update [公表信息] set [公表读数]=100 where [公表编号]='G1'");
+        exec("update [公表用户] set [表号]='G2' where [门牌号]='02-101'");  // G2 gets a user to bill
+        click(scwyf_text::kFeeRoot, QStringLiteral("水费"));
+        click(scwyf_text::kSharedRoot, QStringLiteral("水费"));
+        form.generate();
+        Dataset* m = dm().ADODS_tmpgtf;
+        ASSERT_EQ(m->recordCount(), 2);
+        m->setValue(0, m->fieldIndex(QStringLiteral("本次读数")), QStringLiteral("130"));  // G1: 30 × 2.8 = 84.00
+        QString question;
+        ui::setChoiceHandler([&](const QString& text, const QStringList&, int defaultAnswer) {
+            question = text;
+            return answer < 0 ? defaultAnswer : answer;
+        });
+        EXPECT_TRUE(form.save());
+        ui::setChoiceHandler({});
+        EXPECT_TRUE(question.startsWith(QStringLiteral("本批 2 个公表中有 1 个的本次读数等于上次读数（未抄表）：\nG2")))
+            << question.toStdString();
+        EXPECT_EQ(scalar("select count(*) from [物业公摊费]").toInt(), answer < 0 ? 1 : 2);
+        EXPECT_EQ(scalar("select count(*) from [物业费明细] where [表编号]='G2'").toInt(), answer < 0 ? 0 : 1);
+        EXPECT_DOUBLE_EQ(scalar("select sum([应交费用]) from [物业费明细]").toDouble(), 84);
+    }
 }
 
 }  // namespace

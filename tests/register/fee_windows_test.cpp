@@ -15,6 +15,7 @@
 #include "storage/dataset.h"
 
 #include "property_fixture.h"
+#include "storage/dataset.h"
 #include "ui/dataset_model.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -289,6 +290,26 @@ TEST_F(FeeWindowsTest, ReadingWindowSetsOneReading) {
     form.treeClicked(findItem(form.tree(), QStringLiteral("1号楼")));
     EXPECT_EQ(form.grid()->dataset(), dm().ADODS_gtffb);
     EXPECT_EQ(form.captionLine()->text(), cshds_messages::kCaption);
+}
+
+TEST_F(FeeWindowsTest, ReadingWindowListsTheChosenHousesMeterChanges) {
+    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
+    exec(QStringLiteral("insert into [换表记录] ([表编号],[门牌号],[费项编号],[旧表止码],[新表起码],[换表日期],[换表方式],[经手人],"
+                        "[计费档案]) values('01-102_01','01-102','01',130,2,'2024-02-20','换表','王会计','1号楼水费yb240305')"));
+    exec(QStringLiteral("insert into [换表记录] ([表编号],[门牌号],[费项编号],[旧表止码],[新表起码],[换表日期],[换表方式],[经手人],"
+                        "[计费档案]) values('01-101_01','01-101','01',10000,0,'2024-02-21','翻表','王会计','')"));
+    TcshdsForm form(dm());
+    form.prepare();
+    QAbstractItemModelTester tester(form.changesGrid()->model());
+    EXPECT_EQ(form.changesGrid()->model()->rowCount(), 0);  // no house chosen
+    form.treeClicked(findItem(form.tree(), QStringLiteral("01-102")));
+    ASSERT_EQ(form.changesGrid()->model()->rowCount(), 1);
+    const Dataset* changes = form.changesGrid()->dataset();
+    EXPECT_EQ(changes->value(0, QStringLiteral("换表方式")).toString(), QStringLiteral("换表"));
+    EXPECT_DOUBLE_EQ(changes->value(0, QStringLiteral("旧表止码")).toDouble(), 130);
+    EXPECT_EQ(changes->value(0, QStringLiteral("计费档案")).toString(), QStringLiteral("1号楼水费yb240305"));
+    form.treeClicked(findItem(form.tree(), QStringLiteral("1号楼")));
+    EXPECT_EQ(form.changesGrid()->model()->rowCount(), 0);
 }
 
 TEST_F(FeeWindowsTest, MoveInReadingDialogEditsOnlyTheReadingColumn) {

@@ -229,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReportEngine, EveryTemplateRendersOnePageWhenEmpty) {
     const QStringList names = reportClassNames();
-    ASSERT_EQ(names.size(), 31);  // 26 of the first set, collection rate and ageing, the voided section, the money record
-                                  // and the arrears reminders sent
+    ASSERT_EQ(names.size(), 32);  // 26 of the first set, collection rate and ageing, the voided section, the money record,
+                                  // the arrears reminders sent and the abnormal readings
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const ReportTemplate& t = reportTemplate(name);

@@ -297,3 +297,15 @@ TEST_F(SchemaTest, AVersionFiveMoneyRecordGainsItsChainAndTheVoidedVouchersOnce)
         schema::setVersion(conn, 5);
     }
 }
+
+TEST_F(SchemaTest, AVersionSevenFileGainsTheMeterChangeRecordAndKeepsItsRows) {
+    conn.exec(QStringLiteral("drop table [换表记录]"));
+    conn.exec(QStringLiteral("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values('1-101','01',120.5)"));
+    schema::setVersion(conn, 7);
+    schema::upgrade(conn);
+    EXPECT_EQ(schema::version(conn), schema::kVersion);
+    EXPECT_EQ(tableInfo(conn, QStringLiteral("换表记录")).size(), schema::findTable(QStringLiteral("换表记录"))->fields.size());
+    Statement reading(conn, QStringLiteral("select [当前表读数] from [费项当前读数] where [门牌号]='1-101'"));
+    ASSERT_TRUE(reading.step());
+    EXPECT_DOUBLE_EQ(reading.value(0).toDouble(), 120.5);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Meters replaced (换表) or wrapped round (翻表) between two readings (换表记录). A change names
+// the meter, the old meter's final reading, the new one's first, the date and the operator;
+// the next batch of the meter bills (old final − last reading) + (this reading − new first)
+// and names its ledger on the record. A wrap is a change whose old meter ends at the reading
+// after its highest (10000 for a meter that shows 9999) and whose new one starts at 0.
+#include "common/outcome.h"
+
+#include <QString>
+
+#include <optional>
+
+class Connection;
+
+namespace meter_changes {
+
+inline const QString kReplaced = QStringLiteral("换表");
+inline const QString kWrapped = QStringLiteral("翻表");
+
+struct MeterChange {
+    qlonglong id = 0;
+    QString meter, house, itemCode;
+    double oldFinal = 0, newFirst = 0;
+    QString date, kind, operatorName;
+};
+
+// The meter's change not billed yet, or billed by `ledger` (a ledger being saved again).
+std::optional<MeterChange> pending(Connection& conn, const QString& meter, const QString& ledger = {});
+
+// Usage over a change: (old final − previous) + (current − new first), to 2 decimals.
+double usageOver(const MeterChange& change, double previous, double current);
+
+// The checks of a change against the meter's last reading; ok when it may be recorded.
+// `range` is the highest reading a wrapping meter shows (9999 or 99999).
+Outcome checkReplacement(double previous, const QString& oldFinal, const QString& newFirst);
+Outcome checkWrap(double previous, int range);
+// Writes the record (one statement) stamped with the current operator; refused while the
+// meter has a change not billed yet.
+Outcome record(Connection& conn, const MeterChange& change);
+// Inside the save's transaction: the change is billed by the ledger.
+void markBilled(Connection& conn, qlonglong id, const QString& ledger);
+
+}  // namespace meter_changes
