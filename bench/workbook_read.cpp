@@ -1,7 +1,7 @@
 // Reading an owner list of 2,000 and 20,000 rows from .xlsx: in this process, and through the
 // child process the imports use (what the isolation costs).
-#include "register/workbook_reader.h"
-#include "register/xlsx_reader.h"
+#include "sheets/workbook_reader.h"
+#include "sheets/xlsx_reader.h"
 
 #include <QFile>
 #include <QTemporaryDir>

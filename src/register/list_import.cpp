@@ -2,10 +2,10 @@
 
 #include "common/app_paths.h"
 #include "estate/estate_lookups.h"
-#include "register/import_cells.h"
+#include "sheets/import_cells.h"
 #include "register/vacant_house.h"
 #include "storage/sql_helpers.h"
-#include "register/workbook_reader.h"
+#include "sheets/workbook_reader.h"
 #include "storage/dataset.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"

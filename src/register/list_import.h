@@ -15,7 +15,7 @@
 #include <functional>
 #include <optional>
 
-#include "register/xls_reader.h"
+#include "sheets/xls_reader.h"
 
 class TzavuriDMForm;
 

@@ -1,8 +1,8 @@
 // The cells of an imported list read as the values they show, and what is refused.
-#include "register/import_cells.h"
+#include "sheets/import_cells.h"
 
 #include "common/dates.h"
-#include "register/xls_reader.h"
+#include "sheets/xls_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // part for the damaged and hostile cases.
 #include "xlsx_fixtures.h"
 
-#include "register/workbook_reader.h"
-#include "register/xlsx_reader.h"
+#include "sheets/workbook_reader.h"
+#include "sheets/xlsx_reader.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
-#include "register/xls_reader.h"
+#include "sheets/xls_reader.h"
 
-#include "register/xls_long_strings.h"
+#include "sheets/xls_long_strings.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 // part's unpacked size and packing ratio and the shared-string table are limited, a part whose
 // name leaves the archive's root or a document with a DTD (entity declarations) refuses the file,
 // and reading stops at a time limit.
-#include "register/xls_reader.h"
+#include "sheets/xls_reader.h"
 
 struct XlsxLimits {
     int maxEntries = 10000;                       // entries in the archive

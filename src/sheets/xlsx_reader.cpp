@@ -1,4 +1,4 @@
-#include "register/xlsx_reader.h"
+#include "sheets/xlsx_reader.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -2,8 +2,8 @@
 // Reads the first worksheet of a workbook from outside, whatever its kind: an Excel 97-2003
 // workbook (.xls) or an Office Open XML workbook (.xlsx), told apart by the file's first bytes,
 // not by its name. The reading runs in a child process (isolated_read.h).
-#include "register/isolated_read.h"
-#include "register/xls_reader.h"
+#include "sheets/isolated_read.h"
+#include "sheets/xls_reader.h"
 
 #include <functional>
 

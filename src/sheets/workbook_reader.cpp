@@ -1,6 +1,6 @@
-#include "register/workbook_reader.h"
+#include "sheets/workbook_reader.h"
 
-#include "register/xlsx_reader.h"
+#include "sheets/xlsx_reader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "register/xls_long_strings.h"
+#include "sheets/xls_long_strings.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "register/isolated_read.h"
+#include "sheets/isolated_read.h"
 
 #include <QByteArray>
 #include <QDataStream>

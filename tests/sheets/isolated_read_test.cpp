@@ -1,6 +1,6 @@
 // Reading in a child process: what the child reads comes back whole; a child that crashes, hangs,
 // swallows memory or is cancelled costs only itself.
-#include "register/isolated_read.h"
+#include "sheets/isolated_read.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Reading a workbook from outside in a short-lived child process: a file that makes the reader
 // crash, loop or swallow memory costs the child, never the program. The child has limits on
 // time and memory; its result comes back through a pipe.
-#include "register/xls_reader.h"
+#include "sheets/xls_reader.h"
 
 #include <functional>
 

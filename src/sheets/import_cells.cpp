@@ -1,8 +1,8 @@
-#include "register/import_cells.h"
+#include "sheets/import_cells.h"
 
 #include "common/dates.h"
 #include "common/decimal_text.h"
-#include "register/xls_reader.h"
+#include "sheets/xls_reader.h"
 
 #include <QRegularExpression>
 #include <QTime>
