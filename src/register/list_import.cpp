@@ -2,7 +2,9 @@
 
 #include "common/app_paths.h"
 #include "estate/estate_lookups.h"
+#include "sheets/half_width.h"
 #include "sheets/import_cells.h"
+#include "sheets/list_header.h"
 #include "register/vacant_house.h"
 #include "storage/sql_helpers.h"
 #include "sheets/workbook_reader.h"
@@ -26,21 +28,41 @@ const QString kOwnerUpdate = QStringLiteral(
     "[身份证号]=:sfzh,[进户日期]=:jhrq,[合同编号]=:htbh,[合同金额]=:htje,[合同日期]=:htrq,[付款方式]=:fkfs,"
     "[银行帐号]=:yhzh,[帐号姓名]=:zhxm where [门牌号]=:mph");
 
-constexpr int kHouseColumns = 7;
-constexpr int kOwnerColumns = 12;
-
 const QString kHouseExists = QStringLiteral("select [门牌号] from [房屋信息] where [门牌号]=:mph");
 
-const QStringList kHouseTitles{QStringLiteral("门牌号"), QStringLiteral("房屋户型"), QStringLiteral("房屋朝向"),
-                               QStringLiteral("所属单元"), QStringLiteral("所属楼层"), QStringLiteral("房屋面积"),
-                               QStringLiteral("使用面积")};
-const QStringList kOwnerTitles{QStringLiteral("门牌号"),   QStringLiteral("业主名称"), QStringLiteral("电话"),
-                               QStringLiteral("手机"),     QStringLiteral("身份证号"), QStringLiteral("进户日期"),
-                               QStringLiteral("合同编号"), QStringLiteral("合同金额"), QStringLiteral("合同日期"),
-                               QStringLiteral("付款方式"), QStringLiteral("银行帐号"), QStringLiteral("帐号姓名")};
+const ListColumn kHouseNumberColumn{QStringLiteral("门牌号"),
+                                    {QStringLiteral("门牌"), QStringLiteral("门牌编号"), QStringLiteral("房号"),
+                                     QStringLiteral("房间号"), QStringLiteral("房屋编号")}};
 
-bool blankRow(const XlsSheet& sheet, int row, int columns) {
-    for (int col = 1; col <= columns; ++col)
+// The house list's columns, in the order of the delivered template.
+const QList<ListColumn> kHouseColumns{
+    kHouseNumberColumn,
+    {QStringLiteral("房屋户型"), {QStringLiteral("户型")}},
+    {QStringLiteral("房屋朝向"), {QStringLiteral("朝向")}},
+    {QStringLiteral("所属单元"), {QStringLiteral("单元"), QStringLiteral("单元号")}},
+    {QStringLiteral("所属楼层"), {QStringLiteral("楼层"), QStringLiteral("层")}},
+    {QStringLiteral("房屋面积"), {QStringLiteral("建筑面积"), QStringLiteral("面积")}},
+    {QStringLiteral("使用面积"), {QStringLiteral("套内面积"), QStringLiteral("实用面积"), QStringLiteral("套内建筑面积")}}};
+
+// The owner list's columns, in the order of the delivered template.
+const QList<ListColumn> kOwnerColumns{
+    kHouseNumberColumn,
+    {QStringLiteral("业主名称"), {QStringLiteral("业主"), QStringLiteral("业主姓名"), QStringLiteral("业主名"), QStringLiteral("姓名")}},
+    {QStringLiteral("电话"), {QStringLiteral("电话号码"), QStringLiteral("固定电话"), QStringLiteral("固话"), QStringLiteral("联系电话")}},
+    {QStringLiteral("手机"), {QStringLiteral("手机号"), QStringLiteral("手机号码"), QStringLiteral("移动电话")}},
+    {QStringLiteral("身份证号"),
+     {QStringLiteral("身份证"), QStringLiteral("身份证号码"), QStringLiteral("证件号码"), QStringLiteral("身份证件号码")}},
+    {QStringLiteral("进户日期"), {QStringLiteral("入住日期"), QStringLiteral("进户时间"), QStringLiteral("入住时间")}},
+    {QStringLiteral("合同编号"), {QStringLiteral("合同号")}},
+    {QStringLiteral("合同金额"), {QStringLiteral("合同价款"), QStringLiteral("合同价"), QStringLiteral("房款")}},
+    {QStringLiteral("合同日期"), {QStringLiteral("签约日期"), QStringLiteral("签订日期"), QStringLiteral("合同签订日期")}},
+    {QStringLiteral("付款方式"), {QStringLiteral("付款类型")}},
+    {QStringLiteral("银行帐号"), {QStringLiteral("银行卡号"), QStringLiteral("帐号"), QStringLiteral("银行帐户")}},
+    {QStringLiteral("帐号姓名"), {QStringLiteral("户名"), QStringLiteral("开户名"), QStringLiteral("帐户名"), QStringLiteral("帐户姓名")}}};
+
+// A row whose list columns are all empty (whatever the other columns hold) is no record.
+bool blankRow(const XlsSheet& sheet, int row, const ListHeader& header) {
+    for (int col : header.columns)
         if (!sheet.cell(row, col).isEmpty()) return false;
     return true;
 }
@@ -97,8 +119,9 @@ bool ListImport::report(int checked, int total) const {
     return !progress_ || progress_(checked, int(problems_.size()), total);
 }
 
-std::optional<XlsSheet> ListImport::read(const QString& path, int columns, Outcome* out) {
-    XlsReadResult read = readWorkbook(path.trimmed(), columns, [this] { return report(0, 0); });
+std::optional<XlsSheet> ListImport::read(const QString& path, Outcome* out) {
+    // Every column is read: the header says which of them the list needs.
+    XlsReadResult read = readWorkbook(path.trimmed(), 0, [this] { return report(0, 0); });
     if (read.cancelled) {
         *out = Outcome::warning(m::kCancelled);
         return std::nullopt;
@@ -115,7 +138,7 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
     const Outcome inputs = checkHouseInputs(estateName, buildingName, path);
     if (!inputs.ok) return inputs;
     Outcome failed;
-    const std::optional<XlsSheet> sheet = read(path, kHouseColumns, &failed);
+    const std::optional<XlsSheet> sheet = read(path, &failed);
     if (!sheet) return failed;
     return importHouses(estateName, buildingName, *sheet);
 }
@@ -136,29 +159,35 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
     if (!found || buildingEstate != estateCode)
         return Outcome::warning(QStringLiteral("所选楼宇不存在，请重新选择！"), c::kBuilding);
 
+    const ListHeader header = findListHeader(sheet, kHouseColumns);
+    if (!header.ok) return Outcome::warning(header.error, c::kFile);
+    auto cellOf = [&](int row, int i) { return sheet.cell(row, header.columns.at(i)); };
+    auto titleOf = [](int i) { return kHouseColumns.at(i).caption; };
+
     struct HouseRow {
         QString texts[5];  // 门牌号, 房屋户型, 房屋朝向, 所属单元, 所属楼层
         double area = 0, usableArea = 0;
     };
     QList<HouseRow> accepted;
     QSet<QString> seen;
-    const int total = std::max(0, sheet.rowCount() - 1);
-    for (int row = 2; row <= sheet.rowCount(); ++row) {
-        if (!report(row - 2, total)) return Outcome::warning(m::kCancelled);
-        if (blankRow(sheet, row, kHouseColumns)) continue;
+    const int total = std::max(0, sheet.rowCount() - header.row);
+    for (int row = header.row + 1; row <= sheet.rowCount(); ++row) {
+        if (!report(row - header.row - 1, total)) return Outcome::warning(m::kCancelled);
+        if (blankRow(sheet, row, header)) continue;
         HouseRow h;
         QString why;
         auto refuse = [&](const QString& reason) { problems_ << ImportProblem{row, h.texts[0], reason}; };
         bool readable = true;
-        for (int col = 1; col <= 5 && readable; ++col) {
-            const auto text = importText(sheet.cell(row, col), kHouseTitles.at(col - 1), &why);
-            if (text) h.texts[col - 1] = *text;
+        for (int i = 0; i < 5 && readable; ++i) {
+            const auto text = importText(cellOf(row, i), titleOf(i), &why);
+            if (text) h.texts[i] = *text;
             else readable = false;
         }
         if (!readable) {
             refuse(why);
             continue;
         }
+        h.texts[0] = toHalfWidth(h.texts[0]);
         const QString& mph = h.texts[0];
         if (mph.isEmpty()) {
             refuse(m::kNoHouseNumber);
@@ -168,8 +197,8 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
             refuse(m::kDuplicate);
             continue;
         }
-        const auto area = importArea(sheet.cell(row, 6), kHouseTitles.at(5), &why);
-        const auto usable = area ? importArea(sheet.cell(row, 7), kHouseTitles.at(6), &why) : std::nullopt;
+        const auto area = importArea(cellOf(row, 5), titleOf(5), &why);
+        const auto usable = area ? importArea(cellOf(row, 6), titleOf(6), &why) : std::nullopt;
         if (!area || !usable) {
             refuse(why);
             continue;
@@ -207,56 +236,67 @@ Outcome ListImport::importOwners(const QString& path) {
     const Outcome inputs = checkOwnerInputs(path);
     if (!inputs.ok) return inputs;
     Outcome failed;
-    const std::optional<XlsSheet> sheet = read(path, kOwnerColumns, &failed);
+    const std::optional<XlsSheet> sheet = read(path, &failed);
     if (!sheet) return failed;
     return importOwners(*sheet);
 }
 
 Outcome ListImport::importOwners(const XlsSheet& sheet) {
     reset();
-    // Columns by their place in the list (1-based); the others are texts.
-    constexpr int kMoveIn = 6, kAmount = 8, kContractDate = 9;
+    const ListHeader header = findListHeader(sheet, kOwnerColumns);
+    if (!header.ok) return Outcome::warning(header.error, c::kFile);
+    // Columns by their place in the template (0-based); the others are texts.
+    constexpr int kMoveIn = 5, kAmount = 7, kContractDate = 8;
+    // Codes typed with a Chinese input method are kept in their ASCII form.
+    constexpr int kPhone = 2, kMobile = 3, kIdNumber = 4, kAccount = 10;
     struct OwnerRow {
-        QString texts[kOwnerColumns + 1];  // by column; the date and amount columns unused
+        QString texts[12];  // by column; the date and amount columns unused
         QString moveIn, contractDate;
         double amount = 0;
     };
     QList<OwnerRow> accepted;
-    const int total = std::max(0, sheet.rowCount() - 1);
-    for (int row = 2; row <= sheet.rowCount(); ++row) {
-        if (!report(row - 2, total)) return Outcome::warning(m::kCancelled);
-        if (blankRow(sheet, row, kOwnerColumns)) continue;
+    const int total = std::max(0, sheet.rowCount() - header.row);
+    for (int row = header.row + 1; row <= sheet.rowCount(); ++row) {
+        if (!report(row - header.row - 1, total)) return Outcome::warning(m::kCancelled);
+        if (blankRow(sheet, row, header)) continue;
         OwnerRow o;
         QString why;
-        auto refuse = [&](const QString& reason) { problems_ << ImportProblem{row, o.texts[1], reason}; };
-        const auto mph = importText(sheet.cell(row, 1), kOwnerTitles.at(0), &why);
+        auto refuse = [&](const QString& reason) { problems_ << ImportProblem{row, o.texts[0], reason}; };
+        const auto mph = importText(sheet.cell(row, header.columns.at(0)), kOwnerColumns.at(0).caption, &why);
         if (!mph) {
             refuse(why);
             continue;
         }
-        o.texts[1] = *mph;
+        o.texts[0] = toHalfWidth(*mph);
         // A row that names no house, or an unknown one, changes nothing.
-        if (mph->isEmpty() || !hasRow(dm_.mainADOC, kHouseExists, {{"mph", *mph}})) {
+        if (o.texts[0].isEmpty() || !hasRow(dm_.mainADOC, kHouseExists, {{"mph", o.texts[0]}})) {
             ++unknownHouses_;
-            refuse(mph->isEmpty() ? m::kNoHouseNumber : m::kUnknownHouse);
+            refuse(o.texts[0].isEmpty() ? m::kNoHouseNumber : m::kUnknownHouse);
             continue;
         }
         bool readable = true;
-        for (int col = 2; col <= kOwnerColumns && readable; ++col) {
-            const XlsCell cell = sheet.cell(row, col);
-            const QString& title = kOwnerTitles.at(col - 1);
-            if (col == kMoveIn || col == kContractDate) {
+        for (int i = 1; i < kOwnerColumns.size() && readable; ++i) {
+            const XlsCell cell = sheet.cell(row, header.columns.at(i));
+            const QString& title = kOwnerColumns.at(i).caption;
+            if (i == kMoveIn || i == kContractDate) {
                 const auto date = importDate(cell, title, &why);
-                if (date) (col == kMoveIn ? o.moveIn : o.contractDate) = *date;
+                if (date) (i == kMoveIn ? o.moveIn : o.contractDate) = *date;
                 else readable = false;
-            } else if (col == kAmount) {
+            } else if (i == kAmount) {
                 const auto amount = importAmount(cell, title, &why);
                 if (amount) o.amount = *amount;
                 else readable = false;
             } else {
                 const auto text = importText(cell, title, &why);
-                if (text) o.texts[col] = *text;
-                else readable = false;
+                if (!text) {
+                    readable = false;
+                } else if (i == kPhone || i == kMobile || i == kAccount) {
+                    o.texts[i] = toHalfWidth(*text);
+                } else if (i == kIdNumber) {
+                    o.texts[i] = toHalfWidth(*text).toUpper();
+                } else {
+                    o.texts[i] = *text;
+                }
             }
         }
         if (!readable) {
@@ -270,10 +310,10 @@ Outcome ListImport::importOwners(const XlsSheet& sheet) {
     Transaction tx(dm_.mainADOC);
     for (const OwnerRow& o : accepted) {
         runSql(dm_.mainADOC, kOwnerUpdate,
-               {{"dqzt", QStringLiteral("已售")}, {"syzt", QStringLiteral("自用")}, {"yzmc", o.texts[2]},
-                {"cqzk", QStringLiteral("购买")}, {"dh", o.texts[3]}, {"sj", o.texts[4]}, {"sfzh", o.texts[5]},
-                {"jhrq", o.moveIn}, {"htbh", o.texts[7]}, {"htje", o.amount}, {"htrq", o.contractDate},
-                {"fkfs", o.texts[10]}, {"yhzh", o.texts[11]}, {"zhxm", o.texts[12]}, {"mph", o.texts[1]}});
+               {{"dqzt", QStringLiteral("已售")}, {"syzt", QStringLiteral("自用")}, {"yzmc", o.texts[1]},
+                {"cqzk", QStringLiteral("购买")}, {"dh", o.texts[2]}, {"sj", o.texts[3]}, {"sfzh", o.texts[4]},
+                {"jhrq", o.moveIn}, {"htbh", o.texts[6]}, {"htje", o.amount}, {"htrq", o.contractDate},
+                {"fkfs", o.texts[9]}, {"yhzh", o.texts[10]}, {"zhxm", o.texts[11]}, {"mph", o.texts[0]}});
     }
     tx.commit();
     imported_ = static_cast<int>(accepted.size());

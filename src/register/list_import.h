@@ -1,7 +1,8 @@
 #pragma once
 // The imports of house and owner lists from .xls and .xlsx workbooks: the house import creates
 // houses of one chosen building, the owner import writes owner and contract data onto existing
-// houses. Row 1 of the first worksheet is a header; every following row is one record.
+// houses. The columns are found by the list's header row (list_header.h), whatever their order;
+// every row below the header is one record.
 //
 // Each import checks every row first and writes the accepted rows in one transaction: an error
 // while writing leaves the register as it was. Rows it refuses are listed in the outcome. Until
@@ -85,7 +86,7 @@ private:
     Outcome finish() const;
     void reset();
     // Reads the file; nullopt with *out set when it cannot be read or the operator cancelled.
-    std::optional<XlsSheet> read(const QString& path, int columns, Outcome* out);
+    std::optional<XlsSheet> read(const QString& path, Outcome* out);
     // Tells the progress callback; false when the operator cancelled.
     bool report(int checked, int total) const;
 

@@ -24,6 +24,13 @@ void fail(QString* why, const QString& reason) {
     if (why) *why = reason;
 }
 
+// A cell the reader could not take: its row is refused, saying why.
+bool refusedInvalid(const XlsCell& cell, const QString& title, QString* why) {
+    if (cell.kind != XlsCell::Kind::Invalid) return false;
+    fail(why, QStringLiteral("%1%2！").arg(title, cell.value.toString()));
+    return true;
+}
+
 }  // namespace
 
 std::optional<double> parseImportNumber(const QString& text) {
@@ -73,6 +80,7 @@ std::optional<QDate> parseImportDate(const QString& text) {
 }
 
 std::optional<QString> importText(const XlsCell& cell, const QString& title, QString* why) {
+    if (refusedInvalid(cell, title, why)) return std::nullopt;
     if (cell.isNumber() && cell.lostDigits()) {
         fail(why, QStringLiteral("%1在表格中是数字，位数太多，已丢失位数，请将此列设为文本格式后重新填写！").arg(title));
         return std::nullopt;
@@ -86,6 +94,7 @@ std::optional<QString> importText(const XlsCell& cell, const QString& title, QSt
 }
 
 std::optional<double> importArea(const XlsCell& cell, const QString& title, QString* why) {
+    if (refusedInvalid(cell, title, why)) return std::nullopt;
     if (cell.isEmpty()) return 0.0;
     std::optional<double> v;
     if (cell.isNumber()) v = cell.value.toDouble();
@@ -103,6 +112,7 @@ std::optional<double> importArea(const XlsCell& cell, const QString& title, QStr
 }
 
 std::optional<double> importAmount(const XlsCell& cell, const QString& title, QString* why) {
+    if (refusedInvalid(cell, title, why)) return std::nullopt;
     if (cell.isEmpty()) return 0.0;
     std::optional<Money> money;
     if (cell.isNumber()) {
@@ -131,6 +141,7 @@ std::optional<double> importAmount(const XlsCell& cell, const QString& title, QS
 }
 
 std::optional<QString> importDate(const XlsCell& cell, const QString& title, QString* why) {
+    if (refusedInvalid(cell, title, why)) return std::nullopt;
     if (cell.isEmpty()) return todayText();
     std::optional<QDate> date;
     if (cell.kind == XlsCell::Kind::Date || cell.kind == XlsCell::Kind::DateTime)

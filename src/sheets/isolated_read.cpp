@@ -31,7 +31,8 @@ constexpr quint32 kMagic = 0x51485842;  // marks a whole result
 QByteArray serialize(const XlsReadResult& r) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << kMagic << r.ok << r.error << r.sheet.name << qint64(r.sheet.rows.size());
+    out << kMagic << r.ok << r.error << r.sheet.name << r.visibleSheets << r.sheet.hiddenColumns << r.sheet.hiddenRows
+        << qint64(r.sheet.rows.size());
     for (const QList<XlsCell>& row : r.sheet.rows) {
         out << qint64(row.size());
         for (const XlsCell& c : row) {
@@ -52,7 +53,8 @@ bool deserialize(const QByteArray& bytes, XlsReadResult& r) {
     QDataStream in(bytes);
     quint32 magic = 0;
     qint64 rowCount = 0;
-    in >> magic >> r.ok >> r.error >> r.sheet.name >> rowCount;
+    in >> magic >> r.ok >> r.error >> r.sheet.name >> r.visibleSheets >> r.sheet.hiddenColumns >> r.sheet.hiddenRows >>
+        rowCount;
     if (magic != kMagic || rowCount < 0 || rowCount > bytes.size()) return false;
     r.sheet.rows.reserve(rowCount);
     for (qint64 i = 0; i < rowCount && in.status() == QDataStream::Ok; ++i) {
@@ -64,7 +66,7 @@ bool deserialize(const QByteArray& bytes, XlsReadResult& r) {
         for (qint64 j = 0; j < cells && in.status() == QDataStream::Ok; ++j) {
             quint8 kind = 0;
             in >> kind;
-            if (kind > quint8(XlsCell::Kind::Time)) return false;
+            if (kind > quint8(XlsCell::Kind::Invalid)) return false;
             XlsCell c;
             c.kind = XlsCell::Kind(kind);
             switch (c.kind) {

@@ -70,7 +70,8 @@ XlsCell toCell(const FreeXL_CellValue& v) {
 
 QString XlsCell::text() const {
     switch (kind) {
-    case Kind::Empty: return {};
+    case Kind::Empty:
+    case Kind::Invalid: return {};
     case Kind::Integer: return QString::number(value.toLongLong());
     case Kind::Number: {
         const double d = value.toDouble();

@@ -2,12 +2,16 @@
 // Reads the first worksheet of an Excel 97-2003 workbook (.xls) into memory: every cell of its
 // used range by row and column, as a typed value.
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // One cell: Null (empty), qlonglong, double, QString (text), or the date texts of date cells.
+// Invalid is a cell that shows something the reader cannot take as a value (a number cell whose
+// content is no finite number, a formula saved without its result); its value says what.
 struct XlsCell {
-    enum class Kind { Empty, Integer, Number, Text, Date, DateTime, Time };
+    enum class Kind { Empty, Integer, Number, Text, Date, DateTime, Time, Invalid };
     Kind kind = Kind::Empty;
     QVariant value;  // qlonglong, double or QString ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss", "HH:mm:ss")
 
@@ -24,8 +28,11 @@ struct XlsCell {
 struct XlsSheet {
     QString name;
     QList<QList<XlsCell>> rows;  // every row of the used range, the header row included
+    QSet<int> hiddenColumns, hiddenRows;  // 1-based, where the workbook says so
 
     int rowCount() const { return static_cast<int>(rows.size()); }
+    bool isHiddenColumn(int column) const { return hiddenColumns.contains(column); }
+    bool isHiddenRow(int row) const { return hiddenRows.contains(row); }
     // Row and column are 1-based as in the workbook; outside the used range: an empty cell.
     XlsCell cell(int row, int column) const;
 };
@@ -35,6 +42,7 @@ struct XlsReadResult {
     QString error;  // the message for the operator when !ok
     bool cancelled = false;  // the operator stopped the reading
     XlsSheet sheet;
+    QStringList visibleSheets;  // the workbook's sheets that are not hidden, in their order
 };
 
 // Opens the workbook, reads its first worksheet and releases the file again. With maxColumns > 0

@@ -376,6 +376,89 @@ TEST_F(ListImportTest, OwnersAreWrittenOntoExistingHouses) {
     EXPECT_EQ(house("03-101", "电话").toString(), "");
 }
 
+// Lists as offices send them: an index column first, columns in their own order, a note between,
+// a title above the header. Every value lands in the column its header names.
+TEST_F(ListImportTest, ColumnsAreTakenByTheirHeaderCaptions) {
+    const QString owners = workbook({
+        QJsonArray{"业主资料"},
+        QJsonArray{"序号", "门牌号", "业主姓名", "手机号码", "电话", "身份证", "进户日期", "合同编号", "合同金额",
+                   "合同日期", "付款方式", "备注", "银行账号", "户名"},
+        QJsonArray{1, "01-102", "王五", "13900001111", "0571-86012345", "330101199002021234", date("2024-03-01"), "HT-9",
+                   300000.5, date("2024-02-05"), "按揭", "正常", "6222020200001111222", "王五"},
+    });
+    const Outcome out = import.importOwners(owners);
+    EXPECT_EQ(out.message, import_messages::kDone);
+    expectStored({{"01-102", "业主名称", "王五"},
+                  {"01-102", "手机", "13900001111"},
+                  {"01-102", "电话", "0571-86012345"},
+                  {"01-102", "身份证号", "330101199002021234"},
+                  {"01-102", "银行帐号", "6222020200001111222"},
+                  {"01-102", "帐号姓名", "王五"},
+                  {"01-102", "合同金额", 300000.5}});
+
+    const QString houses = workbook({
+        QJsonArray{"", "房号", "楼层", "单元", "户型", "朝向", "建筑面积", "套内面积"},
+        QJsonArray{0, "05-201", "02", "1", "两室", "南", 88.5, 70},
+    });
+    EXPECT_EQ(import.importHouses("东苑", "2号楼", houses).message, import_messages::kDone);
+    expectStored({{"05-201", "所属楼层", "02"},
+                  {"05-201", "房屋户型", "两室"},
+                  {"05-201", "房屋面积", 88.5},
+                  {"05-201", "使用面积", 70.0}});
+}
+
+// A header that cannot say where the columns are refuses the file before any row is read.
+TEST_F(ListImportTest, AListWhoseHeaderLacksColumnsIsRefusedWhole) {
+    struct Case {
+        const char* what;
+        QJsonArray rows;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"no 门牌号 column",
+         {QJsonArray{"房屋户型", "房屋朝向", "所属单元", "所属楼层", "房屋面积", "使用面积"},
+          QJsonArray{"两室", "南", 1, 3, 85.5, 70}},
+         "缺少列：门牌号\n"},
+        {"no header at all", {QJsonArray{"05-301", "两室", "南", 1, 3, 85.5, 70}},
+         "此文件没有表头行，无法确定各列的内容。\n请在数据上方加一行表头：门牌号、房屋户型、房屋朝向、所属单元、所属楼层、"
+         "房屋面积、使用面积"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = registerDump();
+        const Outcome out = import.importHouses("东苑", "2号楼", workbook(c.rows));
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.icon, MessageIcon::Warning);
+        EXPECT_TRUE(out.message.startsWith(QString::fromUtf8(c.message))) << out.message.toStdString();
+        EXPECT_TRUE(import.problems().isEmpty());
+        EXPECT_EQ(registerDump(), before);
+    }
+}
+
+// House numbers, phones, IDs and accounts typed in full width are kept in their ASCII form, so a
+// house typed either way is one house.
+TEST_F(ListImportTest, FullWidthCodesAreKeptInAscii) {
+    const QString houses = workbook({kHouseHeader, QJsonArray{"０１－１０１", "三室", "南", 1, 1, 100, 90},
+                                     QJsonArray{"０５－４０１", "三室", "南", 1, 4, 100, 90}});
+    const qlonglong before = rows("房屋信息");
+    import.importHouses("东苑", "2号楼", houses);
+    EXPECT_EQ(rows("房屋信息"), before + 1);
+    ASSERT_EQ(import.problems().size(), 1);
+    EXPECT_EQ(import.problems()[0].reason, import_messages::kDuplicate);  // 01-101 is in the register
+    EXPECT_EQ(house("05-401", "房屋户型").toString(), "三室");
+
+    const QString owners = workbook({kOwnerHeader, QJsonArray{"０５－４０１", "王　五", "０５７１－８６０１２３４５", "１３９００００１１１１",
+                                                              "３３０１０１１９９００２０２１２３ｘ", QJsonValue(), QJsonValue(),
+                                                              QJsonValue(), QJsonValue(), QJsonValue(),
+                                                              "６２２２０２０２００００１１１１２２２", "王五"}});
+    EXPECT_EQ(import.importOwners(owners).message, import_messages::kDone);
+    expectStored({{"05-401", "业主名称", "王　五"},
+                  {"05-401", "电话", "0571-86012345"},
+                  {"05-401", "手机", "13900001111"},
+                  {"05-401", "身份证号", "33010119900202123X"},
+                  {"05-401", "银行帐号", "6222020200001111222"}});
+}
+
 // The same list as .xls and as .xlsx gives the same register.
 TEST_F(ListImportTest, XlsxListsImportLikeXlsLists) {
     setTodayForTesting(QDate(2025, 6, 30));
