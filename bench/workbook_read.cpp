@@ -54,7 +54,7 @@ QString ownerList(int rows) {
 void readList(benchmark::State& state, bool isolated) {
     const QString path = ownerList(int(state.range(0)));
     for (auto _ : state) {
-        const XlsReadResult r = isolated ? readWorkbook(path, 12) : readFirstXlsxSheet(path, 12);
+        const XlsReadResult r = isolated ? readWorkbook(path, 12) : readXlsxSheet(path, 12);
         if (!r.ok) state.SkipWithError("not read");
         benchmark::DoNotOptimize(r.sheet.rowCount());
     }

@@ -121,7 +121,17 @@ bool ListImport::report(int checked, int total) const {
 
 std::optional<XlsSheet> ListImport::read(const QString& path, Outcome* out) {
     // Every column is read: the header says which of them the list needs.
-    XlsReadResult read = readWorkbook(path.trimmed(), 0, [this] { return report(0, 0); });
+    const auto keepGoing = [this] { return report(0, 0); };
+    XlsReadResult read = readWorkbook(path.trimmed(), 0, keepGoing);
+    if (read.ok && chooseSheet_ && read.visibleSheets.size() > 1) {
+        // A workbook of several sheets (notes, other lists): the operator says which one.
+        const std::optional<QString> chosen = chooseSheet_(read.visibleSheets, read.sheet.name);
+        if (!chosen) {
+            *out = Outcome::warning(m::kCancelled);
+            return std::nullopt;
+        }
+        if (*chosen != read.sheet.name) read = readWorkbook(path.trimmed(), 0, keepGoing, {}, *chosen);
+    }
     if (read.cancelled) {
         *out = Outcome::warning(m::kCancelled);
         return std::nullopt;

@@ -50,11 +50,17 @@ struct ImportProblem {
 // only before anything is written.
 using ImportProgressFn = std::function<bool(int checked, int refused, int total)>;
 
+// Which sheet to import when the workbook shows several: asked with the visible sheets and the
+// one the workbook opens on (read first); nullopt cancels the import.
+using SheetChoiceFn = std::function<std::optional<QString>(const QStringList& sheets, const QString& shown)>;
+
 class ListImport {
 public:
     explicit ListImport(TzavuriDMForm& dm);
 
     void setProgress(ImportProgressFn progress) { progress_ = std::move(progress); }
+    // Without a chooser the sheet the workbook opens on is imported.
+    void setSheetChoice(SheetChoiceFn choose) { chooseSheet_ = std::move(choose); }
 
     // The folder the file dialog starts in: "导入文件" beside the executable.
     static QString importFolder();
@@ -92,6 +98,7 @@ private:
 
     TzavuriDMForm& dm_;
     ImportProgressFn progress_;
+    SheetChoiceFn chooseSheet_;
     int imported_ = 0;
     int unknownHouses_ = 0;
     QList<ImportProblem> problems_;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,12 +132,26 @@ void runImport(QDialog* dialog, TysgcForm& progress, ListImport& logic, const Ou
         progress.keepResponsive();
         return !progress.cancelRequested();
     });
+    logic.setSheetChoice([dialog](const QStringList& sheets, const QString& shown) -> std::optional<QString> {
+        QInputDialog choice(dialog);
+        choice.setObjectName(QStringLiteral("SheetChoice"));
+        choice.setWindowTitle(QStringLiteral("选择工作表"));
+        choice.setLabelText(QStringLiteral("此工作簿有%1张工作表，请选择要导入的一张：").arg(sheets.size()));
+        choice.setComboBoxItems(sheets);
+        choice.setComboBoxEditable(false);
+        choice.setTextValue(shown);
+        choice.setOkButtonText(QStringLiteral("确定"));
+        choice.setCancelButtonText(QStringLiteral("取消"));
+        if (ui::execModal(choice) != QDialog::Accepted) return std::nullopt;
+        return choice.textValue();
+    });
     // The progress window is gone before any error box shows.
     const bool ran = runGuarded(dialog, [&] {
         ImportProgress shown(progress);
         outcome = import();
     });
     logic.setProgress({});
+    logic.setSheetChoice({});
     if (!ran) return;
     ui::showOutcome(dialog, outcome);
     if (outcome.ok) dialog->accept();

@@ -15,7 +15,7 @@ WorkbookKind workbookKindOf(const QString& path) {
 }
 
 XlsReadResult readWorkbook(const QString& path, int maxColumns, const std::function<bool()>& keepGoing,
-                           const IsolationLimits& limits) {
+                           const IsolationLimits& limits, const QString& sheetName) {
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.isFile() || !info.isReadable()) {
         XlsReadResult r;
@@ -24,11 +24,11 @@ XlsReadResult readWorkbook(const QString& path, int maxColumns, const std::funct
     }
     switch (workbookKindOf(path)) {
     case WorkbookKind::Xls:
-        return readIsolated([&] { return readFirstXlsSheet(path, maxColumns); }, path, limits, keepGoing);
+        return readIsolated([&] { return readXlsSheet(path, maxColumns, sheetName); }, path, limits, keepGoing);
     case WorkbookKind::Xlsx: {
         XlsxLimits xlsx;
         xlsx.timeLimitMs = limits.timeLimitMs;
-        return readIsolated([&] { return readFirstXlsxSheet(path, maxColumns, xlsx); }, path, limits, keepGoing);
+        return readIsolated([&] { return readXlsxSheet(path, maxColumns, xlsx, sheetName); }, path, limits, keepGoing);
     }
     case WorkbookKind::Unknown: break;
     }

@@ -1,5 +1,7 @@
 #include "sheets/xls_long_strings.h"
 
+#include "sheets/compound_file.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,7 +10,6 @@
 
 namespace {
 
-constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr quint16 kSst = 0x00FC;
 constexpr quint16 kContinue = 0x003C;
 constexpr quint16 kEof = 0x000A;
@@ -16,8 +17,8 @@ constexpr int kMaxRecordData = 8224;
 // A record type that no part of a workbook uses; readers skip records they do not know.
 constexpr quint16 kFiller = 0x7FFF;
 
-quint16 u16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
-quint32 u32(const char* p) { return quint32(u16(p)) | quint32(u16(p + 2)) << 16; }
+using compound_file::u16;
+using compound_file::u32;
 
 void put16(QByteArray& out, quint16 v) {
     out.append(char(v & 0xFF));
@@ -27,107 +28,6 @@ void put32(QByteArray& out, quint32 v) {
     put16(out, quint16(v & 0xFFFF));
     put16(out, quint16(v >> 16));
 }
-
-// The sectors of one stream of a compound file, and the file around them.
-class CompoundFile {
-public:
-    explicit CompoundFile(const QByteArray& file) : file_(file) {}
-
-    // Finds the workbook stream; false when the file is no compound file this can follow.
-    bool findWorkbook() {
-        if (file_.size() < 512 || std::memcmp(file_.constData(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) != 0)
-            return false;
-        const char* h = file_.constData();
-        const int shift = u16(h + 0x1E);
-        if (shift != 9 && shift != 12) return false;
-        sectorSize_ = 1 << shift;
-        const quint32 fatSectors = u32(h + 0x2C);
-        const quint32 firstDir = u32(h + 0x30);
-        const quint32 miniCutoff = u32(h + 0x38);
-        quint32 difat = u32(h + 0x44);
-        const quint32 difatSectors = u32(h + 0x48);
-        const qint64 sectorCount = (file_.size() - 512) / sectorSize_ + 1;
-        if (fatSectors > quint32(sectorCount) || difatSectors > quint32(sectorCount)) return false;
-
-        std::vector<quint32> fatList;
-        for (int i = 0; i < 109 && fatList.size() < fatSectors; ++i) fatList.push_back(u32(h + 0x4C + 4 * i));
-        for (quint32 n = 0; n < difatSectors && fatList.size() < fatSectors; ++n) {
-            const char* s = sector(difat);
-            if (!s) return false;
-            for (int i = 0; i < sectorSize_ / 4 - 1 && fatList.size() < fatSectors; ++i) fatList.push_back(u32(s + 4 * i));
-            difat = u32(s + sectorSize_ - 4);
-        }
-        if (fatList.size() != fatSectors) return false;
-        for (quint32 f : fatList) {
-            const char* s = sector(f);
-            if (!s) return false;
-            for (int i = 0; i < sectorSize_ / 4; ++i) fat_.push_back(u32(s + 4 * i));
-        }
-
-        std::vector<quint32> dir;
-        if (!chain(firstDir, &dir)) return false;
-        for (quint32 d : dir) {
-            const char* s = sector(d);
-            for (int e = 0; e < sectorSize_ / 128; ++e) {
-                const char* entry = s + 128 * e;
-                const int nameBytes = u16(entry + 0x40);
-                if (entry[0x42] != 2 || nameBytes < 2 || nameBytes > 64) continue;  // streams only
-                QString name;
-                for (int i = 0; i + 2 < nameBytes; i += 2) name += QChar(u16(entry + i));
-                if (name.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) != 0) continue;
-                const quint32 size = u32(entry + 0x78);
-                if (size < miniCutoff) return false;  // in the mini stream: too small to matter
-                if (!chain(u32(entry + 0x74), &stream_)) return false;
-                if (qint64(stream_.size()) * sectorSize_ < qint64(size)) return false;
-                streamSize_ = size;
-                return true;
-            }
-        }
-        return false;
-    }
-
-    QByteArray readStream() const {
-        QByteArray out;
-        out.reserve(streamSize_);
-        for (quint32 s : stream_) out.append(sector(s), sectorSize_);
-        out.truncate(streamSize_);
-        return out;
-    }
-
-    // The file with the stream replaced by bytes of the same length.
-    QByteArray withStream(const QByteArray& bytes) const {
-        QByteArray out = file_;
-        for (size_t i = 0; i < stream_.size(); ++i) {
-            const qsizetype from = qsizetype(i) * sectorSize_;
-            const qsizetype n = std::min<qsizetype>(sectorSize_, bytes.size() - from);
-            if (n <= 0) break;
-            std::memcpy(out.data() + 512 + qsizetype(stream_[i]) * sectorSize_, bytes.constData() + from, size_t(n));
-        }
-        return out;
-    }
-
-private:
-    const char* sector(quint32 index) const {
-        const qint64 at = 512 + qint64(index) * sectorSize_;
-        if (index >= 0xFFFFFFFA || at + sectorSize_ > file_.size()) return nullptr;
-        return file_.constData() + at;
-    }
-    bool chain(quint32 start, std::vector<quint32>* out) const {
-        out->clear();
-        for (quint32 s = start; s != kEndOfChain;) {
-            if (s >= fat_.size() || !sector(s) || out->size() > fat_.size()) return false;  // a loop or a stray index
-            out->push_back(s);
-            s = fat_[s];
-        }
-        return true;
-    }
-
-    const QByteArray& file_;
-    int sectorSize_ = 512;
-    std::vector<quint32> fat_;
-    std::vector<quint32> stream_;
-    quint32 streamSize_ = 0;
-};
 
 // Reads the shared strings across the SST record and its CONTINUE records.
 class SstReader {
@@ -255,7 +155,8 @@ QByteArray writeSst(quint32 total, quint32 unique, const QList<QString>& strings
 
 std::optional<QByteArray> cutLongXlsStrings(const QByteArray& file) {
     CompoundFile cf(file);
-    if (!cf.findWorkbook()) return std::nullopt;
+    // A stream in the mini stream is too small to hold a long string.
+    if (!cf.findWorkbook() || cf.inMiniStream()) return std::nullopt;
     const QByteArray stream = cf.readStream();
 
     // The SST of the workbook globals and the CONTINUE records after it.

@@ -1,6 +1,7 @@
 #include "sheets/xls_reader.h"
 
 #include "sheets/xls_long_strings.h"
+#include "sheets/xls_records.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,7 +107,7 @@ XlsCell XlsSheet::cell(int row, int column) const {
     return r.at(column - 1);
 }
 
-XlsReadResult readFirstXlsSheet(const QString& path, int maxColumns) {
+XlsReadResult readXlsSheet(const QString& path, int maxColumns, const QString& sheetName) {
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.isFile() || !info.isReadable())
         return failure(QStringLiteral("找不到要导入的Excel文件：%1").arg(path));
@@ -117,8 +118,13 @@ XlsReadResult readFirstXlsSheet(const QString& path, int maxColumns) {
     QFile file(info.absoluteFilePath());
     if (info.size() > kMaxXlsBytes) return failure(QStringLiteral("无法读取此Excel文件（文件内容超出导入所允许的大小）：%1").arg(path));
     if (!file.open(QIODevice::ReadOnly)) return failure(notReadable);
-    const std::optional<QByteArray> cut = cutLongXlsStrings(file.read(kMaxXlsBytes));
+    const QByteArray bytes = file.read(kMaxXlsBytes);
     file.close();
+    const std::optional<QByteArray> cut = cutLongXlsStrings(bytes);
+    // What FreeXL does not tell: hidden sheets, the active one, formula values.
+    const std::optional<QByteArray> stream = xlsWorkbookStream(bytes);
+    const std::optional<XlsWorkbookRecords> records =
+        stream ? readXlsWorkbookRecords(*stream) : std::optional<XlsWorkbookRecords>();
     QTemporaryFile copy(QDir(QDir::tempPath()).filePath(QStringLiteral("qinghe-import-XXXXXX.xls")));
     QString readPath = info.absoluteFilePath();
     if (cut) {
@@ -138,12 +144,42 @@ XlsReadResult readFirstXlsSheet(const QString& path, int maxColumns) {
     unsigned int sheets = 0;
     if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK) return failure(notReadable);
     if (sheets == 0) return failure(QStringLiteral("此Excel文件中没有工作表：%1").arg(path));
-    if (freexl_select_active_worksheet(xls.get(), 0) != FREEXL_OK) return failure(notReadable);
-
+    // FreeXL numbers the worksheets its own way: they are matched to the workbook's by name.
+    QStringList names;
+    for (unsigned int i = 0; i < sheets; ++i) {
+        const char* name = nullptr;
+        names << (freexl_get_worksheet_name(xls.get(), i, &name) == FREEXL_OK && name ? QString::fromUtf8(name) : QString());
+    }
     XlsReadResult result;
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(xls.get(), 0, &name) == FREEXL_OK && name)
-        result.sheet.name = QString::fromUtf8(name);
+    QString chosen;
+    XlsSheetRecords sheetRecords;
+    if (records) {
+        QString active;
+        for (int i = 0; i < records->sheets.size(); ++i) {
+            const XlsSheetEntry& e = records->sheets.at(i);
+            if (e.hidden || !e.worksheet || !names.contains(e.name)) continue;
+            result.visibleSheets << e.name;
+            if (i == records->activeSheet) active = e.name;
+        }
+        if (result.visibleSheets.isEmpty()) return failure(QStringLiteral("此Excel文件中没有可见的工作表：%1").arg(path));
+        chosen = !sheetName.isEmpty() ? sheetName : !active.isEmpty() ? active : result.visibleSheets.first();
+        if (!result.visibleSheets.contains(chosen))
+            return failure(QStringLiteral("此Excel文件中没有名为“%1”的可见工作表：%2").arg(sheetName, path));
+        for (const XlsSheetEntry& e : records->sheets)
+            if (e.name == chosen) sheetRecords = readXlsSheetRecords(*stream, e.offset);
+    } else {
+        // A workbook whose records this cannot follow: the first sheet, as FreeXL gives it.
+        chosen = names.first();
+        result.visibleSheets = names;
+        if (!sheetName.isEmpty() && !names.contains(sheetName))
+            return failure(QStringLiteral("此Excel文件中没有名为“%1”的可见工作表：%2").arg(sheetName, path));
+        if (!sheetName.isEmpty()) chosen = sheetName;
+    }
+    if (freexl_select_active_worksheet(xls.get(), static_cast<unsigned short>(names.indexOf(chosen))) != FREEXL_OK)
+        return failure(notReadable);
+    result.sheet.name = chosen;
+    result.sheet.hiddenColumns = sheetRecords.hiddenColumns;
+    result.sheet.hiddenRows = sheetRecords.hiddenRows;
 
     unsigned int rowCount = 0;
     unsigned short columnCount = 0;
@@ -157,7 +193,12 @@ XlsReadResult readFirstXlsSheet(const QString& path, int maxColumns) {
         for (unsigned short c = 0; c < columnCount; ++c) {
             FreeXL_CellValue value{};
             if (freexl_get_cell_value(xls.get(), r, c, &value) != FREEXL_OK) return failure(notReadable);
-            row << toCell(value);
+            XlsCell cell = toCell(value);
+            if (value.type == FREEXL_CELL_NULL) {
+                const auto formula = sheetRecords.formulas.constFind(xlsCellKey(int(r) + 1, int(c) + 1));
+                if (formula != sheetRecords.formulas.constEnd()) cell = *formula;
+            }
+            row << cell;
         }
         result.sheet.rows << row;
     }

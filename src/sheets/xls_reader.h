@@ -1,6 +1,6 @@
 #pragma once
-// Reads the first worksheet of an Excel 97-2003 workbook (.xls) into memory: every cell of its
-// used range by row and column, as a typed value.
+// Reads a worksheet of an Excel 97-2003 workbook (.xls) into memory: every cell of its used
+// range by row and column, as a typed value.
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -45,8 +45,10 @@ struct XlsReadResult {
     QStringList visibleSheets;  // the workbook's sheets that are not hidden, in their order
 };
 
-// Opens the workbook, reads its first worksheet and releases the file again. With maxColumns > 0
-// only the first maxColumns columns of each row are read (the others would be ignored anyway).
+// Opens the workbook, reads one worksheet and releases the file again: the sheet named sheetName,
+// or without a name the sheet the workbook shows on opening (its active tab), or the first
+// visible one when that is hidden. A hidden sheet is never read. Formula cells give the value
+// stored with them. With maxColumns > 0 only the first maxColumns columns of each row are read.
 // FreeXL reads the file in this process: callers that take files from outside read them through
 // readWorkbook (workbook_reader.h), which runs this in a child process.
-XlsReadResult readFirstXlsSheet(const QString& path, int maxColumns = 0);
+XlsReadResult readXlsSheet(const QString& path, int maxColumns = 0, const QString& sheetName = {});

@@ -10,7 +10,10 @@
 
 #include <zip.h>
 
+#include <QRegularExpression>
+
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -23,6 +26,8 @@ struct Refusal {
 [[noreturn]] void refuse(const QString& reason) { throw Refusal{reason}; }
 
 const QString kDamaged = QStringLiteral("文件已损坏或不是Excel工作簿");
+// A number as Excel writes it is at most 24 characters ("-1.2345678901234567E+308").
+constexpr int kMaxNumberChars = 32;
 const QString kTooLarge = QStringLiteral("文件内容超出导入所允许的大小");
 
 // The open archive, closed however the reading ends.
@@ -99,11 +104,40 @@ private:
     qint64 total_ = 0;
 };
 
-// A QXmlStreamReader that refuses what a workbook part never holds and stops at the deadline.
+// More attributes on one element than any workbook part writes (a cell has at most five, a row
+// about ten). QXmlStreamReader compares each attribute with all before it, so an element with
+// hundreds of thousands of them would take minutes: such a part is refused before it is parsed.
+constexpr int kMaxAttributes = 64;
+constexpr int kPartTimeLimitMs = 10'000;
+
+bool hasCrowdedElement(const QByteArray& data) {
+    bool inTag = false;
+    char quote = 0;
+    int attributes = 0;
+    for (const char c : data) {
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (inTag) {
+            if (c == '"' || c == '\'') quote = c;
+            else if (c == '=' && ++attributes > kMaxAttributes) return true;
+            else if (c == '>') inTag = false;
+        } else if (c == '<') {
+            inTag = true;
+            attributes = 0;
+        }
+    }
+    return false;
+}
+
+// A QXmlStreamReader that refuses what a workbook part never holds and stops at the deadline of
+// the whole reading or of the one part, whichever comes first.
 class Xml {
 public:
     Xml(const QByteArray& data, const QElapsedTimer& clock, int timeLimitMs)
-        : reader_(data), clock_(clock), limitMs_(timeLimitMs) {}
+        : reader_(data), clock_(clock), limitMs_(timeLimitMs) {
+        if (hasCrowdedElement(data)) refuse(QStringLiteral("文件中有元素的属性过多"));
+        partClock_.start();
+    }
 
     // The next start element, or false at the end of the document.
     bool nextStart() {
@@ -167,14 +201,18 @@ private:
         if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
             refuse(QStringLiteral("文件中含有不允许的实体声明"));
         if (token == QXmlStreamReader::Invalid) refuse(kDamaged);
-        if ((++tokens_ & 0xFFF) == 0 && clock_.elapsed() > limitMs_) refuse(QStringLiteral("读取超时"));
+        if ((++tokens_ & 0xFF) == 0 && (clock_.elapsed() > limitMs_ || partClock_.elapsed() > kPartTimeLimitMs))
+            refuse(QStringLiteral("读取超时"));
     }
 
     QXmlStreamReader reader_;
     const QElapsedTimer& clock_;
+    QElapsedTimer partClock_;
     int limitMs_;
     quint64 tokens_ = 0;
 };
+
+bool isTrue(const QString& v) { return v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0; }
 
 // The folder of a part ("xl/" for "xl/workbook.xml").
 QString folderOf(const QString& part) {
@@ -327,6 +365,13 @@ std::optional<std::pair<int, int>> cellReference(const QString& ref) {
     return std::make_pair(column, row);
 }
 
+// Column 2, row 12 -> "B12".
+QString cellName(int column, int row) {
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
 // A date serial number as the date text of its kind; nullopt where it is no date.
 std::optional<QString> serialDate(double serial, DateKind kind, bool base1904) {
     if (!std::isfinite(serial) || serial < 0 || serial > 2958465.99999) return std::nullopt;
@@ -349,11 +394,24 @@ std::optional<QString> serialDate(double serial, DateKind kind, bool base1904) {
     return std::nullopt;
 }
 
+XlsCell invalidCell(const QString& why) {
+    XlsCell cell;
+    cell.kind = XlsCell::Kind::Invalid;
+    cell.value = why;
+    return cell;
+}
+
+// A number cell holds a plain decimal number (as Excel writes it: at most 17 significant digits
+// and an exponent); a text, a hex or grouped number, NaN, an infinity, a number too long or too
+// small for a double to hold it is what the cell cannot mean, and its row is refused.
 XlsCell numberCell(const QString& text, DateKind kind, bool base1904) {
     XlsCell cell;
+    static const QRegularExpression plain(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d{1,3})?$)"));
+    const QString t = text.trimmed();
     bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return cell;  // not a number: as an .xls reader gives an unknown cell
+    const double v = t.size() <= kMaxNumberChars && plain.match(t).hasMatch() ? t.toDouble(&ok) : 0.0;
+    if (!ok || !std::isfinite(v) || (v != 0 && std::fabs(v) < std::numeric_limits<double>::min()))
+        return invalidCell(QStringLiteral("不是有效的数字"));
     if (kind != DateKind::None) {
         if (const auto date = serialDate(v, kind, base1904)) {
             cell.kind = kind == DateKind::Date       ? XlsCell::Kind::Date
@@ -396,12 +454,20 @@ void readSheet(Archive& zip, const QString& part, const QStringList& strings, co
     int nextRow = 1;
     qint64 cellsKept = 0;
     while (xml.nextStart()) {
+        if (xml.name() == QLatin1String("col")) {
+            if (isTrue(xml.attribute("hidden"))) {
+                const int first = xml.attribute("min").toInt(), last = std::min(xml.attribute("max").toInt(), 16384);
+                for (int c = std::max(first, 1); c <= last; ++c) sheet.hiddenColumns.insert(c);
+            }
+            continue;
+        }
         if (xml.name() != QLatin1String("row")) continue;
         bool ok = false;
         int row = xml.attribute("r").toInt(&ok);
         if (!ok) row = nextRow;
         if (row < nextRow || row > 1048576) refuse(kDamaged);  // rows come in order
         nextRow = row + 1;
+        if (isTrue(xml.attribute("hidden"))) sheet.hiddenRows.insert(row);
         int nextColumn = 1;
         QList<XlsCell> cells;
         xml.children([&](int level) {
@@ -420,11 +486,16 @@ void readSheet(Archive& zip, const QString& part, const QStringList& strings, co
             const QString type = xml.attribute("t");
             const int style = xml.attribute("s").toInt();
             QString value, inlineText;
-            bool hasInline = false;
+            bool hasInline = false, hasFormula = false, hasValue = false;
             xml.children([&](int inner) {
                 if (inner != 1) return;
-                if (xml.name() == QLatin1String("v")) value = xml.text();
-                else if (xml.name() == QLatin1String("is")) {
+                if (xml.name() == QLatin1String("v")) {
+                    value = xml.text();
+                    hasValue = true;
+                } else if (xml.name() == QLatin1String("f")) {
+                    hasFormula = true;
+                    xml.skip();
+                } else if (xml.name() == QLatin1String("is")) {
                     hasInline = true;
                     xml.children([&](int) {
                         if (xml.name() == QLatin1String("t")) inlineText += xml.text();
@@ -436,7 +507,10 @@ void readSheet(Archive& zip, const QString& part, const QStringList& strings, co
             if (maxColumns > 0 && column > maxColumns) return;
 
             XlsCell cell;
-            if (type == QLatin1String("s")) {
+            if (hasFormula && !hasValue && !hasInline) {
+                cell = invalidCell(QStringLiteral("（%1）是没有保存计算结果的公式，请在表格程序中打开并保存后再导入")
+                                       .arg(cellName(column, row)));
+            } else if (type == QLatin1String("s")) {
                 const int index = value.trimmed().toInt(&ok);
                 if (!ok || index < 0 || index >= strings.size()) refuse(kDamaged);
                 cell.kind = XlsCell::Kind::Text;
@@ -453,7 +527,8 @@ void readSheet(Archive& zip, const QString& part, const QStringList& strings, co
             } else if (type == QLatin1String("d")) {
                 cell = isoDateCell(value);
             } else if (type == QLatin1String("e")) {
-                // An error value (#DIV/0!, #N/A): no value, as in an .xls file.
+                // An error value (#DIV/0!, #N/A) is no value, and no empty cell either.
+                cell = invalidCell(QStringLiteral("（%1）是错误值%2").arg(cellName(column, row), value.trimmed().left(16)));
             } else if (!value.isEmpty()) {
                 const DateKind kind = style >= 0 && style < styles.size() ? styles.at(style) : DateKind::None;
                 cell = numberCell(value, kind, base1904);
@@ -477,7 +552,7 @@ void readSheet(Archive& zip, const QString& part, const QStringList& strings, co
 
 }  // namespace
 
-XlsReadResult readFirstXlsxSheet(const QString& path, int maxColumns, const XlsxLimits& limits) {
+XlsReadResult readXlsxSheet(const QString& path, int maxColumns, const XlsxLimits& limits, const QString& sheetName) {
     XlsReadResult result;
     const QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.isFile() || !info.isReadable()) {
@@ -494,24 +569,46 @@ XlsReadResult readFirstXlsxSheet(const QString& path, int maxColumns, const Xlsx
         if (!zip.has(workbookPart)) refuse(kDamaged);
         const auto workbookRels = relationshipsOf(zip, workbookPart, clock, limits.timeLimitMs);
 
-        QString firstSheetId;
+        struct SheetEntry {
+            QString name, id;
+            bool hidden = false;
+        };
+        QList<SheetEntry> sheets;
+        int activeTab = 0;
         bool base1904 = false;
         {
             Xml xml(zip.read(workbookPart), clock, limits.timeLimitMs);
             while (xml.nextStart()) {
                 if (xml.name() == QLatin1String("workbookPr")) {
-                    const QString v = xml.attribute("date1904");
-                    base1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-                } else if (xml.name() == QLatin1String("sheet") && firstSheetId.isEmpty()) {
-                    result.sheet.name = xml.attribute("name");
-                    firstSheetId = xml.attribute("id");
+                    base1904 = isTrue(xml.attribute("date1904"));
+                } else if (xml.name() == QLatin1String("workbookView") && sheets.isEmpty()) {
+                    activeTab = xml.attribute("activeTab").toInt();
+                } else if (xml.name() == QLatin1String("sheet")) {
+                    const QString state = xml.attribute("state");
+                    sheets << SheetEntry{xml.attribute("name"), xml.attribute("id"),
+                                         state == QLatin1String("hidden") || state == QLatin1String("veryHidden")};
                 }
             }
         }
-        if (firstSheetId.isEmpty()) refuse(QStringLiteral("此Excel文件中没有工作表"));
-        const Relationship sheetRel = workbookRels.value(firstSheetId);
-        if (!sheetRel.type.endsWith(QLatin1String("/worksheet")) || !zip.has(sheetRel.target))
-            refuse(QStringLiteral("此Excel文件的第一张表不是工作表"));
+        if (sheets.isEmpty()) refuse(QStringLiteral("此Excel文件中没有工作表"));
+        // The sheets that can be read: worksheets (not charts) that are not hidden.
+        QString active;
+        for (int i = 0; i < sheets.size(); ++i) {
+            const SheetEntry& e = sheets.at(i);
+            const Relationship rel = workbookRels.value(e.id);
+            if (e.hidden || !rel.type.endsWith(QLatin1String("/worksheet"))) continue;
+            result.visibleSheets << e.name;
+            if (i == activeTab) active = e.name;
+        }
+        if (result.visibleSheets.isEmpty()) refuse(QStringLiteral("此Excel文件中没有可见的工作表"));
+        const QString chosen = !sheetName.isEmpty() ? sheetName : !active.isEmpty() ? active : result.visibleSheets.first();
+        if (!result.visibleSheets.contains(chosen)) refuse(QStringLiteral("此Excel文件中没有名为“%1”的可见工作表").arg(sheetName));
+        QString sheetId;
+        for (const SheetEntry& e : sheets)
+            if (e.name == chosen && !e.hidden) sheetId = e.id;
+        result.sheet.name = chosen;
+        const Relationship sheetRel = workbookRels.value(sheetId);
+        if (!zip.has(sheetRel.target)) refuse(QStringLiteral("工作表“%1”的内容缺失").arg(chosen));
 
         const Relationship* stylesRel = relationshipOfType(workbookRels, "/styles");
         const Relationship* stringsRel = relationshipOfType(workbookRels, "/sharedStrings");

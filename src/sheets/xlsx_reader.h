@@ -1,7 +1,8 @@
 #pragma once
-// Reads the first worksheet of an Office Open XML workbook (.xlsx) into the same cells the .xls
+// Reads a worksheet of an Office Open XML workbook (.xlsx) into the same cells the .xls
 // reader gives: shared and inline strings as text, numbers, booleans as 1 and 0, date cells (by
-// their number format, built-in or custom) as date texts, error values as empty cells. A merged
+// their number format, built-in or custom) as date texts; error values, numbers that are none
+// and formulas saved without their result as invalid cells that say so. A merged
 // range keeps its value in its first cell, as in an .xls file.
 //
 // The file comes from outside, so the reader trusts none of it: the archive's entry count, each
@@ -21,6 +22,9 @@ struct XlsxLimits {
     int timeLimitMs = 60'000;
 };
 
-// Opens the workbook, reads its first worksheet and releases the file again. With maxColumns > 0
-// only the first maxColumns columns of each row are kept.
-XlsReadResult readFirstXlsxSheet(const QString& path, int maxColumns = 0, const XlsxLimits& limits = {});
+// Opens the workbook, reads one worksheet and releases the file again: the one named sheetName,
+// or the one the workbook shows on opening (its active tab), or the first visible one when that
+// is hidden; a hidden sheet is never read. With maxColumns > 0 only the first maxColumns columns
+// of each row are kept.
+XlsReadResult readXlsxSheet(const QString& path, int maxColumns = 0, const XlsxLimits& limits = {},
+                            const QString& sheetName = {});

@@ -177,7 +177,7 @@ protected:
 
 TEST_F(ListImportTest, ReaderGivesTypedCellsOfTheFirstSheet) {
     const QString path = workbook({kHouseHeader, QJsonArray{"05-101", 101, 85.5, QJsonValue(), date("2024-03-01")}});
-    const XlsReadResult read = readFirstXlsSheet(path);
+    const XlsReadResult read = readXlsSheet(path);
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     EXPECT_EQ(read.sheet.name, "sheet1");
     ASSERT_EQ(read.sheet.rowCount(), 2);
@@ -192,7 +192,7 @@ TEST_F(ListImportTest, ReaderGivesTypedCellsOfTheFirstSheet) {
     EXPECT_EQ(read.sheet.cell(2, 5).text(), "2024-03-01");
     EXPECT_TRUE(read.sheet.cell(9, 9).isEmpty());  // outside the used range
 
-    const XlsReadResult narrow = readFirstXlsSheet(path, 2);
+    const XlsReadResult narrow = readXlsSheet(path, 2);
     ASSERT_TRUE(narrow.ok);
     EXPECT_EQ(narrow.sheet.cell(2, 2).text(), "101");
     EXPECT_TRUE(narrow.sheet.cell(2, 3).isEmpty());
@@ -301,7 +301,7 @@ TEST_F(ListImportTest, FilesThatAreNoWorkbookAreRefused) {
     for (const QString& path : {garbage("this is not a workbook at all"), garbage(QByteArray()),
                                 garbage(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x01')),
                                 dir.filePath("missing.xls")}) {
-        const XlsReadResult read = readFirstXlsSheet(path);
+        const XlsReadResult read = readXlsSheet(path);
         EXPECT_FALSE(read.ok);
         EXPECT_FALSE(read.error.isEmpty());
         const Outcome houses = import.importHouses("东苑", "1号楼", path);
@@ -558,7 +558,7 @@ TEST_F(ListImportTest, AHugeCellRefusesOnlyItsRow) {
     const std::optional<QByteArray> cut = cutLongXlsStrings(bytes);
     ASSERT_TRUE(cut.has_value());
     EXPECT_EQ(cut->size(), bytes.size());
-    const XlsReadResult read = readFirstXlsSheet(xls);
+    const XlsReadResult read = readXlsSheet(xls);
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     EXPECT_EQ(read.sheet.cell(2, 2).text(), QString(kCutXlsString, u'x'));
     EXPECT_EQ(read.sheet.cell(5, 3).text(), QString(kCutXlsString, u'南'));

@@ -84,7 +84,7 @@ TEST_F(XlsxReaderTest, ReadsEveryKindOfCellAsTheXlsReaderDoes) {
         const QString file = path(constantMemory ? "inline.xlsx" : "shared.xlsx");
         writeEveryKind(file, constantMemory);
         ASSERT_EQ(workbookKindOf(file), WorkbookKind::Xlsx);
-        for (const XlsReadResult& read : {readFirstXlsxSheet(file), readWorkbook(file)}) {
+        for (const XlsReadResult& read : {readXlsxSheet(file), readWorkbook(file)}) {
             SCOPED_TRACE(constantMemory ? "inline strings" : "shared strings");
             ASSERT_TRUE(read.ok) << read.error.toStdString();
             const XlsSheet& s = read.sheet;
@@ -116,7 +116,7 @@ TEST_F(XlsxReaderTest, ReadsEveryKindOfCellAsTheXlsReaderDoes) {
             EXPECT_FALSE(s.cell(5, 3).text().contains(u'e'));
             EXPECT_FALSE(s.cell(5, 4).lostDigits());
         }
-        const XlsReadResult narrow = readFirstXlsxSheet(file, 2);
+        const XlsReadResult narrow = readXlsxSheet(file, 2);
         ASSERT_TRUE(narrow.ok);
         EXPECT_EQ(narrow.sheet.cell(3, 2).text(), "85.5");
         EXPECT_TRUE(narrow.sheet.cell(3, 3).isEmpty());
@@ -134,7 +134,7 @@ TEST_F(XlsxReaderTest, HandMadePartsWithoutReferencesAnd1904Dates) {
     QByteArray rels = workbookRels();
     rels.replace("</Relationships>", R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="/xl/styles.xml"/></Relationships>)");
     parts[3].second = rels;
-    const XlsReadResult read = readFirstXlsxSheet(zipOf(parts));
+    const XlsReadResult read = readXlsxSheet(zipOf(parts));
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     EXPECT_EQ(read.sheet.rowCount(), 3);
     EXPECT_EQ(read.sheet.cell(1, 1).text(), "门牌号");
@@ -142,7 +142,9 @@ TEST_F(XlsxReaderTest, HandMadePartsWithoutReferencesAnd1904Dates) {
     EXPECT_EQ(read.sheet.rows.at(1).size(), 0);
     EXPECT_EQ(read.sheet.cell(3, 2).text(), "1904-01-01");
     EXPECT_EQ(read.sheet.cell(3, 3).text(), "2024-02-29");
-    EXPECT_TRUE(read.sheet.cell(3, 4).isEmpty());
+    // An error value is neither a value nor an empty cell: its row is refused, naming it.
+    EXPECT_EQ(read.sheet.cell(3, 4).kind, XlsCell::Kind::Invalid);
+    EXPECT_EQ(read.sheet.cell(3, 4).value.toString(), "（D3）是错误值#N/A");
 }
 
 // Files a reader must refuse: each case names what the message must say.
@@ -202,7 +204,7 @@ TEST_F(XlsxReaderTest, DamagedAndHostileFilesAreRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const XlsReadResult read = readFirstXlsxSheet(zipOf(c.parts), 0, c.limits);
+        const XlsReadResult read = readXlsxSheet(zipOf(c.parts), 0, c.limits);
         EXPECT_FALSE(read.ok);
         EXPECT_TRUE(read.error.startsWith("无法读取此Excel文件")) << read.error.toStdString();
         EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.says))) << read.error.toStdString();
