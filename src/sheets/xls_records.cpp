@@ -68,6 +68,26 @@ QString cellName(int row, int column) {
     return letters + QString::number(row);
 }
 
+// Whether a formula's tokens end in a text: a joining with & (ptgConcat) or a lone text
+// constant (ptgStr).
+bool givesText(const char* formula, int available) {
+    if (available < 2) return false;
+    const int size = u16(formula);
+    if (size < 1 || size > available - 2) return false;
+    const char* tokens = formula + 2;
+    if (quint8(tokens[size - 1]) == 0x08) return true;
+    return quint8(tokens[0]) == 0x17 && size >= 3 && 3 + quint8(tokens[1]) * ((quint8(tokens[2]) & 1) ? 2 : 1) == size;
+}
+
+// Whether a formula's tokens end in arithmetic (+ - * / ^), which gives a number.
+bool givesNumber(const char* formula, int available) {
+    if (available < 2) return false;
+    const int size = u16(formula);
+    if (size < 1 || size > available - 2) return false;
+    const quint8 last = quint8(formula[2 + size - 1]);
+    return last >= 0x03 && last <= 0x07;
+}
+
 XlsCell invalidCell(const QString& why) {
     XlsCell c;
     c.kind = XlsCell::Kind::Invalid;
@@ -125,8 +145,15 @@ XlsSheetRecords readXlsSheetRecords(const QByteArray& stream, quint32 offset) {
             if (u16(result + 6) != 0xFFFF) {
                 double v = 0;
                 std::memcpy(&v, result, sizeof v);
-                c.kind = XlsCell::Kind::Number;
-                c.value = v;
+                if (givesText(r.data + 20, r.length - 20)) {
+                    // A number stored with a formula that can only give a text was never its
+                    // result (LibreOffice writes 0 for a text formula it has not calculated).
+                    c = invalidCell(QStringLiteral("（%1）是没有保存计算结果的公式，请在表格程序中打开并保存后再导入")
+                                        .arg(cellName(row, column)));
+                } else {
+                    c.kind = XlsCell::Kind::Number;
+                    c.value = v;
+                }
             } else {
                 switch (quint8(result[0])) {
                 case 0: stringFor = key; break;  // the text follows in a STRING record
@@ -136,9 +163,10 @@ XlsSheetRecords readXlsSheetRecords(const QByteArray& stream, quint32 offset) {
                     break;
                 case 2: c = invalidCell(QStringLiteral("（%1）是出错的公式").arg(cellName(row, column))); break;
                 default:
-                    // An empty result from a formula marked to be calculated on opening is one
-                    // that was never calculated (a program that writes formulas without values).
-                    if (flags & 0x0003)
+                    // An empty result from a formula marked to be calculated on opening, or from
+                    // one that can only give a number, was never calculated (xlwt writes
+                    // formulas so).
+                    if ((flags & 0x0003) || givesNumber(r.data + 20, r.length - 20))
                         c = invalidCell(QStringLiteral("（%1）是没有保存计算结果的公式，请在表格程序中打开并保存后再导入")
                                             .arg(cellName(row, column)));
                     break;

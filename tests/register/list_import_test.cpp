@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -59,6 +60,32 @@ for r, row in enumerate(rows):
 book.save(sys.argv[1])
 )PY";
 
+// Writes a workbook of several sheets: {"active": i, "sheets": [{"name", "rows", "hidden",
+// "hiddenColumns"}]}; a cell {"formula": "..."} is a formula (xlwt stores no result with it).
+const char* kBookWriter = R"PY(
+import sys, json, xlwt
+spec = json.load(open(sys.argv[2], encoding='utf-8'))
+book = xlwt.Workbook(encoding='utf-8')
+for s in spec['sheets']:
+    sheet = book.add_sheet(s['name'])
+    if s.get('hidden'):
+        sheet.visibility = 1
+    for c in s.get('hiddenColumns', []):
+        sheet.col(c).hidden = True
+    for r, row in enumerate(s['rows']):
+        for c, v in enumerate(row):
+            if v is None:
+                continue
+            if isinstance(v, dict):
+                sheet.write(r, c, xlwt.Formula(v['formula']))
+            else:
+                sheet.write(r, c, v)
+book.active_sheet = spec.get('active', 0)
+for i, s in enumerate(spec['sheets']):
+    book.get_sheet(i).set_selected(i == spec.get('active', 0))
+book.save(sys.argv[1])
+)PY";
+
 bool xlwtAvailable() {
     static const bool available = [] {
         QProcess p;
@@ -83,19 +110,22 @@ protected:
     }
     void TearDown() override { setTodayForTesting(QDate()); }
 
-    QString workbook(const QJsonArray& rows) {
+    // An .xls file written by one of the xlwt scripts from the JSON document it reads.
+    QString xlwtFile(const char* script, const QJsonDocument& input) {
         const QString json = dir.filePath(QStringLiteral("rows%1.json").arg(++files));
         QFile f(json);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QJsonDocument(rows).toJson());
+        f.write(input.toJson());
         f.close();
         const QString xls = dir.filePath(QStringLiteral("list%1.xls").arg(files));
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kWriter), xls, json});
+        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), xls, json});
         EXPECT_TRUE(p.waitForFinished(30000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
         return xls;
     }
+    QString workbook(const QJsonArray& rows) { return xlwtFile(kWriter, QJsonDocument(rows)); }
+    QString book(const QJsonObject& spec) { return xlwtFile(kBookWriter, QJsonDocument(spec)); }
     // The same rows as an .xlsx workbook written by libxlsxwriter.
     QString xlsxWorkbook(const QJsonArray& rows) {
         const QString path = dir.filePath(QStringLiteral("list%1.xlsx").arg(++files));
@@ -457,6 +487,111 @@ TEST_F(ListImportTest, FullWidthCodesAreKeptInAscii) {
                   {"05-401", "手机", "13900001111"},
                   {"05-401", "身份证号", "33010119900202123X"},
                   {"05-401", "银行帐号", "6222020200001111222"}});
+}
+
+// Formula cells of an .xls saved by LibreOffice give their stored values, as in .xlsx; FreeXL
+// alone reads them as empty (an area of 0). LibreOffice stores 0 for a text formula it has not
+// calculated: such a cell refuses its row, naming the cell, instead of making a house "0".
+TEST_F(ListImportTest, FormulaCellsOfAnXlsGiveTheirStoredValues) {
+    if (libreOffice().isEmpty()) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
+    // Formulas with their results, as a spreadsheet program saves them, turned into .xls.
+    const QString source = dir.filePath(QStringLiteral("formulas.xlsx"));
+    lxw_workbook* wb = workbook_new(QFile::encodeName(source).constData());
+    lxw_worksheet* ws = workbook_add_worksheet(wb, "sheet1");
+    for (int c = 0; c < kHouseHeader.size(); ++c)
+        worksheet_write_string(ws, 0, lxw_col_t(c), kHouseHeader.at(c).toString().toUtf8().constData(), nullptr);
+    worksheet_write_string(ws, 1, 0, "05-501", nullptr);
+    worksheet_write_formula_num(ws, 1, 5, "=80+5.5", nullptr, 85.5);
+    worksheet_write_formula_num(ws, 1, 6, "=F2-15.5", nullptr, 70);
+    worksheet_write_formula_str(ws, 2, 0, "=\"05-\"&\"502\"", nullptr, "05-502");
+    worksheet_write_number(ws, 2, 5, 60, nullptr);
+    ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    const QString xls = saveWithLibreOffice(source, "xls");
+    const XlsReadResult read = readXlsSheet(xls);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_DOUBLE_EQ(read.sheet.cell(2, 6).value.toDouble(), 85.5);
+    EXPECT_DOUBLE_EQ(read.sheet.cell(2, 7).value.toDouble(), 70);
+    EXPECT_EQ(read.sheet.cell(3, 1).kind, XlsCell::Kind::Invalid);
+
+    import.importHouses("东苑", "2号楼", xls);
+    expectStored({{"05-501", "房屋面积", 85.5}, {"05-501", "使用面积", 70.0}});
+    ASSERT_EQ(import.problems().size(), 1);
+    EXPECT_EQ(import.problems()[0].row, 3);
+    EXPECT_TRUE(import.problems()[0].reason.startsWith("门牌号（A3）是没有保存计算结果的公式")) << import.problems()[0].reason.toStdString();
+    EXPECT_TRUE(house("0", "门牌号").isNull());
+
+    // A program that writes formulas without results (xlwt): refused, not an area of 0.
+    const QString uncached = book({{"sheets", QJsonArray{QJsonObject{
+                                       {"name", "sheet1"},
+                                       {"rows", QJsonArray{kHouseHeader, QJsonArray{"05-503", "两室", "南", 1, 2,
+                                                                                    QJsonObject{{"formula", "50+40.5"}}, 70}}}}}}});
+    import.importHouses("东苑", "2号楼", uncached);
+    ASSERT_EQ(import.problems().size(), 1);
+    EXPECT_TRUE(import.problems()[0].reason.startsWith("房屋面积（F2）是没有保存计算结果的公式")) << import.problems()[0].reason.toStdString();
+    EXPECT_TRUE(house("05-503", "门牌号").isNull());
+}
+
+// The sheet imported is the one the workbook opens on, never a hidden one; with several visible
+// sheets the operator is asked, the one shown first offered.
+TEST_F(ListImportTest, TheSheetImportedIsTheOneShownOrTheOneChosen) {
+    const QJsonObject notes{{"name", "说明"}, {"rows", QJsonArray{QJsonArray{"1. 门牌号必须唯一"}, QJsonArray{"2. 面积为数字"}}}};
+    auto list = [](const char* mph) {
+        return QJsonObject{{"name", "房屋"}, {"rows", QJsonArray{kHouseHeader, QJsonArray{mph, "两室", "南", 1, 2, 80, 70}}}};
+    };
+    QJsonObject hiddenNotes = notes;
+    hiddenNotes["hidden"] = true;
+    hiddenNotes["rows"] = QJsonArray{kHouseHeader, QJsonArray{"06-999", "隐藏", "南", 1, 1, 1, 1}};
+
+    // Notes first, the list active: the list is read.
+    const QString shown = book({{"active", 1}, {"sheets", QJsonArray{notes, list("06-101")}}});
+    XlsReadResult read = readXlsSheet(shown);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.sheet.name, "房屋");
+    EXPECT_EQ(read.visibleSheets, (QStringList{"说明", "房屋"}));
+    // A hidden first sheet is passed over.
+    const QString hidden = book({{"active", 1}, {"sheets", QJsonArray{hiddenNotes, list("06-102")}}});
+    read = readXlsSheet(hidden);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.visibleSheets, (QStringList{"房屋"}));
+    EXPECT_FALSE(readXlsSheet(hidden, 0, "说明").ok);
+
+    QStringList offered;
+    QString offeredFirst;
+    std::optional<QString> answer = QStringLiteral("房屋");
+    import.setSheetChoice([&](const QStringList& sheets, const QString& first) {
+        offered = sheets;
+        offeredFirst = first;
+        return answer;
+    });
+    EXPECT_EQ(import.importHouses("东苑", "2号楼", hidden).message, import_messages::kDone);
+    EXPECT_TRUE(offered.isEmpty());  // one visible sheet: nothing to ask
+    EXPECT_TRUE(house("06-999", "门牌号").isNull());
+
+    EXPECT_EQ(import.importHouses("东苑", "2号楼", shown).message, import_messages::kDone);
+    EXPECT_EQ(offered, (QStringList{"说明", "房屋"}));
+    EXPECT_EQ(offeredFirst, "房屋");
+    EXPECT_EQ(house("06-101", "房屋户型").toString(), "两室");
+
+    // The notes chosen: no header there, nothing written; cancelled: nothing written.
+    const QString again = book({{"active", 1}, {"sheets", QJsonArray{notes, list("06-103")}}});
+    answer = QStringLiteral("说明");
+    EXPECT_TRUE(import.importHouses("东苑", "2号楼", again).message.startsWith("此文件没有表头行"));
+    answer = std::nullopt;
+    EXPECT_EQ(import.importHouses("东苑", "2号楼", again).message, import_messages::kCancelled);
+    EXPECT_TRUE(house("06-103", "门牌号").isNull());
+}
+
+// A hidden column is never read, even when its header names a list column (an old copy kept out
+// of sight beside the new one).
+TEST_F(ListImportTest, HiddenColumnsAreLeftAlone) {
+    const QString xls = book({{"sheets", QJsonArray{QJsonObject{
+                                  {"name", "sheet1"},
+                                  {"hiddenColumns", QJsonArray{0}},
+                                  {"rows", QJsonArray{QJsonArray{"房屋面积", "门牌号", "房屋户型", "房屋朝向", "所属单元", "所属楼层",
+                                                                 "房屋面积", "使用面积"},
+                                                      QJsonArray{999, "06-201", "两室", "南", 1, 2, 80, 70}}}}}}});
+    EXPECT_EQ(import.importHouses("东苑", "2号楼", xls).message, import_messages::kDone);
+    expectStored({{"06-201", "房屋面积", 80.0}});
 }
 
 // The same list as .xls and as .xlsx gives the same register.
@@ -827,6 +962,37 @@ TEST_F(ImportFormTest, HouseDialogImportsIntoTheChosenBuilding) {
     EXPECT_EQ(house("06-101", "楼宇编号").toString(), "B3");
     EXPECT_EQ(house("06-101", "小区编号").toString(), "E2");
     QAbstractItemModelTester tester(form.houseGrid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+}
+
+// A workbook of two visible sheets: the dialog asks which, offering the one the workbook opens on.
+TEST_F(ImportFormTest, TheOperatorChoosesAmongVisibleSheets) {
+    const QString path = book({{"active", 1},
+                               {"sheets", QJsonArray{QJsonObject{{"name", "说明"}, {"rows", QJsonArray{QJsonArray{"注意事项"}}}},
+                                                     QJsonObject{{"name", "一号楼"},
+                                                                 {"rows", QJsonArray{kHouseHeader, QJsonArray{"06-301", "一室", "南", 1,
+                                                                                                               3, 85.5, 70}}}}}}});
+    TdrfwxxForm dialog(dm());
+    dialog.prepare();
+    dialog.estateBox()->setCurrentIndex(dialog.estateBox()->findText("东苑"));
+    dialog.estateChosen();
+    dialog.buildingBox()->setCurrentIndex(dialog.buildingBox()->findText("2号楼"));
+    dialog.fileBox()->setText(path);
+    QStringList offered;
+    QString preset;
+    ui::setModalHandler([&](QDialog& d) {
+        auto* choice = qobject_cast<QInputDialog*>(&d);
+        EXPECT_NE(choice, nullptr);
+        if (!choice) return int(QDialog::Rejected);
+        offered = choice->comboBoxItems();
+        preset = choice->textValue();
+        return int(QDialog::Accepted);
+    });
+    dialog.startImport();
+    EXPECT_EQ(offered, (QStringList{"说明", "一号楼"}));
+    EXPECT_EQ(preset, "一号楼");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, import_messages::kDone);
+    EXPECT_EQ(house("06-301", "所属楼层").toString(), "3");
 }
 
 TEST_F(ImportFormTest, OwnerImportAsksFirst) {

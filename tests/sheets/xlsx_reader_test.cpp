@@ -154,6 +154,9 @@ TEST_F(XlsxReaderTest, DamagedAndHostileFilesAreRefused) {
     const QByteArray oneCell = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&lol3;</t></is></c></row>)";
     QByteArray manyStrings;
     for (int i = 0; i < 50; ++i) manyStrings += "<si><t>x</t></si>";
+    QByteArray crowdedRow = "<row r=\"1\"";
+    for (int i = 0; i < 1000; ++i) crowdedRow += " a" + QByteArray::number(i) + "=\"1\"";
+    crowdedRow += "/>";
     QByteArray manyRows;
     for (int i = 1; i <= 3000; ++i) manyRows += QByteArray("<row r=\"") + QByteArray::number(i) + "\"><c><v>1</v></c></row>";
 
@@ -201,6 +204,7 @@ TEST_F(XlsxReaderTest, DamagedAndHostileFilesAreRefused) {
         {"rows out of order", workbookParts(sheet(R"(<row r="5"/><row r="2"/>)")), {}, "损坏"},
         {"cell outside its row", workbookParts(sheet(R"(<row r="2"><c r="A9"><v>1</v></c></row>)")), {}, "损坏"},
         {"broken XML", workbookParts("<worksheet><sheetData><row>"), {}, "损坏"},
+        {"a row with a thousand attributes", workbookParts(sheet(crowdedRow)), {}, "属性过多"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,6 +258,101 @@ TEST_F(XlsxReaderTest, MutatedWorkbooksNeverHarmTheReader) {
         }
     }
     EXPECT_GT(refused, 0);
+}
+
+// A number cell holds a plain number or nothing the list can use: each of these refuses its row
+// (they would otherwise be read as empty, an area of 0), naming the cell where it can.
+TEST_F(XlsxReaderTest, NumberCellsThatHoldNoNumberAreInvalid) {
+    struct Case {
+        const char* cell;  // the <c> element in B1
+        const char* says;  // nullptr: a number
+    };
+    const QByteArray digits400(400, '9');
+    const std::vector<Case> cases{
+        {R"(<c r="B1"><v>NaN</v></c>)", "不是有效的数字"},
+        {R"(<c r="B1"><v>inf</v></c>)", "不是有效的数字"},
+        {R"(<c r="B1"><v>-Infinity</v></c>)", "不是有效的数字"},
+        {R"(<c r="B1"><v>0x10</v></c>)", "不是有效的数字"},
+        {R"(<c r="B1"><v>1,000</v></c>)", "不是有效的数字"},
+        {R"(<c r="B1"><v>1e-320</v></c>)", "不是有效的数字"},
+        {R"(<c r="B1"><v>1e400</v></c>)", "不是有效的数字"},
+        {R"(<c r="B1"><f>A1*2</f></c>)", "（B1）是没有保存计算结果的公式"},
+        {R"(<c r="B1" t="e"><f>1/0</f><v>#DIV/0!</v></c>)", "（B1）是错误值#DIV/0!"},
+        {R"(<c r="B1"><f>A1*2</f><v>85.5</v></c>)", nullptr},
+        {R"(<c r="B1"><v>1.5E+2</v></c>)", nullptr},
+        {R"(<c r="B1"><v> 85.5 </v></c>)", nullptr},
+    };
+    std::vector<QByteArray> cells;
+    for (const Case& c : cases) cells.push_back(c.cell);
+    cells.push_back(QByteArray(R"(<c r="B1"><v>)") + digits400 + "</v></c>");
+    for (size_t i = 0; i < cells.size(); ++i) {
+        SCOPED_TRACE(cells[i].left(80).toStdString());
+        const char* says = i < cases.size() ? cases[i].says : "不是有效的数字";
+        const XlsReadResult read = readXlsxSheet(zipOf(workbookParts(sheet(R"(<row r="1">)" + cells[i] + "</row>"))));
+        ASSERT_TRUE(read.ok) << read.error.toStdString();
+        const XlsCell cell = read.sheet.cell(1, 2);
+        if (!says) {
+            EXPECT_TRUE(cell.isNumber());
+            continue;
+        }
+        EXPECT_EQ(cell.kind, XlsCell::Kind::Invalid);
+        EXPECT_FALSE(cell.isEmpty());
+        EXPECT_TRUE(cell.value.toString().startsWith(QString::fromUtf8(says))) << cell.value.toString().toStdString();
+    }
+}
+
+// The sheet read is the one the workbook opens on; a hidden sheet is never read, and the result
+// names the sheets the operator may choose from.
+TEST_F(XlsxReaderTest, TheShownSheetIsReadAndHiddenOnesNever) {
+    struct Case {
+        const char* what;
+        bool hideFirst;
+        int active;
+        const char* sheetName;
+        const char* read;  // the first cell of the sheet read; nullptr: refused
+        QStringList visible;
+    };
+    const std::vector<Case> cases{
+        {"notes first, the list active", false, 1, "", "名单", {"说明", "名单"}},
+        {"a hidden first sheet", true, 1, "", "名单", {"名单"}},
+        {"a visible sheet by name", false, 1, "说明", "1. 门牌号必须唯一", {"说明", "名单"}},
+        {"a hidden sheet by name", true, 1, "说明", nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = path("sheets.xlsx");
+        lxw_workbook* book = workbook_new(QFile::encodeName(file).constData());
+        lxw_worksheet* notes = workbook_add_worksheet(book, "说明");
+        lxw_worksheet* list = workbook_add_worksheet(book, "名单");
+        worksheet_write_string(notes, 0, 0, "1. 门牌号必须唯一", nullptr);
+        worksheet_write_string(list, 0, 0, "名单", nullptr);
+        worksheet_activate(c.active == 1 ? list : notes);
+        if (c.hideFirst) worksheet_hide(notes);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+
+        for (const XlsReadResult& read : {readXlsxSheet(file, 0, {}, QString::fromUtf8(c.sheetName)),
+                                          readWorkbook(file, 0, {}, {}, QString::fromUtf8(c.sheetName))}) {
+            if (!c.read) {
+                EXPECT_FALSE(read.ok);
+                EXPECT_TRUE(read.error.contains("没有名为“说明”的可见工作表")) << read.error.toStdString();
+                continue;
+            }
+            ASSERT_TRUE(read.ok) << read.error.toStdString();
+            EXPECT_EQ(read.sheet.cell(1, 1).text(), QString::fromUtf8(c.read));
+            EXPECT_EQ(read.visibleSheets, c.visible);
+        }
+    }
+}
+
+// Hidden columns and rows are known to the caller (the list import never takes them).
+TEST_F(XlsxReaderTest, HiddenColumnsAndRowsAreMarked) {
+    const XlsReadResult read = readXlsxSheet(zipOf(workbookParts(
+        R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<cols><col min="1" max="2" hidden="1"/><col min="4" max="4" width="9"/></cols><sheetData>)"
+        R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2" hidden="true"><c r="A2"><v>2</v></c></row></sheetData></worksheet>)")));
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(read.sheet.hiddenColumns, (QSet<int>{1, 2}));
+    EXPECT_EQ(read.sheet.hiddenRows, (QSet<int>{2}));
 }
 
 }  // namespace
