@@ -87,3 +87,19 @@ QString writeImportTemplate(ImportList list, const QString& path) {
     }
     return {};
 }
+
+bool isImportTemplateExample(ImportList list, const QStringList& texts) {
+    const std::vector<TemplateColumn>& columns = columnsOf(list);
+    if (texts.size() != qsizetype(columns.size())) return false;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const QString example = QString::fromUtf8(columns[i].example);
+        const QString& text = texts.at(qsizetype(i));
+        if (columns[i].kind == Column::Number || columns[i].kind == Column::Money) {
+            bool a = false, b = false;
+            if (text.toDouble(&a) != example.toDouble(&b) || !a || !b) return false;
+        } else if (text.trimmed() != example) {
+            return false;
+        }
+    }
+    return true;
+}

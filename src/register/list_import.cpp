@@ -5,6 +5,7 @@
 #include "sheets/half_width.h"
 #include "sheets/import_cells.h"
 #include "sheets/list_header.h"
+#include "register/import_template.h"
 #include "register/vacant_house.h"
 #include "storage/sql_helpers.h"
 #include "sheets/workbook_reader.h"
@@ -59,6 +60,13 @@ const QList<ListColumn> kOwnerColumns{
     {QStringLiteral("付款方式"), {QStringLiteral("付款类型")}},
     {QStringLiteral("银行帐号"), {QStringLiteral("银行卡号"), QStringLiteral("帐号"), QStringLiteral("银行帐户")}},
     {QStringLiteral("帐号姓名"), {QStringLiteral("户名"), QStringLiteral("开户名"), QStringLiteral("帐户名"), QStringLiteral("帐户姓名")}}};
+
+// The row as its list columns show, in the template's order.
+QStringList rowTexts(const XlsSheet& sheet, int row, const ListHeader& header) {
+    QStringList texts;
+    for (int col : header.columns) texts << sheet.cell(row, col).text();
+    return texts;
+}
 
 // A row whose list columns are all empty (whatever the other columns hold) is no record.
 bool blankRow(const XlsSheet& sheet, int row, const ListHeader& header) {
@@ -187,6 +195,11 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
         HouseRow h;
         QString why;
         auto refuse = [&](const QString& reason) { problems_ << ImportProblem{row, h.texts[0], reason}; };
+        if (isImportTemplateExample(ImportList::Houses, rowTexts(sheet, row, header))) {
+            h.texts[0] = cellOf(row, 0).text();
+            refuse(m::kExampleRow);
+            continue;
+        }
         bool readable = true;
         for (int i = 0; i < 5 && readable; ++i) {
             const auto text = importText(cellOf(row, i), titleOf(i), &why);
@@ -272,6 +285,11 @@ Outcome ListImport::importOwners(const XlsSheet& sheet) {
         OwnerRow o;
         QString why;
         auto refuse = [&](const QString& reason) { problems_ << ImportProblem{row, o.texts[0], reason}; };
+        if (isImportTemplateExample(ImportList::Owners, rowTexts(sheet, row, header))) {
+            o.texts[0] = sheet.cell(row, header.columns.at(0)).text();
+            refuse(m::kExampleRow);
+            continue;
+        }
         const auto mph = importText(sheet.cell(row, header.columns.at(0)), kOwnerColumns.at(0).caption, &why);
         if (!mph) {
             refuse(why);

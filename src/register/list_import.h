@@ -36,6 +36,7 @@ inline const QString kDuplicate = QStringLiteral("此门牌号已存在，请重
 inline const QString kNoHouseNumber = QStringLiteral("门牌号不能为空！");
 inline const QString kUnknownHouse = QStringLiteral("此门牌号不存在！");
 inline const QString kCancelled = QStringLiteral("导入已取消，没有写入任何数据。");
+inline const QString kExampleRow = QStringLiteral("这是模板中的示例行，未导入！");
 }  // namespace import_messages
 
 // A data row that was not imported: its row number in the workbook and why.

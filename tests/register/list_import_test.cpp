@@ -857,33 +857,43 @@ TEST_F(ListImportTest, WorkbooksAreReadUnderTheChildsLimits) {
 }
 
 // The templates hold the header row and an example row that imports as it shows.
-TEST_F(ListImportTest, TemplatesImportAsTheyShow) {
+TEST_F(ListImportTest, TemplatesReadAsTheyShowAndTheirExampleRowIsNeverImported) {
     const QString houses = dir.filePath(importTemplateName(ImportList::Houses));
     const QString owners = dir.filePath(importTemplateName(ImportList::Owners));
     ASSERT_EQ(writeImportTemplate(ImportList::Houses, houses), "");
     ASSERT_EQ(writeImportTemplate(ImportList::Owners, owners), "");
     EXPECT_FALSE(writeImportTemplate(ImportList::Owners, dir.filePath("no/such/folder/a.xlsx")).isEmpty());
 
+    // The example row's cells read as the template shows them: text columns keep every digit.
+    const std::vector<std::pair<QString, QStringList>> examples{
+        {houses, {"01-1-101", "三室两厅", "南", "1", "1", "120.5", "98.25"}},
+        {owners,
+         {"01-1-101", "张三", "0571-88886666", "13900001111", "330106199001011234", "2024-03-01", "HT-2024-001",
+          "300000.5", "2024-02-15", "按揭", "6222020200001111222", "张三"}}};
     for (const auto& [path, header] : {std::pair{houses, kHouseHeader}, std::pair{owners, kOwnerHeader}}) {
         const XlsReadResult read = readWorkbook(path);
         ASSERT_TRUE(read.ok) << read.error.toStdString();
         EXPECT_EQ(read.sheet.rowCount(), 2);
         for (int c = 0; c < header.size(); ++c) EXPECT_EQ(read.sheet.cell(1, c + 1).text(), header.at(c).toString());
+        const QStringList& example = path == houses ? examples[0].second : examples[1].second;
+        for (int c = 0; c < example.size(); ++c) EXPECT_EQ(read.sheet.cell(2, c + 1).text(), example.at(c));
     }
-    ASSERT_TRUE(import.importHouses("东苑", "1号楼", houses).ok);
-    EXPECT_EQ(import.importedCount(), 1);
-    ASSERT_TRUE(import.importOwners(owners).ok);
-    EXPECT_EQ(import.importedCount(), 1);
-    expectStored({{"01-1-101", "房屋户型", "三室两厅"},
-                  {"01-1-101", "所属单元", "1"},
-                  {"01-1-101", "房屋面积", 120.5},
-                  {"01-1-101", "使用面积", 98.25},
-                  {"01-1-101", "业主名称", "张三"},
-                  {"01-1-101", "身份证号", "330106199001011234"},
-                  {"01-1-101", "银行帐号", "6222020200001111222"},
-                  {"01-1-101", "进户日期", "2024-03-01"},
-                  {"01-1-101", "合同日期", "2024-02-15"},
-                  {"01-1-101", "合同金额", 300000.5}});
+    // Kept in by mistake, the example row is listed and creates or changes nothing.
+    exec("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[当前状态]) values ('01-1-101','E1','B1','空闲')");
+    const QString before = registerDump();
+    exec("delete from [房屋信息] where [门牌号]='01-1-101'");
+    const Outcome house = import.importHouses("东苑", "1号楼", houses);
+    EXPECT_EQ(import.importedCount(), 0);
+    ASSERT_EQ(import.problems().size(), 1);
+    EXPECT_EQ(import.problems()[0].reason, import_messages::kExampleRow);
+    EXPECT_TRUE(house.message.contains("第2行（01-1-101）：这是模板中的示例行，未导入！")) << house.message.toStdString();
+    EXPECT_TRUE(this->house("01-1-101", "门牌号").isNull());
+    exec("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[当前状态]) values ('01-1-101','E1','B1','空闲')");
+    import.importOwners(owners);
+    EXPECT_EQ(import.importedCount(), 0);
+    ASSERT_EQ(import.problems().size(), 1);
+    EXPECT_EQ(import.problems()[0].reason, import_messages::kExampleRow);
+    EXPECT_EQ(registerDump(), before);
 }
 
 // Bytes changed at random across an .xls list: every one is read or refused, the program goes on.
