@@ -100,7 +100,7 @@ std::optional<double> importArea(const XlsCell& cell, const QString& title, QStr
     if (cell.isNumber()) v = cell.value.toDouble();
     else if (cell.kind == XlsCell::Kind::Text && cell.text().size() <= kMaxImportTextChars)
         v = parseImportNumber(cell.text());
-    if (!v || !std::isfinite(*v)) {
+    if (!v || !std::isfinite(*v) || std::fpclassify(*v) == FP_SUBNORMAL) {
         fail(why, QStringLiteral("%1不是有效的数字！").arg(title));
         return std::nullopt;
     }
@@ -117,6 +117,10 @@ std::optional<double> importAmount(const XlsCell& cell, const QString& title, QS
     std::optional<Money> money;
     if (cell.isNumber()) {
         const double v = cell.value.toDouble();
+        if (std::fpclassify(v) == FP_SUBNORMAL) {
+            fail(why, QStringLiteral("%1不是有效的数字！").arg(title));
+            return std::nullopt;
+        }
         if (std::isfinite(v) && std::fabs(v) < 1e15) money = Money::fromDouble(v);
         else {
             fail(why, QStringLiteral("%1超出范围！").arg(title));

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -20,6 +21,12 @@ XlsCell number(double v) {
     XlsCell c;
     c.kind = XlsCell::Kind::Number;
     c.value = v;
+    return c;
+}
+XlsCell invalid(const char* why) {
+    XlsCell c;
+    c.kind = XlsCell::Kind::Invalid;
+    c.value = QString::fromUtf8(why);
     return c;
 }
 XlsCell dateCell(XlsCell::Kind kind, const char* t) {
@@ -115,7 +122,11 @@ TEST(ImportCells, AreasFromZeroToAMillion) {
                           Case{number(1000000.01), std::nullopt, range},
                           Case{text("大约60"), std::nullopt, "房屋面积不是有效的数字！"},
                           Case{text("1e3"), std::nullopt, "房屋面积不是有效的数字！"},
-                          Case{dateCell(XlsCell::Kind::Date, "2024-03-01"), std::nullopt, "房屋面积不是有效的数字！"}}) {
+                          Case{dateCell(XlsCell::Kind::Date, "2024-03-01"), std::nullopt, "房屋面积不是有效的数字！"},
+                          Case{number(std::nan("")), std::nullopt, "房屋面积不是有效的数字！"},
+                          Case{number(1e-320), std::nullopt, "房屋面积不是有效的数字！"},
+                          Case{invalid("不是有效的数字"), std::nullopt, "房屋面积不是有效的数字！"},
+                          Case{invalid("（F2）是没有保存计算结果的公式"), std::nullopt, "房屋面积（F2）是没有保存计算结果的公式！"}}) {
         SCOPED_TRACE(c.cell.text().left(20).toStdString());
         QString why;
         const auto got = importArea(c.cell, "房屋面积", &why);
