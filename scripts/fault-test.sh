@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The fault test in its long form: real processes of the program killed with SIGKILL at random
-# moments during a demonstration register, a fee batch save, payments, a backup, a compaction and
-# a key change; after each kill the database must open with the stored key, pass
+# moments during a demonstration register, a fee batch save, payments, a backup, a compaction,
+# a key change, a restore, an .xlsx house list import and a repair; after each kill the database must open with the stored key, pass
 # integrity_check, and the interrupted operation must be whole or absent. Not timed.
 #
 #   scripts/fault-test.sh [ROUNDS]     kills per operation (default 40)

@@ -59,6 +59,7 @@ void QingheProgram::openFile(const QString& path, QString* created) {
     if (QFileInfo::exists(path)) closeToOutsiders(path);
     dm_->closeDatabase();
     dm_->openDatabase(path, resolveDatabaseKey(path));
+    removeReplacedCopy(path);
 }
 
 bool QingheProgram::start(bool withSplash) {

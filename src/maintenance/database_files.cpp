@@ -33,6 +33,8 @@
 
 namespace {
 
+const QString kRestoredMessage = QStringLiteral("恭喜，您已经恢复数据成功！");
+
 const QString kUnchanged = QStringLiteral("当前数据未作改动。");
 
 // Writes the whole source into the open file `fd` named `target`, flushed to the disk.
@@ -162,6 +164,11 @@ QString backupFileIn(const QString& folder) { return QDir(folder).filePath(QStri
 
 const QStringList& clearedTables() { return kClearedTables; }
 
+void removeReplacedCopy(const QString& dbPath) {
+    const QString kept = dbPath + QStringLiteral(".keep");
+    if (QFileInfo::exists(kept)) removeDatabaseFile(kept);
+}
+
 void removeLeftoverWorkFiles(const QString& dbPath) {
     const QFileInfo db(dbPath);
     removeDatabaseFile(db.absoluteDir().filePath(QStringLiteral("home1.qhd")));
@@ -240,6 +247,19 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
 
     Money before;
     if (dm_.isOpen()) before = receiptsOnRecord(dm_.mainADOC);
+    // The restored file records that it was put in place before it is put there: a restore cut
+    // short after the rename still has its row. The rows written since the backup are in the
+    // file it replaces.
+    try {
+        Connection restoredFile;
+        restoredFile.open(candidate, key_);
+        recordAudit(restoredFile, {audit_op::kRestore, {}, QFileInfo(source).fileName(), before,
+                                   receiptsOnRecord(restoredFile), source});
+        restoredFile.close();
+    } catch (const AppError& e) {
+        removeDatabaseFile(candidate);
+        return Outcome::error(QStringLiteral("数据恢复失败：操作日志无法写入：") + e.message() + kUnchanged);
+    }
     dm_.closeDatabase();
     // The current file stays reachable under a second name until the restored one works.
     const QString kept = dbPath_ + QStringLiteral(".keep");
@@ -282,9 +302,8 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
         changed();
         return Outcome::error(QStringLiteral("数据恢复失败：") + failure + (replaced ? QString() : kUnchanged));
     }
-    // The restored file records that it was put in place; the rows written since its backup are
-    // in the file it replaced.
-    return restored(source, before, {});
+    changed();
+    return Outcome::success(kRestoredMessage);
 }
 
 Outcome DatabaseMaintenance::restored(const QString& source, const Money& before, const QString& said) {
@@ -296,7 +315,7 @@ Outcome DatabaseMaintenance::restored(const QString& source, const Money& before
         return Outcome::error(QStringLiteral("数据已恢复，但操作日志无法写入：") + e.message());
     }
     changed();
-    return Outcome::success(QStringLiteral("恭喜，您已经恢复数据成功！") + said);
+    return Outcome::success(kRestoredMessage + said);
 }
 
 Outcome DatabaseMaintenance::compact(const CopyProgress& progress) {

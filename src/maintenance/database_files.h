@@ -49,6 +49,10 @@ QString backupFileIn(const QString& folder);
 // Removes what a killed compaction or restore left in the database's folder: the work file
 // home1.qhd and restore candidates. Called at start-up, before the database is opened.
 void removeLeftoverWorkFiles(const QString& dbPath);
+// After the database file has opened: the file a restore replaced, kept beside it as <name>.keep
+// until the restored one worked, is no longer needed (a restore killed at its very end leaves it).
+// While the database does not open the copy stays: it may be the only sound one.
+void removeReplacedCopy(const QString& dbPath);
 
 // The tables the clearing empties, in the order it empties them.
 const QStringList& clearedTables();

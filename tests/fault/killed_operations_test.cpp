@@ -9,7 +9,9 @@
 
 #include "common/db_key.h"
 #include "maintenance/database_files.h"
+#include "common/audit_log.h"
 #include "storage/connection.h"
+#include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "support/qt_printers.h"
 
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 #include <functional>
 #include <random>
@@ -170,5 +173,81 @@ TEST_F(KilledOperations, KeyChangeLeavesAKeyThatOpensTheFile) {
     demo();
     killAtRandomMoments(admin, {QStringLiteral("--db"), db, QStringLiteral("rekey"), QStringLiteral("--random")}, [&](int) {
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from [房屋信息]")), kHouses);
+    });
+}
+
+// A restore killed at any moment leaves either the file it would replace or the restored one, and
+// the restored one always with its 数据恢复 row (written before it is put in place); the copy of
+// the replaced file goes at the next start.
+TEST_F(KilledOperations, RestoreLeavesOneFileOrTheOtherAndTheRestoredOneHasItsLogRow) {
+    demo();
+    ASSERT_EQ(fault::run(admin, {QStringLiteral("--db"), db, QStringLiteral("backup"), QStringLiteral("--auto")}, env).code, 0);
+    const QString backup =
+        QDir(backups).filePath(QStringLiteral("home%1.qhb").arg(QDate::currentDate().toString(QStringLiteral("yyMMdd"))));
+    const QString restoreLog = QStringLiteral("select count(*) from [操作日志] where [操作类型]='%1'").arg(audit_op::kRestore);
+    ASSERT_EQ(fault::count(backup, key(), restoreLog), 0);
+    // The current file differs from the backup by the houses taken away.
+    auto takeHouses = [&] {
+        Connection conn;
+        conn.open(db, key());
+        runSql(conn, QStringLiteral("delete from [房屋信息] where rowid in (select rowid from [房屋信息] limit 5)"));
+    };
+    takeHouses();
+    killAtRandomMoments(worker, {QStringLiteral("restore"), db, backup}, [&](int) {
+        const qint64 houses = scalar(QStringLiteral("select count(*) from [房屋信息]"));
+        EXPECT_TRUE(houses == kHouses || houses == kHouses - 5) << houses;
+        if (houses == kHouses) {
+            EXPECT_EQ(scalar(restoreLog), 1);
+        }
+        removeReplacedCopy(db);
+        EXPECT_FALSE(QFileInfo::exists(db + QStringLiteral(".keep")));
+        if (houses == kHouses) takeHouses();
+    });
+}
+
+// A house list import killed at any moment leaves all its houses or none.
+TEST_F(KilledOperations, XlsxImportIsWholeOrAbsent) {
+    demo();
+    constexpr int kListed = 3000;
+    const QString list = dir.filePath(QStringLiteral("houses.xlsx"));
+    lxw_workbook* book = workbook_new(QFile::encodeName(list).constData());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "sheet1");
+    const char* header[] = {"门牌号", "房屋户型", "房屋朝向", "所属单元", "所属楼层", "房屋面积", "使用面积"};
+    for (int c = 0; c < 7; ++c) worksheet_write_string(sheet, 0, lxw_col_t(c), header[c], nullptr);
+    for (int r = 1; r <= kListed; ++r) {
+        worksheet_write_string(sheet, lxw_row_t(r), 0, QStringLiteral("K-%1").arg(r).toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, lxw_row_t(r), 1, "两室", nullptr);
+        worksheet_write_number(sheet, lxw_row_t(r), 5, 80 + r % 7, nullptr);
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    const QString listed = QStringLiteral("select count(*) from [房屋信息] where [门牌号] like 'K-%'");
+    killAtRandomMoments(worker, {QStringLiteral("import"), db, list}, [&](int) {
+        const qint64 n = scalar(listed);
+        EXPECT_TRUE(n == 0 || n == kListed) << n;
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from [房屋信息]")), kHouses + n);
+        if (n == kListed) {
+            Connection conn;
+            conn.open(db, key());
+            runSql(conn, QStringLiteral("delete from [房屋信息] where [门牌号] like 'K-%'"));
+        }
+    });
+}
+
+// A repair killed at any moment leaves the damaged file as it was and no half-written new file.
+TEST_F(KilledOperations, RepairLeavesTheSourceAndNoHalfTarget) {
+    demo();
+    const QString target = dir.filePath(QStringLiteral("data/repaired.qhd"));
+    const QStringList args{QStringLiteral("repair"), db, QStringLiteral("--to"), target};
+    const int whole = fault::timeRun(admin, args, env);
+    ASSERT_TRUE(QFile::remove(target));
+    killAtRandomMoments(admin, [&](int) { return args; }, whole, [&](int) {
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from [房屋信息]")), kHouses);
+        if (QFileInfo::exists(target)) {
+            const fault::FileState state = fault::inspectWithKey(target, key());
+            EXPECT_EQ(state.integrity, QStringLiteral("ok")) << state.error.toStdString();
+            EXPECT_EQ(state.houses, kHouses);
+            ASSERT_TRUE(QFile::remove(target));
+        }
+        removeLeftoverWorkFiles(target);
     });
 }
