@@ -2,6 +2,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "common/private_files.h"
 #include "ui/chinese_file_list.h"
 #include "ui/form_support.h"
 #include "storage/connection.h"
@@ -25,6 +26,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStackedBarSeries>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -286,7 +288,9 @@ QString DashboardCharts::exportPng(const QString& path) {
     waitUntilComputed();
     if (!allowed_) return QStringLiteral("对不起，您无权查看收费率统计！");
     const QImage image = picture(QSize(1600, 600));
-    if (!image.save(path, "PNG")) return QStringLiteral("图片文件“%1”无法写入！").arg(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !makeOwnerOnly(file) || !image.save(&file, "PNG") || !file.commit())
+        return QStringLiteral("图片文件“%1”无法写入！").arg(path);
     return {};
 }
 

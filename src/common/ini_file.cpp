@@ -1,9 +1,10 @@
 #include "common/ini_file.h"
 
+#include "common/private_files.h"
+
 #include "storage/errors.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -134,12 +135,13 @@ QString IniFile::text() const {
 void IniFile::save() const { saveAs(path_); }
 
 void IniFile::saveAs(const QString& path) const {
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok && bom_) ok = file.write(kUtf8Bom) == kUtf8Bom.size();
-    if (ok) {
-        const QByteArray bytes = text().toUtf8();
-        ok = file.write(bytes) == bytes.size();
+    // The settings are the owner's alone (0600), or in a shared office folder the office group's
+    // as the file was (storage/file_sharing.h); a failed write leaves the old file.
+    QByteArray bytes = bom_ ? kUtf8Bom : QByteArray();
+    bytes += text().toUtf8();
+    try {
+        writeSharedFileAtomically(path, bytes, path, SharedFile::Data);
+    } catch (const AppError&) {
+        throw AppError(QStringLiteral("无法保存配置文件：") + path);
     }
-    if (!ok || !file.commit()) throw AppError(QStringLiteral("无法保存配置文件：") + path);
 }

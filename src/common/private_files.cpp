@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDevice>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -72,6 +73,10 @@ void createPrivateFile(const QString& path) {
     if (fd < 0) throwFileFault(FileAction::Create, path, errno);
     ::fchmod(fd, kPrivateFile);  // whatever the umask
     ::close(fd);
+}
+
+bool makeOwnerOnly(QFileDevice& file) {
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void writePrivateFileAtomically(const QString& path, const QByteArray& bytes) {

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QFileDevice;
+
 // Makes `folder` and any missing parents with mode 0700. An existing folder is left as it is,
 // unless `tighten` is set and the folder belongs to this user: then group and others lose access.
 void makePrivateFolder(const QString& folder, bool tighten = false);
@@ -17,6 +19,10 @@ void makePrivateFolder(const QString& folder, bool tighten = false);
 QString createPrivateTempFile(const QString& base, const QString& suffix);
 // A new empty file at `path` (refused when the name is taken), mode 0600.
 void createPrivateFile(const QString& path);
+// Gives an open file (a QSaveFile: the file it will commit) mode 0600 before anything is written
+// to it: reports, settings and pictures of the office's figures are the owner's alone. False when
+// the permissions cannot be set.
+bool makeOwnerOnly(QFileDevice& file);
 // Writes bytes to `path` through a flushed temporary file renamed over it, mode 0600; the old
 // file stays as it was when anything fails.
 void writePrivateFileAtomically(const QString& path, const QByteArray& bytes);

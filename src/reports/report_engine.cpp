@@ -1,6 +1,7 @@
 #include "reports/report_engine.h"
 
 #include "common/money.h"
+#include "common/private_files.h"
 #include "reports/field_text.h"
 #include "reports/plain_glyphs.h"
 #include "reports/row_source.h"
@@ -627,7 +628,7 @@ struct PdfStream::Writer {
     explicit Writer(const QString& p) : path(p), file(p) {}
 
     bool begin(const RenderedReport& first) {
-        if (!file.open(QIODevice::WriteOnly)) {
+        if (!file.open(QIODevice::WriteOnly) || !makeOwnerOnly(file)) {
             error = QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString());
             return false;
         }

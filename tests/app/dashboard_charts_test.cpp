@@ -112,6 +112,7 @@ TEST_F(DashboardChartsTest, WrittenAsAPictureAndAPrintedPage) {
     QTemporaryDir dir;
     const QString png = dir.filePath(QStringLiteral("charts.png"));
     ASSERT_EQ(charts.exportPng(png), QString());
+    EXPECT_EQ(QFile::permissions(png) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);  // 0600
     QImage image(png);
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(1600, 600));

@@ -87,6 +87,17 @@ TEST_F(IniFileTest, SaveChangesOnlyWhatWasSet) {
     EXPECT_EQ(IniFile(path).value(QStringLiteral("other"), QStringLiteral("X")), QStringLiteral("1 ; not a comment"));
 }
 
+// The settings name the office's folders, printer and gateway: once saved, only their owner reads
+// them, whatever the file's mode was.
+TEST_F(IniFileTest, SavedSettingsAreTheOwnersAlone) {
+    write("[zavuri]\nInput=a\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    IniFile ini(path);
+    ini.setValue(QStringLiteral("zavuri"), QStringLiteral("Input"), QStringLiteral("b"));
+    ini.save();
+    EXPECT_EQ(QFile::permissions(path) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);  // 0600
+}
+
 TEST_F(IniFileTest, ValuesReadBackUnchanged) {
     const QString values[] = {QStringLiteral(" lead"), QStringLiteral("trail "), QStringLiteral("\"q\""),
                               QStringLiteral("'s'"), QStringLiteral("\""), QStringLiteral("a=b;c#d\\e"),

@@ -405,6 +405,8 @@ TEST(ReportEngine, PdfHasChineseTextWithTheFontEmbedded) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("fcxx.pdf"));
     ASSERT_EQ(form.exportPdf(pdf), QString());
+    // Owners' names, IDs and phones: the file is its owner's alone.
+    EXPECT_EQ(QFile::permissions(pdf) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);  // 0600
     const QString text = reporttest::pdfText(pdf);
     for (const char* s : {"房产信息", "报表日期：2024-03-05", "操作员：张三", "青禾花园", "H00003", "85.5", "记录数：3"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
