@@ -90,6 +90,13 @@ Outcome PaymentNotices::search(const NoticeConditions& c) {
     const QString owner = c.owner.trimmed();
     const bool byItem = !item.isEmpty() && item != jftz_text::kAllItems;
     if (!range && !byItem && house.isEmpty() && owner.isEmpty()) return Outcome::success();
+    // The notice names what narrowed its rows, so a printed list is never taken for all of them.
+    QStringList narrowed;
+    if (range) narrowed << QStringLiteral("%1月").arg(c.month.trimmed());
+    if (byItem) narrowed << QStringLiteral("费项：%1").arg(item);
+    if (!house.isEmpty()) narrowed << QStringLiteral("门牌号含“%1”").arg(house);
+    if (!owner.isEmpty()) narrowed << QStringLiteral("业主姓名含“%1”").arg(owner);
+    lastNode_ += QStringLiteral("（%1）").arg(narrowed.join(QStringLiteral("，")));
 
     const int dateCol = requireField(*ds, QStringLiteral("起收日期"));
     const int itemCol = requireField(*ds, QStringLiteral("费项名称"));

@@ -232,6 +232,7 @@ private:
     }
 
     static double inset(const Element& e) { return e.frame ? kFrameInset : kTextInset; }
+    static QString oneLine(QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r')); }
 
     QString cellText(const Element& e, int row) const {
         const int col = column(&e);
@@ -241,14 +242,15 @@ private:
     // Height of the detail band for one row: grown to hold wrapped texts.
     double rowHeight(int row) { return grownHeight(tpl_.detail, row); }
 
-    // A band's height grown to hold its wrapped texts: a row's fields, or captions of several
-    // lines (row -1).
+    // A band's height grown to hold its wrapped texts: a row's fields (also those too long for
+    // their one-line column), or captions of several lines (row -1).
     double grownHeight(const Band& band, int row) {
         double h = band.height;
         for (const Element& e : band.elements) {
-            if (!e.wrap) continue;
+            const bool rowField = e.kind == ElementKind::Field && row >= 0;
+            if (!e.wrap && !rowField) continue;
             QString text;
-            if (e.kind == ElementKind::Field && row >= 0) {
+            if (rowField) {
                 text = cellText(e, row);
             } else if (e.kind == ElementKind::Caption) {
                 const auto it = captions_.find(e.key);
@@ -257,7 +259,11 @@ private:
             if (text.isEmpty()) continue;
             const QFontMetricsF& fm = *metrics_[fontIndex(e)];
             const double w = mmToPx(e.rect.width() - 2 * inset(e));
-            const QRectF br = fm.boundingRect(QRectF(0, 0, w, 1e7), Qt::TextWordWrap, text);
+            // A value too long for its one-line column wraps too: a row never loses a phone's,
+            // an ID's or a name's last characters.
+            if (!e.wrap && advance(fontIndex(e), oneLine(text)) <= w) continue;
+            const QRectF br = fm.boundingRect(QRectF(0, 0, w, 1e7), e.wrap ? Qt::TextWordWrap : Qt::TextWrapAnywhere,
+                                              e.wrap ? text : oneLine(text));
             const double need = pxToMm(br.height()) + 2 * kTextInset;
             h = std::max(h, e.rect.top() + need + (band.height - e.rect.bottom()));
         }
@@ -273,7 +279,8 @@ private:
         if (tpl_.columnHeader.present()) emitBand(tpl_.columnHeader, -1, tpl_.columnHeader.height);
     }
 
-    void addText(const Element& e, QRectF rect, QString text, FieldKind kind, bool stretched) {
+    // grow: how much taller than its template the band is drawn (a detail row holding a wrapped text).
+    void addText(const Element& e, QRectF rect, QString text, FieldKind kind, bool stretched, double grow = 0) {
         if (text.isEmpty()) return;
         const int font = fontIndex(e);
         const double in = inset(e);
@@ -287,11 +294,21 @@ private:
             if (stretched) rect.adjust(0, kTextInset, 0, 0);
             item.clip = true;
         } else {
-            flags |= Qt::AlignVCenter | Qt::TextSingleLine;
-            text.replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+            text = oneLine(text);
             const QFontMetricsF& fm = *metrics_[font];
             const double w = mmToPx(rect.width());
-            if (advance(font, text) > w) text = fm.elidedText(text, Qt::ElideRight, w);
+            if (advance(font, text) <= w) {
+                flags |= Qt::AlignVCenter | Qt::TextSingleLine;
+            } else if (e.kind == ElementKind::Field && grow > kEps) {
+                // The detail row grew to hold it (rowHeight): wrapped wherever the line is full.
+                flags |= Qt::TextWrapAnywhere | Qt::AlignTop;
+                if (!stretched) rect.setBottom(rect.bottom() + grow);
+                rect.adjust(0, kTextInset, 0, 0);
+                item.clip = true;
+            } else {
+                flags |= Qt::AlignVCenter | Qt::TextSingleLine;
+                text = fm.elidedText(text, Qt::ElideRight, w);
+            }
         }
         item.flags = flags;
         item.rect = rect;
@@ -322,7 +339,7 @@ private:
             }
             case ElementKind::Field: {
                 const int col = column(&e);
-                addText(e, rect, row >= 0 ? cellText(e, row) : QString(), kindOf(col), stretched);
+                addText(e, rect, row >= 0 ? cellText(e, row) : QString(), kindOf(col), stretched, grow);
                 break;
             }
             case ElementKind::Sum: {

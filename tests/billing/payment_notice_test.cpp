@@ -136,6 +136,11 @@ TEST_F(NoticeTest, TreeNodeNarrowsAndIsPrintedAsTheBuildingLine) {
     notices.search({false, "", "所有费项", "", "王"});
     notices.fillReport(report, QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
     EXPECT_EQ(report.captionText(report::kRecordCountKey), "记录数：1");
+    // A narrowed list says so in its header.
+    EXPECT_EQ(report.captionText("楼宇名称："), "楼宇名称：所有小区（业主姓名含“王”）");
+    notices.search({true, "2024-02", "水费", "01", ""});
+    notices.fillReport(report, QDateTime(QDate(2024, 3, 5), QTime(8, 7, 6)));
+    EXPECT_EQ(report.captionText("楼宇名称："), "楼宇名称：所有小区（2024-02月，费项：水费，门牌号含“01”）");
     EXPECT_EQ(report.render().rowCount, 1);
 }
 

@@ -192,6 +192,33 @@ TEST(ReportEngine, LongTextsWrapAndTheirRowNeverSplits) {
     EXPECT_TRUE(sawTallRow);
 }
 
+// A value longer than its one-line column (a phone with an extension, an ID, a long name) wraps
+// in a taller row: no digit or character of it is cut off.
+TEST(ReportEngine, LongValuesInNarrowColumnsAreKeptWhole) {
+    const ReportTemplate& t = reportTemplate(QStringLiteral("TyzxxreportForm"));
+    auto rows = reporttest::rowsFor(t);
+    struct Value {
+        const char* column;
+        const char* text;
+    };
+    const std::vector<Value> values{{"电话", "0571-86012345转8001"},
+                                    {"业主名称", "欧阳司马慕容诸葛"},
+                                    {"身份证号", "33010619900101123X（港澳台居民居住证）"},
+                                    {"门牌号", "01-1-0101"}};
+    std::vector<QVariant> row(size_t(rows->columnCount()));
+    for (const Value& v : values) row[size_t(rows->columnIndex(QString::fromUtf8(v.column)))] = QString::fromUtf8(v.text);
+    rows->addRow(std::move(row));
+    const RenderedReport r = renderReport(t, {}, rows.get());
+    ASSERT_EQ(r.pageCount(), 1);
+    expectInsideMargins(r, t);
+    const QStringList texts = pageTexts(r, 0);
+    for (const Value& v : values) {
+        SCOPED_TRACE(v.text);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(v.text))) << texts.join(u'|').toStdString();
+    }
+    for (const QString& text : texts) EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+}
+
 struct SumCase {
     const char* name;
     std::vector<QVariant> amounts;
