@@ -143,6 +143,12 @@ TfsdxForm::TfsdxForm(TzavuriDMForm& dm, const QString& iniPath, const QString& g
     lb->addWidget(loginButton);
     lb->addWidget(logoutButton);
     lg->addLayout(lb, 3, 0, 1, 2);
+    if (isPlainHttpGateway(gatewayUrl)) {
+        // The account's password would cross the line readable by anyone on the way.
+        auto* plain = hint(loginGroup, kPlainHttpWarning);
+        plain->setObjectName(QStringLiteral("Label_http"));
+        lg->addWidget(plain, 4, 0, 1, 2);
+    }
     auto* accountLayout = new QVBoxLayout(accountPage_);
     accountLayout->addWidget(loginGroup, 0, Qt::AlignCenter);
     pages_->addTab(accountPage_, QStringLiteral("用户管理"));

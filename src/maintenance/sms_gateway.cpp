@@ -1,9 +1,13 @@
 #include "maintenance/sms_gateway.h"
 
-#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QStringEncoder>
-#include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -73,63 +77,62 @@ std::optional<QByteArray> sendRequestBody(const QString& account, const QString&
 
 GatewayReply parseGatewayReply(const QByteArray& body) {
     GatewayReply reply;
+    auto refused = [&](const QString& why) {
+        reply.problem = why;
+        reply.message.clear();
+        reply.overage.clear();
+        return reply;
+    };
+    if (body.size() > kMaxGatewayReplyBytes) return refused(QStringLiteral("短信平台的回复过大，已拒绝读取"));
     QXmlStreamReader xml(body);
-    int depth = 0;
+    int depth = 0, elements = 0;
     bool rootSeen = false;
+    QString* field = nullptr;  // the child of the document element being read
+    QString text;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
-        if (token == QXmlStreamReader::DTD) {
-            reply.problem = QStringLiteral("短信平台的回复含有文档类型声明，已拒绝读取");
-            return reply;
-        }
+        if (token == QXmlStreamReader::DTD) return refused(QStringLiteral("短信平台的回复含有文档类型声明，已拒绝读取"));
         if (token == QXmlStreamReader::StartElement) {
-            if (depth == 0) {
-                rootSeen = true;
-                ++depth;
-                continue;
-            }
+            // A reply is two levels deep; a document nested deeper or wider than any reply is refused.
+            if (++depth > kMaxGatewayReplyDepth || ++elements > kMaxGatewayReplyElements)
+                return refused(QStringLiteral("短信平台的回复层次过深或元素过多，已拒绝读取"));
             if (depth == 1) {
-                const QString name = xml.name().toString();
-                const QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-                if (xml.hasError()) break;
-                if (name == QLatin1String("message")) reply.message = text.trimmed();
-                else if (name == QLatin1String("overage")) reply.overage = text.trimmed();
-                continue;  // readElementText consumed the end element
+                rootSeen = true;
+            } else if (depth == 2) {
+                const QStringView name = xml.name();
+                field = name == QLatin1String("message") ? &reply.message
+                        : name == QLatin1String("overage") ? &reply.overage
+                                                           : nullptr;
+                text.clear();
             }
-            ++depth;
+        } else if (token == QXmlStreamReader::Characters && depth >= 2) {
+            text += xml.text();
         } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 2 && field) *field = text.trimmed();
+            if (depth == 2) field = nullptr;
             --depth;
         }
     }
     if (xml.hasError() || !rootSeen) {
-        reply.problem = QStringLiteral("短信平台的回复不是有效的XML文档");
-        if (xml.hasError()) reply.problem += QStringLiteral("：") + xml.errorString();
-        reply.message.clear();
-        reply.overage.clear();
-        return reply;
+        QString why = QStringLiteral("短信平台的回复不是有效的XML文档");
+        if (xml.hasError()) why += QStringLiteral("：") + xml.errorString();
+        return refused(why);
     }
     reply.readable = true;
     return reply;
 }
 
-QByteArray HttpSmsTransport::requestHead(const QString& url, int contentLength) {
-    const QUrl u(url);
-    QByteArray path = u.path(QUrl::FullyEncoded).toLatin1();
-    if (path.isEmpty()) path = "/";
-    if (u.hasQuery()) path += '?' + u.query(QUrl::FullyEncoded).toLatin1();
-    QByteArray host = u.host(QUrl::FullyEncoded).toLatin1();
-    if (u.port() != -1) host += ':' + QByteArray::number(u.port());
-    QByteArray head = "POST " + path + " HTTP/1.0\r\n";
-    head += "Host: " + host + "\r\n";
-    head += "Content-Type: application/x-www-form-urlencoded\r\n";
-    head += "User-Agent: Mozilla/5.0 (Windows; U; Windows NT 5.1; zh-CN; rv:1.9.0.1) Gecko/2008070208 "
-            "Firefox/3.0.1\r\n";
-    head += "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n";
-    head += "Accept-Charset: gb2312,utf-8;q=0.7,*;q=0.7\r\n";
-    head += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
-    head += "\r\n";
-    return head;
-}
+namespace {
+
+const QByteArray kUserAgent = "Mozilla/5.0 (Windows; U; Windows NT 5.1; zh-CN; rv:1.9.0.1) Gecko/2008070208 Firefox/3.0.1";
+const QByteArray kAccept = "text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+const QByteArray kAcceptCharset = "gb2312,utf-8;q=0.7,*;q=0.7";
+
+}  // namespace
+
+bool isPlainHttpGateway(const QString& url) { return QUrl(url).scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0; }
+
+void HttpSmsTransport::addTrustedCertificates(const QList<QSslCertificate>& certificates) { trusted_ << certificates; }
 
 TransportResult HttpSmsTransport::post(const QString& url, const QByteArray& body) {
     TransportResult result;
@@ -139,98 +142,68 @@ TransportResult HttpSmsTransport::post(const QString& url, const QByteArray& bod
         result.problem = QStringLiteral("短信平台地址不正确，请检查设置文件中的“url”！");
         return result;
     }
-    const bool tls = scheme == QLatin1String("https");
-    const quint16 port = quint16(u.port(tls ? 443 : 80));
-    QDeadlineTimer deadline(timeoutMs_);
+    if (scheme == QLatin1String("https") && !QSslSocket::supportsSsl()) {
+        result.problem = QStringLiteral("本机不支持加密连接，无法连接短信平台！");
+        return result;
+    }
 
-    std::unique_ptr<QTcpSocket> socket;
-    if (tls) {
-        if (!QSslSocket::supportsSsl()) {
-            result.problem = QStringLiteral("本机不支持加密连接，无法连接短信平台！");
-            return result;
+    QNetworkRequest request(u);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setRawHeader("User-Agent", kUserAgent);
+    request.setRawHeader("Accept", kAccept);
+    request.setRawHeader("Accept-Charset", kAcceptCharset);
+    // The reply is read as it comes (no compressed replies), on a connection of its own.
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setRawHeader("Connection", "close");
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (!trusted_.isEmpty()) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();  // the system's authorities
+        tls.addCaCertificates(trusted_);
+        request.setSslConfiguration(tls);
+    }
+
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.post(request, body);
+    QByteArray content;
+    bool tooLarge = false, timedOut = false;
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        content += reply->read(maxReplyBytes_ + 1 - content.size());
+        if (content.size() > maxReplyBytes_) {
+            tooLarge = true;
+            reply->abort();
         }
-        auto ssl = std::make_unique<QSslSocket>();
-        ssl->connectToHostEncrypted(u.host(), port);
-        if (!ssl->waitForEncrypted(int(deadline.remainingTime()))) {
-            result.problem = QStringLiteral("无法连接短信平台：") + ssl->errorString();
-            return result;
-        }
-        socket = std::move(ssl);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    deadline.start(timeoutMs_);
+    if (!reply->isFinished()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    deadline.stop();
+    if (!tooLarge && !timedOut) content += reply->read(maxReplyBytes_ + 1 - content.size());
+    if (content.size() > maxReplyBytes_) tooLarge = true;
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString errorText = reply->errorString();
+    reply->deleteLater();
+    if (tooLarge) {
+        result.problem = QStringLiteral("短信平台的回复过大（超过%1字节），已拒绝读取！").arg(maxReplyBytes_);
+    } else if (timedOut) {
+        result.problem = QStringLiteral("短信平台在规定时间内没有回复！");
+    } else if (status != 0 && (status < 200 || status > 299)) {
+        result.problem = QStringLiteral("短信平台回复了错误状态：%1").arg(status);
+    } else if (error != QNetworkReply::NoError) {
+        result.problem = QStringLiteral("无法连接短信平台：") + errorText;
     } else {
-        socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(u.host(), port);
-        if (!socket->waitForConnected(int(deadline.remainingTime()))) {
-            result.problem = QStringLiteral("无法连接短信平台：") + socket->errorString();
-            return result;
-        }
+        result.ok = true;
+        result.body = content;
     }
-
-    socket->write(requestHead(url, int(body.size())) + body);
-    while (socket->bytesToWrite() > 0) {
-        if (deadline.hasExpired() || !socket->waitForBytesWritten(int(deadline.remainingTime()))) {
-            result.problem = QStringLiteral("向短信平台发送请求失败：") + socket->errorString();
-            return result;
-        }
-    }
-
-    QByteArray raw;
-    qsizetype headEnd = -1;
-    qint64 contentLength = -1;
-    for (;;) {
-        raw += socket->readAll();
-        if (headEnd < 0) {
-            headEnd = raw.indexOf("\r\n\r\n");
-            if (headEnd >= 0) {
-                for (const QByteArray& line : raw.left(headEnd).split('\n')) {
-                    const QByteArray l = line.trimmed();
-                    if (l.toLower().startsWith("content-length:")) {
-                        bool ok = false;
-                        const qint64 n = l.mid(15).trimmed().toLongLong(&ok);
-                        if (ok && n >= 0) contentLength = n;
-                    }
-                }
-            }
-        }
-        if (headEnd >= 0 && contentLength >= 0 && raw.size() - (headEnd + 4) >= contentLength) break;
-        if (socket->state() != QAbstractSocket::ConnectedState) break;
-        if (deadline.hasExpired()) {
-            result.problem = QStringLiteral("短信平台在规定时间内没有回复！");
-            return result;
-        }
-        if (!socket->waitForReadyRead(int(deadline.remainingTime()))) {
-            if (socket->error() == QAbstractSocket::RemoteHostClosedError ||
-                socket->state() != QAbstractSocket::ConnectedState) {
-                raw += socket->readAll();
-                break;
-            }
-            result.problem = QStringLiteral("短信平台在规定时间内没有回复！");
-            return result;
-        }
-    }
-    socket->abort();
-
-    if (headEnd < 0) headEnd = raw.indexOf("\r\n\r\n");
-    if (headEnd < 0) {
-        result.problem = QStringLiteral("短信平台的回复不完整！");
-        return result;
-    }
-    const QByteArray statusLine = raw.left(raw.indexOf("\r\n"));
-    const QList<QByteArray> parts = statusLine.split(' ');
-    const int status = parts.size() >= 2 && parts[0].startsWith("HTTP/") ? parts[1].toInt() : 0;
-    if (status < 200 || status > 299) {
-        result.problem = QStringLiteral("短信平台回复了错误状态：") + QString::fromLatin1(statusLine);
-        return result;
-    }
-    QByteArray content = raw.mid(headEnd + 4);
-    if (contentLength >= 0) {
-        if (content.size() < contentLength) {
-            result.problem = QStringLiteral("短信平台的回复不完整！");
-            return result;
-        }
-        content.truncate(contentLength);
-    }
-    result.ok = true;
-    result.body = content;
     return result;
 }
 

@@ -7,6 +7,8 @@
 // change a field; every other character goes out as its GBK bytes (GBK trail bytes never fall
 // on those four ASCII signs). A character GBK cannot hold makes the body unusable.
 #include <QByteArray>
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 
 #include <memory>
@@ -32,8 +34,20 @@ struct GatewayReply {
     bool succeeded() const { return readable && message == kGatewaySuccess; }
 };
 
-// Reads a reply. A document with a DTD (entity declarations) is refused, not expanded.
+// What a reply may be: its size, how deeply its elements nest and how many there are. A reply is
+// a few hundred bytes two levels deep; anything far beyond is refused, never parsed to the end.
+constexpr qint64 kMaxGatewayReplyBytes = 1024 * 1024;
+constexpr int kMaxGatewayReplyDepth = 32;
+constexpr int kMaxGatewayReplyElements = 10'000;
+
+// Reads a reply. A document with a DTD (entity declarations) is refused, not expanded; so is one
+// beyond the limits above.
 GatewayReply parseGatewayReply(const QByteArray& body);
+
+// An "http" gateway address: the account and its password go over the line unencrypted.
+bool isPlainHttpGateway(const QString& url);
+inline const QString kPlainHttpWarning =
+    QStringLiteral("注意：短信平台地址以http开头，帐号和密码将不加密传送。请向短信平台索取https地址，写入设置文件的“url”。");
 
 // What a post brought back: the body of a 2xx reply, or why there was none.
 struct TransportResult {
@@ -48,18 +62,23 @@ public:
     virtual TransportResult post(const QString& url, const QByteArray& body) = 0;
 };
 
-// HTTP/1.0 POST on a new connection, blocking the calling thread until the reply has arrived,
-// the server closed the connection or the timeout ran out. "http" and "https" addresses.
+// A POST through QNetworkAccessManager on a connection of its own, waiting (the operator's input
+// held back) until the reply has come, kMaxGatewayReplyBytes have been exceeded or the timeout
+// ran out. "https" addresses are checked against the system's certificate authorities (and any
+// added here); "http" ones are still accepted. The headers are the gateway's: Content-Type,
+// User-Agent, Accept and Accept-Charset; no redirect is followed.
 class HttpSmsTransport : public SmsTransport {
 public:
-    explicit HttpSmsTransport(int timeoutMs = 30000) : timeoutMs_(timeoutMs) {}
+    explicit HttpSmsTransport(int timeoutMs = 30000, qint64 maxReplyBytes = kMaxGatewayReplyBytes)
+        : timeoutMs_(timeoutMs), maxReplyBytes_(maxReplyBytes) {}
     TransportResult post(const QString& url, const QByteArray& body) override;
-
-    // The request head sent before the body (Host and Content-Length included).
-    static QByteArray requestHead(const QString& url, int contentLength);
+    // Authorities trusted besides the system's (a gateway certified by an office's own).
+    void addTrustedCertificates(const QList<QSslCertificate>& certificates);
 
 private:
     int timeoutMs_;
+    qint64 maxReplyBytes_;
+    QList<QSslCertificate> trusted_;
 };
 
 std::unique_ptr<SmsTransport> makeHttpSmsTransport(int timeoutMs = 30000);

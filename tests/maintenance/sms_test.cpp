@@ -25,6 +25,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTabWidget>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -33,6 +37,7 @@
 
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -127,19 +132,59 @@ TEST(SmsGatewayReply, GbkDeclaredDocument) {
     EXPECT_EQ(r.overage, QStringLiteral("9"));
 }
 
-// A one-shot HTTP server on its own thread: reads one request, answers with `reply` (or keeps
-// silent), and hands the request back.
+// A server certificate made for 127.0.0.1 by openssl at test time, and its key.
+struct TestCertificate {
+    QSslCertificate certificate;
+    QSslKey key;
+    bool made() const { return !certificate.isNull() && !key.isNull(); }
+};
+TestCertificate makeTestCertificate(const QTemporaryDir& dir) {
+    const QString cert = dir.filePath(QStringLiteral("gateway.pem")), key = dir.filePath(QStringLiteral("gateway.key"));
+    QProcess p;
+    p.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
+                                        "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    TestCertificate made;
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return made;
+    QFile c(cert), k(key);
+    if (!c.open(QIODevice::ReadOnly) || !k.open(QIODevice::ReadOnly)) return made;
+    made.certificate = QSslCertificate(c.readAll());
+    made.key = QSslKey(k.readAll(), QSsl::Rsa);
+    return made;
+}
+
+// Hands over the connections' descriptors, so the server thread can make them TLS sockets.
+class DescriptorServer : public QTcpServer {
+public:
+    qintptr descriptor = -1;
+
+protected:
+    void incomingConnection(qintptr handle) override { descriptor = handle; }
+};
+
+// A one-shot HTTP server (HTTPS with `tls`) on its own thread: reads one request, answers with
+// `reply` (or keeps silent), and hands the request back.
 class OneShotServer {
 public:
-    explicit OneShotServer(QByteArray reply, bool silent = false) {
+    explicit OneShotServer(QByteArray reply, bool silent = false, const TestCertificate* tls = nullptr)
+        : tls_(tls != nullptr) {
         std::promise<quint16> port;
         auto portReady = port.get_future();
-        thread_ = std::thread([this, reply, silent, p = std::move(port)]() mutable {
-            QTcpServer server;
+        TestCertificate cert;
+        if (tls) cert = *tls;
+        thread_ = std::thread([this, reply, silent, cert, p = std::move(port)]() mutable {
+            DescriptorServer server;
             server.listen(QHostAddress::LocalHost, 0);
             p.set_value(server.serverPort());
-            if (!server.waitForNewConnection(10000)) return;
-            QTcpSocket* s = server.nextPendingConnection();
+            if (!server.waitForNewConnection(10000) || server.descriptor < 0) return;
+            QSslSocket socket;
+            if (!socket.setSocketDescriptor(server.descriptor)) return;
+            if (tls_) {
+                socket.setLocalCertificate(cert.certificate);
+                socket.setPrivateKey(cert.key);
+                socket.startServerEncryption();
+                if (!socket.waitForEncrypted(10000)) return;  // the client refused the certificate
+            }
+            QTcpSocket* s = &socket;
             QByteArray in;
             while (!in.endsWith("&\r\n") && s->waitForReadyRead(5000)) in += s->readAll();
             request_ = in;
@@ -147,15 +192,17 @@ public:
                 s->waitForDisconnected(5000);  // the client gives up first
                 return;
             }
-            s->write(reply);
-            s->waitForBytesWritten(5000);
+            for (qsizetype at = 0; at < reply.size() && s->state() == QAbstractSocket::ConnectedState; at += 65536) {
+                s->write(reply.mid(at, 65536));
+                s->waitForBytesWritten(5000);
+            }
             s->disconnectFromHost();
             if (s->state() != QAbstractSocket::UnconnectedState) s->waitForDisconnected(5000);
         });
         port_ = portReady.get();
     }
     ~OneShotServer() { thread_.join(); }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/smsgbk.aspx").arg(port_); }
+    QString url() const { return QStringLiteral("%1://127.0.0.1:%2/smsgbk.aspx").arg(tls_ ? "https" : "http").arg(port_); }
     QByteArray request() {
         thread_.join();
         thread_ = std::thread([] {});
@@ -163,27 +210,102 @@ public:
     }
 
 private:
+    bool tls_;
     std::thread thread_;
     quint16 port_ = 0;
     QByteArray request_;
 };
 
-TEST(HttpSmsTransport, PostsHttp10FormAndReadsBody) {
+TEST(HttpSmsTransport, PostsTheGatewaysFormAndReadsBody) {
     const QByteArray xml = "<r><message>" + QStringLiteral("操作成功").toUtf8() + "</message><overage>88</overage></r>";
     OneShotServer server("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
-                         QByteArray::number(xml.size()) + "\r\n\r\n" + xml);
+                         QByteArray::number(xml.size()) + "\r\nConnection: close\r\n\r\n" + xml);
     const QByteArray body = *balanceRequestBody("qh01", "pw");
     HttpSmsTransport transport(5000);
     const TransportResult r = transport.post(server.url(), body);
     ASSERT_TRUE(r.ok) << r.problem.toStdString();
     EXPECT_EQ(r.body, xml);
     const QByteArray req = server.request();
-    EXPECT_TRUE(req.startsWith("POST /smsgbk.aspx HTTP/1.0\r\n")) << req.constData();
-    EXPECT_TRUE(req.contains("\r\nContent-Type: application/x-www-form-urlencoded\r\n"));
-    EXPECT_TRUE(req.contains("\r\nAccept-Charset: gb2312,utf-8;q=0.7,*;q=0.7\r\n"));
+    EXPECT_TRUE(req.startsWith("POST /smsgbk.aspx HTTP/1.1\r\n")) << req.constData();
+    for (const char* header : {"Content-Type: application/x-www-form-urlencoded",
+                               "User-Agent: Mozilla/5.0 (Windows; U; Windows NT 5.1; zh-CN; rv:1.9.0.1) Gecko/2008070208 Firefox/3.0.1",
+                               "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8",
+                               "Accept-Charset: gb2312,utf-8;q=0.7,*;q=0.7", "Connection: close"})
+        EXPECT_TRUE(req.contains(QByteArray("\r\n") + header + "\r\n")) << header << "\n" << req.constData();
     EXPECT_TRUE(req.contains("\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n"));
-    EXPECT_FALSE(req.toLower().contains("accept-encoding"));
-    EXPECT_TRUE(req.endsWith("\r\n\r\n" + body));
+    EXPECT_FALSE(req.toLower().contains("gzip"));
+    EXPECT_TRUE(req.endsWith("\r\n\r\n" + body));  // the body byte for byte
+}
+
+// An https gateway: its certificate is checked (here one the test made and trusts); an unknown
+// one is refused before the account's password is sent.
+TEST(HttpSmsTransport, HttpsGatewayWithACertificateTheProgramTrusts) {
+    QTemporaryDir dir;
+    const TestCertificate cert = makeTestCertificate(dir);
+    if (!cert.made()) GTEST_SKIP() << "openssl could not make a certificate";
+    const QByteArray xml = "<r><message>" + QStringLiteral("操作成功").toUtf8() + "</message></r>";
+    const QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(xml.size()) + "\r\n\r\n" + xml;
+    const QByteArray body = *balanceRequestBody("qh01", "pw");
+    {
+        OneShotServer server(reply, false, &cert);
+        HttpSmsTransport transport(5000);
+        transport.addTrustedCertificates({cert.certificate});
+        const TransportResult r = transport.post(server.url(), body);
+        ASSERT_TRUE(r.ok) << r.problem.toStdString();
+        EXPECT_EQ(r.body, xml);
+        EXPECT_TRUE(server.request().endsWith("\r\n\r\n" + body));
+    }
+    {
+        OneShotServer server(reply, false, &cert);
+        const TransportResult r = HttpSmsTransport(5000).post(server.url(), body);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.problem.startsWith("无法连接短信平台")) << r.problem.toStdString();
+        EXPECT_TRUE(server.request().isEmpty());  // nothing reached the server
+    }
+}
+
+// Replies no gateway sends: each is refused with a reason, the program's memory bounded.
+TEST(HttpSmsTransport, OddRepliesAreRefused) {
+    struct Case {
+        const char* what;
+        QByteArray reply;
+        const char* problem;
+    };
+    const std::vector<Case> cases{
+        {"a reply beyond the cap, without Content-Length", "HTTP/1.0 200 OK\r\n\r\n" + QByteArray(3 * 1024 * 1024, 'x'),
+         "短信平台的回复过大"},
+        {"a header that never ends", "HTTP/1.0 200 OK\r\nX-Pad: " + QByteArray(3 * 1024 * 1024, 'a'), ""},
+        {"a redirect", "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n",
+         "短信平台回复了错误状态：302"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OneShotServer server(c.reply);
+        const TransportResult r = HttpSmsTransport(10000).post(server.url(), "x&\r\n");
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.body.isEmpty());
+        EXPECT_TRUE(r.problem.startsWith(QString::fromUtf8(c.problem))) << r.problem.toStdString();
+        server.request();
+    }
+}
+
+TEST(SmsGatewayReply, DeepOrWideDocumentsAreRefusedWithoutBeingWalked) {
+    const int deep = 100'000;
+    QByteArray nested;
+    for (int i = 0; i < deep; ++i) nested += "<a>";
+    for (int i = 0; i < deep; ++i) nested += "</a>";
+    QByteArray wide = "<r>";
+    for (int i = 0; i < 20'000; ++i) wide += "<message>x</message>";
+    wide += "</r>";
+    QByteArray large = "<r><message>" + QByteArray(kMaxGatewayReplyBytes, 'x') + "</message></r>";
+    for (const QByteArray& body : {nested, wide, large}) {
+        const GatewayReply r = parseGatewayReply(body);
+        EXPECT_FALSE(r.readable);
+        EXPECT_FALSE(r.problem.isEmpty());
+        EXPECT_TRUE(r.message.isEmpty());
+    }
+    // Nested texts below a field still count as its text.
+    EXPECT_EQ(parseGatewayReply("<r><message>操作<b>成功</b></message></r>").message, "操作成功");
 }
 
 TEST(HttpSmsTransport, FailuresAreReportedNotTakenAsReplies) {
@@ -405,6 +527,20 @@ TEST(InputMethodWindow, WritesTheChoiceAndCancelWritesNothing) {
     EXPECT_EQ(loadAppSettings(ini).sign, QStringLiteral("青禾软件"));
     EXPECT_EQ(ui::preferredInputMethod(), QString());  // the running program keeps its preference
     ui::setInputMethods(ui::makeNoInputMethods());
+}
+
+// An http gateway address is still used, and the account page says the password goes unencrypted.
+TEST_F(SmsMessagingTest, AnHttpGatewayIsNamedAsUnencrypted) {
+    for (const auto& [url, warned] : {std::pair{"http://gw.test/smsgbk.aspx", true}, std::pair{"HTTP://gw.test/x", true},
+                                      std::pair{"https://gw.test/smsgbk.aspx", false}}) {
+        SCOPED_TRACE(url);
+        TfsdxForm form(*db.dm, ini, QString::fromUtf8(url), QStringLiteral("青禾软件"));
+        auto* label = form.findChild<QLabel*>(QStringLiteral("Label_http"));
+        EXPECT_EQ(label != nullptr, warned);
+        if (label) {
+            EXPECT_EQ(label->text(), kPlainHttpWarning);
+        }
+    }
 }
 
 TEST_F(SmsMessagingTest, WindowBindsTheLogic) {
