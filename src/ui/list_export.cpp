@@ -9,10 +9,12 @@
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <xlsxwriter.h>
@@ -43,18 +45,36 @@ int textWidth(const QString& s) {
     return w;
 }
 
-QString csvField(QString text, bool numeric) {
-    if (!numeric && !text.isEmpty()) {
-        const QChar first = text.front();
-        if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' ||
-            first == u'\r')
-            text.prepend(u'\'');
-    }
+// Whether a spreadsheet opening the CSV would change the text: take it for a formula (=, +, -,
+// @ first) or for a number, losing leading zeros and digits beyond the 15th (0571 phones, 01
+// floors, 18-digit IDs, 19-digit accounts) or the thousands sign.
+bool spreadsheetWouldChange(const QString& text) {
+    if (text.isEmpty()) return false;
+    const QChar first = text.front();
+    if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r') return true;
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*[+-]?(\d+[.,]?\d*|[.,]\d+)([eE][+-]?\d+)?%?\s*$|^\s*[+-]?\d{1,3}(,\d{3})+(\.\d+)?\s*$)"));
+    return number.match(text).hasMatch();
+}
+
+// A text a spreadsheet would change is written as the formula ="…", which every spreadsheet
+// program shows as exactly that text (Excel and LibreOffice with their defaults); its quotes are
+// doubled inside. Numbers stay numbers.
+QString csvField(QString text, bool isText) {
+    if (isText && spreadsheetWouldChange(text)) text = QStringLiteral("=\"") + text.replace(u'"', QStringLiteral("\"\"")) + u'"';
     if (text.contains(u',') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r')) {
         text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
         text = u'"' + text + u'"';
     }
     return text;
+}
+
+// A date or date-and-time text as the grid shows it ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss");
+// invalid for anything else, which is then written as the text it is.
+QDateTime dateCellValue(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.size() == 10) return QDateTime(QDate::fromString(t, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    return QDateTime::fromString(t.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // A workbook sheet name: at most 31 characters, none of []:*?/\ .
@@ -70,13 +90,13 @@ QString writeCsv(const Dataset& ds, const std::vector<int>& cols, const QString&
     QString out;
     out += QChar(0xFEFF);
     QStringList header;
-    for (int c : cols) header << csvField(ds.column(c).name, false);
+    for (int c : cols) header << csvField(ds.column(c).name, true);
     out += header.join(u',') + QStringLiteral("\r\n");
     for (int r = 0; r < ds.recordCount(); ++r) {
         QStringList line;
         for (int c : cols) {
             const FieldKind kind = ds.column(c).kind;
-            line << csvField(cellText(ds.value(r, c), kind), isNumberKind(kind));
+            line << csvField(cellText(ds.value(r, c), kind), kind == FieldKind::Text || kind == FieldKind::Unknown);
         }
         out += line.join(u',') + QStringLiteral("\r\n");
     }
@@ -115,6 +135,10 @@ QString writeXlsx(const Dataset& ds, const std::vector<int>& cols, const QString
     format_set_num_format(money, "0.00");
     lxw_format* price = workbook_add_format(book);
     format_set_num_format(price, "0.000");
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_format* dateTime = workbook_add_format(book);
+    format_set_num_format(dateTime, "yyyy-mm-dd hh:mm:ss");
 
     bool ok = sheet != nullptr;
     std::vector<int> widths(cols.size(), 8);
@@ -132,8 +156,14 @@ QString writeXlsx(const Dataset& ds, const std::vector<int>& cols, const QString
             if (text.isEmpty()) continue;
             bool isNumber = false;
             const double number = isNumberKind(kind) ? text.toDouble(&isNumber) : 0.0;
+            // Dates are date cells, so a spreadsheet sorts and counts them as dates.
+            const QDateTime when = kind == FieldKind::Date || kind == FieldKind::DateTime ? dateCellValue(text) : QDateTime();
             lxw_error err;
-            if (isNumber) {
+            if (when.isValid()) {
+                lxw_datetime d{when.date().year(), when.date().month(), when.date().day(),
+                               when.time().hour(), when.time().minute(), double(when.time().second())};
+                err = worksheet_write_datetime(sheet, row, lxw_col_t(i), &d, kind == FieldKind::Date ? date : dateTime);
+            } else if (isNumber) {
                 lxw_format* fmt = kind == FieldKind::Money ? money : kind == FieldKind::Price ? price : nullptr;
                 err = worksheet_write_number(sheet, row, lxw_col_t(i), number, fmt);
             } else {

@@ -1,6 +1,7 @@
 // Export of a list: the file kind by suffix, the columns and rows shown, the text as shown.
 #include "property_fixture.h"
 
+#include "sheets/workbook_reader.h"
 #include "ui/list_export.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -9,6 +10,8 @@
 #include <QFileDialog>
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 namespace {
@@ -43,11 +46,58 @@ TEST_F(ListExportTest, CsvHoldsTheVisibleRowsAndColumnsAsShown) {
     const QString text = QString::fromUtf8(bytes.mid(3));
     EXPECT_EQ(text, "门牌号,所属楼栋,房屋面积,备注信息\r\n"
                     "01-101,1号楼,85.5,房备注\r\n"
-                    "01-102,1号楼,85.5,'=1+1\r\n");
+                    "01-102,1号楼,85.5,\"=\"\"=1+1\"\"\"\r\n");
 
     ds->clearFilter();
     ASSERT_EQ(exportRows(*ds, {"门牌号", "备注信息"}, path), "");
     EXPECT_TRUE(QString::fromUtf8(read(path)).contains("02-101,\"朝南, \"\"大\"\"\"\r\n"));
+}
+
+// Texts a spreadsheet would turn into numbers or formulas (IDs, accounts, 0571 phones, 01 floors,
+// a note starting with "-") come back from LibreOffice, opened with its defaults, exactly as
+// they were: the CSV writes them as ="…", with no apostrophe to show.
+TEST_F(ListExportTest, CsvTextsOpenInASpreadsheetAsTheyAre) {
+    exec("update [房屋信息] set [身份证号]='110101198401221234',[银行帐号]='6222020200001111222',[电话]='057186012345',"
+         "[所属楼层]='01',[业主备注]='-欠费待催',[进户日期]='2024-03-01' where [门牌号]='01-101'");
+    Dataset* owners = dm().ADODS_yzxx;
+    owners->open();
+    owners->setFilter(QStringLiteral("01-101"), {QStringLiteral("门牌号")});
+    const QStringList columns{"门牌号", "身份证号", "银行帐号", "电话", "楼层", "备注", "房屋面积"};
+    const QString csv = dir.filePath("owners.csv");
+    ASSERT_EQ(exportRows(*owners, columns, csv), "");
+    const QString text = QString::fromUtf8(read(csv).mid(3));
+    EXPECT_TRUE(text.contains("01-101,\"=\"\"110101198401221234\"\"\",")) << text.toStdString();
+    EXPECT_FALSE(text.contains(u'\''));
+
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";
+    QProcess p;
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath("lo-profile"), "--headless",
+                      "--infilter=CSV:44,34,76,1", "--convert-to", "xlsx", "--outdir", dir.filePath("lo"), csv});
+    ASSERT_TRUE(p.waitForFinished(180000));
+    const XlsReadResult back = readWorkbook(dir.filePath("lo/owners.xlsx"));
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    const QStringList expected{"01-101", "110101198401221234", "6222020200001111222", "057186012345", "01", "-欠费待催"};
+    for (int c = 0; c < expected.size(); ++c) {
+        SCOPED_TRACE(columns.at(c).toStdString());
+        EXPECT_EQ(back.sheet.cell(2, c + 1).kind, XlsCell::Kind::Text);
+        EXPECT_EQ(back.sheet.cell(2, c + 1).text(), expected.at(c));
+    }
+    EXPECT_TRUE(back.sheet.cell(2, 7).isNumber());  // the area stays a number
+}
+
+// In a workbook, dates are date cells shown as yyyy-mm-dd.
+TEST_F(ListExportTest, XlsxDatesAreDateCells) {
+    exec("update [房屋信息] set [进户日期]='2024-03-01' where [门牌号]='01-101'");
+    Dataset* owners = dm().ADODS_yzxx;
+    owners->open();
+    owners->setFilter(QStringLiteral("01-101"), {QStringLiteral("门牌号")});
+    const QString path = dir.filePath("dates.xlsx");
+    ASSERT_EQ(exportRows(*owners, {"门牌号", "进户日期"}, path), "");
+    const XlsReadResult back = readWorkbook(path);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(back.sheet.cell(2, 2).kind, XlsCell::Kind::Date);
+    EXPECT_EQ(back.sheet.cell(2, 2).text(), "2024-03-01");
 }
 
 TEST_F(ListExportTest, MoneyIsWrittenWithTwoDecimals) {
