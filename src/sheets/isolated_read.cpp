@@ -104,6 +104,7 @@ XlsReadResult failure(const QString& reason, const QString& path) {
     return r;
 }
 
+#ifndef QH_ADDRESS_SANITIZER
 // The child's address space now, so the limit counts only what the reading adds.
 qint64 currentAddressSpace() {
     const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
@@ -114,6 +115,7 @@ qint64 currentAddressSpace() {
     if (n <= 0) return 0;
     return std::strtoll(buffer, nullptr, 10) * sysconf(_SC_PAGESIZE);
 }
+#endif
 
 [[noreturn]] void runChild(int fd, const std::function<XlsReadResult()>& read, const IsolationLimits& limits) {
     struct rlimit core{0, 0};

@@ -153,6 +153,12 @@ QByteArray writeSst(quint32 total, quint32 unique, const QList<QString>& strings
 
 }  // namespace
 
+// GCC, with the address sanitizer's instrumentation, takes the record reads below for reads past
+// the one-byte buffer of an empty QByteArray; the loop only reads whole records inside the stream.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 std::optional<QByteArray> cutLongXlsStrings(const QByteArray& file) {
     CompoundFile cf(file);
     // A stream in the mini stream is too small to hold a long string.
@@ -216,3 +222,6 @@ std::optional<QByteArray> cutLongXlsStrings(const QByteArray& file) {
     }
     return std::nullopt;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
