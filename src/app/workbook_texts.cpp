@@ -1,6 +1,6 @@
 #include "app/workbook_texts.h"
 
-#include "register/workbook_reader.h"
+#include "sheets/workbook_reader.h"
 
 bool readWorkbookTexts(const QString& path, reading_import::SheetRows* rows, QString* error) {
     const XlsReadResult read = readWorkbook(path);

@@ -22,7 +22,7 @@ namespace reading_import {
 
 // The texts of a sheet's cells, the header row first.
 using SheetRows = std::vector<QStringList>;
-// Reads the first sheet of a workbook (.xls or .xlsx); false with the message for the operator.
+// Reads the sheet a workbook (.xls or .xlsx) opens on; false with the message for the operator.
 using SheetReader = std::function<bool(const QString& path, SheetRows* rows, QString* error)>;
 
 inline const QStringList kTemplateColumns = {QStringLiteral("门牌号"), QStringLiteral("表编号"), QStringLiteral("业主姓名"),
