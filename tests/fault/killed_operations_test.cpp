@@ -1,7 +1,8 @@
 // The fault test: real processes killed with SIGKILL at random moments during a demonstration
-// register, a fee batch save, payments, a backup, a compaction and a key change. After every
-// kill the file opens with the stored key, passes integrity_check, and the interrupted operation
-// is either whole or absent.
+// register, a fee batch save, payments, a backup, a compaction, a key change, a restore, an .xlsx
+// import, a repair and (in the server run) a move to the server. After every kill the file opens
+// with the stored key, passes integrity_check, and the interrupted operation is either whole or
+// absent.
 //
 // The CI run makes QINGHE_FAULT_ROUNDS (default 3) kills per operation; scripts/fault-test.sh
 // makes many more. QINGHE_FAULT_SEED repeats a run (the seed is printed).
@@ -12,8 +13,10 @@
 #include "common/audit_log.h"
 #include "storage/connection.h"
 #include "storage/sql_helpers.h"
+#include "storage/schema.h"
 #include "storage/statement.h"
 #include "support/qt_printers.h"
+#include "support/test_server.h"
 
 #include <QDate>
 #include <QDir>
@@ -24,6 +27,7 @@
 #include <xlsxwriter.h>
 
 #include <functional>
+#include <memory>
 #include <random>
 
 namespace {
@@ -250,4 +254,38 @@ TEST_F(KilledOperations, RepairLeavesTheSourceAndNoHalfTarget) {
         }
         removeLeftoverWorkFiles(target);
     });
+}
+
+// A move of the file to the database server killed at any moment leaves the server's database
+// empty (its one transaction rolled back with the lost connection) or whole; the file is untouched.
+// Runs in the server run of these tests, where the tests' cluster is there.
+TEST_F(KilledOperations, MigrateLeavesTheServerDatabaseEmptyOrWhole) {
+    if (!testsOnServer()) GTEST_SKIP() << "runs in the server run of these tests";
+    demo();
+    auto target = std::make_unique<ServerTestDatabase>(false);
+    auto args = [&](int) {
+        // The tests' own role stands for the workstations' role (it may not create one).
+        return QStringList{QStringLiteral("--db"), db, QStringLiteral("migrate"), QStringLiteral("--to"),
+                           target->conninfo(), QStringLiteral("--workstation"), QStringLiteral("qh_tester")};
+    };
+    const int whole = fault::timeRun(admin, args(0), env);
+    int whole_seen = 0, empty_seen = 0;
+    target = std::make_unique<ServerTestDatabase>(false);
+    killAtRandomMoments(admin, args, whole, [&](int) {
+        Connection server;
+        server.openServer(target->conninfo());
+        const qint64 tables = Statement(server, QStringLiteral(
+                                  "select count(*) from [pg_tables] where [schemaname]='public'")).scalar().toLongLong();
+        if (tables == 0) {
+            ++empty_seen;
+        } else {
+            ++whole_seen;
+            EXPECT_EQ(schema::version(server), schema::kVersion);
+            EXPECT_EQ(Statement(server, QStringLiteral("select count(*) from [房屋信息]")).scalar().toLongLong(), kHouses);
+        }
+        server.close();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from [房屋信息]")), kHouses);
+        target = std::make_unique<ServerTestDatabase>(false);  // a new empty database for the next round
+    });
+    std::printf("migrate killed: %d left the server empty, %d found it whole\n", empty_seen, whole_seen);
 }
