@@ -2,40 +2,73 @@
 
 #include "common/decimal_text.h"
 #include "common/money.h"
+#include "sheets/list_header.h"
 #include "storage/dataset.h"
+
+#include <algorithm>
 
 namespace reading_import {
 
 namespace {
 
-int columnOf(const QStringList& header, const QString& caption) {
-    for (int c = 0; c < header.size(); ++c)
-        if (header[c].trimmed() == caption) return c;
-    return -1;
+QString cellOf(const XlsSheet& sheet, int row, int column) {
+    return column > 0 ? sheet.cell(row, column).text().trimmed() : QString();
 }
 
-QString cellOf(const QStringList& row, int column) { return column >= 0 && column < row.size() ? row[column].trimmed() : QString(); }
+// The texts as a sheet, so the header is found as in every imported list.
+XlsSheet sheetOf(const SheetRows& rows) {
+    XlsSheet sheet;
+    for (const QStringList& texts : rows) {
+        QList<XlsCell> cells;
+        for (const QString& text : texts) {
+            XlsCell cell;
+            if (!text.trimmed().isEmpty()) {
+                cell.kind = XlsCell::Kind::Text;
+                cell.value = text;
+            }
+            cells << cell;
+        }
+        sheet.rows << cells;
+    }
+    return sheet;
+}
+
+const QList<ListColumn>& neededColumns() {
+    static const QList<ListColumn> columns{
+        houseNumberColumn(),
+        {QStringLiteral("本次读数"),
+         {QStringLiteral("本月读数"), QStringLiteral("本期读数"), QStringLiteral("本次表读数"), QStringLiteral("读数")}}};
+    return columns;
+}
+
+// 表编号 is used when the header has it (a house with several meters).
+int meterColumn(const XlsSheet& sheet, int headerRow) {
+    const QStringList names{comparableCaption(QStringLiteral("表编号")), comparableCaption(QStringLiteral("表号"))};
+    const int columns = int(sheet.rows.at(headerRow - 1).size());
+    for (int col = 1; col <= columns; ++col)
+        if (names.contains(comparableCaption(sheet.cell(headerRow, col).text()))) return col;
+    return 0;
+}
 
 }  // namespace
 
 Found match(const SheetRows& rows, const Dataset& work) {
     Found found;
     if (rows.empty()) return found;
-    const QStringList& header = rows.front();
-    const int houseCol = columnOf(header, QStringLiteral("门牌号"));
-    const int meterCol = columnOf(header, QStringLiteral("表编号"));
-    const int readingCol = columnOf(header, QStringLiteral("本次读数"));
-    if (houseCol < 0 || readingCol < 0) {
-        found.problems.push_back({1, {}, QStringLiteral("第一行没有“门牌号”和“本次读数”两栏的标题")});
+    const XlsSheet sheet = sheetOf(rows);
+    const ListHeader header = findListHeader(sheet, neededColumns());
+    if (!header.ok) {
+        found.problems.push_back({std::max(header.row, 1), {}, header.error});
         return found;
     }
+    const int houseCol = header.columns.at(0), readingCol = header.columns.at(1);
+    const int meterCol = meterColumn(sheet, header.row);
     std::vector<bool> taken(size_t(work.recordCount()), false);
-    for (int r = 1; r < int(rows.size()); ++r) {
-        const QString house = cellOf(rows[size_t(r)], houseCol);
-        const QString meter = cellOf(rows[size_t(r)], meterCol);
-        const QString text = cellOf(rows[size_t(r)], readingCol);
+    for (int sheetRow = header.row + 1; sheetRow <= sheet.rowCount(); ++sheetRow) {
+        const QString house = cellOf(sheet, sheetRow, houseCol);
+        const QString meter = cellOf(sheet, sheetRow, meterCol);
+        const QString text = cellOf(sheet, sheetRow, readingCol);
         if (house.isEmpty() && text.isEmpty()) continue;  // a blank line
-        const int sheetRow = r + 1;
         int at = -1, matches = 0;
         for (int i = 0; i < work.recordCount(); ++i) {
             if (work.value(i, QStringLiteral("门牌号")).toString() != house) continue;

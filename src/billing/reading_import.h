@@ -1,8 +1,9 @@
 #pragma once
 // "导入读数" of a metered batch: this month's readings from a spreadsheet, matched to the working
 // rows by house number (and meter number where a house has several). The columns are found by
-// their header captions in the first row: "门牌号" and "本次读数" are needed, "表编号" is used
-// when present; other columns are ignored. "下载模板" writes the working rows in batch order with
+// their header captions as in every imported list (sheets/list_header.h: a title row above the
+// header, other columns and the usual variants of a caption, such as 房号 or 本月读数, are
+// taken): "门牌号" and "本次读数" are needed, "表编号" is used when present. "下载模板" writes the working rows in batch order with
 // these captions and the last readings, so the sheet comes back as it went out.
 //
 // Nothing reaches the working table until the operator has seen what was found: rows that match
@@ -46,8 +47,8 @@ struct Found {
     std::vector<Problem> problems;  // listed; the rows of lower readings are not taken
 };
 
-// Matches the sheet to the working rows. An empty result with one problem at row 1 when the
-// header lacks a needed caption.
+// Matches the sheet to the working rows. An empty result with one problem (the header's
+// message) when the header lacks a needed caption.
 Found match(const SheetRows& rows, const Dataset& work);
 
 // The operator's question: how many readings will be taken and what was found.

@@ -31,9 +31,7 @@ const QString kOwnerUpdate = QStringLiteral(
 
 const QString kHouseExists = QStringLiteral("select [门牌号] from [房屋信息] where [门牌号]=:mph");
 
-const ListColumn kHouseNumberColumn{QStringLiteral("门牌号"),
-                                    {QStringLiteral("门牌"), QStringLiteral("门牌编号"), QStringLiteral("房号"),
-                                     QStringLiteral("房间号"), QStringLiteral("房屋编号")}};
+const ListColumn& kHouseNumberColumn = houseNumberColumn();
 
 // The house list's columns, in the order of the delivered template.
 const QList<ListColumn> kHouseColumns{

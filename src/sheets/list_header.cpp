@@ -93,3 +93,10 @@ ListHeader findListHeader(const XlsSheet& sheet, const QList<ListColumn>& expect
     h.ok = true;
     return h;
 }
+
+const ListColumn& houseNumberColumn() {
+    static const ListColumn column{QStringLiteral("门牌号"),
+                                   {QStringLiteral("门牌"), QStringLiteral("门牌编号"), QStringLiteral("房号"),
+                                    QStringLiteral("房间号"), QStringLiteral("房屋编号")}};
+    return column;
+}

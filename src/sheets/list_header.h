@@ -37,3 +37,6 @@ ListHeader findListHeader(const XlsSheet& sheet, const QList<ListColumn>& expect
 
 // A caption as it is compared.
 QString comparableCaption(const QString& caption);
+
+// The house-number column as every imported list names it (门牌号, 房号, 门牌编号, …).
+const ListColumn& houseNumberColumn();

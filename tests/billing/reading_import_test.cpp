@@ -65,12 +65,38 @@ TEST_F(ReadingImportTest, ProblemsAreListedAndTheGoodReadingsTakenOnlyOnOk) {
 }
 
 TEST_F(ReadingImportTest, ASheetWithoutTheNeededCaptionsIsRefused) {
-    sheet = {{QStringLiteral("房号"), QStringLiteral("读数")}, {QStringLiteral("01-101"), QStringLiteral("600")}};
+    sheet = {{QStringLiteral("编号"), QStringLiteral("数量")}, {QStringLiteral("01-101"), QStringLiteral("600")}};
     form.importReadingsFrom(QStringLiteral("抄表.xlsx"));
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.first().contains(QStringLiteral("第一行没有“门牌号”和“本次读数”两栏的标题"))) << shown.first().toStdString();
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("此文件没有表头行，无法确定各列的内容。\n请在数据上方加一行表头：门牌号、本次读数")))
+        << shown.first().toStdString();
     EXPECT_TRUE(shown.first().endsWith(QStringLiteral("没有可以填入的读数。")));
     EXPECT_DOUBLE_EQ(reading("01-101"), 500);
+}
+
+// A title row above the header and the captions an office writes (房号, 本月读数, 表号) are found
+// as in the house and owner lists; the rows are numbered as the spreadsheet numbers them.
+TEST_F(ReadingImportTest, ATitleRowAndTheUsualCaptionsAreFollowed) {
+    const reading_import::SheetRows titled = {
+        {QStringLiteral("二〇二四年二月 水表读数"), QString(), QString()},
+        {QStringLiteral("本月读数"), QStringLiteral("表号"), QStringLiteral("房号")},
+        {QStringLiteral("512.5"), QStringLiteral("01-101_003"), QStringLiteral("01-101")},
+        {QStringLiteral("7"), QString(), QStringLiteral("09-999")}};
+    const reading_import::Found found = reading_import::match(titled, *dm().ADODS_tmpwyfyb);
+    ASSERT_EQ(found.readings.size(), 1u);
+    EXPECT_EQ(found.readings.front().sheetRow, 3);
+    EXPECT_EQ(found.readings.front().house, QStringLiteral("01-101"));
+    EXPECT_EQ(found.readings.front().meter, QStringLiteral("01-101_003"));
+    EXPECT_EQ(found.readings.front().text, QStringLiteral("512.50"));
+    ASSERT_EQ(found.problems.size(), 1u);
+    EXPECT_EQ(found.problems.front().sheetRow, 4);
+    EXPECT_EQ(found.problems.front().reason, QStringLiteral("本批没有这户（或这个表编号）"));
+
+    // A caption given twice is refused before any row is read.
+    const reading_import::Found halfHeader = reading_import::match(
+        {{QStringLiteral("门牌号"), QStringLiteral("本次读数"), QStringLiteral("本次读数")}}, *dm().ADODS_tmpwyfyb);
+    ASSERT_EQ(halfHeader.problems.size(), 1u);
+    EXPECT_EQ(halfHeader.problems.front().reason, QStringLiteral("表头中第2列和第3列都是“本次读数”，请删除其中一列后重新导入！"));
 }
 
 TEST_F(ReadingImportTest, AMeterNumberGivenMustBeTheHousesMeter) {
