@@ -103,8 +103,17 @@ void plainScan(benchmark::State& state) {
         benchmark::DoNotOptimize(Statement(ledger().dm.mainADOC, QStringLiteral("select sum([应交费用]) from [物业费明细]")).scalar());
 }
 
-// Each of the three statements alone through the bare engine, over the whole history (second
-// argument 0) or one month (1): where the report's time goes.
+// The same over the table itself: with the period-end index (which holds 应交费用) the plain scan
+// above reads that index instead of the table.
+void tableScan(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            Statement(ledger().dm.mainADOC, QStringLiteral("select sum([应交费用]) from [物业费明细] not indexed")).scalar());
+}
+
+// Each of the three statements alone through the bare engine, and the file's two ways to the rows
+// of the amounts (3: every row, 4: by the period end), over the whole history (second argument 0)
+// or one month (1): where the report's time goes.
 void rawEachWholeHistory(benchmark::State& state) {
     const bool month = state.range(1) == 1;
     const std::map<QString, QString> params{{QStringLiteral("day1"), month ? QStringLiteral("2024-06-01") : QStringLiteral("2000-01-01")},
@@ -112,16 +121,22 @@ void rawEachWholeHistory(benchmark::State& state) {
                                             {QStringLiteral("xq"), QString()},
                                             {QStringLiteral("ly"), QString()},
                                             {QStringLiteral("asof"), QStringLiteral("2026-12-21")}};
-    const QString sql = collection_rate::statementTexts().at(int(state.range(0)));
+    const QString sql = (collection_rate::statementTexts() + collection_rate::amountRowTexts()).at(int(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(rawRead(ledger().dm.mainADOC.handle(), sql, params));
 }
 
 void oneMonth(benchmark::State& state) { computeRange(state, QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")); }
+// The window's own period on the estate's last day: the month so far.
+void defaultPeriod(benchmark::State& state) {
+    computeRange(state, QStringLiteral("2026-12-01"), QStringLiteral("2026-12-21"));
+}
 
 }  // namespace
 
 BENCHMARK(plainScan)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(rawEachWholeHistory)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(tableScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(defaultPeriod)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(rawEachWholeHistory)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(rawOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);

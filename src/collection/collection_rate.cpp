@@ -108,9 +108,27 @@ const char* const kDiscountSql =
 // The rows of kAmountsSql one by one, as the file holds them: the file engine can only group by
 // sorting every row of the scope (most of the time and memory of a long period), while the rows
 // of one building come together as they were written, so they are added up as they come.
+#define QH_AMOUNT_ROW                                                                              \
+    "select [所属小区],[所属楼宇],[费项名称]," QH_FEN ",[是否已缴]<>0 from [物业费明细] "
+#define QH_PLACE "(:xq='' or [所属小区]=:xq) and (:ly='' or [所属楼宇]=:ly)"
+// (Unary plus keeps a period's dates as stored, as the other way reads them, and keeps the engine
+// from their indexes, planner statistics or not, without making a text of every row's end.)
 const char* const kAmountRowsSql =
-    "select [所属小区],[所属楼宇],[费项名称]," QH_FEN ",case when [是否已缴]<>0 then " QH_FEN
-    " else 0 end from [物业费明细] where " QH_SCOPE;
+    QH_AMOUNT_ROW "where +[上次日期]>=:day1 and +[本次日期]<=:time2 and " QH_PLACE;
+
+// The same rows of a short period, through the period-end index: a period that starts on or after
+// the first day and does not end before it starts ends in the range too. A reversed period (its
+// start after its end) is found through the index of those few rows. No row is in both halves, and
+// a row whose period has no start or no end is in neither, as it is in no scope.
+const char* const kAmountRowsByPeriodEndSql =
+    QH_AMOUNT_ROW "where [本次日期]>=:day1 and [本次日期]<=:time2 and [上次日期]>=:day1 and [上次日期]<=[本次日期] and "
+    QH_PLACE " union all " QH_AMOUNT_ROW "where [上次日期]>[本次日期] and " QH_SCOPE;
+
+// Rows of the range's period ends counted up to :most, through the period-end index alone.
+const char* const kPeriodEndRowsSql =
+    "select count(*) from (select 1 from [物业费明细] where [本次日期]>=:day1 and [本次日期]<=:time2 limit :most)";
+#undef QH_PLACE
+#undef QH_AMOUNT_ROW
 
 // Days past the deadline as of :asof.
 #define QH_DAYS                                                                                    \
@@ -206,18 +224,17 @@ void CollectionRateReport::compute(const Scope& scope, const QString& asOf) {
 namespace {
 
 // Estate, building and item of a row as one key (a missing text counts as an empty one, as the
-// lines are merged by their texts anyway).
-QByteArray groupKey(const EngineCell* cells) {
-    QByteArray key;
+// lines are merged by their texts anyway), written over the last row's key in its own bytes.
+void setGroupKey(QByteArray& key, const EngineCell* cells) {
+    key.resize(0);
     for (int c = 0; c < 3; ++c) {
         if (c > 0) key += '\0';
         if (cells[c].kind == EngineCell::Kind::Text) key.append(cells[c].bytes, cells[c].size);
     }
-    return key;
 }
 
 // The amounts per estate, building and item, added up row by row (see kAmountRowsSql).
-std::vector<Line> addUpAmounts(Connection& conn, const Scope& scope) {
+std::vector<Line> addUpAmounts(Connection& conn, const Scope& scope, const char* rowsSql) {
     struct Group {
         QByteArray key;
         qint64 billed = 0, settled = 0;
@@ -226,13 +243,13 @@ std::vector<Line> addUpAmounts(Connection& conn, const Scope& scope) {
     QHash<QByteArray, int> byKey;
     std::array<int, 8> recent{};  // the groups met last: a building's items alternate row by row
     int recentCount = 0, nextRecent = 0;
-    Statement st(conn, QString::fromUtf8(kAmountRowsSql));
+    Statement st(conn, QString::fromUtf8(rowsSql));
     bindScope(st, scope);
     EngineCell cells[5];
     QByteArray key;
     while (st.step()) {
         st.readCells(0, 5, cells);
-        key = groupKey(cells);
+        setGroupKey(key, cells);
         int at = -1;
         for (int r = 0; r < recentCount && at < 0; ++r)
             if (groups[size_t(recent[size_t(r)])].key == key) at = recent[size_t(r)];
@@ -249,8 +266,9 @@ std::vector<Line> addUpAmounts(Connection& conn, const Scope& scope) {
             nextRecent = (nextRecent + 1) % int(recent.size());
             recentCount = std::min(recentCount + 1, int(recent.size()));
         }
-        if (cells[3].kind == EngineCell::Kind::Integer) groups[size_t(at)].billed += cells[3].integer;
-        if (cells[4].kind == EngineCell::Kind::Integer) groups[size_t(at)].settled += cells[4].integer;
+        if (cells[3].kind != EngineCell::Kind::Integer) continue;
+        groups[size_t(at)].billed += cells[3].integer;
+        if (cells[4].kind == EngineCell::Kind::Integer && cells[4].integer != 0) groups[size_t(at)].settled += cells[3].integer;
     }
     std::vector<Line> lines;
     for (const Group& g : groups) {
@@ -263,7 +281,31 @@ std::vector<Line> addUpAmounts(Connection& conn, const Scope& scope) {
     return lines;
 }
 
+// Reading a row through the period-end index costs about twice what it costs in a scan of the
+// table (ten years of an estate: a year's rows 1.7 µs each, every row 0.9 µs): a range holding
+// more than a quarter of the rows is read by a scan.
+constexpr qint64 kPeriodEndShare = 4;
+
 }  // namespace
+
+RowPath collection_rate::rowPathFor(Connection& conn, const Scope& scope) {
+    Statement last(conn, QStringLiteral("select max([编号]) from [物业费明细]"));
+    const qint64 most = last.scalar().toLongLong() / kPeriodEndShare;
+    if (most <= 0) return RowPath::EveryRow;
+    Statement st(conn, QString::fromUtf8(kPeriodEndRowsSql));
+    st.bind(QStringLiteral("day1"), scope.fromDay);
+    st.bind(QStringLiteral("time2"), scope.toDay + QStringLiteral(" 23:59:59"));
+    st.bind(QStringLiteral("most"), most);
+    return st.scalar().toLongLong() < most ? RowPath::PeriodEnd : RowPath::EveryRow;
+}
+
+std::vector<Line> collection_rate::amountLines(Connection& conn, const Scope& scope, RowPath path) {
+    return addUpAmounts(conn, scope, path == RowPath::PeriodEnd ? kAmountRowsByPeriodEndSql : kAmountRowsSql);
+}
+
+QStringList collection_rate::amountRowTexts() {
+    return {QString::fromUtf8(kAmountRowsSql), QString::fromUtf8(kAmountRowsByPeriodEndSql)};
+}
 
 void CollectionRateReport::readAmounts() {
     std::vector<Line> lines;
@@ -278,7 +320,7 @@ void CollectionRateReport::readAmounts() {
             lines.push_back(std::move(l));
         }
     } else {
-        lines = addUpAmounts(dm_.mainADOC, scope_);
+        lines = amountLines(dm_.mainADOC, scope_, rowPathFor(dm_.mainADOC, scope_));
     }
     readDiscounts(lines);
 

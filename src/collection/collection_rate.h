@@ -79,6 +79,16 @@ struct MonthRate {
 // The statements compute() runs (amounts, discounts, ageing), for measuring them beside the bare
 // engine. Parameters :day1, :time2, :xq, :ly and :asof.
 QStringList statementTexts();
+// How the file's fee rows of a scope are read for its amounts: every row of the history, or only
+// the rows whose period ends in the range (through the period-end index, the reversed periods
+// through an index of their own). Both give the same lines, in the order the rows come.
+enum class RowPath { EveryRow, PeriodEnd };
+// The way for a scope: through the period end when the range holds few of the file's rows.
+RowPath rowPathFor(Connection& conn, const Scope& scope);
+// The amounts per estate, building and item of the scope on the file (no discounts yet).
+std::vector<Line> amountLines(Connection& conn, const Scope& scope, RowPath path);
+// The statements of amountLines: every row, through the period end (parameters as above).
+QStringList amountRowTexts();
 // The statements of the charts: the months (parameters :day1, :day2) and the ageing per building
 // (:asof).
 QStringList chartStatementTexts();

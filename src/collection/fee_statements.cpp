@@ -181,12 +181,14 @@ const char* const kRowsSelect =
 const char* const kHouseSelect =
     "select [门牌号],[业主姓名],[费项名称] as [费用名称],[费项周期] as [周期],[单位价格] as [单价],"
     "sum([本次用量]) as [用量],sum([应交费用]) as [费用金额] from [物业费明细]";
+// The fee rows lead the join (cross join keeps the engine to that order): with planner statistics
+// the few estates or buildings would otherwise lead, each looking up its rows of every year.
 const char* const kBuildingSelect =
     "select [楼宇编号],[楼宇名称],[费项名称] as [费用名称],[费项周期] as [周期],[单位价格] as [单价],"
-    "sum([本次用量]) as [用量],sum([应交费用]) as [费用金额] from [物业费明细],[楼宇信息]";
+    "sum([本次用量]) as [用量],sum([应交费用]) as [费用金额] from [物业费明细] cross join [楼宇信息]";
 const char* const kEstateSelect =
     "select [小区编号],[小区名称],[费项名称] as [费用名称],[费项周期] as [周期],[单位价格] as [单价],"
-    "sum([本次用量]) as [用量],sum([应交费用]) as [费用金额] from [物业费明细],[小区信息]";
+    "sum([本次用量]) as [用量],sum([应交费用]) as [费用金额] from [物业费明细] cross join [小区信息]";
 
 // Money received in the period / billing periods lying wholly inside it and still unpaid. The
 // unpaid condition compares the period's start date with the first day as a date text, so a

@@ -237,6 +237,9 @@ std::vector<Index> buildIndexes() {
         partialIndex("物业费明细", "欠费账龄",
                      {"是否已缴", "上次日期", "所属小区", "所属楼宇", "门牌号", "交费限期", "本次日期", "应交费用", "业主姓名"},
                      "[是否已缴]=0"),
+        // The rows whose period starts after it ends (a slip of the pen, a handful): a short
+        // collection-rate range finds its rows by their period end and these few apart.
+        partialIndex("物业费明细", "倒置期间", {"上次日期"}, "[上次日期]>[本次日期]"),
         index("物业公摊费", {"档案名称"}),
         index("收款单", {"单据编号"}, true),
         index("收款单", {"收费日期"}),
@@ -516,12 +519,18 @@ static void addHistoryIndexes(Connection& conn) {
             if (i.name == QString::fromUtf8(name)) conn.exec(createMissingIndexSql(i));
 }
 
+// Version 9: the fee rows whose period starts after it ends.
+static void addReversedPeriodIndex(Connection& conn) {
+    for (const Index& i : indexes())
+        if (i.name == QStringLiteral("ix_物业费明细_倒置期间")) conn.exec(createMissingIndexSql(i));
+}
+
 // Steps from older versions, by the version they start from. Version 1 is the first one.
 static const std::vector<UpgradeStep>& upgradeSteps() {
     static const std::vector<UpgradeStep> steps{
         {1, makeNumbersUnique}, {2, addPaidStateIndexes}, {3, addCollectionRate},
         {4, addAuditLog},       {5, keepVoidedDocuments}, {6, addHistoryIndexes},
-        {7, addMeterChanges}};
+        {7, addMeterChanges},   {8, addReversedPeriodIndex}};
     return steps;
 }
 

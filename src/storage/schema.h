@@ -19,7 +19,7 @@ class Connection;
 
 namespace schema {
 
-inline constexpr int kVersion = 8;
+inline constexpr int kVersion = 9;
 
 struct Field {
     QString name;

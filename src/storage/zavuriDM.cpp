@@ -203,10 +203,12 @@ const CatalogueEntry kCatalogue[] = {
      "[本次用量] as [实际用量],[应交费用] as [费用金额],[记录人] from [物业费明细]"
      " where [交费日期]>=:time1 and [交费日期]<=:time2 and [门牌号]=:mph and [是否已缴]<>0"
      " order by [交费日期]"},
+    // A house's rows are found by its number: the appended empty texts keep the engine (with or
+    // without planner statistics) from reading the period's rows of every house instead.
     {"ADOQ_grfymx", &F::ADOQ_grfymx,
      "select [本次日期] as [费用起收日],[费项名称],[单位价格] as [计费单价],[费项周期],[上次读数],[本次读数],"
-     "[本次用量],[应交费用] as [费用金额],[记录人],[是否已缴] from [物业费明细] where [本次日期]>=:time1"
-     " and [本次日期]<=:time2 and [门牌号]=:mph order by [本次日期]"},
+     "[本次用量],[应交费用] as [费用金额],[记录人],[是否已缴] from [物业费明细] where [本次日期]||''>=:time1"
+     " and [本次日期]||''<=:time2 and [门牌号]=:mph order by [本次日期]"},
     {"ADOQ_fyhzmx", &F::ADOQ_fyhzmx,
      "select [所属小区] as [小区名称],[所属楼宇] as [楼宇名称],[门牌号],[业主姓名],"
      "[费项名称] as [费用名称],[费项周期] as [周期],[单位价格] as [单价],[本次用量] as [用量],"

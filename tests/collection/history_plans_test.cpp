@@ -13,7 +13,9 @@
 
 namespace {
 
-class HistoryPlansTest : public ::testing::Test {
+// Without planner statistics (as the program leaves a file) and with them (a file someone ran
+// ANALYZE on): the plans must not hang on either.
+class HistoryPlansTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         if (db.conn().isServer()) GTEST_SKIP() << "the server plans its statements itself";
@@ -28,6 +30,7 @@ protected:
             "case when (h.i+m.j)%30=0 then 0 else 1 end,date('2017-01-01','+'||(m.j+1)||' months')||' 10:00:00','' "
             "from m, h")).exec();
         tx.commit();
+        if (GetParam()) db.conn().exec(QStringLiteral("ANALYZE"));
     }
     QString plan(const QString& sql) {
         Statement st(db.conn(), QStringLiteral("EXPLAIN QUERY PLAN ") + sql);
@@ -47,32 +50,32 @@ const QString kPeriodEnd = QStringLiteral("ix_物业费明细_本次日期_是�
 
 }  // namespace
 
-TEST_F(HistoryPlansTest, TheChartsReadTheirIndexesAlone) {
+TEST_P(HistoryPlansTest, TheChartsReadTheirIndexesAlone) {
     const QStringList texts = collection_rate::chartStatementTexts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(plan(texts[0]).contains(QStringLiteral("USING COVERING INDEX ") + kPeriodEnd)) << plan(texts[0]).toStdString();
     EXPECT_TRUE(plan(texts[1]).contains(QStringLiteral("USING COVERING INDEX ix_物业费明细_欠费账龄"))) << plan(texts[1]).toStdString();
 }
 
-TEST_F(HistoryPlansTest, TheAgeingReadsTheIndexOfTheUnpaidRowsAlone) {
+TEST_P(HistoryPlansTest, TheAgeingReadsTheIndexOfTheUnpaidRowsAlone) {
     const QStringList texts = collection_rate::statementTexts();
     ASSERT_EQ(texts.size(), 3);
     EXPECT_TRUE(plan(texts[2]).contains(QStringLiteral("USING COVERING INDEX ix_物业费明细_欠费账龄"))) << plan(texts[2]).toStdString();
 }
 
-TEST_F(HistoryPlansTest, TheDiscountsAreReadFromTheDiscountedReceiptsAlone) {
+TEST_P(HistoryPlansTest, TheDiscountsAreReadFromTheDiscountedReceiptsAlone) {
     const QString sql = collection_rate::statementTexts().value(1);
     EXPECT_TRUE(plan(sql).contains(QStringLiteral("USING COVERING INDEX ix_收款单_优惠"))) << plan(sql).toStdString();
 }
 
-TEST_F(HistoryPlansTest, ThePeriodEndIndexNeverStandsInForAScanOfTheWholeHistory) {
+TEST_P(HistoryPlansTest, ThePeriodEndIndexNeverStandsInForAScanOfTheWholeHistory) {
     // The amounts of a period bounded only in the past: every row read once beats the index.
     for (const QString& sql : collection_rate::statementTexts()) EXPECT_FALSE(plan(sql).contains(kPeriodEnd)) << plan(sql).toStdString();
 }
 
 // Paid rows by the day they were paid, unpaid ones by their paid state and the period's start; the
 // item is never the way in (it would read the item's rows of every year).
-TEST_F(HistoryPlansTest, FeeSummariesFindTheirPeriodsRowsThroughAnIndex) {
+TEST_P(HistoryPlansTest, FeeSummariesFindTheirPeriodsRowsThroughAnIndex) {
     using M = FeeSummary::Method;
     using S = FeeSummary::Status;
     for (M m : {M::Rows, M::PerHouse, M::PerBuilding, M::PerEstate}) {
@@ -90,7 +93,23 @@ TEST_F(HistoryPlansTest, FeeSummariesFindTheirPeriodsRowsThroughAnIndex) {
     }
 }
 
-TEST_F(HistoryPlansTest, AHousesFeeRowsAreFoundByItsHouseNumber) {
+TEST_P(HistoryPlansTest, AHousesFeeRowsAreFoundByItsHouseNumber) {
     const QString sql = db.dm->ADOQ_grfymx->sql();
     EXPECT_TRUE(plan(sql).contains(QStringLiteral("USING INDEX ix_物业费明细_门牌号_是否已缴"))) << plan(sql).toStdString();
 }
+
+TEST_P(HistoryPlansTest, AShortRangesAmountsGoByThePeriodEndAndTheReversedPeriods) {
+    const QString sql = collection_rate::amountRowTexts().value(1);
+    const QString p = plan(sql);
+    EXPECT_TRUE(p.contains(QStringLiteral("USING INDEX ") + kPeriodEnd + QStringLiteral(" (本次日期>? AND 本次日期<?)")))
+        << p.toStdString();
+    EXPECT_TRUE(p.contains(QStringLiteral("USING INDEX ix_物业费明细_倒置期间 (上次日期>?)"))) << p.toStdString();
+}
+
+TEST_P(HistoryPlansTest, ALongRangesAmountsReadEveryRowOnce) {
+    const QString p = plan(collection_rate::amountRowTexts().value(0));
+    EXPECT_EQ(p, QStringLiteral("SCAN TABLE 物业费明细")) << p.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Statistics, HistoryPlansTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Analyzed" : "Bare"; });

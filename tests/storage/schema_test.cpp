@@ -309,3 +309,19 @@ TEST_F(SchemaTest, AVersionSevenFileGainsTheMeterChangeRecordAndKeepsItsRows) {
     ASSERT_TRUE(reading.step());
     EXPECT_DOUBLE_EQ(reading.value(0).toDouble(), 120.5);
 }
+
+TEST_F(SchemaTest, AVersionEightFileGainsTheIndexOfTheReversedPeriodsWithItsRows) {
+    const QString name = QStringLiteral("ix_物业费明细_倒置期间");
+    conn.exec(QStringLiteral("DROP INDEX [%1]").arg(name));
+    for (const char* period : {"'2024-03-01','2024-03-31'", "'2024-03-20','2024-03-10'", "'2024-03-05',''"})
+        conn.exec(QStringLiteral("insert into [物业费明细] ([上次日期],[本次日期]) values(%1)").arg(QString::fromUtf8(period)));
+    schema::setVersion(conn, 8);
+
+    schema::upgrade(conn);
+    EXPECT_EQ(schema::version(conn), schema::kVersion);
+    EXPECT_TRUE(namesOf(conn, QStringLiteral("index")).contains(name));
+    if (conn.isServer()) return;  // the server's planner takes no hint
+    // Read through the new index, the reversed periods are the two of the three.
+    Statement held(conn, QStringLiteral("select count(*) from [物业费明细] indexed by [%1] where [上次日期]>[本次日期]").arg(name));
+    EXPECT_EQ(held.scalar().toInt(), 2);
+}

@@ -1,0 +1,146 @@
+// The collection rate's two ways to a scope's fee rows on the file (every row, or by the period
+// end with the reversed periods apart) give the lines the plain grouping statement gives, for rows
+// of every shape: periods crossing either end of the range, reversed periods, missing or empty
+// dates, a period end with a time, other estates and buildings, late fees, paid and unpaid rows.
+#include "collection/collection_rate.h"
+#include "storage/sql_helpers.h"
+#include "storage/statement.h"
+#include "support/test_db.h"
+
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <tuple>
+
+using namespace collection_rate;
+
+namespace {
+
+struct FeeRow {
+    const char* estate;
+    const char* building;
+    const char* item;
+    const char* amount;  // nullptr: no amount
+    const char* from;    // nullptr: no 上次日期
+    const char* to;      // nullptr: no 本次日期
+    int paid;
+};
+
+const FeeRow kRows[] = {
+    {"春园", "一号楼", "物业费", "120.50", "2024-03-01", "2024-03-31", 1},
+    {"春园", "一号楼", "物业费", "120.50", "2024-03-01", "2024-03-31", 0},
+    {"春园", "一号楼", "水费", "33.07", "2024-03-01", "2024-03-31 12:00:00", 1},
+    {"春园", "一号楼", "水费", "9.99", "2024-02-15", "2024-03-14", 1},    // starts before the range
+    {"春园", "一号楼", "水费", "8.01", "2024-03-16", "2024-04-15", 0},    // ends after it
+    {"春园", "二号楼", "物业费", "77.00", "2024-03-05", "2024-02-20", 1},  // reversed, ends before the range
+    {"春园", "二号楼", "物业费", "66.60", "2024-03-20", "2024-03-10", 0},  // reversed, inside
+    {"春园", "二号楼", "物业费", "55.50", "2024-04-02", "2024-03-10", 0},  // reversed, starts after the range
+    {"春园", "二号楼", "物业费", "5.55", "2024-04-20", "2024-04-10", 1},   // reversed, after the range
+    {"春园", "二号楼", "物业费", "44.40", "2024-03-02", "", 1},            // empty end
+    {"春园", "二号楼", "物业费", "4.40", "", "2024-03-02", 1},             // empty start
+    {"春园", "二号楼", "物业费", "3.30", nullptr, "2024-03-02", 0},        // no start
+    {"春园", "二号楼", "物业费", "2.20", "2024-03-02", nullptr, 0},        // no end
+    {"春园", "二号楼", "滞纳金", "1.25", "2024-03-11", "2024-03-11", 1},
+    {"春园", "二号楼", "滞纳金", nullptr, "2024-03-11", "2024-03-11", 0},
+    {"秋园", "一号楼", "物业费", "500.05", "2024-03-01", "2024-03-31", 1},
+    {"秋园", "三号楼", "电费", "-12.34", "2024-03-31", "2024-03-31", 0},
+    {"秋园", "三号楼", "电费", "0.01", "2023-12-01", "2023-12-31", 0},
+    {"秋园", "三号楼", "电费", "0.02", "2024-04-01", "2024-04-30", 1},
+};
+
+struct Case {
+    const char* name;
+    Scope scope;
+};
+
+const Case kCases[] = {
+    {"the month", {"2024-03-01", "2024-03-31", "", ""}},
+    {"one estate", {"2024-03-01", "2024-03-31", "春园", ""}},
+    {"one building", {"2024-03-01", "2024-03-31", "春园", "二号楼"}},
+    {"a building of that name in every estate", {"2024-03-01", "2024-03-31", "", "一号楼"}},
+    {"one day", {"2024-03-11", "2024-03-11", "", ""}},
+    {"the last day", {"2024-03-31", "2024-03-31", "", ""}},
+    {"the first half", {"2024-03-01", "2024-03-15", "", ""}},
+    {"a range without rows", {"2025-01-01", "2025-01-31", "", ""}},
+    {"the whole history", {"2000-01-01", "2030-12-31", "", ""}},
+};
+
+using Totals = std::map<std::tuple<QString, QString, QString>, std::pair<qint64, qint64>>;
+
+Totals totalsOf(const std::vector<Line>& lines) {
+    Totals t;
+    for (const Line& l : lines) {
+        auto& [billed, settled] = t[{l.estate, l.building, l.item}];
+        billed += l.amounts.billed.fen();
+        settled += l.amounts.settled.fen();
+    }
+    return t;
+}
+
+class CollectionRateRowPathsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (db.conn().isServer()) GTEST_SKIP() << "the server groups the rows itself";
+        for (const FeeRow& r : kRows)
+            runSql(db.conn(),
+                   QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[费项名称],[应交费用],[上次日期],"
+                                  "[本次日期],[是否已缴],[单据编号]) values(:xq,:ly,'1-101',:fx,:je,:a,:b,:yj,'')"),
+                   {{"xq", QString::fromUtf8(r.estate)}, {"ly", QString::fromUtf8(r.building)},
+                    {"fx", QString::fromUtf8(r.item)},
+                    {"je", r.amount ? QVariant(QString::fromUtf8(r.amount).toDouble()) : QVariant()},
+                    {"a", r.from ? QVariant(QString::fromUtf8(r.from)) : QVariant()},
+                    {"b", r.to ? QVariant(QString::fromUtf8(r.to)) : QVariant()}, {"yj", r.paid}});
+    }
+    // The plain statement that groups the rows (the one the server runs).
+    Totals grouped(const Scope& s) {
+        Totals t;
+        Statement st(db.conn(), statementTexts().value(0));
+        st.bind(QStringLiteral("day1"), s.fromDay);
+        st.bind(QStringLiteral("time2"), s.toDay + QStringLiteral(" 23:59:59"));
+        st.bind(QStringLiteral("xq"), s.estate);
+        st.bind(QStringLiteral("ly"), s.building);
+        while (st.step())
+            t[{st.value(0).toString(), st.value(1).toString(), st.value(2).toString()}] = {st.value(3).toLongLong(),
+                                                                                         st.value(4).toLongLong()};
+        return t;
+    }
+
+    TestDatabase db;
+};
+
+}  // namespace
+
+TEST_F(CollectionRateRowPathsTest, BothWaysGiveTheGroupedLinesForRowsOfEveryShape) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const Totals expected = grouped(c.scope);
+        EXPECT_EQ(totalsOf(amountLines(db.conn(), c.scope, RowPath::EveryRow)), expected);
+        EXPECT_EQ(totalsOf(amountLines(db.conn(), c.scope, RowPath::PeriodEnd)), expected);
+    }
+}
+
+TEST_F(CollectionRateRowPathsTest, AMonthHoldsTheRowsWhosePeriodLiesInItReversedOnesIncluded) {
+    // 春园 二号楼 物业费 in March: the reversed periods ending in February (77.00 paid), inside
+    // (66.60 unpaid) and starting in April (55.50 unpaid), the empty end (44.40 paid); not the
+    // reversed one wholly in April, nor the rows without a start or an end, nor the empty start
+    // (it comes before the first day).
+    const Scope march{"2024-03-01", "2024-03-31", "春园", "二号楼"};
+    const Totals lines = totalsOf(amountLines(db.conn(), march, RowPath::PeriodEnd));
+    const auto it = lines.find({QStringLiteral("春园"), QStringLiteral("二号楼"), QStringLiteral("物业费")});
+    ASSERT_NE(it, lines.end());
+    EXPECT_EQ(it->second, (std::pair<qint64, qint64>{24350, 12140}));
+}
+
+TEST_F(CollectionRateRowPathsTest, AShortRangeOfALongHistoryGoesByThePeriodEnd) {
+    // Ten years of one house's months: a month is a hundred-and-twentieth of the rows, the whole
+    // history all of them.
+    runSql(db.conn(), QStringLiteral(
+        "with recursive m(j) as (select 0 union all select j+1 from m where j<119) "
+        "insert into [物业费明细] ([所属小区],[所属楼宇],[费项名称],[应交费用],[上次日期],[本次日期],[是否已缴]) "
+        "select '春园','一号楼','物业费',10,date('2015-01-01','+'||j||' months'),"
+        "date('2015-01-01','+'||(j+1)||' months','-1 day'),1 from m"));
+    EXPECT_EQ(rowPathFor(db.conn(), {"2020-06-01", "2020-06-30", "", ""}), RowPath::PeriodEnd);
+    EXPECT_EQ(rowPathFor(db.conn(), {"2016-01-01", "2024-12-31", "", ""}), RowPath::EveryRow);
+}
