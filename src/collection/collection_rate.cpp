@@ -420,6 +420,9 @@ std::vector<AgeingRow> buildingsOf(const std::vector<AgeingRow>& houses) {
     return buildings;
 }
 
+// Up to this many houses owing, their owners are looked up one by one.
+constexpr size_t kOwnersLookedUpOneByOne = 2000;
+
 }  // namespace
 
 void CollectionRateReport::readAgeing() {
@@ -429,8 +432,20 @@ void CollectionRateReport::readAgeing() {
 
     // The owner and mobile on the house record now: the person a reminder goes to.
     QHash<QString, std::pair<QString, QString>> owners;
-    Statement h(dm_.mainADOC, QStringLiteral("select [门牌号],[业主名称],[手机] from [房屋信息]"));
-    while (h.step()) owners.insert(h.value(0).toString(), {h.value(1).toString().trimmed(), h.value(2).toString().trimmed()});
+    const bool fewNumbered = houses_.size() <= kOwnersLookedUpOneByOne
+                             && std::none_of(houses_.begin(), houses_.end(), [](const AgeingRow& r) { return r.house.isEmpty(); });
+    if (fewNumbered) {
+        // Each house by its number (unique), rather than every house of the estate read.
+        Statement h(dm_.mainADOC, QStringLiteral("select [业主名称],[手机] from [房屋信息] where [门牌号]=:mph"));
+        for (const AgeingRow& r : houses_) {
+            h.reset();
+            h.bind(QStringLiteral("mph"), r.house);
+            if (h.step()) owners.insert(r.house, {h.value(0).toString().trimmed(), h.value(1).toString().trimmed()});
+        }
+    } else {
+        Statement h(dm_.mainADOC, QStringLiteral("select [门牌号],[业主名称],[手机] from [房屋信息]"));
+        while (h.step()) owners.insert(h.value(0).toString(), {h.value(1).toString().trimmed(), h.value(2).toString().trimmed()});
+    }
     for (AgeingRow& r : houses_) {
         auto it = owners.constFind(r.house);
         if (it == owners.cend()) continue;
