@@ -30,6 +30,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace collection_rate;
@@ -378,4 +380,25 @@ TEST_F(CollectionRateTest, AmountsOfInterleavedRowsLandOnTheirLines) {
     const Line* item = lineOf(report.byItem(), QStringLiteral("水费"), false);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->amounts.billed, water);
+}
+
+// The owners of a few houses are looked up one by one; a row without a house number has every
+// house record read instead: the same owners and mobiles either way.
+TEST_F(CollectionRateTest, TheOwingHousesCarryTheOwnerAndMobileOfTheirRecord) {
+    addMarchFee("01-101", "一号楼", "物业费", "10.00");
+    addMarchFee("01-102", "一号楼", "物业费", "20.00");
+    CollectionRateReport report(*db.dm);
+    const Scope march{QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"), {}, {}};
+    for (bool withoutNumber : {false, true}) {
+        SCOPED_TRACE(withoutNumber ? "a row without a house number" : "numbered houses only");
+        if (withoutNumber) addMarchFee("", "一号楼", "物业费", "30.00");
+        report.compute(march, QStringLiteral("2024-03-31"));
+        std::map<QString, std::pair<QString, QString>> owners;
+        for (const AgeingRow& r : report.ageingHouses()) owners[r.house] = {r.owner, r.mobile};
+        std::map<QString, std::pair<QString, QString>> expected{
+            {QStringLiteral("01-101"), {QStringLiteral("张三"), QStringLiteral("13800138001")}},
+            {QStringLiteral("01-102"), {QStringLiteral("李四"), QStringLiteral("13800138002")}}};
+        if (withoutNumber) expected[QString()] = {QString(), QString()};
+        EXPECT_EQ(owners, expected);
+    }
 }
