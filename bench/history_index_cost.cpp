@@ -1,5 +1,5 @@
 // What the history indexes cost (the period end, the unpaid rows for their ageing, the discounted
-// receipts, the reversed periods: schema versions 7 and 8): the file's size, a payment's
+// receipts, the reversed periods: schema versions 7 and 9): the file's size, a payment's
 // transaction and a month's fee rows of every house written by one insert … select, on two copies
 // of the ten-year estate's small size (ten_year_estate.h), one with them and one without, both
 // compacted; the payments and the batches taken in turn, through the bare engine.
