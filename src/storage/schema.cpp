@@ -425,7 +425,7 @@ void addTable(Connection& conn, const QString& name) {
         if (i.table == name) conn.exec(createMissingIndexSql(i));
 }
 
-// Version 4: the money record 操作日志, the voided receipts, and the right to read the record:
+// Version 5: the money record 操作日志, the voided receipts, and the right to read the record:
 // a catalogue row, and for every operator already there a row that does not grant it (as a new
 // operator gets).
 // A new right: its catalogue row, and for every operator already there a row that does not
@@ -451,7 +451,7 @@ void addAuditLog(Connection& conn) {
     addRight(conn, QStringLiteral("系统维护"), QStringLiteral("操作日志"));
 }
 
-// Version 7: the record of meters replaced or wrapped round.
+// Version 8: the record of meters replaced or wrapped round.
 void addMeterChanges(Connection& conn) { addTable(conn, QStringLiteral("换表记录")); }
 
 }  // namespace
@@ -462,7 +462,7 @@ static bool hasTable(Connection& conn, const QString& name) {
     return st.scalar().toInt() > 0;
 }
 
-// Version 3: the arrears-reminder log and the collection-rate work tables; the right
+// Version 4: the arrears-reminder log and the collection-rate work tables; the right
 // 收费率统计 in the catalogue, and a row (not granted, as for a new operator) for every operator
 // already there, so the permission window can grant it.
 static void addCollectionRate(Connection& conn) {
