@@ -64,9 +64,9 @@ book.save(sys.argv[1])
 // "hiddenColumns"}]}; a cell {"formula": "..."} is a formula (xlwt stores no result with it).
 const char* kBookWriter = R"PY(
 import sys, json, xlwt
-spec = json.load(open(sys.argv[2], encoding='utf-8'))
+layout = json.load(open(sys.argv[2], encoding='utf-8'))
 book = xlwt.Workbook(encoding='utf-8')
-for s in spec['sheets']:
+for s in layout['sheets']:
     sheet = book.add_sheet(s['name'])
     if s.get('hidden'):
         sheet.visibility = 1
@@ -80,9 +80,9 @@ for s in spec['sheets']:
                 sheet.write(r, c, xlwt.Formula(v['formula']))
             else:
                 sheet.write(r, c, v)
-book.active_sheet = spec.get('active', 0)
-for i, s in enumerate(spec['sheets']):
-    book.get_sheet(i).set_selected(i == spec.get('active', 0))
+book.active_sheet = layout.get('active', 0)
+for i, s in enumerate(layout['sheets']):
+    book.get_sheet(i).set_selected(i == layout.get('active', 0))
 book.save(sys.argv[1])
 )PY";
 
@@ -125,7 +125,7 @@ protected:
         return xls;
     }
     QString workbook(const QJsonArray& rows) { return xlwtFile(kWriter, QJsonDocument(rows)); }
-    QString book(const QJsonObject& spec) { return xlwtFile(kBookWriter, QJsonDocument(spec)); }
+    QString book(const QJsonObject& layout) { return xlwtFile(kBookWriter, QJsonDocument(layout)); }
     // The same rows as an .xlsx workbook written by libxlsxwriter.
     QString xlsxWorkbook(const QJsonArray& rows) {
         const QString path = dir.filePath(QStringLiteral("list%1.xlsx").arg(++files));
