@@ -318,7 +318,7 @@ void DashboardCharts::savePicture() {
     dialog.setNameFilter(QStringLiteral("PNG 图片 (*.png)"));
     dialog.setDefaultSuffix(QStringLiteral("png"));
     ui::showFilesInChinese(dialog);
-    dialog.selectFile(QStringLiteral("收费图表") + yymmdd(today()) + QStringLiteral(".png"));
+    dialog.selectFile(datedFileName(QStringLiteral("收费图表"), today(), QStringLiteral("png")));
     if (ui::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
     const QString error = exportPng(dialog.selectedFiles().first());
     if (!error.isEmpty()) ui::showError(this, error);

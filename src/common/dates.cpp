@@ -63,3 +63,7 @@ std::optional<QDate> parseTypedDate(const QString& text) {
     if (!date.isValid()) return std::nullopt;
     return date;
 }
+
+QString datedFileName(const QString& caption, const QDate& day, const QString& suffix) {
+    return caption + QLatin1Char('-') + dateText(day) + QLatin1Char('.') + suffix;
+}

@@ -21,6 +21,8 @@ QString todayText();                  // today() as "yyyy-MM-dd"
 QString nowText();                    // currentMoment() as "yyyy-MM-dd HH:mm:ss"
 QString dateText(const QDate& date);  // "yyyy-MM-dd"
 QString yymmdd(const QDate& date);    // "240305" for 5 March 2024
+// The name a saved file is proposed under: "收费日报表-2024-03-05.pdf" for ("收费日报表", day, "pdf").
+QString datedFileName(const QString& caption, const QDate& day, const QString& suffix);
 QString dayStart(const QDate& date);  // "yyyy-MM-dd 00:00:00"
 QString dayEnd(const QDate& date);    // "yyyy-MM-dd 23:59:59"
 QDate firstOfMonth(const QDate& date);

@@ -1,5 +1,5 @@
 #include "reports/report_engine.h"
-
+#include "common/dates.h"
 #include "common/money.h"
 #include "common/private_files.h"
 #include "reports/field_text.h"
@@ -708,9 +708,7 @@ QString noPrinterMessage() {
                           "再回到这里单击“打印”。\n现在也可以单击“导出PDF”，把报表保存为PDF文件。");
 }
 
-QString pdfFileName(const QString& caption, const QDate& day) {
-    return caption + QLatin1Char('-') + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
-}
+QString pdfFileName(const QString& caption, const QDate& day) { return datedFileName(caption, day, QStringLiteral("pdf")); }
 
 void preparePrinter(const RenderedReport& report, QPrinter& printer) {
     printer.setFullPage(true);

@@ -13,6 +13,7 @@ TEST(Dates, TextForms) {
     EXPECT_EQ(dayStart(d), QStringLiteral("2024-03-05 00:00:00"));
     EXPECT_EQ(dayEnd(d), QStringLiteral("2024-03-05 23:59:59"));
     EXPECT_EQ(firstOfMonth(QDate(2024, 2, 29)), QDate(2024, 2, 1));
+    EXPECT_EQ(datedFileName(QStringLiteral("收费图表"), d, QStringLiteral("png")), QStringLiteral("收费图表-2024-03-05.png"));
 }
 
 TEST(Dates, FixedTodayForTests) {
