@@ -2,6 +2,7 @@
 
 #include "common/decimal_text.h"
 #include "common/money.h"
+#include "storage/bulk_write.h"
 #include "storage/dataset.h"
 #include "storage/schema.h"
 #include "storage/sql_helpers.h"
@@ -98,8 +99,8 @@ void fill(Connection& conn, Dataset& ds, const std::vector<Finding>& findings) {
         runSql(conn, QStringLiteral("delete from [临时异常读数]"));
         Statement ins(conn, QStringLiteral("insert into [临时异常读数] ([门牌号],[业主姓名],[表编号],[上次读数],[本次读数],"
                                            "[本次用量],[异常原因],[确认]) values(:mph,:yzxm,:bbh,:scds,:bcds,:bcyl,:ycyy,0)"));
+        BulkWrite bulk(conn);
         for (const Finding& f : findings) {
-            ins.reset();
             ins.bind(QStringLiteral("mph"), f.house);
             ins.bind(QStringLiteral("yzxm"), f.owner);
             ins.bind(QStringLiteral("bbh"), f.meter);
@@ -107,8 +108,9 @@ void fill(Connection& conn, Dataset& ds, const std::vector<Finding>& findings) {
             ins.bind(QStringLiteral("bcds"), f.current);
             ins.bind(QStringLiteral("bcyl"), f.usage);
             ins.bind(QStringLiteral("ycyy"), f.reason);
-            ins.exec();
+            bulk.add(ins);
         }
+        bulk.finish();
         t.commit();
     }
     ds.close();
