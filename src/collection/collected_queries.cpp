@@ -1,5 +1,6 @@
 #include "collection/collected_queries.h"
 
+#include "books/receipt_records.h"
 #include "collection/method_subtotals.h"
 
 #include "common/audit_log.h"
@@ -68,15 +69,8 @@ ReceiptTotals receiptTotals(const Dataset& receipts) {
 ReceiptQuery::ReceiptQuery(TzavuriDMForm& dm)
     : dm_(dm),
       book_(dm),
-      voided_(std::make_unique<Dataset>(
-          dm.mainADOC, QStringLiteral("voidedReceipts"),
-          QStringLiteral("select [收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],[优惠金额],[收款方式],"
-                         "[收款人],[作废时间],[作废人],[作废原因] from [作废收款单] "
-                         "where [收费日期]>=:time1 and [收费日期]<=:time2 order by [收费日期]"))),
-      voidedLines_(std::make_unique<Dataset>(
-          dm.mainADOC, QStringLiteral("voidedLines"),
-          QStringLiteral("select [费用起收日],[缴费限期],[费项名称],[费项周期],[单位价格],[本次用量],[费用金额],[记录人] "
-                         "from [作废收款单明细] where [单据编号]=:djbh order by [编号]"))) {}
+      voided_(receipt_records::voidedOfPeriod(dm.mainADOC)),
+      voidedLines_(receipt_records::voidedLines(dm.mainADOC)) {}
 
 ReceiptQuery::~ReceiptQuery() = default;
 

@@ -1,5 +1,7 @@
 #include "collection/other_charge.h"
 
+#include "books/other_charges.h"
+#include "books/receipt_records.h"
 #include "collection/receipt_rows.h"
 #include "common/audit_log.h"
 #include "common/stale_write.h"
@@ -33,12 +35,6 @@ void houseNames(Connection& conn, const QString& houseNumber, QString* estate, Q
 }
 
 }  // namespace
-
-QString nextOtherChargeNumber(Connection& conn, const QDate& day) {
-    return nextDocumentNumber(conn, kOtherChargePrefix,
-                              QStringLiteral("select max([单据编号]) from [收款其它单号] where [收费日期]=:sfrq"),
-                              QStringLiteral("sfrq"), dateText(day), day);
-}
 
 QStringList otherItemNames(Connection& conn) {
     return readTexts(conn, QStringLiteral("select [费项名称] from [其它费项名称] order by [编号]"));
@@ -101,25 +97,12 @@ Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedC
 
     Connection& conn = dm.mainADOC;
     Transaction tx(conn);
-    c.number = nextOtherChargeNumber(conn, moment.date());
-    runSql(conn, QStringLiteral("insert into [收款其它单号] ([收费日期],[单据编号]) values(:sfrq,:djbh)"),
-           {{"sfrq", day}, {"djbh", c.number}});
+    c.number = other_charges::nextNumber(conn, moment.date());
+    other_charges::registerNumber(conn, moment.date(), c.number);
     insertReceipt(conn, {c.time, c.number, c.houseNumber, c.payer, c.due, c.due, Money(), c.method,
                          c.collector, c.remark});
-    runSql(conn,
-           QStringLiteral("insert into [其它收费单] ([费用起收日],[缴费限期],[门牌号],[姓名],[费项名称],[收款日期],"
-                          "[凭证号],[金额],[经手人],[备注]) "
-                          "values(:qsrq,:jfxq,:mph,:xm,:fxmc,:skrq,:pzh,:je,:jsr,:bz)"),
-           {{"qsrq", day},
-            {"jfxq", day},
-            {"mph", c.houseNumber},
-            {"xm", c.payer},
-            {"fxmc", c.item},
-            {"skrq", c.time},
-            {"pzh", c.number},
-            {"je", amount},
-            {"jsr", c.collector},
-            {"bz", c.remark}});
+    other_charges::insert(conn, {day, day, c.houseNumber, c.payer, c.item, c.time, c.number, c.due, c.collector,
+                                 c.remark});
     QString estate, building;
     houseNames(conn, c.houseNumber, &estate, &building);
     runSql(conn,
@@ -162,16 +145,13 @@ bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number, const QString& 
     if (!checkDeleteReason(reason).ok) throw AppError(kDeleteReasonMissing);
     Connection& conn = dm.mainADOC;
     Transaction tx(conn);
-    Statement charge(conn, QStringLiteral("select [门牌号],[费项名称],[金额] from [其它收费单] where [凭证号]=:pzh"));
-    charge.bind(QStringLiteral("pzh"), number);
-    if (!charge.step()) return false;
-    recordAudit(conn, {audit_op::kOtherChargeDelete, charge.value(0).toString(), number,
-                       moneyAt(charge, 2), Money(),
-                       charge.value(1).toString() + QStringLiteral("，原因：") + reason.trimmed()});
-    charge.reset();
+    const std::optional<other_charges::StoredCharge> charge = other_charges::find(conn, number);
+    if (!charge) return false;
+    recordAudit(conn, {audit_op::kOtherChargeDelete, charge->houseNumber, number, charge->amount, Money(),
+                       charge->item + QStringLiteral("，原因：") + reason.trimmed()});
     // Kept as a voided receipt with its line; its number stays in 收款其它单号, so no later charge
     // of the day is given it again.
-    voidReceipt(conn, number, reason);
+    receipt_records::voidReceipt(conn, number, reason);
     runSql(conn, QStringLiteral("delete from [物业费明细] where [单据编号]=:djbh"), {{"djbh", number}});
     tx.commit();
     return true;
@@ -205,13 +185,7 @@ Outcome addOtherItem(TzavuriDMForm& dm, const QString& name, Money amount) {
 
 OtherChargeQuery::OtherChargeQuery(TzavuriDMForm& dm)
     : dm_(dm),
-      voided_(std::make_unique<Dataset>(
-          dm.mainADOC, QStringLiteral("voidedCharges"),
-          QStringLiteral("select z.[门牌号],z.[业主姓名] as [姓名],m.[费项名称],z.[收费日期] as [收款日期],z.[单据编号] as [凭证号],"
-                         "z.[实收金额] as [金额],z.[收款人] as [经手人],z.[作废时间],z.[作废人],z.[作废原因] "
-                         "from [作废收款单] z left join [作废收款单明细] m on m.[单据编号]=z.[单据编号] "
-                         "where z.[单据编号] like 'LS%' and z.[收费日期]>=:time1 and z.[收费日期]<=:time2 "
-                         "order by z.[收费日期] DESC"))) {}
+      voided_(other_charges::voidedOfPeriod(dm.mainADOC)) {}
 
 OtherChargeQuery::~OtherChargeQuery() = default;
 

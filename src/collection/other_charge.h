@@ -23,7 +23,6 @@ namespace report {
 class ReportForm;
 }
 
-inline const QString kOtherChargePrefix = QStringLiteral("LS");
 inline const QString kNoHouse = QStringLiteral("无");
 
 // Object names of the charge window's controls that a refusal focuses.
@@ -59,9 +58,6 @@ struct SavedCharge {
     QString collector;
     QString time;  // "yyyy-MM-dd HH:mm:ss"
 };
-
-// The next "LS" number of `day` from the register `收款其它单号`.
-QString nextOtherChargeNumber(Connection& conn, const QDate& day);
 
 // Every 费项名称 of `其它费项名称`, in stored order.
 QStringList otherItemNames(Connection& conn);

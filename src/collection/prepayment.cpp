@@ -1,5 +1,6 @@
 #include "collection/prepayment.h"
 
+#include "books/prepayment_vouchers.h"
 #include "common/audit_log.h"
 #include "common/stale_write.h"
 #include "storage/errors.h"
@@ -83,23 +84,11 @@ bool deleteVoucher(TzavuriDMForm& dm, qint64 key, const QString& reason) {
     if (!checkDeleteReason(reason).ok) throw AppError(kDeleteReasonMissing);
     Connection& conn = dm.mainADOC;
     Transaction tx(conn);
-    Statement st(conn, QStringLiteral("select [门牌号],[金额],[凭证号] from [预收款] where [编号]=:bh"));
-    st.bind(QStringLiteral("bh"), key);
-    if (!st.step()) return false;
-    const QString house = st.value(0).toString();
-    const Money amount = moneyAt(st, 1);
-    const QString number = st.value(2).toString();
-    st.reset();
-    // The voucher stays on record as voided, with its number, before it leaves 预收款.
-    runSql(conn,
-           QStringLiteral("insert into [作废预收款] ([收款日期],[凭证号],[门牌号],[姓名],[摘要],[金额],[经手人],[录入员],"
-                          "[作废时间],[作废人],[作废原因]) select [收款日期],[凭证号],[门牌号],[姓名],[摘要],[金额],[经手人],"
-                          "[录入员],:zfsj,:zfr,:zfyy from [预收款] where [编号]=:bh"),
-           {{"zfsj", nowText()}, {"zfr", currentOperator()}, {"zfyy", reason.trimmed()}, {"bh", key}});
-    requireUnchanged(runSql(conn, QStringLiteral("delete from [预收款] where [编号]=:bh"), {{"bh", key}}),
-                     stale_what::kVoucher);
-    const BalanceMove moved = moveHouseBalance(conn, house, -amount);
-    recordAudit(conn, {audit_op::kVoucherDelete, house, number, moved.before, moved.after,
+    const std::optional<prepayment_vouchers::StoredVoucher> voucher = prepayment_vouchers::find(conn, key);
+    if (!voucher) return false;
+    requireUnchanged(prepayment_vouchers::voidVoucher(conn, key, reason), stale_what::kVoucher);
+    const BalanceMove moved = moveHouseBalance(conn, voucher->houseNumber, -voucher->amount);
+    recordAudit(conn, {audit_op::kVoucherDelete, voucher->houseNumber, voucher->number, moved.before, moved.after,
                        QStringLiteral("原因：") + reason.trimmed()});
     tx.commit();
     return true;
@@ -136,10 +125,7 @@ void fillVoucherList(report::ReportForm& form, const Dataset& vouchers, const QS
 PrepaymentWindow::PrepaymentWindow(TzavuriDMForm& dm)
     : dm_(dm),
       picker_(dm),
-      voided_(std::make_unique<Dataset>(
-          dm.mainADOC, QStringLiteral("voidedVouchers"),
-          QStringLiteral("select [收款日期],[凭证号],[门牌号],[姓名],[摘要],[金额],[经手人],[录入员],[作废时间],[作废人],"
-                         "[作废原因] from [作废预收款] where [门牌号]=:mph order by [收款日期],[凭证号]"))) {}
+      voided_(prepayment_vouchers::voidedOfHouse(dm.mainADOC)) {}
 
 PrepaymentWindow::~PrepaymentWindow() = default;
 

@@ -1,7 +1,9 @@
 #include "collection/receipts.h"
 
+#include "books/other_charges.h"
+#include "books/prepayment_vouchers.h"
+#include "books/receipt_records.h"
 #include "collection/fee_collection.h"
-#include "collection/receipt_rows.h"
 #include "common/audit_log.h"
 #include "common/stale_write.h"
 #include "common/current_operator.h"
@@ -17,33 +19,6 @@
 #include "storage/statement.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
-
-namespace {
-
-struct StoredReceipt {
-    QString date, number, house, owner, method, collector, remark;
-    double total = 0, paid = 0, discount = 0;
-};
-
-bool readReceipt(Connection& conn, const QString& number, StoredReceipt& out) {
-    Statement st(conn, QStringLiteral("select [收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
-                                      "[收款方式],[收款人],[备注],[优惠金额] from [收款单] where [单据编号]=:djbh"));
-    st.bind(QStringLiteral("djbh"), number);
-    if (!st.step()) return false;
-    out.date = st.value(0).toString();
-    out.number = st.value(1).toString();
-    out.house = st.value(2).toString();
-    out.owner = st.value(3).toString();
-    out.total = st.value(4).toDouble();
-    out.paid = st.value(5).toDouble();
-    out.method = st.value(6).toString();
-    out.collector = st.value(7).toString();
-    out.remark = st.value(8).toString();
-    out.discount = st.value(9).toDouble();
-    return true;
-}
-
-}  // namespace
 
 ReceiptBook::ReceiptBook(TzavuriDMForm& dm)
     : dm_(dm),
@@ -95,12 +70,12 @@ QString ReceiptBook::reverse(const QString& receiptNumber, const QString& reason
     if (!checkReason(reason).ok) throw AppError(QStringLiteral("请填写反结账原因！"));
     Connection& conn = dm_.mainADOC;
     Transaction t(conn);
-    StoredReceipt r;
-    if (receiptNumber.isEmpty() || !readReceipt(conn, receiptNumber, r))
-        throw AppError(changedElsewhereMessage(stale_what::kReceipt));
+    const std::optional<receipt_records::Receipt> r =
+        receiptNumber.isEmpty() ? std::nullopt : receipt_records::find(conn, receiptNumber);
+    if (!r) throw AppError(changedElsewhereMessage(stale_what::kReceipt));
     // The receipt and its lines stay on record as voided, before the fee rows let go of them;
     // the number stays in its register (收款单号 / 收款其它单号), so it is never issued again.
-    voidReceipt(conn, receiptNumber, reason);
+    receipt_records::voidReceipt(conn, receiptNumber, reason);
     // A late fee belongs to the payment it was charged with: it goes with it (the voided lines keep
     // it) and is worked out afresh when the fees are paid again, never left owing as a fee.
     if (receiptNumber.contains(QStringLiteral("SF")))
@@ -114,22 +89,22 @@ QString ReceiptBook::reverse(const QString& receiptNumber, const QString& reason
     QString note;
     // Only a property-fee payment takes its money from the balance; an other charge named
     // "预收款" never did, so its reversal gives nothing back to it.
-    if (r.method.trimmed() == kPrepaidMethod && receiptNumber.contains(QStringLiteral("SF"))) {
-        const Money paid = Money::fromDouble(r.paid);
-        const BalanceMove restored = moveHouseBalance(conn, r.house, paid);
+    if (r->method.trimmed() == kPrepaidMethod && receiptNumber.contains(QStringLiteral("SF"))) {
+        const Money paid = r->collected;
+        const BalanceMove restored = moveHouseBalance(conn, r->houseNumber, paid);
         detail += QStringLiteral("，") + balanceChangeText(restored.before, restored.after);
         // A house vacated since the payment has no owner whose balance the money could stand
         // on: it goes back to the owner who paid, as the refund a vacate makes.
-        if (!paid.isZero() && estate_lookups::ownerName(conn, r.house).value_or(QString()).trimmed().isEmpty()) {
+        if (!paid.isZero() && estate_lookups::ownerName(conn, r->houseNumber).value_or(QString()).trimmed().isEmpty()) {
             const WrittenVoucher refund =
-                writeBalanceVoucher(dm_, {r.house, r.owner, audit_op::kVacateRefund, currentOperator(), -paid});
-            detail += QStringLiteral("，房屋已置空，退还原业主%1（凭证号%2）").arg(r.owner, refund.number);
-            recordAudit(conn, {audit_op::kVacateRefund, r.house, refund.number, restored.after, refund.balanceAfter,
+                writeBalanceVoucher(dm_, {r->houseNumber, r->payer, audit_op::kVacateRefund, currentOperator(), -paid});
+            detail += QStringLiteral("，房屋已置空，退还原业主%1（凭证号%2）").arg(r->payer, refund.number);
+            recordAudit(conn, {audit_op::kVacateRefund, r->houseNumber, refund.number, restored.after, refund.balanceAfter,
                                QStringLiteral("反结账%1退回的预收款").arg(receiptNumber)});
-            note = vacatedRefundNote(paid, r.owner, refund.number);
+            note = vacatedRefundNote(paid, r->payer, refund.number);
         }
     }
-    recordAudit(conn, {audit_op::kReversal, r.house, receiptNumber, Money::fromDouble(r.paid), Money(), detail});
+    recordAudit(conn, {audit_op::kReversal, r->houseNumber, receiptNumber, r->collected, Money(), detail});
     t.commit();
     return note;
 }
@@ -141,30 +116,29 @@ QString ReceiptBook::vacatedRefundNote(Money amount, const QString& formerOwner,
 
 std::unique_ptr<report::ReportForm> ReceiptBook::reprint(const QString& receiptNumber, const QString& company) {
     Connection& conn = dm_.mainADOC;
-    StoredReceipt r;
-    if (receiptNumber.isEmpty() || !readReceipt(conn, receiptNumber, r)) return nullptr;
-    const QString time = r.date.left(16);
+    const std::optional<receipt_records::Receipt> r =
+        receiptNumber.isEmpty() ? std::nullopt : receipt_records::find(conn, receiptNumber);
+    if (!r) return nullptr;
+    const QString time = r->time.left(16);
     if (receiptNumber.contains(QStringLiteral("SF"))) {
         auto form = std::make_unique<TjfdmxreportForm>();
-        fillFeeBill(*form, FeeBill{company, r.house, r.owner, r.number, r.remark, formatMoney(r.total),
-                                   formatMoney(r.paid), r.method, r.collector, time, formatMoney(r.discount)});
+        fillFeeBill(*form, FeeBill{company, r->houseNumber, r->payer, r->number, r->remark, r->total.toString(),
+                                   r->collected.toString(), r->method, r->collector, time, r->discount.toString()});
         lines_->close();
         lines_->setParam(QStringLiteral("djbh"), receiptNumber);
         lines_->open();
         form->setDataset(lines_.get());
         return form;
     }
-    const QStringList items =
-        readTexts(conn, QStringLiteral("select [费项名称] from [其它收费单] where [凭证号]=:pzh"), {{"pzh", receiptNumber}});
     auto form = std::make_unique<TskdreportForm>();
     form->setCaption(QStringLiteral("用户名称"), company);
-    form->setCaptionValue(QStringLiteral("门 牌 号："), r.house);
-    form->setCaptionValue(QStringLiteral("业主姓名："), r.owner);
-    form->setCaption(QStringLiteral("费项名称"), items.value(0));
-    form->setCaption(QStringLiteral("费用金额"), formatMoney(r.paid));
-    form->setCaption(QStringLiteral("收款方式"), r.method);
-    form->setCaption(QStringLiteral("备注"), r.remark);
-    form->setCaptionValue(QStringLiteral("收 款 人："), r.collector);
+    form->setCaptionValue(QStringLiteral("门 牌 号："), r->houseNumber);
+    form->setCaptionValue(QStringLiteral("业主姓名："), r->payer);
+    form->setCaption(QStringLiteral("费项名称"), other_charges::itemOf(conn, receiptNumber));
+    form->setCaption(QStringLiteral("费用金额"), r->collected.toString());
+    form->setCaption(QStringLiteral("收款方式"), r->method);
+    form->setCaption(QStringLiteral("备注"), r->remark);
+    form->setCaptionValue(QStringLiteral("收 款 人："), r->collector);
     form->setCaptionValue(QStringLiteral("收款时间："), time);
     return form;
 }

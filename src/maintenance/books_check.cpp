@@ -1,5 +1,8 @@
 #include "maintenance/books_check.h"
 
+#include "books/other_charges.h"
+#include "books/prepayment_vouchers.h"
+#include "books/receipt_records.h"
 #include "common/audit_log.h"
 #include "common/dates.h"
 #include "common/money.h"
@@ -15,10 +18,7 @@ namespace {
 
 const QString kPrepaid = QStringLiteral("预收款");
 
-struct Receipt {
-    QString time, number, house, method;
-    Money total, paid, discount;
-};
+using Receipt = receipt_records::Receipt;
 
 struct LogRow {
     QString time, operation, number;
@@ -73,26 +73,14 @@ private:
     // Written while the money record was kept (not before its first row).
     bool recorded(const QString& time) const { return !firstLog_.isEmpty() && time >= firstLog_; }
 
-    std::vector<Receipt> readReceipts(const QString& table) {
-        Statement st(conn_, QStringLiteral("select [收费日期],[单据编号],[门牌号],[收款方式],[费用金额],[实收金额],[优惠金额] "
-                                           "from [%1] order by [收费日期],[单据编号]")
-                                .arg(table));
-        std::vector<Receipt> out;
-        while (st.step())
-            out.push_back({st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),
-                           st.value(3).toString().trimmed(), money(st.value(4)), money(st.value(5)),
-                           money(st.value(6))});
-        return out;
-    }
-
     void load() {
-        for (const Receipt& r : readReceipts(QStringLiteral("收款单"))) {
+        for (const Receipt& r : receipt_records::standing(conn_)) {
             standingNumbers_.insert(r.number);
             standingByNumber_[r.number] = r;
             allStanding_.push_back(r);
             if (inPeriod(r.time)) standing_.push_back(r);
         }
-        for (const Receipt& r : readReceipts(QStringLiteral("作废收款单"))) {
+        for (const Receipt& r : receipt_records::voided(conn_)) {
             voidedNumbers_.insert(r.number);
             if (inPeriod(r.time)) voided_.push_back(r);
         }
@@ -105,18 +93,11 @@ private:
             logByNumber_[row.number].push_back(row);
             logRows_.push_back(row);
         }
-        for (const char* reg : {"收款单号", "收款其它单号"}) {
-            Statement st(conn_, QStringLiteral("select [单据编号] from [%1]").arg(QString::fromUtf8(reg)));
-            while (st.step()) registered_.insert(st.value(0).toString());
-        }
-        Statement vouchers(conn_, QStringLiteral("select [凭证号],[门牌号],[金额] from [预收款]"));
-        while (vouchers.step()) {
-            voucherNumbers_.insert(vouchers.value(0).toString());
-            voucherTotal_[vouchers.value(1).toString()] += money(vouchers.value(2));
-        }
-        Statement gone(conn_, QStringLiteral("select [凭证号],[作废时间] from [作废预收款] order by [作废时间]"));
-        while (gone.step())
-            if (inPeriod(gone.value(1).toString())) voidedVouchers_.push_back(gone.value(0).toString());
+        registered_ = receipt_records::issuedNumbers(conn_);
+        voucherNumbers_ = prepayment_vouchers::standingNumbers(conn_);
+        voucherTotal_ = prepayment_vouchers::totalsByHouse(conn_);
+        for (const prepayment_vouchers::VoidedVoucher& gone : prepayment_vouchers::voided(conn_))
+            if (inPeriod(gone.voidedAt)) voidedVouchers_.push_back(gone.number);
     }
 
     // The money-record rows of that number and operation.
@@ -142,14 +123,14 @@ private:
         for (const Receipt& r : standing_) {
             if (!recorded(r.time)) continue;
             const std::vector<LogRow> in = rowsOf(r.number, {collectOp(r.number)});
-            if (in.size() != 1 || in.front().after != r.paid)
+            if (in.size() != 1 || in.front().after != r.collected)
                 add(books_kind::kRecord,
                     QStringLiteral("收款单 %1（%2，门牌号 %3）实收 %4 元，操作日志中的%5金额：%6")
-                        .arg(r.number, r.time, r.house, r.paid.toString(), collectOp(r.number), amounts(in, true)));
+                        .arg(r.number, r.time, r.houseNumber, r.collected.toString(), collectOp(r.number), amounts(in, true)));
             const std::vector<LogRow> out = rowsOf(r.number, {audit_op::kReversal, audit_op::kOtherChargeDelete});
             if (!out.empty())
                 add(books_kind::kRecord, QStringLiteral("收款单 %1（门牌号 %2）在操作日志中已%3，却仍在收款单中")
-                                             .arg(r.number, r.house, out.front().operation));
+                                             .arg(r.number, r.houseNumber, out.front().operation));
         }
         // A collection the record holds whose receipt is neither standing nor voided was removed
         // outside the program.
@@ -167,7 +148,7 @@ private:
     void checkDays() {
         std::map<QString, Money> report, record;
         for (const Receipt& r : standing_)
-            if (recorded(r.time)) report[r.time.left(10)] += r.paid;
+            if (recorded(r.time)) report[r.time.left(10)] += r.collected;
         for (const LogRow& row : logRows_) {
             const QString day = numberDay(row.number);
             if (day.isEmpty() || !inPeriod(day + QStringLiteral(" 12:00:00"))) continue;
@@ -191,18 +172,18 @@ private:
     void checkVoided() {
         for (const Receipt& r : voided_) {
             if (standingNumbers_.count(r.number))
-                add(books_kind::kVoided, QStringLiteral("作废的单号 %1（门牌号 %2）又出现在收款单中").arg(r.number, r.house));
+                add(books_kind::kVoided, QStringLiteral("作废的单号 %1（门牌号 %2）又出现在收款单中").arg(r.number, r.houseNumber));
             if (!registered_.count(r.number))
                 add(books_kind::kVoided,
-                    QStringLiteral("作废的单号 %1（门牌号 %2）不在单号登记中，会被再次使用").arg(r.number, r.house));
+                    QStringLiteral("作废的单号 %1（门牌号 %2）不在单号登记中，会被再次使用").arg(r.number, r.houseNumber));
             if (!recorded(r.time)) continue;
             const std::vector<LogRow> in = rowsOf(r.number, {collectOp(r.number)});
             const std::vector<LogRow> out = rowsOf(r.number, {audit_op::kReversal, audit_op::kOtherChargeDelete});
-            const bool nets = in.size() == 1 && out.size() == 1 && in.front().after == r.paid && out.front().before == r.paid;
+            const bool nets = in.size() == 1 && out.size() == 1 && in.front().after == r.collected && out.front().before == r.collected;
             if (!nets)
                 add(books_kind::kVoided,
                     QStringLiteral("作废收款单 %1（门牌号 %2，实收 %3 元）在操作日志中收款 %4、作废 %5，不能相抵")
-                        .arg(r.number, r.house, r.paid.toString(), amounts(in, true), amounts(out, false)));
+                        .arg(r.number, r.houseNumber, r.collected.toString(), amounts(in, true), amounts(out, false)));
         }
         for (const QString& number : voidedVouchers_)
             if (voucherNumbers_.count(number))
@@ -213,23 +194,21 @@ private:
         std::map<QString, Money> feeRows;
         Statement rows(conn_, QStringLiteral("select [单据编号],[应交费用] from [物业费明细] where [是否已缴]<>0"));
         while (rows.step()) feeRows[rows.value(0).toString()] += money(rows.value(1));
-        std::map<QString, Money> charges;
-        Statement other(conn_, QStringLiteral("select [凭证号],[金额] from [其它收费单]"));
-        while (other.step()) charges[other.value(0).toString()] += money(other.value(1));
+        const std::map<QString, Money> charges = other_charges::amountsByNumber(conn_);
         for (const Receipt& r : standing_) {
-            if (r.paid != r.total - r.discount)
+            if (r.collected != r.total - r.discount)
                 add(books_kind::kLines, QStringLiteral("收款单 %1（门牌号 %2）：费用 %3 元减优惠 %4 元不等于实收 %5 元")
-                                            .arg(r.number, r.house, r.total.toString(), r.discount.toString(),
-                                                 r.paid.toString()));
+                                            .arg(r.number, r.houseNumber, r.total.toString(), r.discount.toString(),
+                                                 r.collected.toString()));
             const Money lines = feeRows.count(r.number) ? feeRows.at(r.number) : Money();
             if (lines != r.total)
                 add(books_kind::kLines, QStringLiteral("收款单 %1（门牌号 %2）：费用 %3 元，所收费用明细合计 %4 元")
-                                            .arg(r.number, r.house, r.total.toString(), lines.toString()));
+                                            .arg(r.number, r.houseNumber, r.total.toString(), lines.toString()));
             if (!isFeeReceipt(r.number)) {
                 const Money charge = charges.count(r.number) ? charges.at(r.number) : Money();
                 if (charge != r.total)
                     add(books_kind::kLines, QStringLiteral("收款单 %1（门牌号 %2）：费用 %3 元，其它收费单金额 %4 元")
-                                                .arg(r.number, r.house, r.total.toString(), charge.toString()));
+                                                .arg(r.number, r.houseNumber, r.total.toString(), charge.toString()));
             }
         }
     }
@@ -247,15 +226,15 @@ private:
             if (it == standingByNumber_.end())
                 add(books_kind::kPaidRow, row + (number.isEmpty() ? QStringLiteral("没有收款单号")
                                                                    : QStringLiteral("的收款单 %1 不存在").arg(number)));
-            else if (it->second.house != house)
-                add(books_kind::kPaidRow, row + QStringLiteral("的收款单 %1 属于门牌号 %2").arg(number, it->second.house));
+            else if (it->second.houseNumber != house)
+                add(books_kind::kPaidRow, row + QStringLiteral("的收款单 %1 属于门牌号 %2").arg(number, it->second.houseNumber));
         }
     }
 
     int checkBalances() {
         std::map<QString, Money> prepaid;
         for (const Receipt& r : allStanding_)
-            if (isFeeReceipt(r.number) && r.method == kPrepaid) prepaid[r.house] += r.paid;
+            if (isFeeReceipt(r.number) && r.method == kPrepaid) prepaid[r.houseNumber] += r.collected;
         Statement st(conn_, QStringLiteral("select [门牌号],[帐户余额] from [房屋信息] order by [门牌号]"));
         int houses = 0;
         while (st.step()) {

@@ -6,6 +6,7 @@
 #include "common/money.h"
 #include "common/text_match.h"
 #include "estate/estate_lookups.h"
+#include "books/prepayment_vouchers.h"
 #include "estate/house_account.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"

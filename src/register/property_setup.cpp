@@ -1,5 +1,7 @@
 #include "register/property_setup.h"
 
+#include "books/other_charges.h"
+#include "books/receipt_records.h"
 #include "common/lookup_lists.h"
 #include "common/money.h"
 #include "common/decimal_text.h"
@@ -507,24 +509,17 @@ Outcome PropertySetup::deleteHouse(const QString& houseNumber) {
 Outcome PropertySetup::moneyRecordsRefusal(const QString& houseNumber, const QString& buildingCode) const {
     // Paid fee rows, receipts and other-charge receipts of one house, or of every house of the
     // building.
-    static const QString kOfHouse[] = {
-        QStringLiteral("select count(*) from [物业费明细] where [是否已缴]<>0 and [门牌号]=:key"),
-        QStringLiteral("select count(*) from [收款单] where [门牌号]=:key"),
-        QStringLiteral("select count(*) from [其它收费单] where [门牌号]=:key")};
-    static const QString kOfBuilding[] = {
-        QStringLiteral("select count(*) from [物业费明细] where [是否已缴]<>0 and [门牌号] in"
-                       " (select [门牌号] from [房屋信息] where [楼宇编号]=:key)"),
-        QStringLiteral("select count(*) from [收款单] where [门牌号] in"
-                       " (select [门牌号] from [房屋信息] where [楼宇编号]=:key)"),
-        QStringLiteral("select count(*) from [其它收费单] where [门牌号] in"
-                       " (select [门牌号] from [房屋信息] where [楼宇编号]=:key)")};
     const bool building = !buildingCode.isEmpty();
-    qlonglong counts[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        Statement st(dm_.mainADOC, building ? kOfBuilding[i] : kOfHouse[i]);
-        st.bind(QStringLiteral("key"), building ? buildingCode : houseNumber);
-        counts[i] = st.scalar().toLongLong();
-    }
+    Statement paid(dm_.mainADOC,
+                   building ? QStringLiteral("select count(*) from [物业费明细] where [是否已缴]<>0 and [门牌号] in"
+                                             " (select [门牌号] from [房屋信息] where [楼宇编号]=:key)")
+                            : QStringLiteral("select count(*) from [物业费明细] where [是否已缴]<>0 and [门牌号]=:key"));
+    paid.bind(QStringLiteral("key"), building ? buildingCode : houseNumber);
+    Connection& conn = dm_.mainADOC;
+    const qlonglong counts[3] = {
+        paid.scalar().toLongLong(),
+        building ? receipt_records::countOfBuilding(conn, buildingCode) : receipt_records::countOfHouse(conn, houseNumber),
+        building ? other_charges::countOfBuilding(conn, buildingCode) : other_charges::countOfHouse(conn, houseNumber)};
     if (counts[0] == 0 && counts[1] == 0 && counts[2] == 0) return Outcome::success();
     return Outcome::warning((building ? fcsz_messages::kBuildingHasMoneyRecords : fcsz_messages::kHouseHasMoneyRecords)
                                 .arg(counts[0])

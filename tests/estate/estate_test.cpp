@@ -2,6 +2,7 @@
 // lists' filters, the name and code lookups and the current readings.
 #include "estate/current_readings.h"
 #include "estate/estate_lookups.h"
+#include "books/prepayment_vouchers.h"
 #include "estate/house_account.h"
 #include "estate/house_list_filters.h"
 #include "estate/house_tree.h"
