@@ -1,6 +1,7 @@
 // The books' tables are named in SQL by books/ alone: every other folder asks books/ for what it
 // needs. A string literal of src/ outside books/ that names one of them in SQL ("[收款单]", or
-// "from 收款单" without brackets) fails this test, unless its file is listed below with the reason.
+// "from 收款单" without brackets) fails this test, unless its file or the statement itself is
+// listed below with the reason. (A table name put together at run time is not seen.)
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -25,30 +26,38 @@ const OwnedTable kOwnedTables[] = {
 };
 
 // Files that still name some of those tables, and why ("*": any of them).
-struct Exception {
+struct ExceptedFile {
     const char* file;
     QStringList tables;
     const char* why;
 };
-const std::vector<Exception>& exceptions() {
-    static const std::vector<Exception> list = {
+const std::vector<ExceptedFile>& exceptedFiles() {
+    static const std::vector<ExceptedFile> list = {
         {"src/storage/schema.cpp", {"*"}, "the schema declares every table, its indexes and its upgrade steps"},
         {"src/maintenance/database_files.cpp", {"*"},
          "clearing the database lists every table of the office and its clearing statement in one place"},
-        {"src/storage/zavuriDM.cpp", {"收款单", "其它收费单", "预收款"},
-         "the catalogue's named datasets of the receipt, charge and voucher windows; they leave the catalogue "
-         "with the rest of each subsystem's datasets"},
-        {"src/common/audit_log.cpp", {"收款单"},
-         "the money record's own comparison with the receipts' total; common/ gives up its statements on its own"},
         {"src/collection/fee_collection.cpp", {"收款单号"},
          "taking a payment numbers its receipt in the register inside the payment's own transaction, which is "
-         "being rewritten on its own"},
+         "being reworked on its own"},
         {"src/collection/receipt_rows.cpp", {"收款单"}, "the receipt insert of that same payment transaction"},
         {"src/collection/collection_rate.cpp", {"收款单"},
          "one statement joins the discounted receipts with the fee rows they paid, on the rate figures' path"},
     };
     return list;
 }
+
+// Statements allowed wherever they are (white space aside): the named datasets of the catalogue
+// over the books' tables, as the windows that use them name them, and the money record's own
+// comparison with the receipts' total.
+const char* const kExceptedStatements[] = {
+    "select * from [收款单] where [收费日期]>=:time1 and [收费日期]<=:time2 order by [收费日期]",
+    "select * from [其它收费单] where [凭证号]=:pzh",
+    "select * from [预收款] where [门牌号]=:mph order by [收款日期]",
+    "select * from [预收款] where [收款日期]>=:time1 and [收款日期]<=:time2 order by [收款日期]",
+    "select [凭证号] from [预收款] where [收款日期]=:skrq order by [凭证号] DESC",
+    "select * from [其它收费单] where [收款日期]>=:time1 and [收款日期]<=:time2 order by [收款日期] DESC",
+    "select [实收金额] from [收款单]",
+};
 
 struct Literal {
     int line = 0;
@@ -135,10 +144,17 @@ bool namesTable(const QString& sql, const QString& table) {
     return bare.match(sql).hasMatch();
 }
 
-bool excepted(const QString& file, const QString& table) {
-    for (const Exception& e : exceptions())
+bool exceptedFile(const QString& file, const QString& table) {
+    for (const ExceptedFile& e : exceptedFiles())
         if (file == QLatin1String(e.file) && (e.tables.contains(table) || e.tables.contains(QStringLiteral("*"))))
             return true;
+    return false;
+}
+
+bool exceptedStatement(const QString& text) {
+    const QString statement = text.simplified();
+    for (const char* allowed : kExceptedStatements)
+        if (statement == QString::fromUtf8(allowed)) return true;
     return false;
 }
 
@@ -158,9 +174,10 @@ QStringList strayStatements(const QDir& top) {
         const std::vector<Literal> literals = stringLiterals(QString::fromUtf8(f.readAll()));
         for (const OwnedTable& owned : kOwnedTables) {
             const QString table = QString::fromUtf8(owned.table);
-            if (rel.startsWith(QStringLiteral("src/%1/").arg(QLatin1String(owned.owner))) || excepted(rel, table)) continue;
+            if (rel.startsWith(QStringLiteral("src/%1/").arg(QLatin1String(owned.owner))) || exceptedFile(rel, table))
+                continue;
             for (const Literal& l : literals)
-                if (namesTable(l.text, table)) found << QStringLiteral("%1:%2: [%3]").arg(rel).arg(l.line).arg(table);
+                if (namesTable(l.text, table) && !exceptedStatement(l.text)) found << QStringLiteral("%1:%2: [%3]").arg(rel).arg(l.line).arg(table);
         }
     }
     found.sort();
@@ -194,6 +211,10 @@ TEST(BooksOwnerScan, FindsTheTableInStatementsAndNotInCommentsMessagesOrOtherTab
             if (namesTable(l.text, QString::fromUtf8(c.table))) line = l.line;
         EXPECT_EQ(line, c.line) << c.source;
     }
+    // A listed statement is let through however it is wrapped, and only that statement.
+    EXPECT_TRUE(exceptedStatement(QStringLiteral("select * from [其它收费单]\n     where [凭证号]=:pzh")));
+    EXPECT_FALSE(exceptedStatement(QStringLiteral("select * from [其它收费单] where [凭证号]=:djbh")));
+    EXPECT_FALSE(exceptedStatement(QStringLiteral("delete from [其它收费单] where [凭证号]=:pzh")));
 }
 
 TEST(BooksOwner, OnlyBooksNamesItsTablesInStatements) {
