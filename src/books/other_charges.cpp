@@ -7,6 +7,17 @@
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 
+QStringList otherItemNames(Connection& conn) {
+    return readTexts(conn, QStringLiteral("select [费项名称] from [其它费项名称] order by [编号]"));
+}
+
+std::optional<Money> otherItemAmount(Connection& conn, const QString& item) {
+    Statement st(conn, QStringLiteral("select [费用金额] from [其它费项名称] where [费项名称]=:fxmc"));
+    st.bind(QStringLiteral("fxmc"), item);
+    if (!st.step()) return std::nullopt;
+    return moneyAt(st, 0);
+}
+
 namespace other_charges {
 
 QString nextNumber(Connection& conn, const QDate& day) {

@@ -1,12 +1,14 @@
 #pragma once
-// Other charges as the books keep them: one row of [其它收费单] per charge under its "LS" number,
-// and the register of issued "LS" numbers, [收款其它单号]. The receipt of a charge is a row of
+// Other charges as the books keep them: the items that may be charged with their default amounts,
+// [其它费项名称]; one row of [其它收费单] per charge under its "LS" number; and the register of
+// issued "LS" numbers, [收款其它单号]. The receipt of a charge is a row of
 // the receipts (books/receipt_records.h) under the same number. Every call runs inside the
 // caller's transaction.
 #include "common/money.h"
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <memory>
@@ -14,6 +16,11 @@
 
 class Connection;
 class Dataset;
+
+// Every 费项名称 of the items, in stored order.
+QStringList otherItemNames(Connection& conn);
+// The default amount of the item; nothing when there is no such item.
+std::optional<Money> otherItemAmount(Connection& conn, const QString& item);
 
 namespace other_charges {
 

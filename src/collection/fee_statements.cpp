@@ -1,9 +1,9 @@
 #include "collection/fee_statements.h"
 
+#include "books/other_charges.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/lookup_lists.h"
-#include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
@@ -42,7 +42,7 @@ namespace fee_statements {
 QStringList itemChoices(TzavuriDMForm& dm, bool withOtherItems) {
     QStringList out{kAllItems};
     out += lookup_lists::feeItemNames(dm.mainADOC);
-    if (withOtherItems) out += readTexts(dm.mainADOC, QStringLiteral("select [费项名称] from [其它费项名称]"));
+    if (withOtherItems) out += otherItemNames(dm.mainADOC);
     return out;
 }
 

@@ -36,17 +36,6 @@ void houseNames(Connection& conn, const QString& houseNumber, QString* estate, Q
 
 }  // namespace
 
-QStringList otherItemNames(Connection& conn) {
-    return readTexts(conn, QStringLiteral("select [费项名称] from [其它费项名称] order by [编号]"));
-}
-
-std::optional<Money> otherItemAmount(Connection& conn, const QString& item) {
-    Statement st(conn, QStringLiteral("select [费用金额] from [其它费项名称] where [费项名称]=:fxmc"));
-    st.bind(QStringLiteral("fxmc"), item);
-    if (!st.step()) return std::nullopt;
-    return moneyAt(st, 0);
-}
-
 std::optional<QString> houseOwnerName(Connection& conn, const QString& houseNumber) {
     const QString mph = houseNumber.trimmed();
     if (mph.isEmpty()) return std::nullopt;

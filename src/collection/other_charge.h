@@ -5,6 +5,7 @@
 // receipt in `收款单`, a row in `其它收费单` and a fee row of `物业费明细` that is already paid,
 // all with that number and all in one transaction: a failure anywhere leaves nothing behind.
 // Deleting a charge from the charge query removes the four rows again, also in one transaction.
+#include "books/other_charges.h"  // the items: otherItemNames, otherItemAmount
 #include "common/money.h"
 #include "common/outcome.h"
 
@@ -59,10 +60,6 @@ struct SavedCharge {
     QString time;  // "yyyy-MM-dd HH:mm:ss"
 };
 
-// Every 费项名称 of `其它费项名称`, in stored order.
-QStringList otherItemNames(Connection& conn);
-// The default amount of the item; nothing when there is no such item.
-std::optional<Money> otherItemAmount(Connection& conn, const QString& item);
 // The 业主名称 of the house (trimmed number); nothing when the text is empty or the house unknown.
 std::optional<QString> houseOwnerName(Connection& conn, const QString& houseNumber);
 

@@ -23,6 +23,7 @@ struct OwnedTable {
 const OwnedTable kOwnedTables[] = {
     {"收款单", "books"},   {"收款单号", "books"},   {"收款其它单号", "books"},   {"其它收费单", "books"},
     {"预收款", "books"},   {"作废预收款", "books"}, {"作废收款单", "books"},     {"作废收款单明细", "books"},
+    {"其它费项名称", "books"},
 };
 
 // Files that still name some of those tables, and why ("*": any of them).
@@ -57,6 +58,7 @@ const char* const kExceptedStatements[] = {
     "select [凭证号] from [预收款] where [收款日期]=:skrq order by [凭证号] DESC",
     "select * from [其它收费单] where [收款日期]>=:time1 and [收款日期]<=:time2 order by [收款日期] DESC",
     "select [实收金额] from [收款单]",
+    "select * from [其它费项名称]",
 };
 
 struct Literal {
