@@ -1,5 +1,6 @@
 #include "collection/collected_queries.h"
 
+#include "books/money_record.h"
 #include "books/receipt_records.h"
 #include "collection/method_subtotals.h"
 
@@ -204,11 +205,8 @@ LateFeeTotals ReceiptQuery::lateFeesOf(Connection& conn, const Dataset& receipts
     charged.bind(QStringLiteral("fxmc"), kLateFeeItem);
     while (charged.step())
         if (numbers.count(charged.value(0).toString())) t.collected += moneyAt(charged, 1);
-    Statement waived(conn, QStringLiteral("select [单据编号],[变更前金额],[变更后金额] from [操作日志] where [操作类型]=:czlx"));
-    waived.bind(QStringLiteral("czlx"), audit_op::kLateFeeWaiver);
-    while (waived.step())
-        if (numbers.count(waived.value(0).toString()))
-            t.waived += moneyAt(waived, 1) - moneyAt(waived, 2);
+    for (const money_record::Entry& waiver : money_record::ofOperation(conn, audit_op::kLateFeeWaiver))
+        if (numbers.count(waiver.number)) t.waived += waiver.before - waiver.after;
     return t;
 }
 

@@ -1,21 +1,17 @@
 #include "maintenance/audit_log_query.h"
 
+#include "books/money_record.h"
 #include "common/audit_log.h"
 #include "common/dates.h"
 #include "common/money_column.h"
 #include "common/text_match.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
-#include "storage/statement.h"
 #include "storage/zavuriDM.h"
 
 AuditLogQuery::AuditLogQuery(TzavuriDMForm& dm)
     : dm_(dm),
-      list_(std::make_unique<Dataset>(
-          dm.mainADOC, QStringLiteral("auditLog"),
-          QStringLiteral("select [编号],[操作时间],[操作人员],[工作站],[操作类型],[门牌号],[单据编号],[变更前金额],"
-                         "[变更后金额],[说明] from [操作日志] where [操作时间]>=:time1 and [操作时间]<=:time2 "
-                         "order by [编号]"))) {}
+      list_(money_record::ofPeriod(dm.mainADOC)) {}
 
 AuditLogQuery::~AuditLogQuery() = default;
 
@@ -28,10 +24,8 @@ QString AuditLogQuery::notice() {
 QStringList AuditLogQuery::operatorChoices() const {
     QStringList names{allOperators()};
     // Operators that were deleted since still stand in the record.
-    Statement st(dm_.mainADOC, QStringLiteral("select [操作人员] from [操作人员] union "
-                                              "select distinct [操作人员] from [操作日志]"));
-    while (st.step())
-        if (!names.contains(st.value(0).toString())) names << st.value(0).toString();
+    for (const QString& name : money_record::operatorsOnRecord(dm_.mainADOC))
+        if (!names.contains(name)) names << name;
     return names;
 }
 

@@ -1,5 +1,6 @@
 #include "maintenance/books_check.h"
 
+#include "books/money_record.h"
 #include "books/other_charges.h"
 #include "books/prepayment_vouchers.h"
 #include "books/receipt_records.h"
@@ -20,10 +21,7 @@ const QString kPrepaid = QStringLiteral("预收款");
 
 using Receipt = receipt_records::Receipt;
 
-struct LogRow {
-    QString time, operation, number;
-    Money before, after;
-};
+using LogRow = money_record::Entry;
 
 Money money(const QVariant& v) { return Money::fromDouble(v.toDouble()); }
 
@@ -84,11 +82,7 @@ private:
             voidedNumbers_.insert(r.number);
             if (inPeriod(r.time)) voided_.push_back(r);
         }
-        Statement log(conn_, QStringLiteral("select [操作时间],[操作类型],[单据编号],[变更前金额],[变更后金额] from [操作日志] "
-                                            "order by [编号]"));
-        while (log.step()) {
-            LogRow row{log.value(0).toString(), log.value(1).toString(), log.value(2).toString(), money(log.value(3)),
-                       money(log.value(4))};
+        for (const LogRow& row : money_record::all(conn_)) {
             if (firstLog_.isEmpty() || row.time < firstLog_) firstLog_ = row.time;
             logByNumber_[row.number].push_back(row);
             logRows_.push_back(row);

@@ -2,6 +2,7 @@
 // needs. A string literal of src/ outside books/ that names one of them in SQL ("[收款单]", or
 // "from 收款单" without brackets) fails this test, unless its file or the statement itself is
 // listed below with the reason. (A table name put together at run time is not seen.)
+#include <QByteArrayView>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -23,10 +24,10 @@ struct OwnedTable {
 const OwnedTable kOwnedTables[] = {
     {"收款单", "books"},   {"收款单号", "books"},   {"收款其它单号", "books"},   {"其它收费单", "books"},
     {"预收款", "books"},   {"作废预收款", "books"}, {"作废收款单", "books"},     {"作废收款单明细", "books"},
-    {"其它费项名称", "books"},
+    {"其它费项名称", "books"}, {"操作日志", "books"},
 };
 
-// Files that still name some of those tables, and why ("*": any of them).
+// Files (or folders, ending in "/") that still name some of those tables, and why ("*": any).
 struct ExceptedFile {
     const char* file;
     QStringList tables;
@@ -35,6 +36,9 @@ struct ExceptedFile {
 const std::vector<ExceptedFile>& exceptedFiles() {
     static const std::vector<ExceptedFile> list = {
         {"src/storage/schema.cpp", {"*"}, "the schema declares every table, its indexes and its upgrade steps"},
+        {"src/storage/", {"操作日志"}, "the chain of the money record, checked and extended beneath every folder"},
+        {"src/common/audit_log.cpp", {"操作日志"},
+         "writing the money record, which every subsystem's change of money calls beneath the books"},
         {"src/maintenance/database_files.cpp", {"*"},
          "clearing the database lists every table of the office and its clearing statement in one place"},
         {"src/collection/fee_collection.cpp", {"收款单号"},
@@ -43,6 +47,8 @@ const std::vector<ExceptedFile>& exceptedFiles() {
         {"src/collection/receipt_rows.cpp", {"收款单"}, "the receipt insert of that same payment transaction"},
         {"src/collection/collection_rate.cpp", {"收款单"},
          "one statement joins the discounted receipts with the fee rows they paid, on the rate figures' path"},
+        {"src/collection/late_fee_totals.cpp", {"操作日志"},
+         "the late fees waived within a scope of the rate figures, read beside the fee rows of that scope"},
     };
     return list;
 }
@@ -148,7 +154,8 @@ bool namesTable(const QString& sql, const QString& table) {
 
 bool exceptedFile(const QString& file, const QString& table) {
     for (const ExceptedFile& e : exceptedFiles())
-        if (file == QLatin1String(e.file) && (e.tables.contains(table) || e.tables.contains(QStringLiteral("*"))))
+        if ((file == QLatin1String(e.file) || (QByteArrayView(e.file).endsWith('/') && file.startsWith(QLatin1String(e.file)))) &&
+            (e.tables.contains(table) || e.tables.contains(QStringLiteral("*"))))
             return true;
     return false;
 }
