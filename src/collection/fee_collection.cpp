@@ -9,6 +9,7 @@
 #include "common/doc_number.h"
 #include "common/lookup_lists.h"
 #include "common/money_column.h"
+#include "estate/fee_items.h"
 #include "estate/house_account.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -79,7 +80,7 @@ QString FeeCollection::nextReceiptNumber() const {
 }
 
 QStringList FeeCollection::feeItemNames() const {
-    return readTexts(dm_.mainADOC, QStringLiteral("select [费项名称] from [费项信息] order by [编号]"));
+    return fee_items::names(dm_.mainADOC);
 }
 
 QStringList FeeCollection::paymentMethods() const {

@@ -1,5 +1,6 @@
 #include "register/demo_register.h"
 
+#include "estate/fee_items.h"
 #include "storage/bulk_write.h"
 #include "storage/connection.h"
 #include "storage/errors.h"
@@ -26,14 +27,14 @@ const std::array<const char*, 6> kEstateNames = {"青禾花园", "翠湖苑", "�
 const std::array<const char*, 4> kLayouts = {"两室一厅", "三室一厅", "三室两厅", "一室一厅"};
 const std::array<const char*, 4> kFacings = {"南北", "南", "东南", "西南"};
 
-struct FeeItem {
+struct DemoItem {
     const char* code;
     const char* name;
     const char* method;
     double price;
     int months;
 };
-const std::array<FeeItem, 5> kItems = {{
+const std::array<DemoItem, 5> kItems = {{
     {"01", "物业管理费", "按房屋面积", 1.2, 1},
     {"02", "卫生费", "按住户", 10.0, 1},
     {"03", "水费", "按使用量", 3.2, 1},
@@ -68,23 +69,14 @@ DemoSummary fillDemoRegister(Connection& conn, int houses) {
         "[帐户余额],[合同编号],[合同金额],[合同日期],[付款方式],[银行帐号],[帐号姓名],[备注信息],[销售备注],[业主备注]) "
         "values (:mph,:xqbh,:lybh,:hx,:cx,:zt,:dy,:lc,:mj,:symj,:syzt,:yzmc,:cq,:dh,:sj,:sfz,:jhrq,0,"
         ":htbh,:htje,:htrq,:fkfs,'','','','','')"));
-    Statement item(conn, QStringLiteral(
-        "insert into [费项信息] ([费项编号],[费项名称],[收费方式],[单位价格],[收费周期(月)]) "
-        "values (:fxbh,:fxmc,:sffs,:dj,:zq)"));
-    Statement buildingFee(conn, QStringLiteral(
-        "insert into [楼宇物业费] ([小区编号],[楼宇编号],[费项编号]) values (:xqbh,:lybh,:fxbh)"));
+    fee_items::BulkAdder fees(conn);
     Statement reading(conn, QStringLiteral(
         "insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values (:mph,:fxbh,:ds)"));
 
     // Nothing is read back until the end: every row goes in one bulk write.
     BulkWrite bulk(conn);
-    for (const FeeItem& f : kItems) {
-        item.bind(QStringLiteral("fxbh"), u(f.code));
-        item.bind(QStringLiteral("fxmc"), u(f.name));
-        item.bind(QStringLiteral("sffs"), u(f.method));
-        item.bind(QStringLiteral("dj"), f.price);
-        item.bind(QStringLiteral("zq"), f.months);
-        bulk.add(item);
+    for (const DemoItem& f : kItems) {
+        fees.addItem(bulk, {0, u(f.code), u(f.name), u(f.method), UnitPrice::fromDouble(f.price), f.months});
         ++sum.feeItems;
     }
 
@@ -117,12 +109,7 @@ DemoSummary fillDemoRegister(Connection& conn, int houses) {
             building.bind(QStringLiteral("fws"), inBuilding);
             bulk.add(building);
             ++sum.buildings;
-            for (const char* code : {"01", "02", "03", "04"}) {
-                buildingFee.bind(QStringLiteral("xqbh"), xqbh);
-                buildingFee.bind(QStringLiteral("lybh"), lybh);
-                buildingFee.bind(QStringLiteral("fxbh"), u(code));
-                bulk.add(buildingFee);
-            }
+            for (const char* code : {"01", "02", "03", "04"}) fees.addBuildingItem(bulk, xqbh, lybh, u(code));
 
             for (int h = 0; h < inBuilding; ++h, ++made) {
                 const int floor = h / 3 + 1;

@@ -3,9 +3,9 @@
 #include "common/lookup_lists.h"
 #include "common/money.h"
 #include "common/decimal_text.h"
+#include "estate/fee_items.h"
 #include "estate/current_readings.h"
 #include "estate/estate_lookups.h"
-#include "register/fee_assignments.h"
 #include "register/vacant_house.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
@@ -342,10 +342,7 @@ Outcome PropertySetup::saveBuilding(EditMode mode, const BuildingValues& v) {
         // The building's houses and both fee-assignment tables follow it to its estate.
         runSql(dm_.mainADOC, QStringLiteral("update [房屋信息] set [小区编号]=:xqbh where [楼宇编号]=:lybh"),
                {{"xqbh", estateCode}, {"lybh", code}});
-        runSql(dm_.mainADOC, QStringLiteral("update [楼宇物业费] set [小区编号]=:xqbh where [楼宇编号]=:lybh"),
-               {{"xqbh", estateCode}, {"lybh", code}});
-        runSql(dm_.mainADOC, QStringLiteral("update [房屋物业费] set [小区编号]=:xqbh where [楼宇编号]=:lybh"),
-               {{"xqbh", estateCode}, {"lybh", code}});
+        fee_items::buildingMoved(dm_.mainADOC, code, estateCode);
     }
     tx.commit();
 
@@ -369,9 +366,9 @@ Outcome PropertySetup::deleteBuilding(const QString& code, const QString& name) 
     // Fee rows carry names: the estate's name keeps a same-named building of another estate out.
     const QString estate = estateNameByCode(dm_, estateCodeOfBuilding(dm_, code));
     runSql(dm_.mainADOC, QStringLiteral("delete from [房屋信息] where [楼宇编号]=:lybh"), {{"lybh", code}});
-    fee_assignments::removeHouseItemsOfBuilding(dm_.mainADOC, code);
+    fee_items::removeHouseItemsOfBuilding(dm_.mainADOC, code);
     runSql(dm_.mainADOC, QStringLiteral("delete from [楼宇信息] where [楼宇编号]=:lybh"), {{"lybh", code}});
-    fee_assignments::removeBuildingItems(dm_.mainADOC, code);
+    fee_items::removeBuildingItems(dm_.mainADOC, code);
     runSql(dm_.mainADOC,
            QStringLiteral("delete from [物业费明细] where [所属小区]=:ssxq and [所属楼宇]=:ssly and [是否已缴]=0"),
            {{"ssxq", estate}, {"ssly", name}});
@@ -471,9 +468,7 @@ Outcome PropertySetup::saveHouse(EditMode mode, HouseValues& v) {
                 {"fwcx", v.orientation.trimmed()}, {"ssdy", v.unit.trimmed()}, {"sslc", v.floor.trimmed()},
                 {"fwmj", *area}, {"symj", *usable}, {"bzxx", v.remarks.trimmed()}});
         // The house's own fee assignments follow it to its new building.
-        runSql(dm_.mainADOC,
-               QStringLiteral("update [房屋物业费] set [小区编号]=:xqbh,[楼宇编号]=:lybh where [门牌号]=:mph"),
-               {{"xqbh", estateCode}, {"lybh", buildingCode}, {"mph", mph}});
+        fee_items::houseMoved(dm_.mainADOC, mph, estateCode, buildingCode);
     }
     tx.commit();
 
@@ -495,7 +490,7 @@ Outcome PropertySetup::deleteHouse(const QString& houseNumber) {
     if (!refusal.ok) return refusal;
     const std::initializer_list<SqlParam> p = {{"mph", houseNumber}};
     runSql(dm_.mainADOC, QStringLiteral("delete from [房屋信息] where [门牌号]=:mph"), p);
-    fee_assignments::removeHouseItems(dm_.mainADOC, houseNumber);
+    fee_items::removeHouseItems(dm_.mainADOC, houseNumber);
     current_readings::clearHouseReadings(dm_.mainADOC, houseNumber);
     runSql(dm_.mainADOC, QStringLiteral("delete from [公表用户] where [门牌号]=:mph"), p);
     runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [门牌号]=:mph and [是否已缴]=0"), p);

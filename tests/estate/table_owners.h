@@ -1,0 +1,44 @@
+#pragma once
+// Which module alone writes SQL naming each table, and the few statements elsewhere that may
+// still name one. table_owners_test.cpp holds every source file under src/ against it.
+//
+// A table joins the map when its statements have moved into its owner; one row per table.
+// An owner is a file stem under src/ ("estate/fee_items" covers fee_items.h and .cpp).
+#include <vector>
+
+namespace table_owners {
+
+struct TableOwner {
+    const char* table;
+    std::vector<const char*> owners;
+};
+
+inline const std::vector<TableOwner> kOwners = {
+    {"费项信息", {"estate/fee_items"}},
+    {"楼宇物业费", {"estate/fee_items"}},
+    {"房屋物业费", {"estate/fee_items"}},
+};
+
+// Named datasets of the catalogue whose statements are fixed by name and text, and so stay
+// where the catalogue defines them (the data module may hand them out by name).
+inline const std::vector<const char*> kCatalogueDatasets = {
+    "ADODS_fxxx",      // the item list of 费项设置
+    "ADOQ_fxxxbh",     // an item by its code
+    "ADODS_gtffb",     // the metered items
+    "ADOQ_lywyflyfx",  // one item of one building
+};
+
+// Statements that another change is moving out of their folder now (common/, app/ and storage/
+// hold no domain SQL once it lands; the payment path is being rewritten). Each row names the
+// file stem and the table, and why it stays for the time being.
+struct PendingMove {
+    const char* file;
+    const char* table;
+    const char* reason;
+};
+
+inline const std::vector<PendingMove> kPendingMoves = {
+    {"common/lookup_lists", "费项信息", "common/ gives up its SQL in the catalogue change"},
+};
+
+}  // namespace table_owners
