@@ -2,8 +2,8 @@
 
 #include "billing/abnormal_readings.h"
 #include "billing/batch_ledger.h"
+#include "estate/current_readings.h"
 #include "common/audit_log.h"
-#include "billing/current_readings.h"
 #include "billing/working_values.h"
 #include "estate/estate_lookups.h"
 #include "estate/fee_items.h"
@@ -256,7 +256,7 @@ Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks, Un
         batch_ledger::writeLedgerAndRows(conn(), item_, *name, remarks, feeRows);
         std::vector<std::pair<QString, double>> readings;
         for (const MeteredWorkingRow& r : metered)
-            if (item_.newLedger || !current_readings::laterHouseReading(conn(), *name, item_.item, r.house))
+            if (item_.newLedger || !batch_ledger::laterHouseReading(conn(), *name, item_.item, r.house))
                 readings.emplace_back(r.house, r.current);
         current_readings::writeHouseReadings(conn(), item_.code, readings);
         for (const MeteredWorkingRow& r : metered)

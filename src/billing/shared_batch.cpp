@@ -1,9 +1,9 @@
 #include "billing/shared_batch.h"
 
 #include "billing/batch_ledger.h"
-#include "billing/current_readings.h"
 #include "billing/metered_batch.h"
 #include "billing/working_values.h"
+#include "estate/current_readings.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -168,8 +168,7 @@ void SharedMeterBatch::generate(const FeePeriod& period) {
             const qlonglong households =
                 firstValue(conn(), QStringLiteral("select count([门牌号]) from [公表用户] where [表号]=:bh"), {{"bh", meter}})
                     .toLongLong();
-            const double previous = numberOrZero(firstValue(
-                conn(), QStringLiteral("select [公表读数] from [公表信息] where [公表编号]=:gbbh"), {{"gbbh", meter}}));
+            const double previous = current_readings::meterReading(conn(), meter);
             meterRow.reset();
             meterRow.bind(QStringLiteral("gbmc"), meter);
             meterRow.bind(QStringLiteral("fths"), households);
@@ -400,10 +399,8 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
                     {"bcyl", m.charge.usage}, {"yjfy", m.charge.amount.toDouble()}, {"scrq", m.dates.start},
                     {"bcrq", m.dates.end}, {"jfxq", m.dates.deadline}, {"damc", *name}});
             if (m.change) meter_changes::markBilled(conn(), m.change->id, *name);
-            if (item_.newLedger || !current_readings::laterMeterReading(conn(), *name, m.meter))
-                runSql(conn(),
-                       QStringLiteral("update [公表信息] set [公表读数]=:gbds where [公表编号]=:gbbh and [费用名称]=:fymc"),
-                       {{"gbds", m.current}, {"gbbh", m.meter}, {"fymc", item_.item}});
+            if (item_.newLedger || !batch_ledger::laterMeterReading(conn(), *name, m.meter))
+                current_readings::writeMeterReadingOfItem(conn(), m.meter, item_.item, m.current);
         }
         runSql(conn(), QStringLiteral("delete from [临时公摊费]"));
         runSql(conn(), QStringLiteral("delete from [临时公摊费明细]"));

@@ -1,5 +1,6 @@
 #include "register/demo_register.h"
 
+#include "estate/current_readings.h"
 #include "estate/fee_items.h"
 #include "storage/bulk_write.h"
 #include "storage/connection.h"
@@ -70,8 +71,7 @@ DemoSummary fillDemoRegister(Connection& conn, int houses) {
         "values (:mph,:xqbh,:lybh,:hx,:cx,:zt,:dy,:lc,:mj,:symj,:syzt,:yzmc,:cq,:dh,:sj,:sfz,:jhrq,0,"
         ":htbh,:htje,:htrq,:fkfs,'','','','','')"));
     fee_items::BulkAdder fees(conn);
-    Statement reading(conn, QStringLiteral(
-        "insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values (:mph,:fxbh,:ds)"));
+    current_readings::NewHouseReadings readings(conn);
 
     // Nothing is read back until the end: every row goes in one bulk write.
     BulkWrite bulk(conn);
@@ -151,12 +151,7 @@ DemoSummary fillDemoRegister(Connection& conn, int houses) {
                 bulk.add(house);
                 ++sum.houses;
                 if (owned) ++sum.owners;
-                for (const char* code : {"03", "04"}) {
-                    reading.bind(QStringLiteral("mph"), mph);
-                    reading.bind(QStringLiteral("fxbh"), u(code));
-                    reading.bind(QStringLiteral("ds"), double(made % 500));
-                    bulk.add(reading);
-                }
+                for (const char* code : {"03", "04"}) readings.add(bulk, mph, u(code), double(made % 500));
             }
         }
     }

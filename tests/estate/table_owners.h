@@ -2,7 +2,9 @@
 // Which module alone writes SQL naming each table, and the few statements elsewhere that may
 // still name one. table_owners_test.cpp holds every source file under src/ against it.
 //
-// A table joins the map when its statements have moved into its owner; one row per table.
+// A table joins the map when its statements have moved into its owner; one row per table. A
+// column that has an owner of its own inside its table's (the houses' balance, a common meter's
+// reading) has a row with the column's name; such a column's name is used by no other table.
 // An owner is a file stem under src/ ("estate/fee_items" covers fee_items.h and .cpp).
 #include <vector>
 
@@ -10,13 +12,16 @@ namespace table_owners {
 
 struct TableOwner {
     const char* table;
+    const char* column;  // nullptr: the whole table
     std::vector<const char*> owners;
 };
 
 inline const std::vector<TableOwner> kOwners = {
-    {"费项信息", {"estate/fee_items"}},
-    {"楼宇物业费", {"estate/fee_items"}},
-    {"房屋物业费", {"estate/fee_items"}},
+    {"费项信息", nullptr, {"estate/fee_items"}},
+    {"楼宇物业费", nullptr, {"estate/fee_items"}},
+    {"房屋物业费", nullptr, {"estate/fee_items"}},
+    {"费项当前读数", nullptr, {"estate/current_readings"}},
+    {"公表信息", "公表读数", {"estate/current_readings"}},
 };
 
 // Named datasets of the catalogue whose statements are fixed by name and text, and so stay
@@ -26,6 +31,7 @@ inline const std::vector<const char*> kCatalogueDatasets = {
     "ADOQ_fxxxbh",     // an item by its code
     "ADODS_gtffb",     // the metered items
     "ADOQ_lywyflyfx",  // one item of one building
+    "ADOQ_gbxx",       // the common meters of an item with their readings
 };
 
 // Statements that another change is moving out of their folder now (common/, app/ and storage/

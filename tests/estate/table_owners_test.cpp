@@ -77,10 +77,13 @@ std::vector<Literal> literalsOf(const QString& src) {
     return out;
 }
 
+// What a row of the map guards: the table's name, or the column's.
+QString ownedName(const TableOwner& t) { return QString::fromUtf8(t.column ? t.column : t.table); }
+
 struct Naming {
     QString file;  // stem under src/, "register/fee_setup"
     int line;
-    QString table;
+    QString table;  // the guarded name (a table's or a column's)
     QString dataset;  // the catalogue dataset whose statement this is, or empty
 };
 
@@ -110,8 +113,8 @@ std::vector<Naming> namingsIn(const QString& stem, const QString& source) {
         const bool opensEntry = k > 0 && isDatasetName(lits[k - 1].text) && entryGap.match(lit.gapBefore).hasMatch();
         if (!continues && !opensEntry) dataset.clear();
         for (const TableOwner& t : kOwners) {
-            const QString table = QString::fromUtf8(t.table);
-            if (lit.text.contains(u'[' + table + u']')) out.push_back({stem, lit.line, table, dataset});
+            const QString name = ownedName(t);
+            if (lit.text.contains(u'[' + name + u']')) out.push_back({stem, lit.line, name, dataset});
         }
     }
     return out;
@@ -136,7 +139,7 @@ QStringList strayNamings(const QString& root, QSet<QString>* usedDatasets, QSet<
         for (const Naming& n : namingsIn(stem, QString::fromUtf8(f.readAll()))) {
             const TableOwner* owner = nullptr;
             for (const TableOwner& t : kOwners)
-                if (n.table == QString::fromUtf8(t.table)) owner = &t;
+                if (n.table == ownedName(t)) owner = &t;
             bool allowed = false;
             for (const char* o : owner->owners) allowed = allowed || stem == QString::fromUtf8(o);
             for (const char* d : kCatalogueDatasets)
@@ -170,6 +173,17 @@ TEST(TableOwners, EveryListedExceptionStillNamesItsTable) {
     for (const char* d : kCatalogueDatasets) EXPECT_TRUE(datasets.contains(QString::fromUtf8(d))) << d;
     for (const PendingMove& m : kPendingMoves)
         EXPECT_TRUE(moves.contains(QString::fromUtf8(m.file) + u' ' + QString::fromUtf8(m.table))) << m.file;
+}
+
+// A guarded column is named by no other table, so its name in brackets is that column.
+TEST(TableOwners, AGuardedColumnBelongsToOneTable) {
+    QFile schema(sourceRoot() + QStringLiteral("/storage/schema.cpp"));
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(schema.readAll());
+    for (const TableOwner& t : kOwners) {
+        if (!t.column) continue;
+        EXPECT_EQ(text.count(u'"' + QString::fromUtf8(t.column) + u'"'), 1) << t.column;
+    }
 }
 
 TEST(TableOwners, EveryOwnerFileExists) {
