@@ -7,6 +7,7 @@
 #include "common/charge_methods.h"
 #include "common/dates.h"
 #include "common/money.h"
+#include "estate/estate_lookups.h"
 #include "estate/fee_items.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
@@ -52,7 +53,7 @@ QStringList FeeBatch::sharedItemNames() const {
 }
 
 QStringList FeeBatch::estateNames() const {
-    return QStringList{scwyf_text::kChooseEstate} + readTexts(conn(), QStringLiteral("select [小区名称] from [小区信息]"));
+    return QStringList{scwyf_text::kChooseEstate} + estate_lookups::estateNames(conn());
 }
 
 void FeeBatch::prepare() {

@@ -7,6 +7,7 @@
 #include "billing/working_values.h"
 #include "estate/estate_lookups.h"
 #include "estate/fee_items.h"
+#include "estate/house_facts.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -64,10 +65,8 @@ std::vector<MeteredWorkingRow> MeteredBatch::rows(const FeePeriod& period, const
                         price, Money(), period, 0, std::nullopt});
     };
     if (fee_items::buildingPays(conn(), buildingCode, item_.code)) {
-        Statement houses(conn(), QStringLiteral("select [门牌号],[业主名称] from [房屋信息] where [楼宇编号]=:lybh"));
-        houses.bind(QStringLiteral("lybh"), buildingCode);
-        while (houses.step())
-            if (!houses.value(1).toString().isEmpty()) add(houses.value(0).toString(), houses.value(1).toString());
+        for (const HouseFacts& h : house_facts::ofBuilding(conn(), buildingCode))
+            if (!h.owner.isEmpty()) add(h.number, h.owner);
     }
     for (const QString& house : fee_items::housesOfBuildingPaying(conn(), buildingCode, item_.code)) {
         const QString owner = estate_lookups::ownerName(conn(), house).value_or(QString());

@@ -4,6 +4,7 @@
 #include "billing/metered_batch.h"
 #include "billing/working_values.h"
 #include "estate/current_readings.h"
+#include "estate/estate_lookups.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -146,15 +147,9 @@ void SharedMeterBatch::generate(const FeePeriod& period) {
                 if (owner.isEmpty()) continue;
                 const QString house = users.value(0).toString();
                 QString estate = QStringLiteral("abc"), building = QStringLiteral("abc");
-                Statement h(conn(), QStringLiteral("select [小区编号],[楼宇编号] from [房屋信息] where [门牌号]=:mph"));
-                h.bind(QStringLiteral("mph"), house);
-                if (h.step()) {
-                    const QVariant e = firstValue(conn(), QStringLiteral("select [小区名称] from [小区信息] where [小区编号]=:xqbh"),
-                                                  {{"xqbh", h.value(0).toString()}});
-                    const QVariant b = firstValue(conn(), QStringLiteral("select [楼宇名称] from [楼宇信息] where [楼宇编号]=:lybh"),
-                                                  {{"lybh", h.value(1).toString()}});
-                    if (e.isValid()) estate = e.toString();
-                    if (b.isValid()) building = b.toString();
+                if (const auto place = estate_lookups::placeOfHouse(conn(), house)) {
+                    estate = estate_lookups::findEstateName(conn(), place->estateCode).value_or(estate);
+                    building = estate_lookups::findBuildingName(conn(), place->buildingCode).value_or(building);
                 }
                 share.reset();
                 batch_ledger::bindHouse(share, estate, building, house, owner);

@@ -285,18 +285,15 @@ Outcome FeeSetup::save() {
     Dataset& ds = *workTable();
     if (mode_ == AssignMode::Building) {
         if (buildingCode_.isEmpty()) return Outcome::stop();
-        const QStringList estate = readTexts(
-            conn, QStringLiteral("select [小区编号] from [楼宇信息] where [楼宇编号]=:lybh"), {{"lybh", buildingCode_}});
-        const QString estateCode = estate.isEmpty() ? kNoMatchName : estate.first();
+        const QString estateCode = estate_lookups::estateOfBuilding(conn, buildingCode_).value_or(kNoMatchName);
         QStringList codes;
         for (int r = 0; r < ds.recordCount(); ++r)
             if (isTrue(ds.value(r, kTick))) codes << ds.value(r, QStringLiteral("费项编号")).toString();
         fee_items::setBuildingItems(conn, estateCode, buildingCode_, codes);
     } else if (mode_ == AssignMode::House) {
         if (houseNumber_.isEmpty()) return Outcome::stop();
-        const QStringList estate = readTexts(
-            conn, QStringLiteral("select [小区编号] from [房屋信息] where [门牌号]=:mph"), {{"mph", houseNumber_}});
-        const QString estateCode = estate.isEmpty() ? kNoMatchName : estate.first();
+        const auto place = estate_lookups::placeOfHouse(conn, houseNumber_);
+        const QString estateCode = place ? place->estateCode : kNoMatchName;
         QStringList codes;
         for (int r = 0; r < ds.recordCount(); ++r)
             if (isTrue(ds.value(r, kTick)) && !isTrue(ds.value(r, kShared)))

@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "common/decimal_text.h"
 #include "estate/current_readings.h"
+#include "estate/estate_lookups.h"
 #include "estate/fee_items.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
@@ -37,9 +38,8 @@ Dataset* HouseReadings::workTable() const { return dm_.ADODS_tmpzhbds; }
 void HouseReadings::prepare(const QString& houseNumber) {
     houseNumber_ = houseNumber;
     Connection& conn = dm_.mainADOC;
-    const QStringList building = readTexts(
-        conn, QStringLiteral("select [楼宇编号] from [房屋信息] where [门牌号]=:mph"), {{"mph", houseNumber}});
-    const QString buildingCode = building.isEmpty() ? kNoMatchName : building.first();
+    const auto place = estate_lookups::placeOfHouse(conn, houseNumber);
+    const QString buildingCode = place ? place->buildingCode : kNoMatchName;
     const std::vector<MeteredItem> items = meteredItemsOfHouse(dm_, houseNumber, buildingCode);
     Dataset& ds = *workTable();
     ds.close();

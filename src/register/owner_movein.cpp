@@ -110,13 +110,14 @@ Outcome vacateHouse(TzavuriDMForm& dm, const QString& houseNumber) {
     runSql(dm.mainADOC,
            QStringLiteral("update [房屋信息] set [当前状态]=:dqzt,[使用状态]=:syzt,[业主名称]=:yzmc,[电话]=:dh,"
                           "[手机]=:sj,[身份证号]=:sfzh,[银行帐号]=:yhzh,[帐号姓名]=:zhxm,[产权状况]=:cqzk,"
-                          "[进户日期]=:jhrq,[帐户余额]=:zhye,"
+                          "[进户日期]=:jhrq,"
                           "[合同编号]=:htbh,[合同金额]=:htje,[合同日期]=:htrq,[付款方式]=:fkfs,[销售备注]=:xsbz,"
                           "[业主备注]=:yzbz where [门牌号]=:mph"),
            {{"dqzt", kVacant}, {"syzt", empty}, {"yzmc", empty}, {"dh", empty}, {"sj", empty},
             {"sfzh", empty}, {"yhzh", empty}, {"zhxm", empty}, {"cqzk", empty}, {"jhrq", QVariant()},
-            {"zhye", 0}, {"htbh", empty}, {"htje", 0}, {"htrq", QVariant()}, {"fkfs", empty},
+            {"htbh", empty}, {"htje", 0}, {"htrq", QVariant()}, {"fkfs", empty},
             {"xsbz", empty}, {"yzbz", empty}, {"mph", houseNumber}});
+    clearHouseBalance(dm.mainADOC, houseNumber);
     nameOnCommonMeters(dm.mainADOC, houseNumber, empty);
     tx.commit();
     if (balance.isZero()) return Outcome::success();
