@@ -85,6 +85,7 @@ struct Naming {
     int line;
     QString table;  // the guarded name (a table's or a column's)
     QString dataset;  // the catalogue dataset whose statement this is, or empty
+    QString statement;  // the whole statement: the run of adjacent literals it is part of
 };
 
 // A literal that is the name of a named dataset ("ADOQ_fxxxbh").
@@ -100,6 +101,16 @@ std::vector<Naming> namingsIn(const QString& stem, const QString& source) {
     const std::vector<Literal> lits = literalsOf(source);
     static const QRegularExpression continuation(QStringLiteral("^\\s*$"));
     static const QRegularExpression entryGap(QStringLiteral("^[\\s,&:()\\w]{0,80}$"));
+    // The statement of each literal: adjacent literals ("select ..." " where ...") are one.
+    std::vector<QString> statementOf(lits.size());
+    for (size_t k = 0; k < lits.size();) {
+        size_t end = k + 1;
+        while (end < lits.size() && continuation.match(lits[end].gapBefore).hasMatch()) ++end;
+        QString text;
+        for (size_t j = k; j < end; ++j) text += lits[j].text;
+        for (size_t j = k; j < end; ++j) statementOf[j] = text;
+        k = end;
+    }
     QString dataset;
     for (size_t k = 0; k < lits.size(); ++k) {
         const Literal& lit = lits[k];
@@ -114,10 +125,18 @@ std::vector<Naming> namingsIn(const QString& stem, const QString& source) {
         if (!continues && !opensEntry) dataset.clear();
         for (const TableOwner& t : kOwners) {
             const QString name = ownedName(t);
-            if (lit.text.contains(u'[' + name + u']')) out.push_back({stem, lit.line, name, dataset});
+            if (lit.text.contains(u'[' + name + u']')) out.push_back({stem, lit.line, name, dataset, statementOf[k]});
         }
     }
     return out;
+}
+
+// The statement names one of the tables (any statement when none are given).
+bool joinsOneOf(const QString& statement, const std::vector<const char*>& tables) {
+    if (tables.empty()) return true;
+    for (const char* t : tables)
+        if (statement.contains(u'[' + QString::fromUtf8(t) + u']')) return true;
+    return false;
 }
 
 QString sourceRoot() { return qEnvironmentVariable("QINGHE_TEST_SOURCE") + QStringLiteral("/src"); }
@@ -148,7 +167,8 @@ QStringList strayNamings(const QString& root, QSet<QString>* usedDatasets, QSet<
                     usedDatasets->insert(n.dataset);
                 }
             for (const PendingMove& m : kPendingMoves)
-                if (stem == QString::fromUtf8(m.file) && n.table == QString::fromUtf8(m.table)) {
+                if (stem == QString::fromUtf8(m.file) && n.table == QString::fromUtf8(m.table) &&
+                    joinsOneOf(n.statement, m.joinedWith)) {
                     allowed = true;
                     usedMoves->insert(stem + u' ' + n.table);
                 }
@@ -242,9 +262,15 @@ TEST(TableOwners, APlantedStatementOutsideTheOwnerIsCaught) {
     plant(QStringLiteral("storage/zavuriDM.cpp"),
           "{\"ADODS_fxxx\", &F::ADODS_fxxx,\n \"select * from [费项信息]\"},\n"
           "{\"ADODS_other\", &F::ADODS_other,\n \"select * from [房屋物业费]\"},\n");
+    // A listed join is allowed where it joins; the same file naming the table alone is not.
+    plant(QStringLiteral("register/property_setup.cpp"),
+          "f(\"select count(*) from [收款单] where [门牌号] in\"\n"
+          "  \" (select [门牌号] from [房屋信息] where [楼宇编号]=:key)\");\n"
+          "g(\"delete from [房屋信息] where [门牌号]=:mph\");\n");
     QSet<QString> datasets, moves;
     const QStringList stray = strayNamings(dir.path(), &datasets, &moves);
     EXPECT_EQ(stray, (QStringList{QStringLiteral("billing/planted:2 [费项信息]"),
+                                  QStringLiteral("register/property_setup:3 [房屋信息]"),
                                   QStringLiteral("storage/zavuriDM:4 [房屋物业费]")}));
     EXPECT_EQ(datasets, QSet<QString>{QStringLiteral("ADODS_fxxx")});
 }
