@@ -24,6 +24,13 @@ struct Literal {
     QString gapBefore;  // the code between the previous literal and this one
 };
 
+// The quote at `at` stands inside a number (10'000), not after a prefix (u8'a', L'a').
+bool inNumber(const QString& src, qsizetype at) {
+    qsizetype start = at;
+    while (start > 0 && (src[start - 1].isLetterOrNumber() || src[start - 1] == u'_' || src[start - 1] == u'\'')) --start;
+    return start < at && src[start].isDigit();
+}
+
 // The string literals of a C++ source (plain, prefixed and raw), skipping comments and
 // character literals.
 std::vector<Literal> literalsOf(const QString& src) {
@@ -43,11 +50,13 @@ std::vector<Literal> literalsOf(const QString& src) {
             const qsizetype stop = end < 0 ? n : end + 2;
             line += int(QStringView(src).mid(i, stop - i).count(u'\n'));
             i = stop;
+        } else if (c == u'\'' && inNumber(src, i)) {
+            ++i;  // a digit separator (1'000)
         } else if (c == u'\'') {
-            // A character literal; a digit separator (1'000) is one too short to matter.
+            // A character literal.
             ++i;
             while (i < n && src[i] != u'\'' && src[i] != u'\n') i += src[i] == u'\\' ? 2 : 1;
-            ++i;
+            if (i < n && src[i] == u'\'') ++i;
         } else if (c == u'"') {
             const bool raw = i > 0 && src[i - 1] == u'R';
             Literal lit;
@@ -228,6 +237,8 @@ TEST(TableOwners, LiteralsAreFoundInCodeAndNotInComments) {
         {"a quote in a comment does not open a literal", "// \"[费项信息]\n int y;", {}},
         {"a raw literal", "auto s = R\"(update [房屋物业费] set a=\"b\")\";", {""}},
         {"a character literal with a quote", "char q = '\"'; f(\"[费项信息]\");", {""}},
+        {"digit separators before a statement", "int n = 10'000; f(\"[费项信息]\", 1'000);", {""}},
+        {"a prefixed character literal", "auto a = u8'x'; QChar b = u'\"'; f(\"[费项信息]\");", {""}},
         {"an escaped quote stays inside", R"(f("a\"[费项信息]"); g("x");)", {""}},
         {"a catalogue entry over two lines",
          "{\"ADOQ_lywyflyfx\", &F::ADOQ_lywyflyfx,\n \"select * from [楼宇物业费]\"\n \" where [费项编号]=:fxbh\"},",
