@@ -2,6 +2,7 @@
 
 #include "common/decimal_text.h"
 #include "common/money.h"
+#include "estate/house_facts.h"
 #include "storage/bulk_write.h"
 #include "storage/dataset.h"
 #include "storage/schema.h"
@@ -52,16 +53,15 @@ std::optional<double> medianUsage(Connection& conn, const QString& item, const Q
 std::vector<Finding> check(Connection& conn, const QString& item, const std::vector<MeteredWorkingRow>& rows,
                            const QString& exceptLedger) {
     std::vector<Finding> out;
-    Statement use(conn, QStringLiteral("select [使用状态] from [房屋信息] where [门牌号]=:mph"));
+    HouseFactsReader houses(conn);
     for (const MeteredWorkingRow& r : rows) {
         Finding f{r.house, r.owner, r.meter, r.previous, r.current, r.usage, {}, false};
         if (r.change ? r.current < r.change->newFirst : r.current < r.previous) {
             f.reason = kLower;
             f.mustCorrect = true;
         } else if (r.usage > 0) {
-            use.reset();
-            use.bind(QStringLiteral("mph"), r.house);
-            const bool vacant = use.step() && use.value(0).toString() == QStringLiteral("空闲");
+            const std::optional<HouseFacts> house = houses.read(r.house);
+            const bool vacant = house && house->use == QStringLiteral("空闲");
             if (vacant) {
                 f.reason = kVacant;
             } else if (const std::optional<double> median = medianUsage(conn, item, r.house, r.meter, exceptLedger);

@@ -49,6 +49,16 @@ QString categoryWord(const BatchItem& item);
 // the new ledger (name, remarks trimmed) or, in edit mode, the removal of its unpaid fee rows.
 void writeLedger(Connection& conn, const BatchItem& item, const QString& name, const QString& remarks, qsizetype rows,
                  Money total);
+// A save carries a reading forward only while its ledger holds the latest one: re-saving an
+// older ledger after later batches of the same house or meter were saved leaves the current
+// reading where the later batch put it, so that usage is never billed twice. "Later" is the
+// order in which the ledgers were created.
+// A ledger created after `ledgerName` holds a fee row of the item for the house (category
+// "物业费").
+bool laterHouseReading(Connection& conn, const QString& ledgerName, const QString& itemName, const QString& house);
+// A ledger created after `ledgerName` holds a meter row of the common meter.
+bool laterMeterReading(Connection& conn, const QString& ledgerName, const QString& meter);
+
 // writeLedger(), then the fee rows under the ledger's name.
 void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& name, const QString& remarks,
                         const std::vector<BatchFeeRow>& rows);

@@ -7,6 +7,8 @@
 #include "common/charge_methods.h"
 #include "common/dates.h"
 #include "common/money.h"
+#include "estate/estate_lookups.h"
+#include "estate/fee_items.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -43,16 +45,15 @@ Outcome FeeBatch::confirmAbnormalReadings() {
 Connection& FeeBatch::conn() const { return dm_.mainADOC; }
 
 QStringList FeeBatch::feeItemNames() const {
-    return readTexts(conn(), QStringLiteral("select [费项名称] from [费项信息]"));
+    return fee_items::names(conn());
 }
 
 QStringList FeeBatch::sharedItemNames() const {
-    return readTexts(conn(), QStringLiteral("select [费项名称] from [费项信息] where [收费方式]=:sffs order by [费项编号]"),
-                     {{"sffs", fee_items::kByUsage}});
+    return fee_items::namesChargedBy(conn(), fee_items::kByUsage);
 }
 
 QStringList FeeBatch::estateNames() const {
-    return QStringList{scwyf_text::kChooseEstate} + readTexts(conn(), QStringLiteral("select [小区名称] from [小区信息]"));
+    return QStringList{scwyf_text::kChooseEstate} + estate_lookups::estateNames(conn());
 }
 
 void FeeBatch::prepare() {
@@ -109,15 +110,11 @@ void FeeBatch::selectItem(const QString& category, const QString& item) {
     item_.category = category;
     item_.resetItem();
     item_.item = item;
-    Statement st(conn(), QStringLiteral("select [收费方式],[单位价格],[费项编号],[收费周期(月)] from [费项信息]"
-                                        " where [费项名称]=:fxmc"));
-    st.bind(QStringLiteral("fxmc"), item);
-    if (st.step()) {
-        item_.method = st.value(0).toString();
-        item_.price = UnitPrice::fromDouble(working_values::numberOrZero(st.value(1)));
-        item_.code = st.value(2).toString();
-        const QVariant m = st.value(3);
-        item_.months = m.isValid() && !m.isNull() ? int(m.toLongLong()) : 1;
+    if (const std::optional<fee_items::FeeItem> found = fee_items::byName(conn(), item)) {
+        item_.method = found->method;
+        item_.price = found->price;
+        item_.code = found->code;
+        item_.months = found->months;
     }
     emptyWorkTables(kind());
 }

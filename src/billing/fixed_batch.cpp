@@ -4,6 +4,8 @@
 #include "billing/working_values.h"
 #include "common/current_operator.h"
 #include "estate/estate_lookups.h"
+#include "estate/fee_items.h"
+#include "estate/house_facts.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -104,38 +106,21 @@ std::vector<FixedWorkingRow> FixedBatch::rows(const FeePeriod& period, bool copy
     };
 
     // Building pass: every house with an owner in the buildings the item is assigned to.
-    Statement buildings(conn(), QStringLiteral("select [楼宇编号],[小区编号] from [楼宇物业费] where [费项编号]=:fxbh"));
-    buildings.bind(QStringLiteral("fxbh"), item_.code);
-    Statement houses(conn(), QStringLiteral("select [门牌号],[业主名称],[房屋面积],[使用面积] from [房屋信息]"
-                                            " where [楼宇编号]=:lybh"));
-    while (buildings.step()) {
-        const QString buildingCode = buildings.value(0).toString();
+    for (const fee_items::BuildingAssignment& paying : fee_items::buildingsPaying(conn(), item_.code)) {
+        const QString buildingCode = paying.buildingCode;
         const QString building = buildingName(buildingCode);
-        const QString estate = estateName(buildings.value(1).toString());
-        houses.reset();
-        houses.bind(QStringLiteral("lybh"), buildingCode);
-        while (houses.step()) {
-            const QString owner = houses.value(1).toString();
-            if (owner.isEmpty()) continue;
-            add(estate, building, houses.value(0).toString(), owner, numberOrZero(houses.value(2)),
-                numberOrZero(houses.value(3)));
-        }
+        const QString estate = estateName(paying.estateCode);
+        for (const HouseFacts& h : house_facts::ofBuilding(conn(), buildingCode))
+            if (!h.owner.isEmpty()) add(estate, building, h.number, h.owner, h.floorArea, h.usableArea);
     }
 
     // House pass: the houses the item is assigned to one by one.
-    Statement assigned(conn(), QStringLiteral("select [门牌号],[楼宇编号],[小区编号] from [房屋物业费]"
-                                              " where [费项编号]=:fxbh"));
-    assigned.bind(QStringLiteral("fxbh"), item_.code);
-    Statement read(conn(), QStringLiteral("select [业主名称],[房屋面积],[使用面积] from [房屋信息] where [门牌号]=:mph"));
-    while (assigned.step()) {
-        const QString house = assigned.value(0).toString();
-        read.reset();
-        read.bind(QStringLiteral("mph"), house);
-        if (!read.step()) continue;
-        const QString owner = read.value(0).toString();
-        if (owner.isEmpty()) continue;
-        add(estateName(assigned.value(2).toString()), buildingName(assigned.value(1).toString()), house, owner,
-            numberOrZero(read.value(1)), numberOrZero(read.value(2)));
+    HouseFactsReader read(conn());
+    for (const fee_items::HouseAssignment& assigned : fee_items::housesPaying(conn(), item_.code)) {
+        const std::optional<HouseFacts> h = read.read(assigned.houseNumber);
+        if (!h || h->owner.isEmpty()) continue;
+        add(estateName(assigned.estateCode), buildingName(assigned.buildingCode), h->number, h->owner, h->floorArea,
+            h->usableArea);
     }
     return rows;
 }

@@ -1,10 +1,11 @@
 #include "billing/ledger_archive.h"
 
+#include "billing/batch_ledger.h"
+#include "estate/current_readings.h"
 #include "common/audit_log.h"
 #include "common/money_column.h"
 #include "common/stale_write.h"
 #include "storage/statement.h"
-#include "billing/current_readings.h"
 #include "billing/fee_batch.h"
 #include "common/dates.h"
 #include "common/money.h"
@@ -289,7 +290,7 @@ Outcome LedgerArchive::saveCurrentRow() {
                 {"yjfy", r->amount.toDouble()},
                 {"scrq", r->dates.start}, {"bcrq", r->dates.end}, {"jfxq", r->dates.deadline}, {"bh", r->id}}),
                          stale_what::kFeeRow);
-        if (!current_readings::laterHouseReading(conn, batch_.ledgerName(), batch_.item(), r->house))
+        if (!batch_ledger::laterHouseReading(conn, batch_.ledgerName(), batch_.item(), r->house))
             current_readings::writeHouseReading(conn, r->house, batch_.itemCode(), r->current);
         ds->edit();
         ds->setField(QStringLiteral("本次用量"), formatFixed(r->usage, 2));

@@ -2,10 +2,12 @@
 
 #include "billing/abnormal_readings.h"
 #include "billing/batch_ledger.h"
+#include "estate/current_readings.h"
 #include "common/audit_log.h"
-#include "billing/current_readings.h"
 #include "billing/working_values.h"
 #include "estate/estate_lookups.h"
+#include "estate/fee_items.h"
+#include "estate/house_facts.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -62,18 +64,11 @@ std::vector<MeteredWorkingRow> MeteredBatch::rows(const FeePeriod& period, const
         rows.push_back({estate, building, house, owner, house + QStringLiteral("_") + item_.code, previous, previous, 0,
                         price, Money(), period, 0, std::nullopt});
     };
-    if (hasRow(conn(), QStringLiteral("select * from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=:fxbh"),
-               {{"lybh", buildingCode}, {"fxbh", item_.code}})) {
-        Statement houses(conn(), QStringLiteral("select [门牌号],[业主名称] from [房屋信息] where [楼宇编号]=:lybh"));
-        houses.bind(QStringLiteral("lybh"), buildingCode);
-        while (houses.step())
-            if (!houses.value(1).toString().isEmpty()) add(houses.value(0).toString(), houses.value(1).toString());
+    if (fee_items::buildingPays(conn(), buildingCode, item_.code)) {
+        for (const HouseFacts& h : house_facts::ofBuilding(conn(), buildingCode))
+            if (!h.owner.isEmpty()) add(h.number, h.owner);
     }
-    Statement assigned(conn(), QStringLiteral("select [门牌号] from [房屋物业费] where [楼宇编号]=:lybh and [费项编号]=:fxbh"));
-    assigned.bind(QStringLiteral("lybh"), buildingCode);
-    assigned.bind(QStringLiteral("fxbh"), item_.code);
-    while (assigned.step()) {
-        const QString house = assigned.value(0).toString();
+    for (const QString& house : fee_items::housesOfBuildingPaying(conn(), buildingCode, item_.code)) {
         const QString owner = estate_lookups::ownerName(conn(), house).value_or(QString());
         if (!owner.isEmpty()) add(house, owner);
     }
@@ -260,7 +255,7 @@ Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks, Un
         batch_ledger::writeLedgerAndRows(conn(), item_, *name, remarks, feeRows);
         std::vector<std::pair<QString, double>> readings;
         for (const MeteredWorkingRow& r : metered)
-            if (item_.newLedger || !current_readings::laterHouseReading(conn(), *name, item_.item, r.house))
+            if (item_.newLedger || !batch_ledger::laterHouseReading(conn(), *name, item_.item, r.house))
                 readings.emplace_back(r.house, r.current);
         current_readings::writeHouseReadings(conn(), item_.code, readings);
         for (const MeteredWorkingRow& r : metered)

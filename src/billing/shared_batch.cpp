@@ -1,9 +1,10 @@
 #include "billing/shared_batch.h"
 
 #include "billing/batch_ledger.h"
-#include "billing/current_readings.h"
 #include "billing/metered_batch.h"
 #include "billing/working_values.h"
+#include "estate/current_readings.h"
+#include "estate/estate_lookups.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -146,15 +147,9 @@ void SharedMeterBatch::generate(const FeePeriod& period) {
                 if (owner.isEmpty()) continue;
                 const QString house = users.value(0).toString();
                 QString estate = QStringLiteral("abc"), building = QStringLiteral("abc");
-                Statement h(conn(), QStringLiteral("select [小区编号],[楼宇编号] from [房屋信息] where [门牌号]=:mph"));
-                h.bind(QStringLiteral("mph"), house);
-                if (h.step()) {
-                    const QVariant e = firstValue(conn(), QStringLiteral("select [小区名称] from [小区信息] where [小区编号]=:xqbh"),
-                                                  {{"xqbh", h.value(0).toString()}});
-                    const QVariant b = firstValue(conn(), QStringLiteral("select [楼宇名称] from [楼宇信息] where [楼宇编号]=:lybh"),
-                                                  {{"lybh", h.value(1).toString()}});
-                    if (e.isValid()) estate = e.toString();
-                    if (b.isValid()) building = b.toString();
+                if (const auto place = estate_lookups::placeOfHouse(conn(), house)) {
+                    estate = estate_lookups::findEstateName(conn(), place->estateCode).value_or(estate);
+                    building = estate_lookups::findBuildingName(conn(), place->buildingCode).value_or(building);
                 }
                 share.reset();
                 batch_ledger::bindHouse(share, estate, building, house, owner);
@@ -168,8 +163,7 @@ void SharedMeterBatch::generate(const FeePeriod& period) {
             const qlonglong households =
                 firstValue(conn(), QStringLiteral("select count([门牌号]) from [公表用户] where [表号]=:bh"), {{"bh", meter}})
                     .toLongLong();
-            const double previous = numberOrZero(firstValue(
-                conn(), QStringLiteral("select [公表读数] from [公表信息] where [公表编号]=:gbbh"), {{"gbbh", meter}}));
+            const double previous = current_readings::meterReading(conn(), meter);
             meterRow.reset();
             meterRow.bind(QStringLiteral("gbmc"), meter);
             meterRow.bind(QStringLiteral("fths"), households);
@@ -400,10 +394,8 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
                     {"bcyl", m.charge.usage}, {"yjfy", m.charge.amount.toDouble()}, {"scrq", m.dates.start},
                     {"bcrq", m.dates.end}, {"jfxq", m.dates.deadline}, {"damc", *name}});
             if (m.change) meter_changes::markBilled(conn(), m.change->id, *name);
-            if (item_.newLedger || !current_readings::laterMeterReading(conn(), *name, m.meter))
-                runSql(conn(),
-                       QStringLiteral("update [公表信息] set [公表读数]=:gbds where [公表编号]=:gbbh and [费用名称]=:fymc"),
-                       {{"gbds", m.current}, {"gbbh", m.meter}, {"fymc", item_.item}});
+            if (item_.newLedger || !batch_ledger::laterMeterReading(conn(), *name, m.meter))
+                current_readings::writeMeterReadingOfItem(conn(), m.meter, item_.item, m.current);
         }
         runSql(conn(), QStringLiteral("delete from [临时公摊费]"));
         runSql(conn(), QStringLiteral("delete from [临时公摊费明细]"));

@@ -2,6 +2,8 @@
 
 #include "collection/late_fee_totals.h"
 
+#include "estate/estate_lookups.h"
+#include "estate/house_facts.h"
 #include "common/dates.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -200,18 +202,15 @@ CollectionRateReport::~CollectionRateReport() = default;
 
 QStringList CollectionRateReport::estateChoices() const {
     return QStringList{kAllEstates}
-           + readTexts(dm_.mainADOC, QStringLiteral("select [小区名称] from [小区信息] order by [小区编号]"));
+           + estate_lookups::estateNames(dm_.mainADOC, estate_lookups::Order::ByCode);
 }
 
 QStringList CollectionRateReport::buildingChoices(const QString& estate) const {
     if (estate.isEmpty() || estate == kAllEstates)
         return QStringList{kAllBuildings}
-               + readTexts(dm_.mainADOC, QStringLiteral("select [楼宇名称] from [楼宇信息] order by [楼宇编号]"));
+               + estate_lookups::buildingNames(dm_.mainADOC, estate_lookups::Order::ByCode);
     return QStringList{kAllBuildings}
-           + readTexts(dm_.mainADOC,
-                       QStringLiteral("select l.[楼宇名称] from [楼宇信息] l,[小区信息] x where l.[小区编号]=x.[小区编号] "
-                                      "and x.[小区名称]=:xq order by l.[楼宇编号]"),
-                       {{"xq", estate}});
+           + estate_lookups::buildingNamesOfEstateNamed(dm_.mainADOC, estate, estate_lookups::Order::ByCode);
 }
 
 void CollectionRateReport::compute(const Scope& scope, const QString& asOf) {
@@ -436,15 +435,13 @@ void CollectionRateReport::readAgeing() {
                              && std::none_of(houses_.begin(), houses_.end(), [](const AgeingRow& r) { return r.house.isEmpty(); });
     if (fewNumbered) {
         // Each house by its number (unique), rather than every house of the estate read.
-        Statement h(dm_.mainADOC, QStringLiteral("select [业主名称],[手机] from [房屋信息] where [门牌号]=:mph"));
-        for (const AgeingRow& r : houses_) {
-            h.reset();
-            h.bind(QStringLiteral("mph"), r.house);
-            if (h.step()) owners.insert(r.house, {h.value(0).toString().trimmed(), h.value(1).toString().trimmed()});
-        }
+        HouseFactsReader read(dm_.mainADOC);
+        for (const AgeingRow& r : houses_)
+            if (const std::optional<HouseFacts> h = read.read(r.house))
+                owners.insert(r.house, {h->owner.trimmed(), h->mobile.trimmed()});
     } else {
-        Statement h(dm_.mainADOC, QStringLiteral("select [门牌号],[业主名称],[手机] from [房屋信息]"));
-        while (h.step()) owners.insert(h.value(0).toString(), {h.value(1).toString().trimmed(), h.value(2).toString().trimmed()});
+        for (const HouseFacts& h : house_facts::owners(dm_.mainADOC))
+            owners.insert(h.number, {h.owner.trimmed(), h.mobile.trimmed()});
     }
     for (AgeingRow& r : houses_) {
         auto it = owners.constFind(r.house);

@@ -9,6 +9,8 @@
 #include "common/doc_number.h"
 #include "common/lookup_lists.h"
 #include "common/money_column.h"
+#include "estate/estate_lookups.h"
+#include "estate/fee_items.h"
 #include "estate/house_account.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -79,7 +81,7 @@ QString FeeCollection::nextReceiptNumber() const {
 }
 
 QStringList FeeCollection::feeItemNames() const {
-    return readTexts(dm_.mainADOC, QStringLiteral("select [费项名称] from [费项信息] order by [编号]"));
+    return fee_items::names(dm_.mainADOC);
 }
 
 QStringList FeeCollection::paymentMethods() const {
@@ -169,15 +171,9 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
     monthOn_ = itemOn_ = false;
     ds->open();
 
-    {
-        Statement& house =
-            statement(houseRow_, QStringLiteral("select [帐户余额],[业主名称] from [房屋信息] where [门牌号]=:mph"));
-        ResetAfter done{house};
-        house.bind(QStringLiteral("mph"), houseNumber);
-        if (house.step()) {
-            f_.balance = moneyAt(house, 0);
-            f_.ownerName = house.value(1).toString();
-        }
+    if (const std::optional<Money> balance = findHouseBalance(dm_.mainADOC, houseNumber)) {
+        f_.balance = *balance;
+        f_.ownerName = estate_lookups::ownerName(dm_.mainADOC, houseNumber).value_or(QString());
     }
     f_.owedCount = owedCount;
     f_.owedTotal = owedTotal;

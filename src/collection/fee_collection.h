@@ -172,7 +172,7 @@ private:
     void emptyWorkList();
 
     TzavuriDMForm& dm_;
-    std::unique_ptr<Statement> clearWork_, unpaidRows_, addWork_, houseRow_, owedRows_;
+    std::unique_ptr<Statement> clearWork_, unpaidRows_, addWork_, owedRows_;
     std::unique_ptr<Statement> numberMax_, addNumber_, clearLines_, addLine_, markPaid_;
     CollectionFigures f_;
     bool monthOn_ = false;

@@ -24,7 +24,7 @@ QStringList HousePicker::estateChoices() {
 }
 
 QStringList HousePicker::allBuildingChoices() {
-    return QStringList{allBuildings()} + readTexts(dm_.mainADOC, QStringLiteral("select [楼宇名称] from [楼宇信息]"));
+    return QStringList{allBuildings()} + estate_lookups::buildingNames(dm_.mainADOC);
 }
 
 QStringList HousePicker::buildingChoices(const QString& estate) {

@@ -1,5 +1,6 @@
 #include "common/unit_price.h"
 
+#include "common/decimal_text.h"
 #include "storage/errors.h"
 
 #include <cmath>
@@ -8,6 +9,12 @@ UnitPrice UnitPrice::fromDouble(double value) {
     const double rounded = roundPrice(value);
     if (!std::isfinite(rounded) || std::fabs(rounded) > 9.2e12) throw AppError(QStringLiteral("单价超出范围！"));
     return UnitPrice(std::llround(rounded * 1000));
+}
+
+std::optional<UnitPrice> UnitPrice::parse(const QString& text) {
+    const std::optional<double> v = parseDecimalText(text);
+    if (!v) return std::nullopt;
+    return fromDouble(*v);
 }
 
 double UnitPrice::toDouble() const { return roundPrice(double(thousandths_) / 1000.0); }

@@ -9,11 +9,16 @@
 #include <QtGlobal>
 
 #include <compare>
+#include <optional>
 
 class UnitPrice {
 public:
     UnitPrice() = default;
     static UnitPrice fromDouble(double value);
+    // A price typed into a box, read as parseDecimalText() reads a number (more than three
+    // decimals rounded as above); nullopt when the text is not a number. A number out of range
+    // throws as fromDouble() does.
+    static std::optional<UnitPrice> parse(const QString& text);
 
     qint64 thousandths() const { return thousandths_; }
     double toDouble() const;

@@ -46,4 +46,29 @@ void clearHouseReadings(Connection& conn, const QString& house) {
     runSql(conn, QStringLiteral("delete from [费项当前读数] where [门牌号]=:mph"), {{"mph", house}});
 }
 
+double meterReading(Connection& conn, const QString& meter) {
+    const QVariant v =
+        firstValue(conn, QStringLiteral("select [公表读数] from [公表信息] where [公表编号]=:gbbh"), {{"gbbh", meter}});
+    return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
+}
+
+void writeMeterReading(Connection& conn, const QString& meter, double reading) {
+    runSql(conn, QStringLiteral("update [公表信息] set [公表读数]=:gbds where [公表编号]=:gbbh"),
+           {{"gbds", reading}, {"gbbh", meter}});
+}
+
+void writeMeterReadingOfItem(Connection& conn, const QString& meter, const QString& itemName, double reading) {
+    runSql(conn, QStringLiteral("update [公表信息] set [公表读数]=:gbds where [公表编号]=:gbbh and [费用名称]=:fymc"),
+           {{"gbds", reading}, {"gbbh", meter}, {"fymc", itemName}});
+}
+
+NewHouseReadings::NewHouseReadings(Connection& conn) : insert_(conn, kAddReading) {}
+
+void NewHouseReadings::add(BulkWrite& bulk, const QString& house, const QString& itemCode, double reading) {
+    insert_.bind(QStringLiteral("mph"), house);
+    insert_.bind(QStringLiteral("fxbh"), itemCode);
+    insert_.bind(QStringLiteral("dqds"), reading);
+    bulk.add(insert_);
+}
+
 }  // namespace current_readings

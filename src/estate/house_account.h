@@ -10,12 +10,22 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 class Connection;
 
 inline const QString kHouseGoneMessage = QStringLiteral("此房屋已不存在！");
 
 // The house's 帐户余额 to the fen (an empty balance is zero).
 Money houseBalance(Connection& conn, const QString& houseNumber);
+// The same, or nothing when there is no such house.
+std::optional<Money> findHouseBalance(Connection& conn, const QString& houseNumber);
+// Every house's balance (house number, balance), by house number.
+std::vector<std::pair<QString, Money>> allHouseBalances(Connection& conn);
+// The balance of a house left vacant: zero, whatever it was (the caller has refunded it).
+void clearHouseBalance(Connection& conn, const QString& houseNumber);
 
 struct BalanceMove {
     Money before, after;

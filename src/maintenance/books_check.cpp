@@ -7,6 +7,7 @@
 #include "common/audit_log.h"
 #include "common/dates.h"
 #include "common/money.h"
+#include "estate/house_account.h"
 #include "storage/audit_chain.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
@@ -229,12 +230,9 @@ private:
         std::map<QString, Money> prepaid;
         for (const Receipt& r : allStanding_)
             if (isFeeReceipt(r.number) && r.method == kPrepaid) prepaid[r.houseNumber] += r.collected;
-        Statement st(conn_, QStringLiteral("select [门牌号],[帐户余额] from [房屋信息] order by [门牌号]"));
         int houses = 0;
-        while (st.step()) {
+        for (const auto& [house, balance] : allHouseBalances(conn_)) {
             ++houses;
-            const QString house = st.value(0).toString();
-            const Money balance = money(st.value(1));
             const Money vouchers = voucherTotal_.count(house) ? voucherTotal_.at(house) : Money();
             const Money paid = prepaid.count(house) ? prepaid.at(house) : Money();
             if (balance != vouchers - paid)

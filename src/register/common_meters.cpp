@@ -2,6 +2,7 @@
 
 #include "common/money.h"
 #include "common/decimal_text.h"
+#include "estate/current_readings.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
@@ -105,14 +106,17 @@ Outcome CommonMeterSetup::saveMeter(const MeterValues& values) {
     const std::optional<double> reading = parseDecimalText(readingText);
     if (!reading) return Outcome::error(kReadingInvalid, kMeterReading);
     const QString method = values.method == kByArea ? kByArea : kPerHousehold;
-    if (adding_) {
-        runSql(conn,
-               QStringLiteral("insert into [公表信息] ([公表编号],[费用名称],[公表读数],[分摊方法]) "
-                              "values(:gbbh,:fymc,:gbds,:ftff)"),
-               {{"gbbh", code}, {"fymc", itemName_}, {"gbds", *reading}, {"ftff", method}});
-    } else {
-        runSql(conn, QStringLiteral("update [公表信息] set [公表读数]=:gbds,[分摊方法]=:ftff where [公表编号]=:gbbh"),
-               {{"gbds", *reading}, {"ftff", method}, {"gbbh", code}});
+    {
+        Transaction t(conn);
+        if (adding_) {
+            runSql(conn, QStringLiteral("insert into [公表信息] ([公表编号],[费用名称],[分摊方法]) values(:gbbh,:fymc,:ftff)"),
+                   {{"gbbh", code}, {"fymc", itemName_}, {"ftff", method}});
+        } else {
+            runSql(conn, QStringLiteral("update [公表信息] set [分摊方法]=:ftff where [公表编号]=:gbbh"),
+                   {{"ftff", method}, {"gbbh", code}});
+        }
+        current_readings::writeMeterReading(conn, code, *reading);
+        t.commit();
     }
     reopenMeters(code);
     showUsersOfCurrentMeter();

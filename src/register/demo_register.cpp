@@ -1,5 +1,9 @@
 #include "register/demo_register.h"
 
+#include "estate/current_readings.h"
+#include "estate/estate_rows.h"
+#include "estate/fee_items.h"
+#include "estate/house_rows.h"
 #include "storage/bulk_write.h"
 #include "storage/connection.h"
 #include "storage/errors.h"
@@ -26,14 +30,14 @@ const std::array<const char*, 6> kEstateNames = {"青禾花园", "翠湖苑", "�
 const std::array<const char*, 4> kLayouts = {"两室一厅", "三室一厅", "三室两厅", "一室一厅"};
 const std::array<const char*, 4> kFacings = {"南北", "南", "东南", "西南"};
 
-struct FeeItem {
+struct DemoItem {
     const char* code;
     const char* name;
     const char* method;
     double price;
     int months;
 };
-const std::array<FeeItem, 5> kItems = {{
+const std::array<DemoItem, 5> kItems = {{
     {"01", "物业管理费", "按房屋面积", 1.2, 1},
     {"02", "卫生费", "按住户", 10.0, 1},
     {"03", "水费", "按使用量", 3.2, 1},
@@ -47,44 +51,20 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 
 DemoSummary fillDemoRegister(Connection& conn, int houses) {
     if (houses <= 0) throw AppError(QStringLiteral("房屋数量必须大于零"));
-    {
-        Statement count(conn, QStringLiteral("select count(*) from [房屋信息]"));
-        if (count.scalar().toLongLong() > 0)
-            throw AppError(QStringLiteral("数据库中已有房屋，演示数据只能写入空的房产登记"));
-    }
+    if (house_rows::count(conn) > 0) throw AppError(QStringLiteral("数据库中已有房屋，演示数据只能写入空的房产登记"));
 
     DemoSummary sum;
     Transaction tx(conn);
 
-    Statement estate(conn, QStringLiteral(
-        "insert into [小区信息] ([小区编号],[小区名称],[楼宇数量],[房屋数量],[地址],[备注信息]) "
-        "values (:xqbh,:xqmc,:lysl,:fwsl,:dz,'')"));
-    Statement building(conn, QStringLiteral(
-        "insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号],[房屋结构],[单元数],[楼层数],[房屋数],[备注信息]) "
-        "values (:lybh,:lymc,:xqbh,'框架','2',20,:fws,'')"));
-    Statement house(conn, QStringLiteral(
-        "insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[房屋户型],[房屋朝向],[当前状态],[所属单元],"
-        "[所属楼层],[房屋面积],[使用面积],[使用状态],[业主名称],[产权状况],[电话],[手机],[身份证号],[进户日期],"
-        "[帐户余额],[合同编号],[合同金额],[合同日期],[付款方式],[银行帐号],[帐号姓名],[备注信息],[销售备注],[业主备注]) "
-        "values (:mph,:xqbh,:lybh,:hx,:cx,:zt,:dy,:lc,:mj,:symj,:syzt,:yzmc,:cq,:dh,:sj,:sfz,:jhrq,0,"
-        ":htbh,:htje,:htrq,:fkfs,'','','','','')"));
-    Statement item(conn, QStringLiteral(
-        "insert into [费项信息] ([费项编号],[费项名称],[收费方式],[单位价格],[收费周期(月)]) "
-        "values (:fxbh,:fxmc,:sffs,:dj,:zq)"));
-    Statement buildingFee(conn, QStringLiteral(
-        "insert into [楼宇物业费] ([小区编号],[楼宇编号],[费项编号]) values (:xqbh,:lybh,:fxbh)"));
-    Statement reading(conn, QStringLiteral(
-        "insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values (:mph,:fxbh,:ds)"));
+    estate_rows::BulkAdder registerRows(conn);
+    house_rows::BulkAdder newHouses(conn);
+    fee_items::BulkAdder fees(conn);
+    current_readings::NewHouseReadings readings(conn);
 
     // Nothing is read back until the end: every row goes in one bulk write.
     BulkWrite bulk(conn);
-    for (const FeeItem& f : kItems) {
-        item.bind(QStringLiteral("fxbh"), u(f.code));
-        item.bind(QStringLiteral("fxmc"), u(f.name));
-        item.bind(QStringLiteral("sffs"), u(f.method));
-        item.bind(QStringLiteral("dj"), f.price);
-        item.bind(QStringLiteral("zq"), f.months);
-        bulk.add(item);
+    for (const DemoItem& f : kItems) {
+        fees.addItem(bulk, {0, u(f.code), u(f.name), u(f.method), UnitPrice::fromDouble(f.price), f.months});
         ++sum.feeItems;
     }
 
@@ -100,29 +80,17 @@ DemoSummary fillDemoRegister(Connection& conn, int houses) {
                                           estateBuildings * kHousesPerBuilding);
         QString name = u(kEstateNames[e % kEstateNames.size()]);
         if (e >= int(kEstateNames.size())) name += QStringLiteral("%1期").arg(e / kEstateNames.size() + 1);
-        estate.bind(QStringLiteral("xqbh"), xqbh);
-        estate.bind(QStringLiteral("xqmc"), name);
-        estate.bind(QStringLiteral("lysl"), estateBuildings);
-        estate.bind(QStringLiteral("fwsl"), estateHouses);
-        estate.bind(QStringLiteral("dz"), QStringLiteral("青禾市滨江区%1路%2号").arg(name).arg(e * 10 + 8));
-        bulk.add(estate);
+        registerRows.addEstate(bulk, {xqbh, name, estateBuildings, estateHouses,
+                                   QStringLiteral("青禾市滨江区%1路%2号").arg(name).arg(e * 10 + 8), QString("")});
         ++sum.estates;
 
         for (int b = 0; b < estateBuildings && made < houses; ++b) {
             const QString lybh = xqbh + QStringLiteral("%1").arg(b + 1, 2, 10, QLatin1Char('0'));
             const int inBuilding = std::min(kHousesPerBuilding, houses - made);
-            building.bind(QStringLiteral("lybh"), lybh);
-            building.bind(QStringLiteral("lymc"), QStringLiteral("%1%2栋").arg(name).arg(b + 1));
-            building.bind(QStringLiteral("xqbh"), xqbh);
-            building.bind(QStringLiteral("fws"), inBuilding);
-            bulk.add(building);
+            registerRows.addBuilding(bulk, {lybh, QStringLiteral("%1%2栋").arg(name).arg(b + 1), xqbh, QStringLiteral("框架"),
+                                         QStringLiteral("2"), 20, inBuilding, QString("")});
             ++sum.buildings;
-            for (const char* code : {"01", "02", "03", "04"}) {
-                buildingFee.bind(QStringLiteral("xqbh"), xqbh);
-                buildingFee.bind(QStringLiteral("lybh"), lybh);
-                buildingFee.bind(QStringLiteral("fxbh"), u(code));
-                bulk.add(buildingFee);
-            }
+            for (const char* code : {"01", "02", "03", "04"}) fees.addBuildingItem(bulk, xqbh, lybh, u(code));
 
             for (int h = 0; h < inBuilding; ++h, ++made) {
                 const int floor = h / 3 + 1;
@@ -137,39 +105,35 @@ DemoSummary fillDemoRegister(Connection& conn, int houses) {
                 const QString owner = owned ? u(kSurnames[made % kSurnames.size()]) +
                                                   u(kGiven[(made / kSurnames.size()) % kGiven.size()])
                                             : QString();
-                house.bind(QStringLiteral("mph"), mph);
-                house.bind(QStringLiteral("xqbh"), xqbh);
-                house.bind(QStringLiteral("lybh"), lybh);
-                house.bind(QStringLiteral("hx"), u(kLayouts[made % kLayouts.size()]));
-                house.bind(QStringLiteral("cx"), u(kFacings[made % kFacings.size()]));
-                house.bind(QStringLiteral("zt"), owned ? QStringLiteral("已售") : QStringLiteral("空闲"));
-                house.bind(QStringLiteral("dy"), QString::number(unit));
-                house.bind(QStringLiteral("lc"), QString::number(floor));
-                house.bind(QStringLiteral("mj"), area);
-                house.bind(QStringLiteral("symj"), std::round(area * 78) / 100);
-                house.bind(QStringLiteral("syzt"), owned ? QStringLiteral("自用") : QString());
-                house.bind(QStringLiteral("yzmc"), owner);
-                house.bind(QStringLiteral("cq"), owned ? QStringLiteral("购买") : QString());
-                house.bind(QStringLiteral("dh"), owned ? QStringLiteral("0571-8%1").arg(made % 10000000, 7, 10, QLatin1Char('0')) : QString());
-                house.bind(QStringLiteral("sj"), owned ? QStringLiteral("139%1").arg(made % 100000000, 8, 10, QLatin1Char('0')) : QString());
-                house.bind(QStringLiteral("sfz"), owned ? QStringLiteral("330106%1%2")
-                                                              .arg(19600101 + (made % 40) * 10000 + (made % 12) * 100 + made % 28 , 8)
-                                                              .arg(made % 10000, 4, 10, QLatin1Char('0'))
-                                                        : QString());
-                house.bind(QStringLiteral("jhrq"), owned ? QVariant(moveIn.addDays(made % 1500)) : QVariant());
-                house.bind(QStringLiteral("htbh"), owned ? QStringLiteral("HT%1").arg(made + 1, 6, 10, QLatin1Char('0')) : QString());
-                house.bind(QStringLiteral("htje"), owned ? QVariant(area * 12000) : QVariant(0.0));
-                house.bind(QStringLiteral("htrq"), owned ? QVariant(moveIn.addDays(made % 1500 - 30)) : QVariant());
-                house.bind(QStringLiteral("fkfs"), owned ? QStringLiteral("按揭贷款") : QString());
-                bulk.add(house);
+                NewHouse row;
+                row.number = mph;
+                row.estateCode = xqbh;
+                row.buildingCode = lybh;
+                row.layout = u(kLayouts[made % kLayouts.size()]);
+                row.orientation = u(kFacings[made % kFacings.size()]);
+                row.state = owned ? QStringLiteral("已售") : QStringLiteral("空闲");
+                row.unit = QString::number(unit);
+                row.floor = QString::number(floor);
+                row.area = area;
+                row.usableArea = std::round(area * 78) / 100;
+                row.useState = owned ? QStringLiteral("自用") : QString();
+                row.owner = owner;
+                row.ownership = owned ? QStringLiteral("购买") : QString();
+                row.phone = owned ? QStringLiteral("0571-8%1").arg(made % 10000000, 7, 10, QLatin1Char('0')) : QString();
+                row.mobile = owned ? QStringLiteral("139%1").arg(made % 100000000, 8, 10, QLatin1Char('0')) : QString();
+                row.idNumber = owned ? QStringLiteral("330106%1%2")
+                                           .arg(19600101 + (made % 40) * 10000 + (made % 12) * 100 + made % 28 , 8)
+                                           .arg(made % 10000, 4, 10, QLatin1Char('0'))
+                                     : QString();
+                row.moveInDate = owned ? QVariant(moveIn.addDays(made % 1500)) : QVariant();
+                row.contractNumber = owned ? QStringLiteral("HT%1").arg(made + 1, 6, 10, QLatin1Char('0')) : QString();
+                row.contractAmount = owned ? QVariant(area * 12000) : QVariant(0.0);
+                row.contractDate = owned ? QVariant(moveIn.addDays(made % 1500 - 30)) : QVariant();
+                row.paymentMethod = owned ? QStringLiteral("按揭贷款") : QString();
+                newHouses.add(bulk, row);
                 ++sum.houses;
                 if (owned) ++sum.owners;
-                for (const char* code : {"03", "04"}) {
-                    reading.bind(QStringLiteral("mph"), mph);
-                    reading.bind(QStringLiteral("fxbh"), u(code));
-                    reading.bind(QStringLiteral("ds"), double(made % 500));
-                    bulk.add(reading);
-                }
+                for (const char* code : {"03", "04"}) readings.add(bulk, mph, u(code), double(made % 500));
             }
         }
     }

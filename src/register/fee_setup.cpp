@@ -3,8 +3,9 @@
 #include "common/audit_log.h"
 #include "common/money.h"
 #include "estate/estate_lookups.h"
-#include "register/fee_assignments.h"
+#include "estate/fee_items.h"
 #include "storage/sql_helpers.h"
+#include "storage/statement.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/transaction.h"
@@ -74,7 +75,7 @@ FeeItemValues FeeSetup::startAdd() {
     editedCode_.clear();
     FeeItemValues v;
     v.method = fee_items::kPerHousehold;
-    v.price = 0.0;
+    v.price = UnitPrice();
     v.months = 1;
     return v;
 }
@@ -88,7 +89,7 @@ std::optional<FeeItemValues> FeeSetup::startEdit() {
     v.code = ds.field(QStringLiteral("费项编号")).toString();
     v.name = ds.field(QStringLiteral("费项名称")).toString();
     v.method = ds.field(QStringLiteral("收费方式")).toString();
-    v.price = ds.field(QStringLiteral("单位价格")).toDouble();
+    v.price = UnitPrice::fromDouble(ds.field(QStringLiteral("单位价格")).toDouble());
     v.months = std::clamp(int(ds.field(QStringLiteral("收费周期(月)")).toLongLong()), 1, 12);
     editedCode_ = v.code;
     return v;
@@ -102,46 +103,32 @@ Outcome FeeSetup::saveItem(const FeeItemValues& values) {
     const QString name = values.name.trimmed();
     if (code.isEmpty()) return Outcome::error(kCodeEmpty, kItemCode);
     if (name.isEmpty()) return Outcome::error(kNameEmpty, kItemName);
-    const double price = values.price ? roundPrice(*values.price) : 0.0;
-    if (price == 0.0) return Outcome::error(kPriceMissing, kItemPrice);
-    if (adding_ &&
-        hasRow(conn, dm_.ADOQ_fxxxbh->sql(), {{"fxbh", code}}))
-        return Outcome::error(kDuplicateCode, kItemCode);
-    const QStringList sameName = readTexts(
-        conn, QStringLiteral("select [编号] from [费项信息] where [费项名称]=:fxmc"), {{"fxmc", name}});
-    for (const QString& id : sameName)
-        if (adding_ || id.toLongLong() != editedId_) return Outcome::error(kDuplicateName, kItemName);
+    const UnitPrice price = values.price.value_or(UnitPrice());
+    if (price == UnitPrice()) return Outcome::error(kPriceMissing, kItemPrice);
+    if (adding_ && fee_items::byCode(conn, code)) return Outcome::error(kDuplicateCode, kItemCode);
+    if (fee_items::nameTaken(conn, name, adding_ ? std::nullopt : std::optional<qint64>(editedId_)))
+        return Outcome::error(kDuplicateName, kItemName);
     const QString method =
         fee_items::chargeMethods().contains(values.method.trimmed()) ? values.method.trimmed() : fee_items::kPerHousehold;
-    const double months = std::clamp(values.months, 1, 12);
+    const fee_items::FeeItem item{editedId_, code, name, method, price, std::clamp(values.months, 1, 12)};
 
     if (adding_) {
-        runSql(conn,
-               QStringLiteral("insert into [费项信息] ([费项编号],[费项名称],[收费方式],[单位价格],[收费周期(月)]) "
-                              "values(:fxbh,:fxmc,:sffs,:dwjg,:sfzq)"),
-               {{"fxbh", code}, {"fxmc", name}, {"sffs", method}, {"dwjg", price}, {"sfzq", months}});
+        fee_items::add(conn, item);
     } else {
         Transaction tx(conn);
-        const QStringList oldName =
-            readTexts(conn, QStringLiteral("select [费项名称] from [费项信息] where [编号]=:bh"), {{"bh", editedId_}});
-        const QStringList oldPrice =
-            readTexts(conn, QStringLiteral("select [单位价格] from [费项信息] where [编号]=:bh"), {{"bh", editedId_}});
-        if (!oldPrice.isEmpty() && roundPrice(oldPrice.first().toDouble()) != price)
+        const std::optional<fee_items::FeeItem> old = fee_items::byId(conn, editedId_);
+        if (old && old->price != price)
             recordAudit(conn, {audit_op::kPriceChange, {}, code, Money(), Money(),
-                               QStringLiteral("%1 单价：%2→%3").arg(name, formatPrice(oldPrice.first().toDouble()), formatPrice(price))});
-        runSql(conn,
-               QStringLiteral("update [费项信息] set [费项编号]=:fxbh,[费项名称]=:fxmc,[收费方式]=:sffs,"
-                              "[单位价格]=:dwjg,[收费周期(月)]=:sfzq where [编号]=:bh"),
-               {{"fxbh", code}, {"fxmc", name}, {"sffs", method}, {"dwjg", price}, {"sfzq", months},
-                {"bh", editedId_}});
+                               QStringLiteral("%1 单价：%2→%3").arg(name, old->price.toString(), price.toString())});
+        fee_items::update(conn, item);
         // The item's meters and unpaid fee rows follow a new name; paid rows keep the name they
         // were billed under.
-        if (!oldName.isEmpty() && oldName.first() != name) {
+        if (old && old->name != name) {
             runSql(conn, QStringLiteral("update [公表信息] set [费用名称]=:xmc where [费用名称]=:jmc"),
-                   {{"xmc", name}, {"jmc", oldName.first()}});
+                   {{"xmc", name}, {"jmc", old->name}});
             runSql(conn,
                    QStringLiteral("update [物业费明细] set [费项名称]=:xmc where [费项名称]=:jmc and [是否已缴]=0"),
-                   {{"xmc", name}, {"jmc", oldName.first()}});
+                   {{"xmc", name}, {"jmc", old->name}});
         }
         tx.commit();
     }
@@ -155,14 +142,7 @@ Outcome FeeSetup::deleteCurrentItem(const AskOkCancel& ask) {
     const qint64 id = ds.field(QStringLiteral("编号")).toLongLong();
     const QString code = ds.field(QStringLiteral("费项编号")).toString();
     if (!ask(fxsz_messages::kDeleteQuestion)) return Outcome::stop();
-    Connection& conn = dm_.mainADOC;
-    {
-        Transaction t(conn);
-        runSql(conn, QStringLiteral("delete from [楼宇物业费] where [费项编号]=:fxbh"), {{"fxbh", code}});
-        runSql(conn, QStringLiteral("delete from [房屋物业费] where [费项编号]=:fxbh"), {{"fxbh", code}});
-        runSql(conn, QStringLiteral("delete from [费项信息] where [编号]=:bh"), {{"bh", id}});
-        t.commit();
-    }
+    fee_items::remove(dm_.mainADOC, id, code);
     itemsChanged();
     return Outcome::success();
 }
@@ -178,9 +158,18 @@ void FeeSetup::rebuildWorkTable() {
     {
         Transaction t(conn);
         conn.exec(QStringLiteral("delete from [临时房屋物业费]"));
-        conn.exec(QStringLiteral(
+        Statement insert(conn, QStringLiteral(
             "insert into [临时房屋物业费] ([选择],[费项编号],[费项名称],[收费方式],[单位价格],[收费周期(月)],[公用]) "
-            "select 0,[费项编号],[费项名称],[收费方式],[单位价格],[收费周期(月)],0 from [费项信息] order by [编号]"));
+            "values(0,:fxbh,:fxmc,:sffs,:dwjg,:sfzq,0)"));
+        for (const fee_items::FeeItem& item : fee_items::all(conn)) {
+            insert.reset();
+            insert.bind(QStringLiteral("fxbh"), item.code);
+            insert.bind(QStringLiteral("fxmc"), item.name);
+            insert.bind(QStringLiteral("sffs"), item.method);
+            insert.bind(QStringLiteral("dwjg"), item.price.toDouble());
+            insert.bind(QStringLiteral("sfzq"), item.months);
+            insert.exec();
+        }
         t.commit();
     }
     // The chosen node keeps its ticks: a save after an item change must not drop what the
@@ -229,23 +218,25 @@ void FeeSetup::selectNode(const HouseTreeNode& node) {
 
 // The ticks are stored as 0/1 (a truth value is not a number on the database server).
 void FeeSetup::applyNodeTicks() {
+    if (mode_ == AssignMode::None) return;
     Connection& conn = dm_.mainADOC;
-    if (mode_ == AssignMode::Building) {
-        runSql(conn,
-               QStringLiteral(
-                   "update [临时房屋物业费] set "
-                   "[公用]=case when exists(select 1 from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=[临时房屋物业费].[费项编号]) then 1 else 0 end,"
-                   "[选择]=case when exists(select 1 from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=[临时房屋物业费].[费项编号]) then 1 else 0 end"),
-               {{"lybh", buildingCode_}});
-    } else if (mode_ == AssignMode::House) {
-        runSql(conn,
-               QStringLiteral(
-                   "update [临时房屋物业费] set "
-                   "[公用]=case when exists(select 1 from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=[临时房屋物业费].[费项编号]) then 1 else 0 end,"
-                   "[选择]=case when exists(select 1 from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=[临时房屋物业费].[费项编号]) "
-                   "or exists(select 1 from [房屋物业费] where [门牌号]=:mph and [费项编号]=[临时房屋物业费].[费项编号]) then 1 else 0 end"),
-               {{"lybh", buildingCode_}, {"mph", houseNumber_}});
+    Transaction t(conn, Transaction::Lock::Read);
+    conn.exec(QStringLiteral("update [临时房屋物业费] set [公用]=0,[选择]=0"));
+    Statement shared(conn, QStringLiteral("update [临时房屋物业费] set [公用]=1,[选择]=1 where [费项编号]=:fxbh"));
+    for (const QString& code : fee_items::buildingItemCodes(conn, buildingCode_)) {
+        shared.reset();
+        shared.bind(QStringLiteral("fxbh"), code);
+        shared.exec();
     }
+    if (mode_ == AssignMode::House) {
+        Statement own(conn, QStringLiteral("update [临时房屋物业费] set [选择]=1 where [费项编号]=:fxbh"));
+        for (const QString& code : fee_items::houseItemCodes(conn, houseNumber_)) {
+            own.reset();
+            own.bind(QStringLiteral("fxbh"), code);
+            own.exec();
+        }
+    }
+    t.commit();
 }
 
 Outcome FeeSetup::clickCell(int row, const QString& field) {
@@ -279,8 +270,8 @@ Outcome FeeSetup::resetBuilding(const AskOkCancel& ask) {
     Connection& conn = dm_.mainADOC;
     {
         Transaction t(conn);
-        fee_assignments::removeHouseItemsOfBuilding(conn, buildingCode_);
-        fee_assignments::removeBuildingItems(conn, buildingCode_);
+        fee_items::removeHouseItemsOfBuilding(conn, buildingCode_);
+        fee_items::removeBuildingItems(conn, buildingCode_);
         conn.exec(QStringLiteral("update [临时房屋物业费] set [选择]=0,[公用]=0"));
         t.commit();
     }
@@ -294,33 +285,20 @@ Outcome FeeSetup::save() {
     Dataset& ds = *workTable();
     if (mode_ == AssignMode::Building) {
         if (buildingCode_.isEmpty()) return Outcome::stop();
-        const QStringList estate = readTexts(
-            conn, QStringLiteral("select [小区编号] from [楼宇信息] where [楼宇编号]=:lybh"), {{"lybh", buildingCode_}});
-        const QString estateCode = estate.isEmpty() ? kNoMatchName : estate.first();
-        Transaction t(conn);
-        fee_assignments::removeBuildingItems(conn, buildingCode_);
-        for (int r = 0; r < ds.recordCount(); ++r) {
-            if (!isTrue(ds.value(r, kTick))) continue;
-            runSql(conn, QStringLiteral("insert into [楼宇物业费] ([小区编号],[楼宇编号],[费项编号]) values(:xqbh,:lybh,:fxbh)"),
-                   {{"xqbh", estateCode}, {"lybh", buildingCode_}, {"fxbh", ds.value(r, QStringLiteral("费项编号"))}});
-        }
-        t.commit();
+        const QString estateCode = estate_lookups::estateOfBuilding(conn, buildingCode_).value_or(kNoMatchName);
+        QStringList codes;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            if (isTrue(ds.value(r, kTick))) codes << ds.value(r, QStringLiteral("费项编号")).toString();
+        fee_items::setBuildingItems(conn, estateCode, buildingCode_, codes);
     } else if (mode_ == AssignMode::House) {
         if (houseNumber_.isEmpty()) return Outcome::stop();
-        const QStringList estate = readTexts(
-            conn, QStringLiteral("select [小区编号] from [房屋信息] where [门牌号]=:mph"), {{"mph", houseNumber_}});
-        const QString estateCode = estate.isEmpty() ? kNoMatchName : estate.first();
-        Transaction t(conn);
-        fee_assignments::removeHouseItems(conn, houseNumber_);
-        for (int r = 0; r < ds.recordCount(); ++r) {
-            if (!isTrue(ds.value(r, kTick)) || isTrue(ds.value(r, kShared))) continue;
-            runSql(conn,
-                   QStringLiteral("insert into [房屋物业费] ([门牌号],[楼宇编号],[小区编号],[费项编号]) "
-                                  "values(:mph,:lybh,:xqbh,:fxbh)"),
-                   {{"mph", houseNumber_}, {"lybh", buildingCode_}, {"xqbh", estateCode},
-                    {"fxbh", ds.value(r, QStringLiteral("费项编号"))}});
-        }
-        t.commit();
+        const auto place = estate_lookups::placeOfHouse(conn, houseNumber_);
+        const QString estateCode = place ? place->estateCode : kNoMatchName;
+        QStringList codes;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            if (isTrue(ds.value(r, kTick)) && !isTrue(ds.value(r, kShared)))
+                codes << ds.value(r, QStringLiteral("费项编号")).toString();
+        fee_items::setHouseItems(conn, houseNumber_, buildingCode_, estateCode, codes);
     } else {
         return Outcome::stop();
     }
@@ -336,24 +314,23 @@ Outcome FeeSetup::startPriceChange(PriceTarget* target) const {
         return Outcome::warning(fxsz_messages::kNotCustom);
     target->code = ds.field(QStringLiteral("费项编号")).toString();
     target->name = ds.field(QStringLiteral("费项名称")).toString();
-    target->price = ds.field(QStringLiteral("单位价格")).toDouble();
+    target->price = UnitPrice::fromDouble(ds.field(QStringLiteral("单位价格")).toDouble());
     return Outcome::success();
 }
 
-Outcome FeeSetup::changePrice(const PriceTarget& target, std::optional<double> price) {
-    const double p = price ? roundPrice(*price) : 0.0;
-    if (p == 0.0) return Outcome::error(fxsz_messages::kPriceMissing, fxsz_controls::kNewPrice);
+Outcome FeeSetup::changePrice(const PriceTarget& target, std::optional<UnitPrice> price) {
+    const UnitPrice p = price.value_or(UnitPrice());
+    if (p == UnitPrice()) return Outcome::error(fxsz_messages::kPriceMissing, fxsz_controls::kNewPrice);
     Connection& conn = dm_.mainADOC;
     {
         Transaction t(conn);
-        const QStringList old = readTexts(conn, QStringLiteral("select [单位价格] from [费项信息] where [费项编号]=:fxbh"),
-                                          {{"fxbh", target.code}});
+        const std::optional<fee_items::FeeItem> old = fee_items::byCode(conn, target.code);
         recordAudit(conn, {audit_op::kPriceChange, {}, target.code, Money(), Money(),
-                           QStringLiteral("%1 单价：%2→%3").arg(target.name, formatPrice(old.value(0).toDouble()), formatPrice(p))});
+                           QStringLiteral("%1 单价：%2→%3")
+                               .arg(target.name, (old ? old->price : UnitPrice()).toString(), p.toString())});
         runSql(conn, QStringLiteral("update [临时房屋物业费] set [单位价格]=:dwjg where [费项编号]=:fxbh"),
-               {{"dwjg", p}, {"fxbh", target.code}});
-        runSql(conn, QStringLiteral("update [费项信息] set [单位价格]=:dwjg where [费项编号]=:fxbh"),
-               {{"dwjg", p}, {"fxbh", target.code}});
+               {{"dwjg", p.toDouble()}, {"fxbh", target.code}});
+        fee_items::setPrice(conn, target.code, p);
         t.commit();
     }
     reopenKeepingRow(*workTable());

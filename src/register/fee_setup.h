@@ -7,6 +7,7 @@
 // leaves the item list and the assignments as they were and the error reaches the caller.
 #include "common/charge_methods.h"
 #include "common/outcome.h"
+#include "common/unit_price.h"
 #include "estate/house_tree.h"
 
 #include <QString>
@@ -56,14 +57,14 @@ struct FeeItemValues {
     QString code;
     QString name;
     QString method;                 // one of fee_items::chargeMethods()
-    std::optional<double> price;    // nullopt: the box does not hold a number
+    std::optional<UnitPrice> price; // nullopt: the box does not hold a number
     int months = 1;                 // 1 to 12
 };
 
 // One fee item for the unit-price dialog.
 struct PriceTarget {
     QString code, name;
-    double price = 0;
+    UnitPrice price;
 };
 
 enum class AssignMode { None, Building, House };
@@ -118,7 +119,7 @@ public:
     // Checks the current work-table row; fills target for the dialog when it may be changed.
     Outcome startPriceChange(PriceTarget* target) const;
     // The dialog's "确定": the item's single price, for every payer at once.
-    Outcome changePrice(const PriceTarget& target, std::optional<double> price);
+    Outcome changePrice(const PriceTarget& target, std::optional<UnitPrice> price);
 
 private:
     void rebuildWorkTable();

@@ -70,7 +70,7 @@ void TfxxxForm::load(const FeeItemValues& v) {
     code_->setText(v.code);
     name_->setText(v.name);
     selectText(method_, v.method);
-    price_->setPrice(v.price.value_or(0.0));
+    price_->setPrice(v.price.value_or(UnitPrice()));
     period_->setValue(v.months);
 }
 

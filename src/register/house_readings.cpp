@@ -3,6 +3,8 @@
 #include "common/money.h"
 #include "common/decimal_text.h"
 #include "estate/current_readings.h"
+#include "estate/estate_lookups.h"
+#include "estate/fee_items.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
@@ -14,24 +16,17 @@
 std::vector<MeteredItem> meteredItemsOfHouse(TzavuriDMForm& dm, const QString& houseNumber,
                                              const QString& buildingCode) {
     Connection& conn = dm.mainADOC;
-    QStringList codes = readTexts(conn, QStringLiteral("select [费项编号] from [楼宇物业费] where [楼宇编号]=:lybh"),
-                                  {{"lybh", buildingCode}});
-    codes += readTexts(conn, QStringLiteral("select [费项编号] from [房屋物业费] where [门牌号]=:mph"),
-                       {{"mph", houseNumber}});
+    const QStringList codes =
+        fee_items::buildingItemCodes(conn, buildingCode) + fee_items::houseItemCodes(conn, houseNumber);
     std::vector<MeteredItem> items;
     QSet<QString> seen;
-    Statement item(conn, QStringLiteral("select [费项编号],[费项名称],[收费方式],[单位价格],[收费周期(月)] "
-                                        "from [费项信息] where [费项编号]=:fxbh"));
     for (const QString& code : codes) {
         if (seen.contains(code)) continue;
-        item.reset();
-        item.bind(QStringLiteral("fxbh"), code);
-        if (item.step() && item.value(2).toString() == QStringLiteral("按使用量")) {
-            items.push_back({item.value(0).toString(), item.value(1).toString(), item.value(2).toString(),
-                             item.value(3).toDouble(), item.value(4).toLongLong()});
+        const std::optional<fee_items::FeeItem> item = fee_items::byCode(conn, code);
+        if (item && item->method == fee_items::kByUsage) {
+            items.push_back({item->code, item->name, item->method, item->price, item->months});
             seen.insert(code);
         }
-        item.reset();
     }
     return items;
 }
@@ -43,9 +38,8 @@ Dataset* HouseReadings::workTable() const { return dm_.ADODS_tmpzhbds; }
 void HouseReadings::prepare(const QString& houseNumber) {
     houseNumber_ = houseNumber;
     Connection& conn = dm_.mainADOC;
-    const QStringList building = readTexts(
-        conn, QStringLiteral("select [楼宇编号] from [房屋信息] where [门牌号]=:mph"), {{"mph", houseNumber}});
-    const QString buildingCode = building.isEmpty() ? kNoMatchName : building.first();
+    const auto place = estate_lookups::placeOfHouse(conn, houseNumber);
+    const QString buildingCode = place ? place->buildingCode : kNoMatchName;
     const std::vector<MeteredItem> items = meteredItemsOfHouse(dm_, houseNumber, buildingCode);
     Dataset& ds = *workTable();
     ds.close();

@@ -5,6 +5,7 @@
 // The move-in dialog of the register uses this through HouseReadings: prepare() fills the
 // work table 临时住户表读数 (dataset ADODS_tmpzhbds) for the house, the dialog TinitbdsForm
 // lets the operator edit its 当前表读数 column, and save() stores the readings.
+#include "common/unit_price.h"
 #include "common/outcome.h"
 
 #include <QString>
@@ -18,8 +19,8 @@ struct MeteredItem {
     QString code;    // 费项编号
     QString name;    // 费项名称
     QString method;  // 收费方式 (always "按使用量")
-    double price = 0;
-    qlonglong months = 1;
+    UnitPrice price;
+    int months = 1;
 };
 
 // The metered items ("按使用量") the house pays: its building's first, then its own, in the

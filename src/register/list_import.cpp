@@ -6,7 +6,8 @@
 #include "sheets/import_cells.h"
 #include "sheets/list_header.h"
 #include "register/import_template.h"
-#include "register/vacant_house.h"
+#include "estate/house_rows.h"
+#include "estate/vacant_house.h"
 #include "storage/sql_helpers.h"
 #include "sheets/workbook_reader.h"
 #include "storage/dataset.h"
@@ -23,13 +24,6 @@ namespace m = import_messages;
 namespace c = import_controls;
 
 namespace {
-
-const QString kOwnerUpdate = QStringLiteral(
-    "update [房屋信息] set [当前状态]=:dqzt,[使用状态]=:syzt,[业主名称]=:yzmc,[产权状况]=:cqzk,[电话]=:dh,[手机]=:sj,"
-    "[身份证号]=:sfzh,[进户日期]=:jhrq,[合同编号]=:htbh,[合同金额]=:htje,[合同日期]=:htrq,[付款方式]=:fkfs,"
-    "[银行帐号]=:yhzh,[帐号姓名]=:zhxm where [门牌号]=:mph");
-
-const QString kHouseExists = QStringLiteral("select [门牌号] from [房屋信息] where [门牌号]=:mph");
 
 const ListColumn& kHouseNumberColumn = houseNumberColumn();
 
@@ -214,7 +208,7 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
             refuse(m::kNoHouseNumber);
             continue;
         }
-        if (seen.contains(mph) || hasRow(dm_.mainADOC, kHouseExists, {{"mph", mph}})) {
+        if (seen.contains(mph) || house_rows::exists(dm_.mainADOC, mph)) {
             refuse(m::kDuplicate);
             continue;
         }
@@ -295,7 +289,7 @@ Outcome ListImport::importOwners(const XlsSheet& sheet) {
         }
         o.texts[0] = toHalfWidth(*mph);
         // A row that names no house, or an unknown one, changes nothing.
-        if (o.texts[0].isEmpty() || !hasRow(dm_.mainADOC, kHouseExists, {{"mph", o.texts[0]}})) {
+        if (o.texts[0].isEmpty() || !house_rows::exists(dm_.mainADOC, o.texts[0])) {
             ++unknownHouses_;
             refuse(o.texts[0].isEmpty() ? m::kNoHouseNumber : m::kUnknownHouse);
             continue;
@@ -335,11 +329,10 @@ Outcome ListImport::importOwners(const XlsSheet& sheet) {
 
     Transaction tx(dm_.mainADOC);
     for (const OwnerRow& o : accepted) {
-        runSql(dm_.mainADOC, kOwnerUpdate,
-               {{"dqzt", QStringLiteral("已售")}, {"syzt", QStringLiteral("自用")}, {"yzmc", o.texts[1]},
-                {"cqzk", QStringLiteral("购买")}, {"dh", o.texts[2]}, {"sj", o.texts[3]}, {"sfzh", o.texts[4]},
-                {"jhrq", o.moveIn}, {"htbh", o.texts[6]}, {"htje", o.amount}, {"htrq", o.contractDate},
-                {"fkfs", o.texts[9]}, {"yhzh", o.texts[10]}, {"zhxm", o.texts[11]}, {"mph", o.texts[0]}});
+        house_rows::importOwner(dm_.mainADOC, {o.texts[0], QStringLiteral("已售"), QStringLiteral("自用"), o.texts[1],
+                                               QStringLiteral("购买"), o.texts[2], o.texts[3], o.texts[4], o.moveIn,
+                                               o.texts[6], o.amount, o.contractDate, o.texts[9], o.texts[10],
+                                               o.texts[11]});
     }
     tx.commit();
     imported_ = static_cast<int>(accepted.size());

@@ -8,6 +8,7 @@
 #include "estate/estate_lookups.h"
 #include "books/prepayment_vouchers.h"
 #include "estate/house_account.h"
+#include "estate/house_rows.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -81,15 +82,10 @@ Outcome saveOccupant(TzavuriDMForm& dm, const OccupantValues& v) {
     if (!date) return Outcome::error(QStringLiteral("请输入正确的入住日期！"), c::kMoveInDate);
 
     Transaction tx(dm.mainADOC);
-    const int changed = runSql(
-        dm.mainADOC,
-        QStringLiteral("update [房屋信息] set [当前状态]=:dqzt,[使用状态]=:syzt,[业主名称]=:yzmc,[电话]=:dh,"
-                       "[手机]=:sj,[身份证号]=:sfzh,[银行帐号]=:yhzh,[帐号姓名]=:zhxm,[产权状况]=:cqzk,"
-                       "[进户日期]=:jhrq,[业主备注]=:yzbz where [门牌号]=:mph"),
-        {{"dqzt", kSold}, {"syzt", v.useState.trimmed()}, {"yzmc", name}, {"dh", v.phone.trimmed()},
-         {"sj", v.mobile.trimmed()}, {"sfzh", v.idNumber.trimmed()}, {"yhzh", v.bankAccount.trimmed()},
-         {"zhxm", v.accountName.trimmed()}, {"cqzk", kBought}, {"jhrq", dateText(*date)},
-         {"yzbz", v.remarks.trimmed()}, {"mph", v.houseNumber}});
+    const int changed = house_rows::moveIn(
+        dm.mainADOC, {v.houseNumber, kSold, v.useState.trimmed(), name, v.phone.trimmed(), v.mobile.trimmed(),
+                      v.idNumber.trimmed(), v.bankAccount.trimmed(), v.accountName.trimmed(), kBought, dateText(*date),
+                      v.remarks.trimmed()});
     if (changed == 0) return Outcome::warning(kHouseGoneMessage);
     nameOnCommonMeters(dm.mainADOC, v.houseNumber, name);
     tx.commit();
@@ -108,16 +104,8 @@ Outcome vacateHouse(TzavuriDMForm& dm, const QString& houseNumber) {
         recordAudit(dm.mainADOC, {audit_op::kVacateRefund, houseNumber, refund.number, balance, refund.balanceAfter,
                                   yzrz_messages::kVacateRefundSummary});
     }
-    runSql(dm.mainADOC,
-           QStringLiteral("update [房屋信息] set [当前状态]=:dqzt,[使用状态]=:syzt,[业主名称]=:yzmc,[电话]=:dh,"
-                          "[手机]=:sj,[身份证号]=:sfzh,[银行帐号]=:yhzh,[帐号姓名]=:zhxm,[产权状况]=:cqzk,"
-                          "[进户日期]=:jhrq,[帐户余额]=:zhye,"
-                          "[合同编号]=:htbh,[合同金额]=:htje,[合同日期]=:htrq,[付款方式]=:fkfs,[销售备注]=:xsbz,"
-                          "[业主备注]=:yzbz where [门牌号]=:mph"),
-           {{"dqzt", kVacant}, {"syzt", empty}, {"yzmc", empty}, {"dh", empty}, {"sj", empty},
-            {"sfzh", empty}, {"yhzh", empty}, {"zhxm", empty}, {"cqzk", empty}, {"jhrq", QVariant()},
-            {"zhye", 0}, {"htbh", empty}, {"htje", 0}, {"htrq", QVariant()}, {"fkfs", empty},
-            {"xsbz", empty}, {"yzbz", empty}, {"mph", houseNumber}});
+    house_rows::vacate(dm.mainADOC, houseNumber, kVacant);
+    clearHouseBalance(dm.mainADOC, houseNumber);
     nameOnCommonMeters(dm.mainADOC, houseNumber, empty);
     tx.commit();
     if (balance.isZero()) return Outcome::success();

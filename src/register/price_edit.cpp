@@ -1,7 +1,5 @@
 #include "register/price_edit.h"
 
-#include "common/money.h"
-#include "common/decimal_text.h"
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -14,10 +12,10 @@ PriceEdit::PriceEdit(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::editingFinished, this, &PriceEdit::normalise);
 }
 
-std::optional<double> PriceEdit::price() const { return parseDecimalText(text()); }
+std::optional<UnitPrice> PriceEdit::price() const { return UnitPrice::parse(text()); }
 
-void PriceEdit::setPrice(double price) { setText(formatPrice(price)); }
+void PriceEdit::setPrice(UnitPrice price) { setText(price.toString()); }
 
 void PriceEdit::normalise() {
-    if (auto p = price()) setText(formatPrice(*p));
+    if (auto p = price()) setText(p->toString());
 }

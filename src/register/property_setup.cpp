@@ -5,10 +5,12 @@
 #include "common/lookup_lists.h"
 #include "common/money.h"
 #include "common/decimal_text.h"
+#include "estate/fee_items.h"
 #include "estate/current_readings.h"
 #include "estate/estate_lookups.h"
-#include "register/fee_assignments.h"
-#include "register/vacant_house.h"
+#include "estate/estate_rows.h"
+#include "estate/house_rows.h"
+#include "estate/vacant_house.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
@@ -225,19 +227,11 @@ Outcome PropertySetup::saveEstate(EditMode mode, EstateValues& v) {
     const auto houses = parseCount(v.houseCount);
     if (!houses) return Outcome::error(QStringLiteral("房屋数量不是有效的整数！"), c::kEstateHouses);
 
-    if (mode == EditMode::Add) {
-        runSql(dm_.mainADOC,
-               QStringLiteral("insert into [小区信息] ([小区编号],[小区名称],[楼宇数量],[房屋数量],[地址],"
-                              "[备注信息]) values(:xqbh,:xqmc,:lysl,:fwsl,:dz,:bzxx)"),
-               {{"xqbh", code}, {"xqmc", v.name.trimmed()}, {"lysl", *buildings}, {"fwsl", *houses},
-                {"dz", v.address.trimmed()}, {"bzxx", v.remarks.trimmed()}});
-    } else {
-        runSql(dm_.mainADOC,
-               QStringLiteral("update [小区信息] set [小区名称]=:xqmc,[楼宇数量]=:lysl,[房屋数量]=:fwsl,"
-                              "[地址]=:dz,[备注信息]=:bzxx where [小区编号]=:xqbh"),
-               {{"xqbh", code}, {"xqmc", v.name.trimmed()}, {"lysl", *buildings}, {"fwsl", *houses},
-                {"dz", v.address.trimmed()}, {"bzxx", v.remarks.trimmed()}});
-    }
+    const EstateRow row{code, v.name.trimmed(), *buildings, *houses, v.address.trimmed(), v.remarks.trimmed()};
+    if (mode == EditMode::Add)
+        estate_rows::addEstate(dm_.mainADOC, row);
+    else
+        estate_rows::updateEstate(dm_.mainADOC, row);
     reopenAt(estates(), QStringLiteral("小区编号"), code);
     if (mode == EditMode::Edit) {
         refreshBuildings();
@@ -250,14 +244,13 @@ Outcome PropertySetup::prepareDeleteEstate() const {
     const Dataset* ds = estates();
     if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
     const QString code = textOf(*ds, QStringLiteral("小区编号"));
-    if (hasRow(dm_.mainADOC, QStringLiteral("select * from [楼宇信息] where [小区编号]=:xqbh"),
-               {{"xqbh", code}}))
+    if (estate_rows::estateHasBuildings(dm_.mainADOC, code))
         return Outcome::warning(QStringLiteral("此小区已在楼宇设置中使用无法删除！"));
     return {true, MessageIcon::Question, fcsz_messages::kDeleteEstateQuestion, {}};
 }
 
 void PropertySetup::deleteEstate(const QString& code) {
-    runSql(dm_.mainADOC, QStringLiteral("delete from [小区信息] where [小区编号]=:xqbh"), {{"xqbh", code}});
+    estate_rows::removeEstate(dm_.mainADOC, code);
     refreshEstates();
     refreshHouses();  // houses that carried the estate's code leave the list
 }
@@ -329,25 +322,13 @@ Outcome PropertySetup::saveBuilding(EditMode mode, const BuildingValues& v) {
     if (estateCode.isEmpty()) estateCode = kNoEstateCode;
 
     Transaction tx(dm_.mainADOC);
+    const BuildingRow row{code, name, estateCode, v.structure, v.units.trimmed(), *floors, *houses, v.remarks.trimmed()};
     if (mode == EditMode::Add) {
-        runSql(dm_.mainADOC,
-               QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号],[房屋结构],[单元数],"
-                              "[楼层数],[房屋数],[备注信息]) values(:lybh,:lymc,:xqbh,:fwjg,:dys,:lcs,:fws,:bzxx)"),
-               {{"lybh", code}, {"lymc", name}, {"xqbh", estateCode}, {"fwjg", v.structure},
-                {"dys", v.units.trimmed()}, {"lcs", *floors}, {"fws", *houses}, {"bzxx", v.remarks.trimmed()}});
+        estate_rows::addBuilding(dm_.mainADOC, row);
     } else {
-        runSql(dm_.mainADOC,
-               QStringLiteral("update [楼宇信息] set [楼宇名称]=:lymc,[小区编号]=:xqbh,[房屋结构]=:fwjg,"
-                              "[单元数]=:dys,[楼层数]=:lcs,[房屋数]=:fws,[备注信息]=:bzxx where [楼宇编号]=:lybh"),
-               {{"lybh", code}, {"lymc", name}, {"xqbh", estateCode}, {"fwjg", v.structure},
-                {"dys", v.units.trimmed()}, {"lcs", *floors}, {"fws", *houses}, {"bzxx", v.remarks.trimmed()}});
         // The building's houses and both fee-assignment tables follow it to its estate.
-        runSql(dm_.mainADOC, QStringLiteral("update [房屋信息] set [小区编号]=:xqbh where [楼宇编号]=:lybh"),
-               {{"xqbh", estateCode}, {"lybh", code}});
-        runSql(dm_.mainADOC, QStringLiteral("update [楼宇物业费] set [小区编号]=:xqbh where [楼宇编号]=:lybh"),
-               {{"xqbh", estateCode}, {"lybh", code}});
-        runSql(dm_.mainADOC, QStringLiteral("update [房屋物业费] set [小区编号]=:xqbh where [楼宇编号]=:lybh"),
-               {{"xqbh", estateCode}, {"lybh", code}});
+        estate_rows::updateBuilding(dm_.mainADOC, row);
+        fee_items::buildingMoved(dm_.mainADOC, code, estateCode);
     }
     tx.commit();
 
@@ -370,10 +351,9 @@ Outcome PropertySetup::deleteBuilding(const QString& code, const QString& name) 
     if (!refusal.ok) return refusal;
     // Fee rows carry names: the estate's name keeps a same-named building of another estate out.
     const QString estate = estateNameByCode(dm_, estateCodeOfBuilding(dm_, code));
-    runSql(dm_.mainADOC, QStringLiteral("delete from [房屋信息] where [楼宇编号]=:lybh"), {{"lybh", code}});
-    fee_assignments::removeHouseItemsOfBuilding(dm_.mainADOC, code);
-    runSql(dm_.mainADOC, QStringLiteral("delete from [楼宇信息] where [楼宇编号]=:lybh"), {{"lybh", code}});
-    fee_assignments::removeBuildingItems(dm_.mainADOC, code);
+    estate_rows::removeBuildingAndHouses(dm_.mainADOC, code);
+    fee_items::removeHouseItemsOfBuilding(dm_.mainADOC, code);
+    fee_items::removeBuildingItems(dm_.mainADOC, code);
     runSql(dm_.mainADOC,
            QStringLiteral("delete from [物业费明细] where [所属小区]=:ssxq and [所属楼宇]=:ssly and [是否已缴]=0"),
            {{"ssxq", estate}, {"ssly", name}});
@@ -396,10 +376,7 @@ void PropertySetup::searchBuildings(const QString& text) {
 Dataset* PropertySetup::houses() const { return dm_.ADODS_fwxx; }
 
 QStringList PropertySetup::buildingNamesOf(const QString& estateName) const {
-    return readTexts(dm_.mainADOC,
-                     QStringLiteral("select [楼宇名称] from [楼宇信息],[小区信息] where "
-                                    "[楼宇信息].[小区编号]=[小区信息].[小区编号] and [小区名称]=:xqmc"),
-                     {{"xqmc", estateName}});
+    return estate_lookups::buildingNamesOfEstateNamed(dm_.mainADOC, estateName);
 }
 
 QStringList PropertySetup::layoutNames() const { return lookupTexts(1); }
@@ -465,17 +442,10 @@ Outcome PropertySetup::saveHouse(EditMode mode, HouseValues& v) {
         insertVacantHouse(dm_.mainADOC, {mph, estateCode, buildingCode, v.layout.trimmed(), v.orientation.trimmed(),
                                          v.unit.trimmed(), v.floor.trimmed(), *area, *usable, v.remarks.trimmed()});
     } else {
-        runSql(dm_.mainADOC,
-               QStringLiteral("update [房屋信息] set [小区编号]=:xqbh,[楼宇编号]=:lybh,[房屋户型]=:fwhx,"
-                              "[房屋朝向]=:fwcx,[所属单元]=:ssdy,[所属楼层]=:sslc,[房屋面积]=:fwmj,"
-                              "[使用面积]=:symj,[备注信息]=:bzxx where [门牌号]=:mph"),
-               {{"mph", mph}, {"xqbh", estateCode}, {"lybh", buildingCode}, {"fwhx", v.layout.trimmed()},
-                {"fwcx", v.orientation.trimmed()}, {"ssdy", v.unit.trimmed()}, {"sslc", v.floor.trimmed()},
-                {"fwmj", *area}, {"symj", *usable}, {"bzxx", v.remarks.trimmed()}});
+        house_rows::updateDetails(dm_.mainADOC, {mph, estateCode, buildingCode, v.layout.trimmed(), v.orientation.trimmed(),
+                                                 v.unit.trimmed(), v.floor.trimmed(), *area, *usable, v.remarks.trimmed()});
         // The house's own fee assignments follow it to its new building.
-        runSql(dm_.mainADOC,
-               QStringLiteral("update [房屋物业费] set [小区编号]=:xqbh,[楼宇编号]=:lybh where [门牌号]=:mph"),
-               {{"xqbh", estateCode}, {"lybh", buildingCode}, {"mph", mph}});
+        fee_items::houseMoved(dm_.mainADOC, mph, estateCode, buildingCode);
     }
     tx.commit();
 
@@ -496,8 +466,8 @@ Outcome PropertySetup::deleteHouse(const QString& houseNumber) {
     const Outcome refusal = moneyRecordsRefusal(houseNumber, {});
     if (!refusal.ok) return refusal;
     const std::initializer_list<SqlParam> p = {{"mph", houseNumber}};
-    runSql(dm_.mainADOC, QStringLiteral("delete from [房屋信息] where [门牌号]=:mph"), p);
-    fee_assignments::removeHouseItems(dm_.mainADOC, houseNumber);
+    house_rows::remove(dm_.mainADOC, houseNumber);
+    fee_items::removeHouseItems(dm_.mainADOC, houseNumber);
     current_readings::clearHouseReadings(dm_.mainADOC, houseNumber);
     runSql(dm_.mainADOC, QStringLiteral("delete from [公表用户] where [门牌号]=:mph"), p);
     runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [门牌号]=:mph and [是否已缴]=0"), p);

@@ -91,7 +91,7 @@ void ReadingInit::selectHouse(const HouseTreeNode& node) {
                                   "[收费周期(月)]) values(:fxbh,:fxmc,:dqds,:sffs,:dwjg,:sfzq)"),
                    {{"fxbh", it.code}, {"fxmc", it.name},
                     {"dqds", roundTo(current_readings::houseReading(dm_.mainADOC, houseNumber_, it.code), 2)}, {"sffs", it.method},
-                    {"dwjg", it.price}, {"sfzq", it.months}});
+                    {"dwjg", it.price.toDouble()}, {"sfzq", it.months}});
         t.commit();
     }
     ds.clearFilter();

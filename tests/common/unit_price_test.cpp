@@ -32,6 +32,30 @@ TEST(UnitPrice, KeepsThreeDecimalsRoundedHalfAwayFromZero) {
 
 // The amount of a quantity at the price is the exact decimal product rounded to the fen once:
 // rounding first to the thousandth and then to the fen would turn 4.45 fen into 5.
+// A price typed into a box: read once, rounded as a price, refused when it is not a number.
+TEST(UnitPrice, ParsesTypedTextOrRefusesIt) {
+    const struct {
+        const char* text;
+        bool number;
+        qint64 thousandths;
+    } cases[] = {
+        {"1.5", true, 1500},   {" 120.1255 ", true, 120126}, {"-2.5", true, -2500}, {".5", true, 500},
+        {"7.", true, 7000},    {"0.0004", true, 0},          {"2.6755", true, 2676}, {"-1.0005", true, -1001},
+        {"", false, 0},        {".", false, 0},              {"1.2.3", false, 0},    {"1e3", false, 0},
+        {"1,000", false, 0},   {"abc", false, 0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<UnitPrice> p = UnitPrice::parse(QString::fromLatin1(c.text));
+        if (!c.number) {
+            EXPECT_FALSE(p.has_value()) << c.text;
+        } else {
+            ASSERT_TRUE(p.has_value()) << c.text;
+            EXPECT_EQ(p->thousandths(), c.thousandths) << c.text;
+        }
+    }
+    EXPECT_THROW(UnitPrice::parse(QStringLiteral("99999999999999")), AppError);
+}
+
 TEST(UnitPrice, TimesRoundsTheExactProductToTheFen) {
     const struct {
         double price, quantity;

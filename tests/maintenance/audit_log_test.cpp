@@ -201,7 +201,9 @@ TEST(AuditLogOperations, EachOperationWritesItsRowsAndNothingWhenItFails) {
         {"price change", nothing,
          [](AuditLogTest& t) {
              FeeSetup setup(t.dm());
-             ASSERT_TRUE(setup.changePrice({QStringLiteral("09"), QStringLiteral("装修费"), 1.25}, 1.5).ok);
+             ASSERT_TRUE(setup.changePrice({QStringLiteral("09"), QStringLiteral("装修费"), UnitPrice::fromDouble(1.25)},
+                                          UnitPrice::fromDouble(1.5))
+                            .ok);
          },
          {"调整单价||09|0.00|0.00"}},
     };

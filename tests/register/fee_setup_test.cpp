@@ -68,7 +68,7 @@ protected:
         FeeItemValues v;
         v.code = QString::fromUtf8(code);
         v.name = QString::fromUtf8(name);
-        v.price = price;
+        v.price = UnitPrice::fromDouble(price);
         v.method = QString::fromUtf8(method);
         return v;
     }
@@ -142,7 +142,7 @@ TEST_F(FeeSetupTest, ItemAddEditRefreshTheListsAndTheWorkTable) {
     EXPECT_EQ(e->code, QStringLiteral("02"));
     EXPECT_FALSE(setup.isAdding());
     e->code = QStringLiteral("99");
-    e->price = 0.85;
+    e->price = UnitPrice::fromDouble(0.85);
     e->method = fee_items::kCustom;
     ASSERT_TRUE(setup.saveItem(*e).ok);
     EXPECT_EQ(count(QStringLiteral("select count(*) from [费项信息] where [费项编号]='02' and [单位价格]=0.85 "
@@ -384,14 +384,14 @@ TEST_F(FeeSetupTest, UnitPriceOnlyForCustomItemsAndNeverZero) {
     ASSERT_TRUE(setup.startPriceChange(&target).ok);
     EXPECT_EQ(target.code, QStringLiteral("04"));
     EXPECT_EQ(target.name, QStringLiteral("停车费"));
-    EXPECT_DOUBLE_EQ(target.price, 1.5);
-    const Outcome zero = setup.changePrice(target, 0.0);
+    EXPECT_EQ(target.price, UnitPrice::fromDouble(1.5));
+    const Outcome zero = setup.changePrice(target, UnitPrice());
     EXPECT_EQ(zero.message, fxsz_messages::kPriceMissing);
     EXPECT_EQ(zero.focus, fxsz_controls::kNewPrice);
     EXPECT_FALSE(setup.changePrice(target, std::nullopt).ok);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select [单位价格] from [费项信息] where [费项编号]='04'")).toDouble(), 1.5);
 
-    ASSERT_TRUE(setup.changePrice(target, 120.1255).ok);
+    ASSERT_TRUE(setup.changePrice(target, UnitPrice::parse(QStringLiteral("120.1255"))).ok);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select [单位价格] from [费项信息] where [费项编号]='04'")).toDouble(),
                      120.126);
     EXPECT_DOUBLE_EQ(setup.workTable()->field(QStringLiteral("单位价格")).toDouble(), 120.126);

@@ -1,4 +1,4 @@
-#include "register/vacant_house.h"
+#include "estate/vacant_house.h"
 
 #include "storage/sql_helpers.h"
 

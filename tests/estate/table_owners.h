@@ -1,0 +1,75 @@
+#pragma once
+// Which module alone writes SQL naming each table, and the few statements elsewhere that may
+// still name one. table_owners_test.cpp holds every source file under src/ against it.
+//
+// A table joins the map when its statements have moved into its owner; one row per table. A
+// column that has an owner of its own inside its table's (the houses' balance, a common meter's
+// reading) has a row with the column's name; such a column's name is used by no other table.
+// An owner is a file stem under src/ ("estate/fee_items" covers fee_items.h and .cpp).
+#include <vector>
+
+namespace table_owners {
+
+struct TableOwner {
+    const char* table;
+    const char* column;  // nullptr: the whole table
+    std::vector<const char*> owners;
+};
+
+inline const std::vector<TableOwner> kOwners = {
+    {"费项信息", nullptr, {"estate/fee_items"}},
+    {"楼宇物业费", nullptr, {"estate/fee_items"}},
+    {"房屋物业费", nullptr, {"estate/fee_items"}},
+    {"小区信息", nullptr, {"estate/estate_lookups", "estate/estate_rows", "estate/house_tree"}},
+    {"楼宇信息", nullptr, {"estate/estate_lookups", "estate/estate_rows", "estate/house_tree"}},
+    {"房屋信息", nullptr,
+     {"estate/estate_lookups", "estate/estate_rows", "estate/house_rows", "estate/vacant_house", "estate/house_facts",
+      "estate/house_account", "estate/house_contract", "estate/house_tree"}},
+    // A new house's row starts at zero; every later read or move of the balance is the account's.
+    {"房屋信息", "帐户余额", {"estate/house_account", "estate/house_rows", "estate/vacant_house"}},
+    {"费项当前读数", nullptr, {"estate/current_readings"}},
+    {"公表信息", "公表读数", {"estate/current_readings"}},
+};
+
+// Named datasets of the catalogue whose statements are fixed by name and text, and so stay
+// where the catalogue defines them (the data module may hand them out by name).
+inline const std::vector<const char*> kCatalogueDatasets = {
+    "ADODS_fxxx",      // the item list of 费项设置
+    "ADOQ_fxxxbh",     // an item by its code
+    "ADODS_gtffb",     // the metered items
+    "ADOQ_lywyflyfx",  // one item of one building
+    "ADOQ_gbxx",       // the common meters of an item with their readings
+    // estates, buildings and houses, and the lists joined to them
+    "ADODS_xqxx", "ADOQ_xqbhxx", "ADOQ_xqmcxx", "ADODS_xqmc", "ADOQ_lyxxxqbh", "ADODS_lyxx", "ADOQ_lyxxbh",
+    "ADOQ_lyxxmc", "ADODS_fwxx", "ADOQ_fwxxmph", "ADOQ_lyfw", "ADOQ_fwyzlybh", "ADOQ_fwyzmph", "ADODS_fcxx",
+    "ADODS_yzcxxx", "ADODS_yzxx", "ADODS_yzxx1", "ADODS_xsxx", "ADODS_fwzh", "ADODS_jfzh", "ADODS_gbyhhz",
+    "ADOQ_dqyz",
+};
+
+// Statements that another change is moving out of their folder now (common/, app/ and storage/
+// hold no domain SQL once it lands; the payment path is being rewritten). Each row names the
+// file stem and the table, and why it stays for the time being; a join waiting for the owner
+// of another table is allowed only in a statement that names one of those tables.
+struct PendingMove {
+    const char* file;
+    const char* table;
+    const char* reason;
+    std::vector<const char*> joinedWith = {};
+};
+
+inline const std::vector<PendingMove> kPendingMoves = {
+    {"common/lookup_lists", "费项信息", "common/ gives up its SQL in the catalogue change"},
+    {"app/dashboard_logic", "房屋信息", "app/ gives up its SQL in the catalogue change"},
+    {"app/login_logic", "房屋信息", "app/ gives up its SQL in the catalogue change"},
+    // Joins of the houses with tables that have no owner yet: they move to that owner.
+    {"collection/fee_statements", "小区信息", "fee rows summed by estate", {"物业费明细"}},
+    {"collection/fee_statements", "楼宇信息", "fee rows summed by building", {"物业费明细"}},
+    {"register/property_setup", "房屋信息", "paid fee rows and receipts of a building's houses",
+     {"物业费明细", "收款单", "其它收费单"}},
+    // The books count a building's documents in one statement: their rows carry the house, not
+    // the building, and a loop over the houses would scan the documents once per house.
+    {"books/other_charges", "房屋信息", "other charges of a building's houses", {"其它收费单"}},
+    {"books/receipt_records", "房屋信息", "receipts of a building's houses", {"收款单"}},
+};
+
+}  // namespace table_owners
