@@ -30,11 +30,11 @@ class AbnormalReadingsTest : public MeteredFormTest {
 protected:
     // A house's history at its meter: one fee row per usage, oldest first.
     void history(const char* house, std::initializer_list<double> usages, const char* ledger = "旧档") {
+        TestData data(conn());
         for (double u : usages)
-            exec("insert into [物业费明细] ([门牌号],[费项名称],[表编号],[本次用量],[应交费用],[档案名称],[是否已缴])"
-                 " values(:m,'水费',:b,:u,0,:d,1)",
-                 {{"m", QString::fromUtf8(house)}, {"b", QString::fromUtf8(house) + QStringLiteral("_003")}, {"u", u},
-                  {"d", QString::fromUtf8(ledger)}});
+            data.fee(house, "水费").meter(QString::fromUtf8(house) + QStringLiteral("_003")).usage(u).amount(Money())
+                .ledger(ledger).paid(true);
+        data.build();
     }
     MeteredWorkingRow row(const char* house, double previous, double current) {
         MeteredWorkingRow r;

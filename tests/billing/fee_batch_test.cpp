@@ -92,9 +92,11 @@ protected:
 TEST_F(FeeBatchTest, StoredEndDateLeadsTheNextPeriod) {
     logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("治安费"));
     EXPECT_EQ(logic.defaultPeriod().start, QStringLiteral("2024-03-05"));
-    exec("insert into [物业费明细] ([费项名称],[本次日期]) values('治安费','2024-01-31')");
-    exec("insert into [物业费明细] ([费项名称],[本次日期]) values('治安费','2023-12-31')");
-    exec("insert into [物业费明细] ([费项名称],[本次日期]) values('物业管理费','2024-05-31')");
+    TestData data(conn());
+    data.fee().item("治安费").to("2024-01-31");
+    data.fee().item("治安费").to("2023-12-31");
+    data.fee().item("物业管理费").to("2024-05-31");
+    data.build();
     const FeePeriod p = logic.defaultPeriod();
     EXPECT_EQ(p.start, QStringLiteral("2024-01-31"));
     EXPECT_EQ(p.end, QStringLiteral("2024-03-31"));  // two months

@@ -57,11 +57,14 @@ protected:
     }
     void addReceipt(const char* time, const char* number, const char* house, double fee, double paid,
                     double discount, const char* method, const char* collector) {
-        exec(QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
-                            "[优惠金额],[收款方式],[收款人],[备注]) values(:a,:b,:c,'某人',:d,:e,:f,:g,:h,'')"),
-             {{"a", QString::fromUtf8(time)}, {"b", QString::fromUtf8(number)}, {"c", QString::fromUtf8(house)},
-              {"d", fee}, {"e", paid}, {"f", discount}, {"g", QString::fromUtf8(method)},
-              {"h", QString::fromUtf8(collector)}});
+        data.receipt(number, house, time)
+            .owner("某人")
+            .fees(Money::fromDouble(fee), Money::fromDouble(paid))
+            .discount(Money::fromDouble(discount))
+            .method(method)
+            .cashier(collector)
+            .set("备注", QString());
+        data.build();
     }
     static QString reportText(const report::ReportForm& form) {
         QStringList texts;
@@ -207,7 +210,8 @@ TEST_F(OtherChargeTest, ChargeQueryCoversWholeDaysFiltersAndDeletesEverything) {
     // A row without a number goes alone; the arrear a reversal left (number empty) stays.
     exec(QStringLiteral("insert into [其它收费单] ([姓名],[费项名称],[收款日期],[凭证号],[金额]) "
                         "values('赵六','门禁卡','2024-05-06 08:00:00','',3)"));
-    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[应交费用],[是否已缴],[单据编号]) values('01-102',9,0,'')"));
+    data.fee().house("01-102").amount("9").paid(false).receipt("");
+    data.build();
     q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), OtherChargeQuery::allItems(), "赵六");
     ASSERT_EQ(q.list()->recordCount(), 1);
     q.deleteCurrent(QStringLiteral("收错了"));
@@ -334,8 +338,8 @@ TEST_F(OtherChargeTest, ReceiptLinesAndReversalOfAnOtherCharge) {
 TEST_F(OtherChargeTest, ReversalOfAPrepaidReceiptRestoresTheBalance) {
     addReceipt("2024-05-06 09:00:00", "SF2405060001", "01-101", 30, 20.05, 9.95, "预收款", "王会计");
     exec(QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values('2024-05-06','SF2405060001')"));
-    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[本次日期],[是否已缴],[交费日期],[单据编号]) "
-                        "values('01-101','物业费',30,'2024-05-01',1,'2024-05-06 09:00:00','SF2405060001')"));
+    data.fee("01-101", "物业费").amount("30").to("2024-05-01").paidOn("SF2405060001", "2024-05-06 09:00:00");
+    data.build();
     ReceiptQuery q(dm());
     q.openWindow(QDate(2024, 5, 1), QDate(2024, 5, 6));
     EXPECT_EQ(q.showCurrentLines(), "01-101 单据明细");
@@ -412,10 +416,10 @@ namespace {
 TEST_F(OtherChargeTest, TypedTextsMatchLettersInEitherCase) {
     exec(QStringLiteral("insert into [其它收费单] ([门牌号],[姓名],[费项名称],[收款日期],[凭证号],[金额]) "
                         "values('AB-101','Tom公司','门禁卡','2024-05-06 08:00:00','LS2405060009',3)"));
-    exec(QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],[收款方式],"
-                        "[收款人]) values('2024-05-06 09:00:00','SF2405060009','AB-101','Tom公司',5,5,'现金','王会计')"));
-    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[是否已缴],[交费日期],[单据编号],"
-                        "[记录人]) values('AB-101','Tom公司','物业费',5,1,'2024-05-06 09:00:00','SF2405060009','王会计')"));
+    data.receipt("SF2405060009", "AB-101", "2024-05-06 09:00:00").owner("Tom公司").fees("5").method("现金").cashier("王会计");
+    data.fee("AB-101", "物业费").owner("Tom公司").amount("5").paidOn("SF2405060009", "2024-05-06 09:00:00")
+        .recordedBy("王会计");
+    data.build();
     exec(QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[金额],[录入员]) "
                         "values('2024-05-06','PZ2405060009','AB-101','Tom公司',7,'王会计')"));
     const QDate day(2024, 5, 6);

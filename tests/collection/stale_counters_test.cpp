@@ -21,11 +21,10 @@ protected:
         PrepaymentTest::TearDown();
     }
 
-    void addFee(const char* house, const char* item, double amount) {
-        exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],"
-                            "[交费限期],[是否已缴],[单据编号]) values(:mph,'业主',:fx,:je,'2024-05-01','2024-05-31',"
-                            "'2024-05-31',0,'')"),
-             {{"mph", QString::fromUtf8(house)}, {"fx", QString::fromUtf8(item)}, {"je", amount}});
+    void addFee(const char* house, const char* item, const char* amount) {
+        data.fee(house, item).owner("业主").amount(amount).period("2024-05-01", "2024-05-31").deadline("2024-05-31")
+            .paid(false).receipt("");
+        data.build();
     }
     SavedCharge charge(TzavuriDMForm& at, const char* house, const char* due) {
         OtherChargeInput in;
@@ -97,7 +96,7 @@ TEST_F(StaleCountersTest, DeletedOtherChargesAndVouchersKeepTheirNumbers) {
 }
 
 TEST_F(StaleCountersTest, AFeeRowPaidAtTheOtherCounterIsNotDeleted) {
-    addFee("02-101", "物业费", 88.80);
+    addFee("02-101", "物业费", "88.80");
     FeeCollection one(dm()), two(other);
     one.prepare();
     two.prepare();
@@ -114,7 +113,7 @@ TEST_F(StaleCountersTest, AFeeRowPaidAtTheOtherCounterIsNotDeleted) {
 }
 
 TEST_F(StaleCountersTest, AReceiptIsReversedOnce) {
-    addFee("02-101", "物业费", 50.00);
+    addFee("02-101", "物业费", "50.00");
     FeeCollection counter(dm());
     counter.prepare();
     counter.loadHouse(QStringLiteral("02-101"));

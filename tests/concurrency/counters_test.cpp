@@ -4,6 +4,7 @@
 // belongs to a receipt of its own house, receipts add up, balances follow the vouchers and the
 // prepaid payments, and exactly what a counter reported as done is in the file.
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include "collection/fee_collection.h"
@@ -79,19 +80,22 @@ protected:
         while (h.step()) houses << h.value(0).toString();
         ASSERT_GE(houses.size(), 4);
         // Twelve unpaid monthly rows per house, of differing amounts.
-        Transaction tx(conn);
-        Statement fee(conn, QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[单位价格],[费项周期],"
-                                           "[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[记录人],[是否已缴]) "
-                                           "values(:mph,'业主','物业管理费',1.5,1,1,:yjfy,:scrq,:bcrq,:bcrq,'测试',0)"));
+        TestData data(conn);
         for (int i = 0; i < houses.size(); ++i)
             for (int m = 1; m <= 12; ++m) {
-                fee.bind(QStringLiteral("mph"), houses[i]);
-                fee.bind(QStringLiteral("yjfy"), Money::fromFen(1000 + 137 * i + 50 * m).toDouble());
-                fee.bind(QStringLiteral("scrq"), QStringLiteral("2026-%1-01").arg(m, 2, 10, QLatin1Char('0')));
-                fee.bind(QStringLiteral("bcrq"), QStringLiteral("2026-%1-28").arg(m, 2, 10, QLatin1Char('0')));
-                fee.exec();
+                const QString to = QStringLiteral("2026-%1-28").arg(m, 2, 10, QLatin1Char('0'));
+                data.fee(houses[i], "物业管理费")
+                    .owner("业主")
+                    .price(1.5)
+                    .cycle(1)
+                    .usage(1)
+                    .amount(Money::fromFen(1000 + 137 * i + 50 * m))
+                    .period(QStringLiteral("2026-%1-01").arg(m, 2, 10, QLatin1Char('0')), to)
+                    .deadline(to)
+                    .recordedBy("测试")
+                    .paid(false);
             }
-        tx.commit();
+        data.build();
     }
 
     std::unique_ptr<QProcess> start(int counter, int ops, QStringList extra = {}) {

@@ -19,6 +19,7 @@
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include <QLabel>
@@ -35,9 +36,9 @@ struct Book {
     Book() {
         setTodayForTesting(QDate(2024, 3, 15));
         setCurrentOperator(QStringLiteral("王会计"));
-        for (const char* house : {"01-101", "01-102"})
-            exec(QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values(:mph,'业主',0)"),
-                 {{"mph", QString::fromUtf8(house)}});
+        TestData data(conn());
+        for (const char* house : {"01-101", "01-102"}) data.house(house).owner("业主").balance(Money());
+        data.build();
         addFee("01-101", "物业费", 120.00);
         addFee("01-101", "水费", 30.05);
         addFee("01-102", "物业费", 88.80);
@@ -65,9 +66,10 @@ struct Book {
     Connection& conn() { return db.conn(); }
     void exec(const QString& sql, std::initializer_list<SqlParam> params = {}) { runSql(conn(), sql, params); }
     void addFee(const char* house, const char* item, double amount) {
-        exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],"
-                            "[是否已缴],[单据编号]) values(:mph,'业主',:fx,:je,'2024-03-01','2024-03-31','2024-03-31',0,'')"),
-             {{"mph", QString::fromUtf8(house)}, {"fx", QString::fromUtf8(item)}, {"je", amount}});
+        TestData data(conn());
+        data.fee(house, item).owner("业主").amount(Money::fromDouble(amount)).month(2024, 3).deadline("2024-03-31")
+            .paid(false).receipt("");
+        data.build();
     }
     QString pay(const char* house, const QString& method) {
         FeeCollection c(dm());
@@ -143,8 +145,9 @@ TEST(BooksCheck, TheProgramsOwnBookPasses) {
 TEST(BooksCheck, AReceiptWithALateFeeAndAWaiverBalances) {
     Book b;
     saveLateFeeRule(b.conn(), QStringLiteral("物业费"), {0.5, 0, 100});
-    b.exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],"
-                          "[是否已缴],[单据编号]) values('01-102','业主','物业费',60,'2024-02-01','2024-02-29','2024-02-29',0,'')"));
+    TestData data(b.conn());
+    data.fee("01-102", "物业费").owner("业主").amount("60").month(2024, 2).deadline("2024-02-29").paid(false).receipt("");
+    data.build();
     FeeCollection c(b.dm());
     c.prepare();
     c.loadHouse(QStringLiteral("01-102"));

@@ -158,10 +158,10 @@ TEST_F(FeeSetupTest, ItemAddEditRefreshTheListsAndTheWorkTable) {
 TEST_F(FeeSetupTest, RenamingAnItemCarriesTheNameToItsMetersAndUnpaidRows) {
     exec(QStringLiteral("insert into [公表信息] ([公表编号],[费用名称],[公表读数]) values('G1','水费',10)"));
     exec(QStringLiteral("insert into [公表信息] ([公表编号],[费用名称],[公表读数]) values('G2','电费',10)"));
-    for (int paid : {0, 0, 1})
-        exec(QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[是否已缴]) values('01-101','水费',5,:p)"),
-             {{"p", paid}});
-    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[是否已缴]) values('01-101','电费',5,0)"));
+    TestData data(conn());
+    for (bool paid : {false, false, true}) data.fee("01-101", "水费").amount("5").paid(paid);
+    data.fee("01-101", "电费").amount("5").paid(false);
+    data.build();
     auto itemOf = [&](const char* field, const char* table, const char* where) {
         return readTexts(conn(), QStringLiteral("select [%1] from [%2] where %3 order by [%1]")
                                      .arg(QString::fromUtf8(field), QString::fromUtf8(table), QString::fromUtf8(where)));
@@ -337,11 +337,14 @@ TEST_F(FeeSetupTest, ResetClearsTheBuildingAndItsHousesOnly) {
 
 TEST_F(FeeSetupTest, DeletingAnItemRemovesItsAssignmentsOnly) {
     exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('02-101','B2','E1','01')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('02-101','B2','E1','02')"));
+    TestData data(conn());
+    data.houseItem("02-101", "B2", "E1", "01");
+    data.houseItem("02-101", "B2", "E1", "02");
+    data.build();
     exec(QStringLiteral("insert into [费项当前读数] values('01-101','01',12)"));
     exec(QStringLiteral("insert into [公表信息] values('G1','水费',10,'按住户')"));
-    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[是否已缴]) values('01-101','水费',3,0)"));
+    data.fee("01-101", "水费").amount("3").paid(false);
+    data.build();
     setup.items()->moveTo(0);
     ASSERT_EQ(setup.items()->field(QStringLiteral("费项编号")).toString(), QStringLiteral("01"));
     EXPECT_FALSE(setup.deleteCurrentItem([](const QString&) { return false; }).ok);

@@ -879,7 +879,12 @@ TEST_F(ListImportTest, TemplatesReadAsTheyShowAndTheirExampleRowIsNeverImported)
         for (int c = 0; c < example.size(); ++c) EXPECT_EQ(read.sheet.cell(2, c + 1).text(), example.at(c));
     }
     // Kept in by mistake, the example row is listed and creates or changes nothing.
-    exec("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[当前状态]) values ('01-1-101','E1','B1','空闲')");
+    auto addVacantHouse = [this](const char* number) {
+        TestData data(conn());
+        data.house(number).in("E1", "B1").state("空闲");
+        data.build();
+    };
+    addVacantHouse("01-1-101");
     const QString before = registerDump();
     exec("delete from [房屋信息] where [门牌号]='01-1-101'");
     const Outcome house = import.importHouses("东苑", "1号楼", houses);
@@ -888,7 +893,7 @@ TEST_F(ListImportTest, TemplatesReadAsTheyShowAndTheirExampleRowIsNeverImported)
     EXPECT_EQ(import.problems()[0].reason, import_messages::kExampleRow);
     EXPECT_TRUE(house.message.contains("第2行（01-1-101）：这是模板中的示例行，未导入！")) << house.message.toStdString();
     EXPECT_TRUE(this->house("01-1-101", "门牌号").isNull());
-    exec("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[当前状态]) values ('01-1-101','E1','B1','空闲')");
+    addVacantHouse("01-1-101");
     import.importOwners(owners);
     EXPECT_EQ(import.importedCount(), 0);
     ASSERT_EQ(import.problems().size(), 1);
