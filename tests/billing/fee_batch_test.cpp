@@ -105,7 +105,7 @@ TEST_F(FeeBatchTest, StoredEndDateLeadsTheNextPeriod) {
 
 TEST_F(FeeBatchTest, SelectionSetsModeAndCaption) {
     EXPECT_FALSE(logic.checkItemChosen().ok);
-    EXPECT_EQ(logic.checkItemChosen().message, scwyf_text::kChooseItem);
+    EXPECT_EQ(logic.checkItemChosen().message, QStringLiteral("请选择物业费项！"));
     EXPECT_EQ(logic.checkItemChosen().icon, MessageIcon::Warning);
     logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("物业管理费"));
     EXPECT_EQ(logic.kind(), BatchKind::Fixed);
@@ -214,7 +214,7 @@ TEST_F(FeeBatchTest, SaveWritesLedgerAndEveryFieldOfTheFeeRows) {
 TEST_F(FeeBatchTest, LedgerNameEmptyOrInUseIsRefused) {
     logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("治安费"));
     const Outcome empty = logic.checkLedgerName(QStringLiteral("   "));
-    EXPECT_EQ(empty.message, scwyf_text::kLedgerNameEmpty);
+    EXPECT_EQ(empty.message, QStringLiteral("请输入档案名称！"));
     EXPECT_EQ(empty.icon, MessageIcon::Warning);
     EXPECT_EQ(empty.focus, scwyf_controls::kLedgerName);
 
@@ -264,7 +264,7 @@ TEST_F(FeeBatchTest, EditedRowsAreRecomputedAndBadValuesRefused) {
     work().setValue(0, months, QStringLiteral("1.5"));
     const Outcome refused = logic.recompute();
     EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.message, scwyf_text::kMonthsNotWhole);
+    EXPECT_EQ(refused.message, QStringLiteral("费项周期必须是整数！"));
     EXPECT_EQ(refused.icon, MessageIcon::Error);
     EXPECT_FALSE(logic.save(QStringLiteral("x")).ok);
     EXPECT_EQ(count("物业费档案"), 0);

@@ -236,7 +236,8 @@ TEST_F(LedgerTest, PickerOpensTodaysLedgersAndReopensOnlyUnpaidRows) {
         archive.saveCurrentRow();
         ADD_FAILURE() << "a paid fee row was corrected";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.message(), changedElsewhereMessage(stale_what::kFeeRow));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("该费用已被其他工作站更改（已收款、已反结账或已删除），本次操作没有执行。请重新打开列表后再试。"));
     }
     EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细] where [编号]=:bh", {{"bh", id}}).toDouble(), 18.75);
     EXPECT_EQ(scalar("select count(*) from [操作日志]").toLongLong(), 1);

@@ -127,7 +127,7 @@ TEST_F(MissingHouseTest, EveryBalanceMoveRefusesAHouseThatIsGoneAndWritesNothing
             run();
             ADD_FAILURE() << "the operation went through";
         } catch (const AppError& e) {
-            EXPECT_EQ(e.message(), kHouseGoneMessage);
+            EXPECT_EQ(e.message(), QStringLiteral("此房屋已不存在！"));
         }
         EXPECT_EQ(written(), before);
         EXPECT_FALSE(conn().inTransaction());

@@ -96,7 +96,7 @@ TEST_F(TwoCountersTest, PaymentBehindALockThatNeverClearsIsRefusedWhole) {
         counterA.pay(QStringLiteral("青禾"));
         FAIL() << "paid through a held lock";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.summary(), kDatabaseBusyMessage);
+        EXPECT_EQ(e.summary(), QStringLiteral("数据库正被其他操作员使用，请稍后再试。"));
     }
     b.mainADOC.exec(QStringLiteral("ROLLBACK"));
     EXPECT_FALSE(paidBy(QStringLiteral("A-101")).isValid());

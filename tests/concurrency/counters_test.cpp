@@ -58,7 +58,7 @@ qint64 fenOf(const QVariant& v) { return Money::fromDouble(v.toDouble()).fen(); 
 
 // The refusals an operator may meet when counters get in each other's way.
 const QSet<QString>& expectedRefusals() {
-    static const QSet<QString> all{kDatabaseBusyMessage, QStringLiteral("所选费用已缴或已删除，请重新选择业主！"),
+    static const QSet<QString> all{QStringLiteral("数据库正被其他操作员使用，请稍后再试。"), QStringLiteral("所选费用已缴或已删除，请重新选择业主！"),
                                    QStringLiteral("帐户余额不足！"), QStringLiteral("请选择要交的费项！")};
     return all;
 }
@@ -252,7 +252,7 @@ TEST_F(CountersTest, CounterKilledInItsPaymentLeavesNothingAndTheOthersGoOn) {
     logs[1] = finish(*waiting);
     EXPECT_EQ(logs[1].done, 0);
     ASSERT_FALSE(logs[1].refusals.isEmpty());
-    for (const QString& m : logs[1].refusals) EXPECT_EQ(m, kDatabaseBusyMessage);
+    for (const QString& m : logs[1].refusals) EXPECT_EQ(m, QStringLiteral("数据库正被其他操作员使用，请稍后再试。"));
 
     ::kill(pid_t(stalled->processId()), SIGKILL);
     ASSERT_TRUE(stalled->waitForFinished(10000));

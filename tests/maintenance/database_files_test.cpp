@@ -356,7 +356,7 @@ TEST_F(DatabaseFilesTest, CompactionWhileAnotherProgramWritesFailsAndKeepsTheFil
     Outcome outcome = logic.compact();
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.icon, MessageIcon::Warning);
-    EXPECT_EQ(outcome.message, kCompactFailedMessage);
+    EXPECT_EQ(outcome.message, QStringLiteral("压缩失败,可能是其它程序也打开了此数据库，请退出其它程序后再试。"));
     intruder.exec(QStringLiteral("ROLLBACK"));
     intruder.close();
 
@@ -388,7 +388,7 @@ TEST_F(DatabaseFilesTest, MaintenanceIsRefusedWhileAnotherCounterHasTheFileOpen)
         const Outcome outcome = c.run();
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.icon, MessageIcon::Warning);
-        EXPECT_TRUE(outcome.message.contains(kOtherCountersOpenMessage)) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(QStringLiteral("还有其他柜台打开着本系统的数据库。请其他柜台的操作员先退出本系统，再进行此项操作。"))) << outcome.message.toStdString();
         EXPECT_EQ(fileBytes(db.path), before);
         EXPECT_TRUE(db.dm->isOpen());
     }

@@ -536,7 +536,7 @@ TEST_F(SmsMessagingTest, AnHttpGatewayIsNamedAsUnencrypted) {
         auto* label = form.findChild<QLabel*>(QStringLiteral("Label_http"));
         EXPECT_EQ(label != nullptr, warned);
         if (label) {
-            EXPECT_EQ(label->text(), kPlainHttpWarning);
+            EXPECT_EQ(label->text(), QStringLiteral("注意：短信平台地址以http开头，帐号和密码将不加密传送。请向短信平台索取https地址，写入设置文件的“url”。"));
         }
     }
 }

@@ -87,20 +87,20 @@ TEST_F(FeeSetupTest, ItemValidationsInOrderWriteNothing) {
     FeeItemValues noPrice = item("09", "保洁费", 0);
     noPrice.price.reset();
     const std::vector<Case> cases = {
-        {"code and name empty: code first", false, item("  ", " ", 0), fxsz_messages::kCodeEmpty,
+        {"code and name empty: code first", false, item("  ", " ", 0), QStringLiteral("费项编号不能为空！"),
          fxsz_controls::kItemCode},
-        {"name empty before price", false, item("09", "  ", 0), fxsz_messages::kNameEmpty, fxsz_controls::kItemName},
-        {"price 0", false, item("09", "保洁费", 0), fxsz_messages::kPriceMissing, fxsz_controls::kItemPrice},
-        {"price not a number", false, noPrice, fxsz_messages::kPriceMissing, fxsz_controls::kItemPrice},
-        {"price rounds to 0", false, item("09", "保洁费", 0.0004), fxsz_messages::kPriceMissing,
+        {"name empty before price", false, item("09", "  ", 0), QStringLiteral("费项名称不能为空！"), fxsz_controls::kItemName},
+        {"price 0", false, item("09", "保洁费", 0), QStringLiteral("请输入单位价格！"), fxsz_controls::kItemPrice},
+        {"price not a number", false, noPrice, QStringLiteral("请输入单位价格！"), fxsz_controls::kItemPrice},
+        {"price rounds to 0", false, item("09", "保洁费", 0.0004), QStringLiteral("请输入单位价格！"),
          fxsz_controls::kItemPrice},
-        {"code exists, before the name", false, item(" 01 ", "水费", 2), fxsz_messages::kDuplicateCode,
+        {"code exists, before the name", false, item(" 01 ", "水费", 2), QStringLiteral("重复的费项编号！"),
          fxsz_controls::kItemCode},
-        {"name used by another item", false, item("09", " 电费 ", 2), fxsz_messages::kDuplicateName,
+        {"name used by another item", false, item("09", " 电费 ", 2), QStringLiteral("重复的费项名称！"),
          fxsz_controls::kItemName},
-        {"edit: name of another item", true, item("02", "水费", 2), fxsz_messages::kDuplicateName,
+        {"edit: name of another item", true, item("02", "水费", 2), QStringLiteral("重复的费项名称！"),
          fxsz_controls::kItemName},
-        {"edit: price 0", true, item("02", "电费", 0), fxsz_messages::kPriceMissing, fxsz_controls::kItemPrice},
+        {"edit: price 0", true, item("02", "电费", 0), QStringLiteral("请输入单位价格！"), fxsz_controls::kItemPrice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -205,18 +205,18 @@ TEST_F(FeeSetupTest, TreeListsOnlyBuildingsAndHousesWithOwners) {
 }
 
 TEST_F(FeeSetupTest, NodeModesCaptionsAndButtons) {
-    EXPECT_EQ(setup.caption(), fxsz_messages::kCaptionNone);
+    EXPECT_EQ(setup.caption(), QStringLiteral("要缴纳的物业费"));
     EXPECT_FALSE(setup.buttonsEnabled());
     setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
     EXPECT_EQ(setup.mode(), AssignMode::Building);
     EXPECT_EQ(setup.caption(), QStringLiteral("1号楼  所属房屋共有的物业费"));
-    EXPECT_EQ(setup.note(), fxsz_messages::kNoteBuilding);
+    EXPECT_EQ(setup.note(), QStringLiteral("注：下面数据表中列示的为所有物业费项，选择保存后将作用于当前楼宇所有的房屋。"));
     EXPECT_TRUE(setup.resetVisible());
     EXPECT_TRUE(setup.buttonsEnabled());
     setup.selectNode(house(QStringLiteral("01-101")));
     EXPECT_EQ(setup.mode(), AssignMode::House);
     EXPECT_EQ(setup.caption(), QStringLiteral("01-101  应交的物业费"));
-    EXPECT_EQ(setup.note(), fxsz_messages::kNoteHouse);
+    EXPECT_EQ(setup.note(), QStringLiteral("注：不能对当前楼宇所属房屋共有的物业费项进行取消操作。"));
     EXPECT_FALSE(setup.resetVisible());
     EXPECT_EQ(setup.buildingCode(), QStringLiteral("B1"));
     HouseTreeNode estate;
@@ -228,7 +228,7 @@ TEST_F(FeeSetupTest, NodeModesCaptionsAndButtons) {
 
     // No node: a tick asks for one; saving does nothing.
     const Outcome o = setup.clickCell(0, QStringLiteral("费项名称"));
-    EXPECT_EQ(o.message, fxsz_messages::kChooseNode);
+    EXPECT_EQ(o.message, QStringLiteral("选择楼宇或房屋进行设置！"));
     EXPECT_EQ(o.icon, MessageIcon::Warning);
     EXPECT_FALSE(setup.save().ok);
 }
@@ -240,7 +240,8 @@ TEST_F(FeeSetupTest, BuildingSaveLeavesExactlyTheTickedItems) {
     EXPECT_TRUE(flag(QStringLiteral("02"), "选择"));
     EXPECT_TRUE(flag(QStringLiteral("02"), "公用"));
     // A saved item cannot be unticked one by one.
-    EXPECT_EQ(setup.clickCell(rowOf(QStringLiteral("02")), QStringLiteral("选择")).message, fxsz_messages::kSharedItem);
+    EXPECT_EQ(setup.clickCell(rowOf(QStringLiteral("02")),
+              QStringLiteral("选择")).message, QStringLiteral("此物业费项是当前楼宇共有的费项，不能对此费项进行取消操作！"));
     EXPECT_TRUE(flag(QStringLiteral("02"), "选择"));
     // A click outside the tick column changes nothing.
     EXPECT_FALSE(setup.clickCell(rowOf(QStringLiteral("01")), QStringLiteral("费项名称")).ok);
@@ -248,7 +249,7 @@ TEST_F(FeeSetupTest, BuildingSaveLeavesExactlyTheTickedItems) {
     tick(QStringLiteral("01"));
     tick(QStringLiteral("04"));
     const Outcome saved = setup.save();
-    EXPECT_EQ(saved.message, fxsz_messages::kSaved);
+    EXPECT_EQ(saved.message, QStringLiteral("物业费设置保存成功！"));
     EXPECT_EQ(saved.icon, MessageIcon::Warning);
     EXPECT_EQ(buildingItems(QStringLiteral("B1")),
               (QSet<QString>{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("04")}));
@@ -274,7 +275,8 @@ TEST_F(FeeSetupTest, HouseShowsBuildingItemsRedAndLockedAndNeverStoresThem) {
     EXPECT_TRUE(flag(QStringLiteral("03"), "选择"));
     EXPECT_FALSE(flag(QStringLiteral("03"), "公用"));
     EXPECT_FALSE(flag(QStringLiteral("02"), "选择"));
-    EXPECT_EQ(setup.clickCell(rowOf(QStringLiteral("01")), QStringLiteral("选择")).message, fxsz_messages::kSharedItem);
+    EXPECT_EQ(setup.clickCell(rowOf(QStringLiteral("01")),
+              QStringLiteral("选择")).message, QStringLiteral("此物业费项是当前楼宇共有的费项，不能对此费项进行取消操作！"));
 
     // "重选" keeps the building's items; "全选" ticks everything.
     setup.untickAll();
@@ -318,7 +320,7 @@ TEST_F(FeeSetupTest, ResetClearsTheBuildingAndItsHousesOnly) {
     setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
     QString asked;
     EXPECT_FALSE(setup.resetBuilding([&](const QString& q) { asked = q; return false; }).ok);
-    EXPECT_EQ(asked, fxsz_messages::kResetQuestion);
+    EXPECT_EQ(asked, QStringLiteral("此楼宇所属房屋的物业费设置将被清空！真的要清空吗？"));
     EXPECT_EQ(buildingItems(QStringLiteral("B1")).size(), 1);
 
     ASSERT_TRUE(setup.resetBuilding(yes).ok);
@@ -352,7 +354,7 @@ TEST_F(FeeSetupTest, DeletingAnItemRemovesItsAssignmentsOnly) {
 
     QString asked;
     ASSERT_TRUE(setup.deleteCurrentItem([&](const QString& q) { asked = q; return true; }).ok);
-    EXPECT_EQ(asked, fxsz_messages::kDeleteQuestion);
+    EXPECT_EQ(asked, QStringLiteral("删除后将不能恢复！真的要删除？"));
     EXPECT_EQ(rows("费项信息"), 3);
     EXPECT_EQ(rows("楼宇物业费"), 0);
     EXPECT_EQ(houseItems(QStringLiteral("02-101")), QSet<QString>{QStringLiteral("02")});
@@ -380,7 +382,7 @@ TEST_F(FeeSetupTest, UnitPriceOnlyForCustomItemsAndNeverZero) {
     setup.workTable()->moveTo(rowOf(QStringLiteral("03")));
     PriceTarget target;
     const Outcome refused = setup.startPriceChange(&target);
-    EXPECT_EQ(refused.message, fxsz_messages::kNotCustom);
+    EXPECT_EQ(refused.message, QStringLiteral("非自定义类型的物业费不能修改单价！"));
     EXPECT_EQ(refused.icon, MessageIcon::Warning);
 
     setup.workTable()->moveTo(rowOf(QStringLiteral("04")));
@@ -389,7 +391,7 @@ TEST_F(FeeSetupTest, UnitPriceOnlyForCustomItemsAndNeverZero) {
     EXPECT_EQ(target.name, QStringLiteral("停车费"));
     EXPECT_DOUBLE_EQ(target.price, 1.5);
     const Outcome zero = setup.changePrice(target, 0.0);
-    EXPECT_EQ(zero.message, fxsz_messages::kPriceMissing);
+    EXPECT_EQ(zero.message, QStringLiteral("请输入单位价格！"));
     EXPECT_EQ(zero.focus, fxsz_controls::kNewPrice);
     EXPECT_FALSE(setup.changePrice(target, std::nullopt).ok);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select [单位价格] from [费项信息] where [费项编号]='04'")).toDouble(), 1.5);

@@ -107,7 +107,8 @@ TEST_F(MeterReadingsTest, SettingOneReadingReplacesExactlyOneRow) {
     EXPECT_EQ(target.dialogCaption(), QStringLiteral("初始化燃气费表走量"));
 
     QString asked;
-    EXPECT_FALSE(init.applyReading(target, QStringLiteral("99"), [&](const QString& q) { asked = q; return false; }).ok);
+    EXPECT_FALSE(init.applyReading(target,
+                 QStringLiteral("99"), [&](const QString& q) { asked = q; return false; }).ok);
     EXPECT_EQ(asked, cshds_messages::kConfirm);
     const Outcome bad = init.applyReading(target, QStringLiteral("."), yes);
     EXPECT_EQ(bad.message, cshds_messages::kReadingInvalid);
@@ -151,7 +152,7 @@ TEST_F(MeterReadingsTest, MoveInReadingsRefuseATextThatIsNotANumber) {
     const Outcome o = readings.save();
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.icon, MessageIcon::Error);
-    EXPECT_EQ(o.message, initbds_messages::kReadingInvalid.arg(QStringLiteral("燃气费")));
+    EXPECT_EQ(o.message, QStringLiteral("“%1”的当前表读数必须是数字！").arg(QStringLiteral("燃气费")));
     EXPECT_TRUE(ds->isOpen()) << "the dialog stays open";
     EXPECT_EQ(stored("01-101"), (QStringList{"01=77", "04=12.345"}));
 
