@@ -143,7 +143,9 @@ TEST_F(ServerMaintenance, CompactionVacuumsAndClearingEmptiesTheRecordsInOneGo) 
 // finds nothing in it, and restored through the same check with the same key only.
 TEST_F(ServerMaintenance, TheNightlyBackupIsSealedUnderItsOwnNameAndRestoresWithItsKey) {
     Connection& conn = db->conn();
-    conn.exec(QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[手机]) values('A-901','张三','13800138000')"));
+    TestData data(conn);
+    data.house("A-901").owner("张三").mobile("13800138000");
+    data.build();
     addReceipt(conn, "SF2612210001");
     const QDate day(2026, 12, 21);
     const QString localCopy = folder.filePath(QStringLiteral("home261221.qhb"));

@@ -234,8 +234,7 @@ TEST_F(FeeSetupTest, NodeModesCaptionsAndButtons) {
 }
 
 TEST_F(FeeSetupTest, BuildingSaveLeavesExactlyTheTickedItems) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','02')"));
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B2','03')"));
+    TestData(conn()).buildingItem("E1", "B1", "02").buildingItem("E1", "B2", "03").build();
     setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
     EXPECT_TRUE(flag(QStringLiteral("02"), "选择"));
     EXPECT_TRUE(flag(QStringLiteral("02"), "公用"));
@@ -267,8 +266,7 @@ TEST_F(FeeSetupTest, BuildingSaveLeavesExactlyTheTickedItems) {
 }
 
 TEST_F(FeeSetupTest, HouseShowsBuildingItemsRedAndLockedAndNeverStoresThem) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','03')"));
+    TestData(conn()).buildingItem("E1", "B1", "01").houseItem("01-101", "B1", "E1", "03").build();
     setup.selectNode(house(QStringLiteral("01-101")));
     EXPECT_TRUE(flag(QStringLiteral("01"), "选择"));
     EXPECT_TRUE(flag(QStringLiteral("01"), "公用"));
@@ -312,11 +310,13 @@ TEST_F(FeeSetupTest, ItemOfHouseLaterGivenToBuildingIsDroppedWhenHouseIsSavedAga
 }
 
 TEST_F(FeeSetupTest, ResetClearsTheBuildingAndItsHousesOnly) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B2','01')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','03')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('01-102','B1','E1','04')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('02-101','B2','E1','03')"));
+    TestData(conn())
+        .buildingItem("E1", "B1", "01")
+        .buildingItem("E1", "B2", "01")
+        .houseItem("01-101", "B1", "E1", "03")
+        .houseItem("01-102", "B1", "E1", "04")
+        .houseItem("02-101", "B2", "E1", "03")
+        .build();
     setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
     QString asked;
     EXPECT_FALSE(setup.resetBuilding([&](const QString& q) { asked = q; return false; }).ok);
@@ -338,15 +338,12 @@ TEST_F(FeeSetupTest, ResetClearsTheBuildingAndItsHousesOnly) {
 }
 
 TEST_F(FeeSetupTest, DeletingAnItemRemovesItsAssignmentsOnly) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
     TestData data(conn());
-    data.houseItem("02-101", "B2", "E1", "01");
-    data.houseItem("02-101", "B2", "E1", "02");
+    data.buildingItem("E1", "B1", "01").houseItem("02-101", "B2", "E1", "01").houseItem("02-101", "B2", "E1", "02");
+    data.fee("01-101", "水费").amount("3").paid(false);
     data.build();
     exec(QStringLiteral("insert into [费项当前读数] values('01-101','01',12)"));
     exec(QStringLiteral("insert into [公表信息] values('G1','水费',10,'按住户')"));
-    data.fee("01-101", "水费").amount("3").paid(false);
-    data.build();
     setup.items()->moveTo(0);
     ASSERT_EQ(setup.items()->field(QStringLiteral("费项编号")).toString(), QStringLiteral("01"));
     EXPECT_FALSE(setup.deleteCurrentItem([](const QString&) { return false; }).ok);
@@ -366,8 +363,7 @@ TEST_F(FeeSetupTest, DeletingAnItemRemovesItsAssignmentsOnly) {
 }
 
 TEST_F(FeeSetupTest, ItemChangeKeepsTheTicksOfTheChosenBuilding) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','03')"));
+    TestData(conn()).buildingItem("E1", "B1", "01").buildingItem("E1", "B1", "03").build();
     setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
     setup.startAdd();
     ASSERT_TRUE(setup.saveItem(item("05", "垃圾费", 5)).ok);
@@ -405,9 +401,11 @@ TEST_F(FeeSetupTest, UnitPriceOnlyForCustomItemsAndNeverZero) {
 
 // Faults injected by refused writes: every cascade leaves the tables as they were.
 TEST_F(FeeSetupTest, FailingCascadesLeaveTheAssignmentsAsTheyWere) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','03')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('01-102','B1','E1','03')"));
+    TestData(conn())
+        .buildingItem("E1", "B1", "01")
+        .houseItem("01-101", "B1", "E1", "03")
+        .houseItem("01-102", "B1", "E1", "03")
+        .build();
     refuseWrites(conn(), QStringLiteral("fail_b"), QStringLiteral("insert"), QStringLiteral("楼宇物业费"), QStringLiteral("new.[费项编号]='04'"));
     refuseWrites(conn(), QStringLiteral("fail_h"), QStringLiteral("insert"), QStringLiteral("房屋物业费"), QStringLiteral("new.[费项编号]='04'"));
     refuseWrites(conn(), QStringLiteral("fail_r"), QStringLiteral("delete"), QStringLiteral("楼宇物业费"));

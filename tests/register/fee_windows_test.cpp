@@ -48,7 +48,7 @@ protected:
         addItem(QStringLiteral("01"), QStringLiteral("水费"), QStringLiteral("按使用量"));
         addItem(QStringLiteral("02"), QStringLiteral("治安费"), QStringLiteral("按住户"));
         addItem(QStringLiteral("03"), QStringLiteral("停车费"), QStringLiteral("自定义"));
-        exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','02')"));
+        TestData(conn()).buildingItem("E1", "B1", "02").build();
         ui::setMessageHandler([this](MessageIcon icon, const QString& text, bool) {
             shown.push_back({icon, text});
             return answer;
@@ -255,7 +255,7 @@ TEST_F(FeeWindowsTest, CommonMeterWindowAddsEachHouseOnce) {
 }
 
 TEST_F(FeeWindowsTest, ReadingWindowSetsOneReading) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
+    TestData(conn()).buildingItem("E1", "B1", "01").build();
     TcshdsForm form(dm());
     form.prepare();
     QAbstractItemModelTester tester(form.grid()->model());
@@ -293,7 +293,7 @@ TEST_F(FeeWindowsTest, ReadingWindowSetsOneReading) {
 }
 
 TEST_F(FeeWindowsTest, ReadingWindowListsTheChosenHousesMeterChanges) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
+    TestData(conn()).buildingItem("E1", "B1", "01").build();
     exec(QStringLiteral("insert into [换表记录] ([表编号],[门牌号],[费项编号],[旧表止码],[新表起码],[换表日期],[换表方式],[经手人],"
                         "[计费档案]) values('01-102_01','01-102','01',130,2,'2024-02-20','换表','王会计','1号楼水费yb240305')"));
     exec(QStringLiteral("insert into [换表记录] ([表编号],[门牌号],[费项编号],[旧表止码],[新表起码],[换表日期],[换表方式],[经手人],"
@@ -313,7 +313,7 @@ TEST_F(FeeWindowsTest, ReadingWindowListsTheChosenHousesMeterChanges) {
 }
 
 TEST_F(FeeWindowsTest, MoveInReadingDialogEditsOnlyTheReadingColumn) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
+    TestData(conn()).buildingItem("E1", "B1", "01").build();
     exec(QStringLiteral("insert into [费项当前读数] values('01-101','01',3)"));
     TinitbdsForm form(dm());
     form.prepareFor(QStringLiteral("01-101"));

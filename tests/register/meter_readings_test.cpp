@@ -21,10 +21,12 @@ protected:
         addItem(QStringLiteral("04"), QStringLiteral("燃气费"), QStringLiteral("按使用量"));
         // 01-101: building B1 pays 04 (metered) and 03 (not); the house pays 02 and, like its
         // building, 04.
-        exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','04')"));
-        exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','03')"));
-        exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','02')"));
-        exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','04')"));
+        TestData(conn())
+            .buildingItem("E1", "B1", "04")
+            .buildingItem("E1", "B1", "03")
+            .houseItem("01-101", "B1", "E1", "02")
+            .houseItem("01-101", "B1", "E1", "04")
+            .build();
         exec(QStringLiteral("insert into [费项当前读数] values('01-101','04',12.345)"));
         exec(QStringLiteral("insert into [费项当前读数] values('01-101','01',77)"));  // no longer paid
         exec(QStringLiteral("insert into [费项当前读数] values('02-101','01',55)"));

@@ -138,20 +138,22 @@ TestData::Item TestData::item(const QString& name) {
     return i;
 }
 
-void TestData::buildingItem(const QString& estate, const QString& building, const QString& itemCode) {
+TestData& TestData::buildingItem(const QString& estate, const QString& building, const QString& itemCode) {
     Row& r = add("楼宇物业费");
     r.set(QStringLiteral("小区编号"), estate);
     r.set(QStringLiteral("楼宇编号"), building);
     r.set(QStringLiteral("费项编号"), itemCode);
+    return *this;
 }
 
-void TestData::houseItem(const QString& house, const QString& building, const QString& estate,
+TestData& TestData::houseItem(const QString& house, const QString& building, const QString& estate,
                          const QString& itemCode) {
     Row& r = add("房屋物业费");
     r.set(QStringLiteral("门牌号"), house);
     r.set(QStringLiteral("楼宇编号"), building);
     r.set(QStringLiteral("小区编号"), estate);
     r.set(QStringLiteral("费项编号"), itemCode);
+    return *this;
 }
 
 TestData::FeeRow TestData::fee(const QString& house, const QString& item) {

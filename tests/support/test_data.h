@@ -140,8 +140,8 @@ public:
     Item item(const QString& code, const QString& name);
     Item item(const QString& name);  // an item known by its name alone (no 费项编号)
     // A fee item charged to every house of a building (楼宇物业费), or to one house (房屋物业费).
-    void buildingItem(const QString& estate, const QString& building, const QString& itemCode);
-    void houseItem(const QString& house, const QString& building, const QString& estate, const QString& itemCode);
+    TestData& buildingItem(const QString& estate, const QString& building, const QString& itemCode);
+    TestData& houseItem(const QString& house, const QString& building, const QString& estate, const QString& itemCode);
     FeeRow fee(const QString& house, const QString& item);
     FeeRow fee();  // a row that names neither house nor item
     Receipt receipt(const QString& number, const QString& house, const QString& at);
