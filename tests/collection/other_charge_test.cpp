@@ -363,7 +363,8 @@ TEST_F(OtherChargeTest, ReversalOfAPrepaidReceiptOfAVacatedHouseRefundsTheFormer
     EXPECT_EQ(balance("01-102"), Money());
     EXPECT_EQ(row("select [凭证号],[姓名],[摘要],[金额] from [预收款] where [门牌号]=:n", "01-102"),
               (QStringList{"PZ2405060001", "张三", "置空退款", "-20.05"}));
-    EXPECT_EQ(r.note, ReceiptBook::vacatedRefundNote(yuan("20.05"), "张三", "PZ2405060001"));
+    EXPECT_EQ(r.note, QStringLiteral("此房屋已置空，退回的预收款20.05元没有记入它的帐户余额，已作为置空退款退还原业主张三，"
+                                     "凭证号：PZ2405060001"));
     EXPECT_EQ(row("select count(*) from [操作日志] where [操作类型]='置空退款' and [单据编号]=:n", "PZ2405060001"),
               QStringList{"1"});
 
