@@ -247,7 +247,9 @@ TEST_F(LedgerTest, ReopeningASharedLedgerLoadsItsMetersAndUnpaidShares) {
     addLedger("G1", "2024-03-05", "水费", "公摊费");
     addMeterRow("G1");
     addFeeRow("G1", "01-101", "水费", true);
-    addFeeRow("G1", "01-103", "水费", false, 14.005);
+    addFeeRow("G1", "01-103", "水费", false);
+    // A share stored with a third decimal is shown rounded to the fen.
+    exec("update [物业费明细] set [应交费用]=14.005 where [门牌号]='01-103'");
     batch.selectItem(scwyf_text::kSharedRoot, "水费");
     ASSERT_TRUE(archive.preparePicker().ok);
     EXPECT_EQ(archive.pickerGroupCaption(), "公表抄表档案");
