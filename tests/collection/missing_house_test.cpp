@@ -43,10 +43,8 @@ public:  // the cases of the table below reach the fixture
             .recordedBy("录入")
             .paid(false)
             .receipt("");
+        data.voucher("PZ2403010001", kHouse, "2024-03-01").name("张三").amount("50").handler("李出纳").enteredBy("王会计");
         data.build();
-        runSql(conn(), QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[金额],[经手人],[录入员]) "
-                                      "values('2024-03-01','PZ2403010001',:mph,'张三',50,'李出纳','王会计')"),
-               {{"mph", kHouse}});
     }
     void TearDown() override {
         setTodayForTesting({});

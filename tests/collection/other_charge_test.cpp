@@ -208,8 +208,7 @@ TEST_F(OtherChargeTest, ChargeQueryCoversWholeDaysFiltersAndDeletesEverything) {
     EXPECT_EQ(q.list()->recordCount(), 0);
 
     // A row without a number goes alone; the arrear a reversal left (number empty) stays.
-    exec(QStringLiteral("insert into [其它收费单] ([姓名],[费项名称],[收款日期],[凭证号],[金额]) "
-                        "values('赵六','门禁卡','2024-05-06 08:00:00','',3)"));
+    data.otherCharge("", QString()).name("赵六").item("门禁卡").at("2024-05-06 08:00:00").amount("3");
     data.fee().house("01-102").amount("9").paid(false).receipt("");
     data.build();
     q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), OtherChargeQuery::allItems(), "赵六");
@@ -415,14 +414,12 @@ namespace {
 // Every list window narrows its rows to a typed text the same way: a literal substring, letters
 // in either case.
 TEST_F(OtherChargeTest, TypedTextsMatchLettersInEitherCase) {
-    exec(QStringLiteral("insert into [其它收费单] ([门牌号],[姓名],[费项名称],[收款日期],[凭证号],[金额]) "
-                        "values('AB-101','Tom公司','门禁卡','2024-05-06 08:00:00','LS2405060009',3)"));
+    data.otherCharge("LS2405060009", "AB-101").name("Tom公司").item("门禁卡").at("2024-05-06 08:00:00").amount("3");
     data.receipt("SF2405060009", "AB-101", "2024-05-06 09:00:00").owner("Tom公司").fees("5").method("现金").cashier("王会计");
     data.fee("AB-101", "物业费").owner("Tom公司").amount("5").paidOn("SF2405060009", "2024-05-06 09:00:00")
         .recordedBy("王会计");
+    data.voucher("PZ2405060009", "AB-101", "2024-05-06").name("Tom公司").amount("7").enteredBy("王会计");
     data.build();
-    exec(QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[金额],[录入员]) "
-                        "values('2024-05-06','PZ2405060009','AB-101','Tom公司',7,'王会计')"));
     const QDate day(2024, 5, 6);
     for (const char* typed : {"tom", "TOM", "Tom公"}) {
         SCOPED_TRACE(typed);

@@ -41,14 +41,8 @@ protected:
 
     void addVoucher(const char* date, const char* number, const char* mph, const char* name, double amount,
                     const char* enteredBy = "王会计") {
-        exec(QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[金额],[经手人],[录入员]) "
-                            "values(:d,:n,:m,:x,:j,'李出纳',:l)"),
-             {{"d", QString::fromUtf8(date)},
-              {"n", QString::fromUtf8(number)},
-              {"m", QString::fromUtf8(mph)},
-              {"x", QString::fromUtf8(name)},
-              {"j", amount},
-              {"l", QString::fromUtf8(enteredBy)}});
+        data.voucher(number, mph, date).name(name).amount(Money::fromDouble(amount)).handler("李出纳").enteredBy(enteredBy);
+        data.build();
     }
 
     Money balance(const char* mph) { return houseBalance(conn(), QString::fromUtf8(mph)); }

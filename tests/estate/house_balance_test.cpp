@@ -74,8 +74,10 @@ TEST_F(HouseBalanceTest, AMoveOfAHouseThatIsGoneThrowsBeforeItWritesAnything) {
 // not count.
 TEST_F(HouseBalanceTest, TheNextVoucherNumberPassesTheDaysDeletedVouchers) {
     EXPECT_EQ(nextVoucherNumber(*db.dm), QStringLiteral("PZ2405060001"));
-    runSql(db.conn(), QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[金额]) values"
-                                     "('2024-05-05','PZ2405050007','01-101',1),('2024-05-06','PZ2405060001','01-101',1)"));
+    TestData data(db.conn());
+    data.voucher("PZ2405050007", "01-101", "2024-05-05").amount("1");
+    data.voucher("PZ2405060001", "01-101", "2024-05-06").amount("1");
+    data.build();
     EXPECT_EQ(nextVoucherNumber(*db.dm), QStringLiteral("PZ2405060002"));
     runSql(db.conn(), QStringLiteral("insert into [作废预收款] ([收款日期],[凭证号],[门牌号],[金额]) values"
                                      "('2024-05-06','PZ2405060003','01-101',1)"));

@@ -124,15 +124,11 @@ protected:
         data.fee("01-101", "水费").in("东苑", "1号楼").owner("张三").amount("12.50").paid(false);
         data.fee("02-101", "水费").in("东苑", "2号楼").owner("李四").amount("8").paid(false);
         data.receipt("SF2403010001", "01-101", "2024-03-01 10:00:00").owner("张三").fees("12.50");
-        data.build();
-        exec(QStringLiteral("insert into [其它收费单] ([门牌号],[姓名],[费项名称],[凭证号],[金额]) "
-                            "values('01-101','张三','装修押金','LS2403010001',500)"));
+        data.otherCharge("LS2403010001", "01-101").name("张三").item("装修押金").amount("500");
         data.receipt("SF2403010002", "02-101", "2024-03-01 11:00:00").owner("李四").fees("8");
+        data.otherCharge("LS2403010002", "02-101").name("李四").item("装修押金").amount("500");
+        data.voucher("PZ2403010001", "01-101", "2024-03-01").name("张三").amount("100");
         data.build();
-        exec(QStringLiteral("insert into [其它收费单] ([门牌号],[姓名],[费项名称],[凭证号],[金额]) "
-                            "values('02-101','李四','装修押金','LS2403010002',500)"));
-        exec(QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[金额]) "
-                            "values('2024-03-01','PZ2403010001','01-101','张三',100)"));
     }
 
     TestDatabase db;

@@ -117,22 +117,17 @@ TEST(ReportDatasets, FilteredReceiptsPrintOnlyTheirRowsAndSums) {
 
 TEST(ReportDatasets, PrepaymentListAddsWithdrawalsAsNegative) {
     TestDatabase db;
-    Statement ins(db.conn(), QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[摘要],[金额],[经手人],"
-                                            "[录入员]) values(:skrq,:pzh,:mph,:xm,:zy,:je,:jsr,:lry)"));
-    const std::vector<std::pair<const char*, double>> vouchers = {{"PZ2403050001", 1000.00}, {"PZ2403050002", -437.63},
-                                                                  {"PZ2403050003", 0.01}, {"PZ2403060001", -0.38}};
-    for (const auto& [number, amount] : vouchers) {
-        ins.reset();
-        ins.bind(QStringLiteral("skrq"), QStringLiteral("2024-03-05"));
-        ins.bind(QStringLiteral("pzh"), QString::fromLatin1(number));
-        ins.bind(QStringLiteral("mph"), QStringLiteral("0101-0101"));
-        ins.bind(QStringLiteral("xm"), QStringLiteral("王建国"));
-        ins.bind(QStringLiteral("zy"), amount > 0 ? QStringLiteral("预存物业费") : QStringLiteral("支取"));
-        ins.bind(QStringLiteral("je"), amount);
-        ins.bind(QStringLiteral("jsr"), QStringLiteral("王建国"));
-        ins.bind(QStringLiteral("lry"), QStringLiteral("李收费"));
-        ins.exec();
-    }
+    const std::vector<std::pair<const char*, const char*>> vouchers = {
+        {"PZ2403050001", "1000.00"}, {"PZ2403050002", "-437.63"}, {"PZ2403050003", "0.01"}, {"PZ2403060001", "-0.38"}};
+    TestData data(db.conn());
+    for (const auto& [number, amount] : vouchers)
+        data.voucher(number, "0101-0101", "2024-03-05")
+            .name("王建国")
+            .summary(amount[0] != '-' ? QStringLiteral("预存物业费") : QStringLiteral("支取"))
+            .amount(amount)
+            .handler("王建国")
+            .enteredBy("李收费");
+    data.build();
     Dataset& ds = *db.dm->ADOQ_yskmx;
     ds.close();
     ds.setParam(QStringLiteral("mph"), QStringLiteral("0101-0101"));

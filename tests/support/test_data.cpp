@@ -97,6 +97,21 @@ TestData::Receipt& TestData::Receipt::discount(Money amount) { return put("优�
 TestData::Receipt& TestData::Receipt::method(const QString& payment) { return put("收款方式", payment); }
 TestData::Receipt& TestData::Receipt::cashier(const QString& name) { return put("收款人", name); }
 
+// Vouchers and other charges.
+
+TestData::Voucher& TestData::Voucher::name(const QString& payer) { return put("姓名", payer); }
+TestData::Voucher& TestData::Voucher::summary(const QString& text) { return put("摘要", text); }
+TestData::Voucher& TestData::Voucher::amount(Money amount) { return put("金额", amount.toDouble()); }
+TestData::Voucher& TestData::Voucher::amount(const char* amount) { return this->amount(yuan(amount)); }
+TestData::Voucher& TestData::Voucher::handler(const QString& name) { return put("经手人", name); }
+TestData::Voucher& TestData::Voucher::enteredBy(const QString& name) { return put("录入员", name); }
+
+TestData::OtherCharge& TestData::OtherCharge::name(const QString& payer) { return put("姓名", payer); }
+TestData::OtherCharge& TestData::OtherCharge::item(const QString& name) { return put("费项名称", name); }
+TestData::OtherCharge& TestData::OtherCharge::amount(Money amount) { return put("金额", amount.toDouble()); }
+TestData::OtherCharge& TestData::OtherCharge::amount(const char* amount) { return this->amount(yuan(amount)); }
+TestData::OtherCharge& TestData::OtherCharge::at(const QString& time) { return put("收款日期", time); }
+
 // The builder.
 
 TestData::~TestData() {
@@ -174,6 +189,19 @@ TestData::Receipt TestData::receipt(const QString& number, const QString& house)
     Receipt r(add("收款单"));
     r.set("单据编号", number).set("门牌号", house);
     return r;
+}
+
+TestData::Voucher TestData::voucher(const QString& number, const QString& house, const QString& date) {
+    Voucher v(add("预收款"));
+    v.set("收款日期", date).set("凭证号", number).set("门牌号", house);
+    return v;
+}
+
+TestData::OtherCharge TestData::otherCharge(const QString& number, const QString& house) {
+    OtherCharge c(add("其它收费单"));
+    c.set("凭证号", number);
+    if (!house.isNull()) c.set("门牌号", house);
+    return c;
 }
 
 void TestData::build() {

@@ -1,5 +1,6 @@
 #pragma once
-// The data the tests stand on: estates, buildings, houses, fee items, fee rows and receipts,
+// The data the tests stand on: estates, buildings, houses, fee items, fee rows, receipts,
+// prepayment vouchers and other-charge receipts,
 // written through the test's own connection with bound values, all rows of one build() in one
 // transaction and in the order they were added.
 //
@@ -129,6 +130,30 @@ public:
         Receipt& cashier(const QString& name);    // 收款人
     };
 
+    // 预收款: a prepayment voucher (its amount signed: a withdrawal is negative). It moves no
+    // balance: the test sets the house's balance it means.
+    class Voucher : public RowFace<Voucher> {
+    public:
+        using RowFace::RowFace;
+        Voucher& name(const QString& payer);  // 姓名
+        Voucher& summary(const QString& text);  // 摘要
+        Voucher& amount(Money amount);
+        Voucher& amount(const char* amount);
+        Voucher& handler(const QString& name);    // 经手人
+        Voucher& enteredBy(const QString& name);  // 录入员
+    };
+
+    // 其它收费单: an other-charge receipt.
+    class OtherCharge : public RowFace<OtherCharge> {
+    public:
+        using RowFace::RowFace;
+        OtherCharge& name(const QString& payer);  // 姓名
+        OtherCharge& item(const QString& name);   // 费项名称
+        OtherCharge& amount(Money amount);
+        OtherCharge& amount(const char* amount);
+        OtherCharge& at(const QString& time);  // 收款日期
+    };
+
     explicit TestData(Connection& conn) : conn_(&conn) {}
     ~TestData();
     TestData(const TestData&) = delete;
@@ -146,6 +171,9 @@ public:
     FeeRow fee();  // a row that names neither house nor item
     Receipt receipt(const QString& number, const QString& house, const QString& at);
     Receipt receipt(const QString& number, const QString& house);  // no 收费日期
+    Voucher voucher(const QString& number, const QString& house, const QString& date);
+    // number: its 凭证号; house: its 门牌号 (a null text writes none).
+    OtherCharge otherCharge(const QString& number, const QString& house);
 
     // Writes every row added since the last build, in one transaction; a failing row rolls
     // them all back and throws the connection's error.
