@@ -21,9 +21,9 @@ protected:
         PrepaymentTest::TearDown();
     }
 
+    // An unpaid May fee row of the house.
     void addFee(const char* house, const char* item, const char* amount) {
-        data.fee(house, item).owner("业主").amount(amount).period("2024-05-01", "2024-05-31").deadline("2024-05-31")
-            .paid(false).receipt("");
+        data.fee(house, item).owner("业主").amount(amount).month(2024, 5).deadline("2024-05-31").paid(false).receipt("");
         data.build();
     }
     SavedCharge charge(TzavuriDMForm& at, const char* house, const char* due) {
