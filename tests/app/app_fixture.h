@@ -2,6 +2,7 @@
 // A fresh delivered database with a small register, for the tests of the application frame.
 #include "storage/statement.h"
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "ui/message_box.h"
 
@@ -23,8 +24,10 @@ struct House {
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        exec("insert into [小区信息] ([小区编号],[小区名称]) values ('01','青禾花园')");
-        exec("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values ('0101','一号楼','01')");
+        TestData data(db.conn());
+        data.estate("01", "青禾花园");
+        data.building("0101", "一号楼", "01");
+        data.build();
         ui::setMessageHandler([this](MessageIcon icon, const QString& text, bool /*question*/) {
             messages << text;
             icons.push_back(icon);
@@ -36,21 +39,25 @@ protected:
     void exec(const char* sql) { Statement(db.conn(), QString::fromUtf8(sql)).exec(); }
 
     void addHouse(const House& h) {
-        Statement ins(db.conn(), QStringLiteral(
-            "insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[房屋户型],[房屋朝向],[当前状态],[所属单元],"
-            "[所属楼层],[房屋面积],[使用状态],[业主名称],[产权状况],[电话],[手机],[身份证号],[进户日期],[帐户余额],"
-            "[业主备注]) values (:mph,'01','0101','三室两厅','南北',:zt,'2','5',:mj,'自住',:yzmc,'已售',:dh,:sj,"
-            ":sfz,:rq,:ye,'备注')"));
-        ins.bind(QStringLiteral("mph"), QString::fromUtf8(h.number));
-        ins.bind(QStringLiteral("zt"), QString::fromUtf8(h.state));
-        ins.bind(QStringLiteral("mj"), h.area);
-        ins.bind(QStringLiteral("yzmc"), QString::fromUtf8(h.owner));
-        ins.bind(QStringLiteral("dh"), QString::fromUtf8(h.phone));
-        ins.bind(QStringLiteral("sj"), QString::fromUtf8(h.mobile));
-        ins.bind(QStringLiteral("sfz"), QString::fromUtf8(h.id));
-        ins.bind(QStringLiteral("rq"), *h.moveIn ? QVariant(QString::fromUtf8(h.moveIn)) : QVariant());
-        ins.bind(QStringLiteral("ye"), h.balance);
-        ins.exec();
+        TestData data(db.conn());
+        data.house(h.number)
+            .in("01", "0101")
+            .owner(h.owner)
+            .area(h.area)
+            .balance(Money::fromDouble(h.balance))
+            .set("房屋户型", QStringLiteral("三室两厅"))
+            .set("房屋朝向", QStringLiteral("南北"))
+            .state(h.state)
+            .set("所属单元", QStringLiteral("2"))
+            .set("所属楼层", QStringLiteral("5"))
+            .set("使用状态", QStringLiteral("自住"))
+            .set("产权状况", QStringLiteral("已售"))
+            .phone(h.phone)
+            .mobile(h.mobile)
+            .set("身份证号", QString::fromUtf8(h.id))
+            .set("进户日期", *h.moveIn ? QVariant(QString::fromUtf8(h.moveIn)) : QVariant())
+            .set("业主备注", QStringLiteral("备注"));
+        data.build();
     }
 
     void addOperator(const QString& name, const QString& password) {

@@ -27,7 +27,9 @@ protected:
         AppTest::SetUp();
         setTodayForTesting(QDate(2024, 3, 20));
         setCurrentOperator(QStringLiteral("超级用户"));
-        exec("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values ('0102','二号楼','01')");
+        TestData data(db.conn());
+        data.building("0102", "二号楼", "01");
+        data.build();
         // January: 100.00 billed, 75.00 paid; March: 40.00 billed, none paid; February nothing.
         fee("1-101", "一号楼", 75.00, "2024-01-01", "2024-01-31", true);
         fee("1-102", "一号楼", 25.00, "2024-01-01", "2024-01-31", false);  // 31+ days late by 3-20
@@ -40,16 +42,10 @@ protected:
         AppTest::TearDown();
     }
     void fee(const char* house, const char* building, double amount, const char* from, const char* to, bool paid) {
-        Statement st(db.conn(), QStringLiteral(
-            "insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[费项名称],[应交费用],[上次日期],[本次日期],"
-            "[交费限期],[是否已缴]) values('青禾花园',:ly,:mph,'物业费',:je,:a,:b,:b,:yj)"));
-        st.bind(QStringLiteral("ly"), QString::fromUtf8(building));
-        st.bind(QStringLiteral("mph"), QString::fromUtf8(house));
-        st.bind(QStringLiteral("je"), amount);
-        st.bind(QStringLiteral("a"), QString::fromUtf8(from));
-        st.bind(QStringLiteral("b"), QString::fromUtf8(to));
-        st.bind(QStringLiteral("yj"), paid ? 1 : 0);
-        st.exec();
+        TestData data(db.conn());
+        data.fee(house, "物业费").in("青禾花园", building).amount(Money::fromDouble(amount)).period(from, to).deadline(to)
+            .paid(paid);
+        data.build();
     }
     QList<qreal> barValues(int age) {
         auto* bars = qobject_cast<QStackedBarSeries*>(charts.arrearsChart()->series().value(0));

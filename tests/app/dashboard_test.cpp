@@ -168,8 +168,11 @@ TEST_F(DashboardTest, MoveInButtonRule) {
 }
 
 TEST_F(DashboardTest, GridsFollowTheHouseAndTheResetEmptiesThem) {
-    exec("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[是否已缴],[本次日期]) values"
-         " ('1-101','物业费',120.5,0,'2024-01-01'),('1-101','水费',30,1,'2023-12-01'),('1-102','物业费',90,0,'2024-01-01')");
+    TestData data(db.conn());
+    data.fee("1-101", "物业费").amount("120.50").paid(false).to("2024-01-01");
+    data.fee("1-101", "水费").amount("30").paid(true).to("2023-12-01");
+    data.fee("1-102", "物业费").amount("90").paid(false).to("2024-01-01");
+    data.build();
     exec("insert into [报修管理] ([业主门牌],[业主姓名],[报修单号],[报修日期]) values ('1-101','张三','BX2401010001','2024-01-01')");
     exec("insert into [事件提醒] ([提醒对象],[提醒类型],[提醒时间]) values ('张三','当次提醒','2024-01-01 08:00')");
     exec("insert into [事件提醒] ([提醒对象],[提醒类型],[提醒时间]) values ('','当次提醒','2024-01-01 08:00')");

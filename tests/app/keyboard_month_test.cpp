@@ -14,6 +14,7 @@
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "ui/enter_focus.h"
 #include "ui/message_box.h"
@@ -72,16 +73,13 @@ TEST(KeyboardMonth, ACashierTakesAPaymentAndPrintsTheBillWithoutTheMouse) {
         QingheProgram program;
         ASSERT_TRUE(program.start(false));
         Connection& conn = program.dm().mainADOC;
-        for (const char* sql : {
-                 "insert into [小区信息] ([小区编号],[小区名称]) values ('01','青禾花园')",
-                 "insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values ('0101','一号楼','01')",
-                 "insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[当前状态],[房屋面积],[业主名称],[帐户余额])"
-                 " values ('0101-0502','01','0101','已售',90,'陈明',0)",
-                 "insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[是否已缴])"
-                 " values ('0101-0502','陈明','物业管理费',108,'2026-11-01','2026-11-30',0)",
-                 "insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[是否已缴])"
-                 " values ('0101-0502','陈明','水费',25.5,'2026-12-01','2026-12-31',0)"})
-            Statement(conn, QString::fromUtf8(sql)).exec();
+        TestData data(conn);
+        data.estate("01", "青禾花园");
+        data.building("0101", "一号楼", "01");
+        data.house("0101-0502").in("01", "0101").state("已售").area(90).owner("陈明").balance(Money());
+        data.fee("0101-0502", "物业管理费").owner("陈明").amount("108").month(2026, 11).paid(false);
+        data.fee("0101-0502", "水费").owner("陈明").amount("25.50").month(2026, 12).paid(false);
+        data.build();
 
         TmainForm& main = *program.mainForm();
         DashboardPage& dash = *main.dashboard();

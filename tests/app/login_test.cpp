@@ -86,12 +86,15 @@ TEST_F(LoginTest, OperatorListCompanyNameAndDueFees) {
     const QDate day(2024, 3, 5);
     EXPECT_FALSE(logic.hasDueFees(day));
     addHouse({"1-101", "张三", "", "", "已售", "", "", 80, 0});
-    exec("insert into [物业费明细] ([门牌号],[应交费用],[是否已缴],[交费限期]) values ('1-101',10,0,'2024-03-16')");
+    TestData data(db.conn());
+    data.fee().house("1-101").amount("10").paid(false).deadline("2024-03-16");
+    data.build();
     EXPECT_FALSE(logic.hasDueFees(day));               // due 11 days later
     EXPECT_TRUE(logic.hasDueFees(day.addDays(1)));     // exactly 10 days later
     exec("update [物业费明细] set [是否已缴]=1");
     EXPECT_FALSE(logic.hasDueFees(day.addDays(1)));    // paid fees are not due
-    exec("insert into [物业费明细] ([门牌号],[应交费用],[是否已缴],[交费限期]) values ('9-999',10,0,'2024-03-01')");
+    data.fee().house("9-999").amount("10").paid(false).deadline("2024-03-01");
+    data.build();
     EXPECT_FALSE(logic.hasDueFees(day.addDays(1)));    // a row of no house in the register
 }
 

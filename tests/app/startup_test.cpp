@@ -16,6 +16,7 @@
 #include "ui/modal.h"
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "ui/message_box.h"
 
@@ -215,10 +216,11 @@ TEST_F(StartupTest, DashboardMoveInWritesTheOccupantAndUpdatesTheCard) {
     QingheProgram program;
     ASSERT_TRUE(program.start(false));
     Connection& conn = program.dm().mainADOC;
-    Statement(conn, QStringLiteral("insert into [小区信息] ([小区编号],[小区名称]) values ('01','青禾花园')")).exec();
-    Statement(conn, QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values ('0101','一号楼','01')")).exec();
-    Statement(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[当前状态],[房屋面积],[业主名称],[帐户余额])"
-                                   " values ('0101-0502','01','0101','已售',90,'',0)")).exec();
+    TestData data(conn);
+    data.estate("01", "青禾花园");
+    data.building("0101", "一号楼", "01");
+    data.house("0101-0502").in("01", "0101").state("已售").area(90).owner("").balance(Money());
+    data.build();
 
     DashboardPage& dash = *program.mainForm()->dashboard();
     dash.lookupTextChanged(QStringLiteral("0502"));

@@ -30,11 +30,11 @@ class AbnormalReadingsTest : public MeteredFormTest {
 protected:
     // A house's history at its meter: one fee row per usage, oldest first.
     void history(const char* house, std::initializer_list<double> usages, const char* ledger = "旧档") {
+        TestData data(conn());
         for (double u : usages)
-            exec("insert into [物业费明细] ([门牌号],[费项名称],[表编号],[本次用量],[应交费用],[档案名称],[是否已缴])"
-                 " values(:m,'水费',:b,:u,0,:d,1)",
-                 {{"m", QString::fromUtf8(house)}, {"b", QString::fromUtf8(house) + QStringLiteral("_003")}, {"u", u},
-                  {"d", QString::fromUtf8(ledger)}});
+            data.fee(house, "水费").meter(QString::fromUtf8(house) + QStringLiteral("_003")).usage(u).amount(Money())
+                .ledger(ledger).paid(true);
+        data.build();
     }
     MeteredWorkingRow row(const char* house, double previous, double current) {
         MeteredWorkingRow r;
@@ -58,13 +58,13 @@ TEST_F(AbnormalReadingsTest, EachCheckAgainstTheHousesLastTwelveReadings) {
         QString reason;  // empty: not abnormal
     };
     const Case cases[] = {
-        {"01-101", 500, 499.5, abnormal_readings::kLower},
-        {"01-101", 500, 531, abnormal_readings::highText(10)},  // 31 > 3 × 10
+        {"01-101", 500, 499.5, QStringLiteral("本次读数小于上次读数")},
+        {"01-101", 500, 531, QStringLiteral("用量超过近期用量中位数 10.00 的 3 倍")},  // 31 > 3 × 10
         {"01-101", 500, 530, {}},                               // exactly 3 × is still usual
         {"01-101", 500, 503, abnormal_readings::lowText(10)},   // 3 < 10 / 3
         {"01-101", 500, 504, {}},
         {"01-101", 500, 500, {}},  // not read: asked about separately
-        {"01-102", 20, 21, abnormal_readings::kVacant},
+        {"01-102", 20, 21, QStringLiteral("空闲房屋有用量")},
         {"01-103", 0, 900, {}},
     };
     for (const Case& c : cases) {
@@ -76,7 +76,7 @@ TEST_F(AbnormalReadingsTest, EachCheckAgainstTheHousesLastTwelveReadings) {
         }
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(found.front().reason, c.reason);
-        EXPECT_EQ(found.front().mustCorrect, c.reason == abnormal_readings::kLower);
+        EXPECT_EQ(found.front().mustCorrect, c.reason == QStringLiteral("本次读数小于上次读数"));
     }
 }
 
@@ -90,7 +90,7 @@ TEST_F(AbnormalReadingsTest, TheLedgerBeingSavedAgainIsNotItsOwnHistory) {
                                                 QStringLiteral("01-101_003"), QStringLiteral("旧档")));
     const auto found = abnormal_readings::check(conn(), QStringLiteral("水费"), {row("01-101", 0, 40)}, QStringLiteral("本档"));
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found.front().reason, abnormal_readings::highText(10));
+    EXPECT_EQ(found.front().reason, QStringLiteral("用量超过近期用量中位数 10.00 的 3 倍"));
 }
 
 // The window in the save of 生成物业费: shown, printed, refused while a lower reading is listed
@@ -131,7 +131,7 @@ TEST_F(AbnormalWindowTest, ALowerReadingCannotBeConfirmedAndGoingBackWritesNothi
     inWindow = [&](TycdsForm& w) {
         QAbstractItemModelTester tester(w.grid()->model());
         ASSERT_EQ(w.grid()->model()->rowCount(), 1);
-        EXPECT_EQ(w.grid()->dataset()->value(0, QStringLiteral("异常原因")).toString(), abnormal_readings::kLower);
+        EXPECT_EQ(w.grid()->dataset()->value(0, QStringLiteral("异常原因")).toString(), QStringLiteral("本次读数小于上次读数"));
         w.button(QStringLiteral("打印"))->click();
         w.grid()->datasetModel()->setData(w.grid()->model()->index(0, w.grid()->dataset()->fieldIndex(QStringLiteral("确认"))),
                                           Qt::Checked, Qt::CheckStateRole);
@@ -147,7 +147,8 @@ TEST_F(AbnormalWindowTest, ALowerReadingCannotBeConfirmedAndGoingBackWritesNothi
     EXPECT_EQ(scalar("select count(*) from [物业费明细] where [档案名称]<>'旧档'").toInt(), 0);
     // The reading to correct is current.
     Dataset* work = dm().ADODS_tmpwyfyb;
-    EXPECT_EQ(work->value(form.workGrid()->currentIndex().row(), QStringLiteral("门牌号")).toString(), QStringLiteral("01-101"));
+    EXPECT_EQ(work->value(form.workGrid()->currentIndex().row(),
+              QStringLiteral("门牌号")).toString(), QStringLiteral("01-101"));
 
     // Corrected: nothing abnormal is left and the batch saves without the window.
     typeReading("01-101", "509");
@@ -175,7 +176,7 @@ TEST_F(AbnormalWindowTest, AConfirmedReadingIsSavedAndNotedInTheMoneyRecord) {
     EXPECT_DOUBLE_EQ(note.value(1).toDouble(), 120);
     EXPECT_EQ(note.value(2).toString(),
               QStringLiteral("确认异常读数：表编号 01-101_003，上次读数 500.00，本次读数 560.00，用量 60.00，") +
-                  abnormal_readings::highText(10));
+                  QStringLiteral("用量超过近期用量中位数 10.00 的 3 倍"));
     EXPECT_FALSE(note.step());
 }
 

@@ -92,9 +92,11 @@ protected:
 TEST_F(FeeBatchTest, StoredEndDateLeadsTheNextPeriod) {
     logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("治安费"));
     EXPECT_EQ(logic.defaultPeriod().start, QStringLiteral("2024-03-05"));
-    exec("insert into [物业费明细] ([费项名称],[本次日期]) values('治安费','2024-01-31')");
-    exec("insert into [物业费明细] ([费项名称],[本次日期]) values('治安费','2023-12-31')");
-    exec("insert into [物业费明细] ([费项名称],[本次日期]) values('物业管理费','2024-05-31')");
+    TestData data(conn());
+    data.fee().item("治安费").to("2024-01-31");
+    data.fee().item("治安费").to("2023-12-31");
+    data.fee().item("物业管理费").to("2024-05-31");
+    data.build();
     const FeePeriod p = logic.defaultPeriod();
     EXPECT_EQ(p.start, QStringLiteral("2024-01-31"));
     EXPECT_EQ(p.end, QStringLiteral("2024-03-31"));  // two months
@@ -103,7 +105,7 @@ TEST_F(FeeBatchTest, StoredEndDateLeadsTheNextPeriod) {
 
 TEST_F(FeeBatchTest, SelectionSetsModeAndCaption) {
     EXPECT_FALSE(logic.checkItemChosen().ok);
-    EXPECT_EQ(logic.checkItemChosen().message, scwyf_text::kChooseItem);
+    EXPECT_EQ(logic.checkItemChosen().message, QStringLiteral("请选择物业费项！"));
     EXPECT_EQ(logic.checkItemChosen().icon, MessageIcon::Warning);
     logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("物业管理费"));
     EXPECT_EQ(logic.kind(), BatchKind::Fixed);
@@ -212,7 +214,7 @@ TEST_F(FeeBatchTest, SaveWritesLedgerAndEveryFieldOfTheFeeRows) {
 TEST_F(FeeBatchTest, LedgerNameEmptyOrInUseIsRefused) {
     logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("治安费"));
     const Outcome empty = logic.checkLedgerName(QStringLiteral("   "));
-    EXPECT_EQ(empty.message, scwyf_text::kLedgerNameEmpty);
+    EXPECT_EQ(empty.message, QStringLiteral("请输入档案名称！"));
     EXPECT_EQ(empty.icon, MessageIcon::Warning);
     EXPECT_EQ(empty.focus, scwyf_controls::kLedgerName);
 
@@ -262,7 +264,7 @@ TEST_F(FeeBatchTest, EditedRowsAreRecomputedAndBadValuesRefused) {
     work().setValue(0, months, QStringLiteral("1.5"));
     const Outcome refused = logic.recompute();
     EXPECT_FALSE(refused.ok);
-    EXPECT_EQ(refused.message, scwyf_text::kMonthsNotWhole);
+    EXPECT_EQ(refused.message, QStringLiteral("费项周期必须是整数！"));
     EXPECT_EQ(refused.icon, MessageIcon::Error);
     EXPECT_FALSE(logic.save(QStringLiteral("x")).ok);
     EXPECT_EQ(count("物业费档案"), 0);

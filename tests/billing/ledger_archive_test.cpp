@@ -32,13 +32,23 @@ protected:
               {"d", QString::fromUtf8(word)}});
     }
     void addFeeRow(const char* ledger, const char* house, const char* item, bool paid, double amount = 10) {
-        exec("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],"
-             "[单位价格],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],"
-             "[是否已缴]) values('东苑','1号楼',:mph,'张三',:fx,:bbh,10,1,1.5,100,110,10,:je,'2024-03-01','2024-03-31',"
-             "'2024-04-10',:da,'王会计',:yj)",
-             {{"mph", QString::fromUtf8(house)}, {"fx", QString::fromUtf8(item)},
-              {"bbh", QString::fromUtf8(house) + "_02"}, {"je", amount}, {"da", QString::fromUtf8(ledger)},
-              {"yj", paid ? 1 : 0}});
+        TestData data(conn());
+        data.fee(house, item)
+            .in("东苑", "1号楼")
+            .owner("张三")
+            .meter(QString::fromUtf8(house) + "_02")
+            .units(10)
+            .cycle(1)
+            .price(1.5)
+            .readings(100, 110)
+            .usage(10)
+            .amount(Money::fromDouble(amount))
+            .period("2024-03-01", "2024-03-31")
+            .deadline("2024-04-10")
+            .ledger(ledger)
+            .recordedBy("王会计")
+            .paid(paid);
+        data.build();
     }
     void addMeterRow(const char* ledger) {
         exec("insert into [物业公摊费] ([档案名称],[公表名称],[分摊户数],[上次读数],[本次读数],[本次用量],[应交费用],"
@@ -226,7 +236,8 @@ TEST_F(LedgerTest, PickerOpensTodaysLedgersAndReopensOnlyUnpaidRows) {
         archive.saveCurrentRow();
         ADD_FAILURE() << "a paid fee row was corrected";
     } catch (const AppError& e) {
-        EXPECT_EQ(e.message(), changedElsewhereMessage(stale_what::kFeeRow));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("该费用已被其他工作站更改（已收款、已反结账或已删除），本次操作没有执行。请重新打开列表后再试。"));
     }
     EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细] where [编号]=:bh", {{"bh", id}}).toDouble(), 18.75);
     EXPECT_EQ(scalar("select count(*) from [操作日志]").toLongLong(), 1);
@@ -236,7 +247,9 @@ TEST_F(LedgerTest, ReopeningASharedLedgerLoadsItsMetersAndUnpaidShares) {
     addLedger("G1", "2024-03-05", "水费", "公摊费");
     addMeterRow("G1");
     addFeeRow("G1", "01-101", "水费", true);
-    addFeeRow("G1", "01-103", "水费", false, 14.005);
+    addFeeRow("G1", "01-103", "水费", false);
+    // A share stored with a third decimal is shown rounded to the fen.
+    exec("update [物业费明细] set [应交费用]=14.005 where [门牌号]='01-103'");
     batch.selectItem(scwyf_text::kSharedRoot, "水费");
     ASSERT_TRUE(archive.preparePicker().ok);
     EXPECT_EQ(archive.pickerGroupCaption(), "公表抄表档案");

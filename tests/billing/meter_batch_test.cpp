@@ -216,7 +216,9 @@ TEST_F(MeterBatchTest, NonNumericReadingIsRefused) {
 }
 
 TEST_F(MeterBatchTest, CopyTakesEachHousesLastPrice) {
-    exec("insert into [物业费明细] ([门牌号],[费项名称],[单位价格],[本次日期]) values('01-103','水费',3.5,'2024-01-01')");
+    TestData data(conn());
+    data.fee("01-103", "水费").price(3.5).to("2024-01-01");
+    data.build();
     logic.generateMetered(period, QStringLiteral("东苑"), QStringLiteral("1号楼"), true);
     ASSERT_EQ(work().recordCount(), 2);
     EXPECT_DOUBLE_EQ(work().value(0, QStringLiteral("单价")).toDouble(), 2.8);

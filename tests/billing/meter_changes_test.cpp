@@ -42,7 +42,8 @@ protected:
 
 TEST_F(MeterChangesTest, AReplacedMeterBillsTheOldMetersRestAndTheNewOnesUse) {
     work().moveTo(rowOf("01-101"));
-    ASSERT_TRUE(logic.recordMeterReplacement(QStringLiteral("130"), QStringLiteral("2"), QStringLiteral("2024-02-20")).ok);
+    ASSERT_TRUE(logic.recordMeterReplacement(QStringLiteral("130"),
+                QStringLiteral("2"), QStringLiteral("2024-02-20")).ok);
     type("01-101", "7");  // (130 − 120.5) + (7 − 2) = 14.5
     type("01-103", "9995");
     EXPECT_DOUBLE_EQ(cell("01-101", "本次用量"), 14.50);
@@ -113,7 +114,8 @@ TEST_F(MeterChangesTest, AChangeThatDoesNotFitTheLastReadingIsRefused) {
     }
     // A second change while the first is not billed yet.
     work().moveTo(rowOf("01-101"));
-    ASSERT_TRUE(logic.recordMeterReplacement(QStringLiteral("130"), QStringLiteral("0"), QStringLiteral("2024-03-01")).ok);
+    ASSERT_TRUE(logic.recordMeterReplacement(QStringLiteral("130"),
+                QStringLiteral("0"), QStringLiteral("2024-03-01")).ok);
     const Outcome again = logic.recordMeterReplacement(QStringLiteral("140"), QStringLiteral("0"), QStringLiteral("2024-03-02"));
     EXPECT_EQ(again.message, QStringLiteral("仪表 01-101_003 已有尚未计费的换表记录！"));
     EXPECT_EQ(count("换表记录"), 1);
@@ -121,11 +123,12 @@ TEST_F(MeterChangesTest, AChangeThatDoesNotFitTheLastReadingIsRefused) {
 
 TEST_F(MeterChangesTest, AReadingBelowTheNewMetersFirstIsStillALowerReading) {
     work().moveTo(rowOf("01-101"));
-    ASSERT_TRUE(logic.recordMeterReplacement(QStringLiteral("130"), QStringLiteral("5"), QStringLiteral("2024-02-20")).ok);
+    ASSERT_TRUE(logic.recordMeterReplacement(QStringLiteral("130"),
+                QStringLiteral("5"), QStringLiteral("2024-02-20")).ok);
     type("01-101", "3");
     Outcome refusal;
     ASSERT_EQ(logic.listAbnormalReadings(&refusal), 1);
-    EXPECT_EQ(logic.abnormalList()->value(0, QStringLiteral("异常原因")).toString(), abnormal_readings::kLower);
+    EXPECT_EQ(logic.abnormalList()->value(0, QStringLiteral("异常原因")).toString(), QStringLiteral("本次读数小于上次读数"));
 }
 
 // A common meter that wrapped round: its cost is the wrap's usage, split over its households.

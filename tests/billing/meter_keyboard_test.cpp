@@ -44,8 +44,9 @@ protected:
         addItem("003", "水费", "按使用量", 2.8, 1);
         assignBuilding("B2", "003");
         // 2号楼: twenty occupied houses 02-101 … 02-120, each with its last reading.
-        for (int i = 2; i <= kHouses; ++i)
-            addHouse(QStringLiteral("02-%1").arg(100 + i).toUtf8().constData(), "B2", "住户", 80, 70);
+        TestData data(conn());
+        for (int i = 2; i <= kHouses; ++i) data.house(QStringLiteral("02-%1").arg(100 + i)).in("E1", "B2").owner("住户").area(80, 70);
+        data.build();
         for (int i = 1; i <= kHouses; ++i)
             exec("insert into [费项当前读数] ([门牌号],[费项编号],[当前表读数]) values(:m,'003',:r)",
                  {{"m", house(i)}, {"r", lastReading(i)}});

@@ -22,20 +22,30 @@ class NoticeTest : public BillingTest {
 protected:
     void SetUp() override {
         BillingTest::SetUp();
-        addFee("01-101", "1号楼", "张三", "物业管理费", 120.10, "2024-02-01", false);
-        addFee("01-101", "1号楼", "张三", "水费", 33.35, "2024-02-29", false);
-        addFee("01-103", "1号楼", "王五", "物业管理费", 0.1, "2024-03-01", false);
-        addFee("11-1", "2号楼", "李四", "水费", 0.2, "2024-01-31", false);
-        addFee("02-101", "2号楼", "李四%", "物业管理费", 80, "2024-02-10", true);  // paid
-        exec("insert into [小区信息] ([小区编号],[小区名称]) values('E2','西苑')");
-    }
-    void addFee(const char* house, const char* building, const char* owner, const char* item, double amount,
-                const char* date, bool paid) {
-        exec("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[单位价格],[费项周期],"
-             "[应交费用],[本次日期],[交费限期],[记录人],[是否已缴],[档案名称]) values('东苑',:ly,:mph,:yz,:fx,1,1,:je,:rq,:rq,"
-             "'王会计',:yj,'L1')",
-             {{"ly", QString::fromUtf8(building)}, {"mph", QString::fromUtf8(house)}, {"yz", QString::fromUtf8(owner)},
-              {"fx", QString::fromUtf8(item)}, {"je", amount}, {"rq", QString::fromUtf8(date)}, {"yj", paid ? 1 : 0}});
+        struct Fee {
+            const char *house, *building, *owner, *item, *amount, *date;
+            bool paid;
+        };
+        const Fee fees[] = {{"01-101", "1号楼", "张三", "物业管理费", "120.10", "2024-02-01", false},
+                            {"01-101", "1号楼", "张三", "水费", "33.35", "2024-02-29", false},
+                            {"01-103", "1号楼", "王五", "物业管理费", "0.10", "2024-03-01", false},
+                            {"11-1", "2号楼", "李四", "水费", "0.20", "2024-01-31", false},
+                            {"02-101", "2号楼", "李四%", "物业管理费", "80", "2024-02-10", true}};
+        TestData data(conn());
+        for (const Fee& f : fees)
+            data.fee(f.house, f.item)
+                .in("东苑", f.building)
+                .owner(f.owner)
+                .price(1)
+                .cycle(1)
+                .amount(f.amount)
+                .to(f.date)
+                .deadline(f.date)
+                .recordedBy("王会计")
+                .paid(f.paid)
+                .ledger("L1");
+        data.estate("E2", "西苑");
+        data.build();
     }
     QStringList houses() {
         QStringList out;

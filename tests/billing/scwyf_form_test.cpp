@@ -185,7 +185,7 @@ TEST_F(ScwyfFormTest, GenerateEditSaveThroughTheDialogs) {
     form.generate();
     EXPECT_FALSE(form.save());
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, scwyf_text::kLedgerNameInUse);
+    EXPECT_EQ(shown[0].text, QStringLiteral("此档案名称已存在，您好象今天对此项费用已做过抄表记录，\n要想保存此次抄表记录请重写档案名称！"));
     EXPECT_EQ(shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(count("物业费档案"), 1);
     EXPECT_EQ(model->rowCount(), 1);

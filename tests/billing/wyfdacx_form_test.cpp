@@ -19,10 +19,10 @@ protected:
         addItem("01", "物业管理费", "按房屋面积", 1.5, 1);
         exec("insert into [物业费档案] ([档案名称],[建档日期],[建档人],[费项名称],[费项类别]) values"
              "('A1','2024-03-05','王会计','物业管理费','物业费')");
-        exec("insert into [物业费明细] ([门牌号],[费项名称],[计费单位],[费项周期],[单位价格],[应交费用],[档案名称],[是否已缴])"
-             " values('01-101','物业管理费',85.5,1,1.5,128.25,'A1',0)");
-        exec("insert into [物业费明细] ([门牌号],[费项名称],[计费单位],[费项周期],[单位价格],[应交费用],[档案名称],[是否已缴])"
-             " values('01-103','物业管理费',89.46,1,1.5,134.19,'A1',1)");
+        TestData data(conn());
+        data.fee("01-101", "物业管理费").units(85.5).cycle(1).price(1.5).amount("128.25").ledger("A1").paid(false);
+        data.fee("01-103", "物业管理费").units(89.46).cycle(1).price(1.5).amount("134.19").ledger("A1").paid(true);
+        data.build();
         ui::setMessageHandler([this](MessageIcon, const QString& text, bool question) {
             messages << text;
             return question ? answer : true;

@@ -6,6 +6,7 @@
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
 #include "storage/transaction.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,9 @@ qint64 keyOf(TestDatabase& db, const QString& number) {
 
 TEST(PrepaymentVouchers, ADeletedVoucherIsKeptOnceAndItsNumberIsNotIssuedAgain) {
     TestDatabase db;
-    runSql(db.conn(), QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('90-0101','张三',0)"));
+    TestData data(db.conn());
+    data.house("90-0101").owner("张三").balance(Money());
+    data.build();
     const WrittenVoucher first = write(db, "0.10");
     const WrittenVoucher second = write(db, "0.20");
     const WrittenVoucher third = write(db, "-0.05");

@@ -5,6 +5,7 @@
 #include "collection/collection_rate.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include "support/qt_printers.h"
@@ -83,15 +84,15 @@ class CollectionRateRowPathsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (db.conn().isServer()) GTEST_SKIP() << "the server groups the rows itself";
-        for (const FeeRow& r : kRows)
-            runSql(db.conn(),
-                   QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[费项名称],[应交费用],[上次日期],"
-                                  "[本次日期],[是否已缴],[单据编号]) values(:xq,:ly,'1-101',:fx,:je,:a,:b,:yj,'')"),
-                   {{"xq", QString::fromUtf8(r.estate)}, {"ly", QString::fromUtf8(r.building)},
-                    {"fx", QString::fromUtf8(r.item)},
-                    {"je", r.amount ? QVariant(QString::fromUtf8(r.amount).toDouble()) : QVariant()},
-                    {"a", r.from ? QVariant(QString::fromUtf8(r.from)) : QVariant()},
-                    {"b", r.to ? QVariant(QString::fromUtf8(r.to)) : QVariant()}, {"yj", r.paid}});
+        TestData data(db.conn());
+        for (const FeeRow& r : kRows) {
+            auto row = data.fee("1-101", r.item).in(r.estate, r.building).paid(r.paid).receipt("");
+            // A row may lack its amount or its dates: written as NULL.
+            row.set("应交费用", r.amount ? QVariant(QString::fromUtf8(r.amount).toDouble()) : QVariant());
+            row.set("上次日期", r.from ? QVariant(QString::fromUtf8(r.from)) : QVariant());
+            row.set("本次日期", r.to ? QVariant(QString::fromUtf8(r.to)) : QVariant());
+        }
+        data.build();
     }
     // The plain statement that groups the rows (the one the server runs).
     Totals grouped(const Scope& s) {
@@ -136,11 +137,10 @@ TEST_F(CollectionRateRowPathsTest, AMonthHoldsTheRowsWhosePeriodLiesInItReversed
 TEST_F(CollectionRateRowPathsTest, AShortRangeOfALongHistoryGoesByThePeriodEnd) {
     // Ten years of one house's months: a month is a hundred-and-twentieth of the rows, the whole
     // history all of them.
-    runSql(db.conn(), QStringLiteral(
-        "with recursive m(j) as (select 0 union all select j+1 from m where j<119) "
-        "insert into [物业费明细] ([所属小区],[所属楼宇],[费项名称],[应交费用],[上次日期],[本次日期],[是否已缴]) "
-        "select '春园','一号楼','物业费',10,date('2015-01-01','+'||j||' months'),"
-        "date('2015-01-01','+'||(j+1)||' months','-1 day'),1 from m"));
+    TestData data(db.conn());
+    for (int j = 0; j < 120; ++j)
+        data.fee().in("春园", "一号楼").item("物业费").amount("10").month(2015 + j / 12, 1 + j % 12).paid(true);
+    data.build();
     EXPECT_EQ(rowPathFor(db.conn(), {"2020-06-01", "2020-06-30", "", ""}), RowPath::PeriodEnd);
     EXPECT_EQ(rowPathFor(db.conn(), {"2016-01-01", "2024-12-31", "", ""}), RowPath::EveryRow);
 }

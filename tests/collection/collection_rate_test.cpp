@@ -19,6 +19,7 @@
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "ui/date_edit.h"
 #include "ui/striped_grid.h"
@@ -45,16 +46,14 @@ protected:
     void SetUp() override {
         setTodayForTesting(QDate(2024, 3, 20));
         setCurrentOperator(QStringLiteral("王会计"));
-        exec(QStringLiteral("insert into [小区信息] ([小区编号],[小区名称]) values('01','春园')"));
-        exec(QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values('0101','一号楼','01')"));
-        exec(QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values('0102','二号楼','01')"));
+        data.estate("01", "春园");
+        data.building("0101", "一号楼", "01");
+        data.building("0102", "二号楼", "01");
         for (auto [house, building, owner, mobile] :
              {std::tuple{"01-101", "0101", "张三", "13800138001"}, std::tuple{"01-102", "0101", "李四", "13800138002"},
               std::tuple{"02-101", "0102", "王五", ""}})
-            exec(QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[业主名称],[手机],[帐户余额]) "
-                                "values(:m,'01',:b,:o,:p,0)"),
-                 {{"m", QString::fromUtf8(house)}, {"b", QString::fromUtf8(building)},
-                  {"o", QString::fromUtf8(owner)}, {"p", QString::fromUtf8(mobile)}});
+            data.house(house).in("01", building).owner(owner).mobile(mobile).balance(Money());
+        data.build();
     }
     void TearDown() override {
         setTodayForTesting(QDate());
@@ -64,12 +63,20 @@ protected:
     void exec(const QString& sql, std::initializer_list<SqlParam> params = {}) { runSql(db.conn(), sql, params); }
     void addFee(const char* house, const char* building, const char* item, const char* amount, const char* from,
                 const char* to, const char* deadline) {
-        exec(QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[费项周期],"
-                            "[单位价格],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],"
-                            "[是否已缴],[单据编号]) values('春园',:ly,:mph,'',:fx,1,1,1,:je,:a,:b,:c,'档案','录入',0,'')"),
-             {{"ly", QString::fromUtf8(building)}, {"mph", QString::fromUtf8(house)}, {"fx", QString::fromUtf8(item)},
-              {"je", yuan(amount).toDouble()}, {"a", QString::fromUtf8(from)}, {"b", QString::fromUtf8(to)},
-              {"c", QString::fromUtf8(deadline)}});
+        data.fee(house, item)
+            .in("春园", building)
+            .owner("")
+            .cycle(1)
+            .price(1)
+            .usage(1)
+            .amount(amount)
+            .period(from, to)
+            .deadline(deadline)
+            .ledger("档案")
+            .recordedBy("录入")
+            .paid(false)
+            .receipt("");
+        data.build();
     }
     void addMarchFee(const char* house, const char* building, const char* item, const char* amount,
                      const char* deadline = "2024-03-10") {
@@ -101,6 +108,7 @@ protected:
     }
 
     TestDatabase db;
+    TestData data{db.conn()};
 };
 
 }  // namespace
@@ -329,8 +337,8 @@ TEST_F(CollectionRateTest, TheChartsAgeingPerBuildingIsTheReportsOverAllDates) {
                dateText(asOf.addDays(-d)).toUtf8().constData());
     }
     addFee("D-9", "一号楼", "物业费", "2.00", "2023-01-01", "2023-01-31", "");
-    exec(QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[应交费用],[上次日期],[本次日期],[交费限期],"
-                        "[是否已缴]) values('春园','二号楼',3.5,'2024-01-01','2024-01-31','2024-02-10',0)"));
+    data.fee().in("春园", "二号楼").amount("3.50").period("2024-01-01", "2024-01-31").deadline("2024-02-10").paid(false);
+    data.build();
     addFee("D-paid", "一号楼", "物业费", "9.00", "2024-01-01", "2024-01-31", "2024-02-10");
     exec(QStringLiteral("update [物业费明细] set [是否已缴]=1 where [门牌号]='D-paid'"));
 

@@ -13,6 +13,7 @@
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "support/refused_write.h"
 #include "support/midnight_clock.h"
@@ -28,11 +29,8 @@ protected:
     void SetUp() override {
         setTodayForTesting(QDate(2024, 3, 15));
         setCurrentOperator(QStringLiteral("王会计"));
-        exec(QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[业主名称],[帐户余额]) "
-                            "values(:mph,'E1','B1','张三',:ye)"),
-             {{"mph", kHouse}, {"ye", 50.0}});
-        exec(QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[业主名称],[帐户余额]) "
-                            "values('01-102','E1','B1','李四',0)"));
+        data.house(kHouse).in("E1", "B1").owner("张三").balance("50.00");
+        data.house("01-102").in("E1", "B1").owner("李四").balance(Money());
         // Unpaid rows of 01-101 (amounts chosen so that adding doubles would drift).
         addFee(kHouse, "物业费", 0.10, "2024-01-01", "2024-01-31");
         addFee(kHouse, "物业费", 0.20, "2024-02-01", "2024-02-29");
@@ -40,6 +38,7 @@ protected:
         addFee(kHouse, "水费", -5.00, "2024-03-01", "2024-03-31");  // a credit
         addFee(kHouse, "物业费", 9.99, "2023-12-01", "2023-12-31", true);  // paid before
         addFee(QStringLiteral("01-102"), "物业费", 3.00, "2024-01-01", "2024-01-31");
+        data.build();
         logic.prepare();
     }
     void TearDown() override { setTodayForTesting(QDate()); }
@@ -55,13 +54,21 @@ protected:
     qlonglong count(const char* table) {
         return scalar(QStringLiteral("select count(*) from [%1]").arg(QString::fromUtf8(table))).toLongLong();
     }
+    // Queued on `data` until its build().
     void addFee(const QString& house, const char* item, double amount, const char* from, const char* to,
                 bool paid = false) {
-        exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[费项周期],[单位价格],[本次用量],"
-                            "[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],[是否已缴],[单据编号]) "
-                            "values(:mph,'张三',:fx,1,1.5,2,:je,:a,:b,:b,'档案','录入',:yj,'')"),
-             {{"mph", house}, {"fx", QString::fromUtf8(item)}, {"je", amount}, {"a", QString::fromUtf8(from)},
-              {"b", QString::fromUtf8(to)}, {"yj", paid ? 1 : 0}});
+        data.fee(house, item)
+            .owner("张三")
+            .cycle(1)
+            .price(1.5)
+            .usage(2)
+            .amount(Money::fromDouble(amount))
+            .period(from, to)
+            .deadline(to)
+            .ledger("档案")
+            .recordedBy("录入")
+            .paid(paid)
+            .receipt("");
     }
     QString balanceOf(const QString& house) {
         return formatMoney(scalar(QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]=:m"),
@@ -85,6 +92,7 @@ protected:
     }
 
     TestDatabase db;
+    TestData data{db.conn()};
     FeeCollection logic{dm()};
 };
 
@@ -265,6 +273,7 @@ TEST_F(FeeCollectionTest, PrepaidPaymentNeedsEnoughBalance) {
     addFee(kHouse, "物业费", 25.01, "2024-01-01", "2024-01-31");
     addFee(kHouse, "物业费", 24.99, "2024-02-01", "2024-02-29");
     addFee(kHouse, "水费", 0.01, "2024-03-01", "2024-03-31");
+    data.build();
     logic.loadHouse(kHouse);
     logic.setMethod(kPrepaidMethod);
     EXPECT_FALSE(logic.amountEditable());
@@ -474,14 +483,13 @@ namespace {
 TEST_F(FeeCollectionTest, OnTheServerTickingAndPayingCostAsMuchForFortyRowsAsForTen) {
     if (!testsOnServer()) GTEST_SKIP() << "counts the exchanges with the server";
     auto costs = [&](const QString& house, int rows) {
-        exec(QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[业主名称],[帐户余额]) "
-                            "values(:mph,'E1','B1','王五',0)"),
-             {{"mph", house}});
+        data.house(house).in("E1", "B1").owner("王五").balance(Money());
         for (int i = 0; i < rows; ++i) {
             const QDate from = QDate(2020, 1, 1).addMonths(i);
             addFee(house, "物业费", 1.25, dateText(from).toUtf8().constData(),
                    dateText(from.addMonths(1).addDays(-1)).toUtf8().constData());
         }
+        data.build();
         logic.loadHouse(house);
         EXPECT_EQ(logic.workList()->recordCount(), rows);
         const std::uint64_t start = conn().serverExchanges();

@@ -13,6 +13,7 @@
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
 #include "support/query_plan.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "ui/dataset_model.h"
 #include "ui/date_edit.h"
@@ -45,16 +46,17 @@ protected:
     void SetUp() override {
         setTodayForTesting(QDate(2024, 5, 20));
         setCurrentOperator(QStringLiteral("王会计"));
-        addEstate("E1", "东苑");
-        addEstate("E2", "西苑");
-        addBuilding("B1", "1号楼", "E1");
-        addBuilding("B2", "2号楼", "E1");
-        addBuilding("B3", "3号楼", "E2");
-        addHouse("01-101", "B1", "E1", "张三");
-        addHouse("02-101", "B2", "E1", "李四");
-        addHouse("03-101", "B3", "E2", "王五");
-        exec(QStringLiteral("insert into [费项信息] ([费项名称]) values('物业费')"));
-        exec(QStringLiteral("insert into [费项信息] ([费项名称]) values('水费')"));
+        data.estate("E1", "东苑");
+        data.estate("E2", "西苑");
+        data.building("B1", "1号楼", "E1");
+        data.building("B2", "2号楼", "E1");
+        data.building("B3", "3号楼", "E2");
+        data.house("01-101").in("E1", "B1").owner("张三");
+        data.house("02-101").in("E1", "B2").owner("李四");
+        data.house("03-101").in("E2", "B3").owner("王五");
+        data.item("物业费");
+        data.item("水费");
+        data.build();
         exec(QStringLiteral("insert into [其它费项名称] ([费项名称]) values('装修押金')"));
     }
     void TearDown() override {
@@ -66,17 +68,6 @@ protected:
     void exec(const QString& sql, std::initializer_list<SqlParam> params = {}) { runSql(db.conn(), sql, params); }
     static QString u(const char* s) { return QString::fromUtf8(s); }
 
-    void addEstate(const char* code, const char* name) {
-        exec(QStringLiteral("insert into [小区信息] ([小区编号],[小区名称]) values(:a,:b)"), {{"a", u(code)}, {"b", u(name)}});
-    }
-    void addBuilding(const char* code, const char* name, const char* estate) {
-        exec(QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values(:a,:b,:c)"),
-             {{"a", u(code)}, {"b", u(name)}, {"c", u(estate)}});
-    }
-    void addHouse(const char* mph, const char* building, const char* estate, const char* owner) {
-        exec(QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[业主名称]) values(:m,:x,:l,:y)"),
-             {{"m", u(mph)}, {"x", u(estate)}, {"l", u(building)}, {"y", u(owner)}});
-    }
     // The estate and building names stored with the row follow the house number's prefix.
     void addFee(const Fee& f, const char* estate = nullptr, const char* building = nullptr) {
         const QString house = u(f.house);
@@ -84,20 +75,18 @@ protected:
         QString bld = house.startsWith("01") ? u("1号楼") : house.startsWith("02") ? u("2号楼") : u("3号楼");
         if (estate) est = u(estate);
         if (building) bld = u(building);
-        exec(QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[费项周期],"
-                            "[单位价格],[本次用量],[应交费用],[上次日期],[本次日期],[记录人],[是否已缴],[交费日期]) "
-                            "values(:xq,:ly,:m,'业主',:fx,:zq,:dj,1,:je,:sc,:bc,'王会计',:yj,:jf)"),
-             {{"xq", est},
-              {"ly", bld},
-              {"m", house},
-              {"fx", u(f.item)},
-              {"zq", f.period},
-              {"dj", f.price},
-              {"je", f.amount},
-              {"sc", u(f.from)},
-              {"bc", u(f.to)},
-              {"yj", f.paidAt ? 1 : 0},
-              {"jf", f.paidAt ? QVariant(u(f.paidAt)) : QVariant(QString())}});
+        data.fee(house, u(f.item))
+            .in(est, bld)
+            .owner("业主")
+            .cycle(f.period)
+            .price(f.price)
+            .usage(1)
+            .amount(Money::fromDouble(f.amount))
+            .period(u(f.from), u(f.to))
+            .recordedBy("王会计")
+            .paid(f.paidAt)
+            .set("交费日期", f.paidAt ? QVariant(u(f.paidAt)) : QVariant(QString()));
+        data.build();
     }
 
     static QStringList renderedTexts(const report::ReportForm& form) {
@@ -114,6 +103,7 @@ protected:
     }
 
     TestDatabase db;
+    TestData data{db.conn()};
 };
 
 // ------------------------------------------------------------------- personal fee statement
@@ -395,7 +385,8 @@ TEST_F(FeeSummaryTest, BuildingTotalsLeaveOutUnknownBuildingsAndEstatesOfOneName
     const char* paid = "2024-05-10 10:00:00";
     addFee({"01-101", "物业费", 1, 10, "2024-04-01", "2024-04-30", paid});
     addFee({"01-101", "物业费", 1, 5, "2024-04-01", "2024-04-30", paid}, nullptr, "旧楼");
-    addEstate("E3", "东苑");  // a second estate of the same name
+    data.estate("E3", "东苑");  // a second estate of the same name
+    data.build();
     using M = FeeSummary::Method;
     const auto S = FeeSummary::Status::Paid;
     EXPECT_EQ(total(M::Rows, S), *Money::parse("15"));
@@ -407,12 +398,14 @@ TEST_F(FeeSummaryTest, BuildingTotalsLeaveOutUnknownBuildingsAndEstatesOfOneName
 // Two estates each have a "1号楼": every fee row is summed once, under the building of its own
 // estate.
 TEST_F(FeeSummaryTest, BuildingsOfOneNameInTwoEstatesCountEachRowOnce) {
-    addBuilding("B4", "1号楼", "E2");
-    addHouse("04-101", "B4", "E2", "赵六");
+    data.building("B4", "1号楼", "E2");
+    data.house("04-101").in("E2", "B4").owner("赵六");
+    data.build();
     const char* paid = "2024-05-10 10:00:00";
     addFee({"01-101", "物业费", 1, 3.3, "2024-04-01", "2024-04-30", paid});
     addFee({"04-101", "物业费", 1, 1, "2024-04-01", "2024-04-30", paid}, "西苑", "1号楼");
-    addEstate("E3", "东苑");  // an estate named like E1, without buildings
+    data.estate("E3", "东苑");  // an estate named like E1, without buildings
+    data.build();
     using M = FeeSummary::Method;
     const auto S = FeeSummary::Status::Paid;
     EXPECT_EQ(total(M::Rows, S), *Money::parse("4.30"));

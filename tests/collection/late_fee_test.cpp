@@ -13,7 +13,10 @@
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -63,11 +66,13 @@ protected:
     void SetUp() override {
         setTodayForTesting(QDate(2024, 3, 15));
         setCurrentOperator(QStringLiteral("王会计"));
-        exec(QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('01-101','张三',0)"));
+        data.house("01-101").owner("张三").balance(Money());
         // 15 days late on the 15th.
-        addFee("物业费", 120.00, "2024-02-29");
-        addFee("水费", 30.05, "2024-02-29");
-        addFee("物业费", 88.80, "2024-03-31");  // not yet due
+        for (auto [item, amount, deadline] : {std::tuple{"物业费", "120.00", "2024-02-29"}, std::tuple{"水费", "30.05", "2024-02-29"},
+                                              std::tuple{"物业费", "88.80", "2024-03-31"}})  // the last not yet due
+            data.fee("01-101", item).owner("张三").amount(amount).period("2024-02-01", "2024-02-29").deadline(deadline)
+                .paid(false).receipt("");
+        data.build();
     }
     void TearDown() override {
         setTodayForTesting({});
@@ -75,11 +80,6 @@ protected:
     }
     Connection& conn() { return db.conn(); }
     void exec(const QString& sql, std::initializer_list<SqlParam> params = {}) { runSql(conn(), sql, params); }
-    void addFee(const char* item, double amount, const char* deadline) {
-        exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],"
-                            "[是否已缴],[单据编号]) values('01-101','张三',:fx,:je,'2024-02-01','2024-02-29',:xq,0,'')"),
-             {{"fx", QString::fromUtf8(item)}, {"je", amount}, {"xq", QString::fromUtf8(deadline)}});
-    }
     QStringList rows(const QString& sql, std::initializer_list<SqlParam> params = {}) {
         Statement st(conn(), sql);
         for (const auto& [name, value] : params) st.bind(QString::fromUtf8(name), value);
@@ -109,6 +109,7 @@ protected:
     }
 
     TestDatabase db;
+    TestData data{db.conn()};
 };
 
 TEST_F(LateFeeCollectionTest, OffWithoutARule) {

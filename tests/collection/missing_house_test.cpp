@@ -13,6 +13,7 @@
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +29,22 @@ public:  // the cases of the table below reach the fixture
     void SetUp() override {
         setTodayForTesting(QDate(2024, 3, 15));
         setCurrentOperator(QStringLiteral("王会计"));
-        runSql(conn(), QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[业主名称],[帐户余额]) "
-                                      "values(:mph,'E1','B1','张三',50)"),
-               {{"mph", kHouse}});
-        runSql(conn(), QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[费项周期],[单位价格],"
-                                      "[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],"
-                                      "[是否已缴],[单据编号]) values(:mph,'张三','物业费',1,0.3,1,0.30,'2024-01-01',"
-                                      "'2024-01-31','2024-01-31','档案','录入',0,'')"),
-               {{"mph", kHouse}});
-        runSql(conn(), QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[金额],[经手人],[录入员]) "
-                                      "values('2024-03-01','PZ2403010001',:mph,'张三',50,'李出纳','王会计')"),
-               {{"mph", kHouse}});
+        TestData data(conn());
+        data.house(kHouse).in("E1", "B1").owner("张三").balance("50");
+        data.fee(kHouse, "物业费")
+            .owner("张三")
+            .cycle(1)
+            .price(0.3)
+            .usage(1)
+            .amount("0.30")
+            .period("2024-01-01", "2024-01-31")
+            .deadline("2024-01-31")
+            .ledger("档案")
+            .recordedBy("录入")
+            .paid(false)
+            .receipt("");
+        data.voucher("PZ2403010001", kHouse, "2024-03-01").name("张三").amount("50").handler("李出纳").enteredBy("王会计");
+        data.build();
     }
     void TearDown() override {
         setTodayForTesting({});
@@ -119,14 +125,14 @@ TEST_F(MissingHouseTest, EveryBalanceMoveRefusesAHouseThatIsGoneAndWritesNothing
             run();
             ADD_FAILURE() << "the operation went through";
         } catch (const AppError& e) {
-            EXPECT_EQ(e.message(), kHouseGoneMessage);
+            EXPECT_EQ(e.message(), QStringLiteral("此房屋已不存在！"));
         }
         EXPECT_EQ(written(), before);
         EXPECT_FALSE(conn().inTransaction());
         // The house comes back for the next case.
-        runSql(conn(), QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[业主名称],[帐户余额]) "
-                                      "values(:mph,'E1','B1','张三',50)"),
-               {{"mph", kHouse}});
+        TestData data(conn());
+        data.house(kHouse).in("E1", "B1").owner("张三").balance("50");
+        data.build();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
@@ -23,19 +24,29 @@ protected:
     void SetUp() override {
         setTodayForTesting(QDate(2024, 3, 15));
         setCurrentOperator(QStringLiteral("王会计"));
-        runSql(conn(), QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[业主名称],[帐户余额])"
-                                      " values(:mph,'E1','B1','张三',0)"),
-               {{"mph", kHouse}});
+        TestData data(conn());
+        data.house(kHouse).in("E1", "B1").owner("张三").balance(Money());
+        data.build();
         logic.prepare();
     }
     void TearDown() override { setTodayForTesting(QDate()); }
 
     Connection& conn() { return db.conn(); }
     void addFee(const char* item, double usage, double amount, const char* to) {
-        runSql(conn(), QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[费项周期],[单位价格],[本次用量],"
-                                      "[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],[是否已缴],[单据编号])"
-                                      " values(:mph,'张三',:fx,1,2.8,:yl,:je,'2024-02-01',:b,:b,'档案','录入',0,'')"),
-               {{"mph", kHouse}, {"fx", QString::fromUtf8(item)}, {"yl", usage}, {"je", amount}, {"b", QString::fromUtf8(to)}});
+        TestData data(conn());
+        data.fee(kHouse, item)
+            .owner("张三")
+            .cycle(1)
+            .price(2.8)
+            .usage(usage)
+            .amount(Money::fromDouble(amount))
+            .period("2024-02-01", to)
+            .deadline(to)
+            .ledger("档案")
+            .recordedBy("录入")
+            .paid(false)
+            .receipt("");
+        data.build();
     }
     QVariant scalar(const char* sql) { return Statement(conn(), QString::fromUtf8(sql)).scalar(); }
 

@@ -57,11 +57,14 @@ protected:
     }
     void addReceipt(const char* time, const char* number, const char* house, double fee, double paid,
                     double discount, const char* method, const char* collector) {
-        exec(QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
-                            "[优惠金额],[收款方式],[收款人],[备注]) values(:a,:b,:c,'某人',:d,:e,:f,:g,:h,'')"),
-             {{"a", QString::fromUtf8(time)}, {"b", QString::fromUtf8(number)}, {"c", QString::fromUtf8(house)},
-              {"d", fee}, {"e", paid}, {"f", discount}, {"g", QString::fromUtf8(method)},
-              {"h", QString::fromUtf8(collector)}});
+        data.receipt(number, house, time)
+            .owner("某人")
+            .fees(Money::fromDouble(fee), Money::fromDouble(paid))
+            .discount(Money::fromDouble(discount))
+            .method(method)
+            .cashier(collector)
+            .set("备注", QString());
+        data.build();
     }
     static QString reportText(const report::ReportForm& form) {
         QStringList texts;
@@ -205,9 +208,9 @@ TEST_F(OtherChargeTest, ChargeQueryCoversWholeDaysFiltersAndDeletesEverything) {
     EXPECT_EQ(q.list()->recordCount(), 0);
 
     // A row without a number goes alone; the arrear a reversal left (number empty) stays.
-    exec(QStringLiteral("insert into [其它收费单] ([姓名],[费项名称],[收款日期],[凭证号],[金额]) "
-                        "values('赵六','门禁卡','2024-05-06 08:00:00','',3)"));
-    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[应交费用],[是否已缴],[单据编号]) values('01-102',9,0,'')"));
+    data.otherCharge("", QString()).name("赵六").item("门禁卡").at("2024-05-06 08:00:00").amount("3");
+    data.fee().house("01-102").amount("9").paid(false).receipt("");
+    data.build();
     q.query(QDate(2024, 5, 6), QDate(2024, 5, 6), OtherChargeQuery::allItems(), "赵六");
     ASSERT_EQ(q.list()->recordCount(), 1);
     q.deleteCurrent(QStringLiteral("收错了"));
@@ -334,8 +337,8 @@ TEST_F(OtherChargeTest, ReceiptLinesAndReversalOfAnOtherCharge) {
 TEST_F(OtherChargeTest, ReversalOfAPrepaidReceiptRestoresTheBalance) {
     addReceipt("2024-05-06 09:00:00", "SF2405060001", "01-101", 30, 20.05, 9.95, "预收款", "王会计");
     exec(QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values('2024-05-06','SF2405060001')"));
-    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[本次日期],[是否已缴],[交费日期],[单据编号]) "
-                        "values('01-101','物业费',30,'2024-05-01',1,'2024-05-06 09:00:00','SF2405060001')"));
+    data.fee("01-101", "物业费").amount("30").to("2024-05-01").paidOn("SF2405060001", "2024-05-06 09:00:00");
+    data.build();
     ReceiptQuery q(dm());
     q.openWindow(QDate(2024, 5, 1), QDate(2024, 5, 6));
     EXPECT_EQ(q.showCurrentLines(), "01-101 单据明细");
@@ -359,7 +362,8 @@ TEST_F(OtherChargeTest, ReversalOfAPrepaidReceiptOfAVacatedHouseRefundsTheFormer
     EXPECT_EQ(balance("01-102"), Money());
     EXPECT_EQ(row("select [凭证号],[姓名],[摘要],[金额] from [预收款] where [门牌号]=:n", "01-102"),
               (QStringList{"PZ2405060001", "张三", "置空退款", "-20.05"}));
-    EXPECT_EQ(r.note, ReceiptBook::vacatedRefundNote(yuan("20.05"), "张三", "PZ2405060001"));
+    EXPECT_EQ(r.note, QStringLiteral("此房屋已置空，退回的预收款20.05元没有记入它的帐户余额，已作为置空退款退还原业主张三，"
+                                     "凭证号：PZ2405060001"));
     EXPECT_EQ(row("select count(*) from [操作日志] where [操作类型]='置空退款' and [单据编号]=:n", "PZ2405060001"),
               QStringList{"1"});
 
@@ -410,14 +414,12 @@ namespace {
 // Every list window narrows its rows to a typed text the same way: a literal substring, letters
 // in either case.
 TEST_F(OtherChargeTest, TypedTextsMatchLettersInEitherCase) {
-    exec(QStringLiteral("insert into [其它收费单] ([门牌号],[姓名],[费项名称],[收款日期],[凭证号],[金额]) "
-                        "values('AB-101','Tom公司','门禁卡','2024-05-06 08:00:00','LS2405060009',3)"));
-    exec(QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],[收款方式],"
-                        "[收款人]) values('2024-05-06 09:00:00','SF2405060009','AB-101','Tom公司',5,5,'现金','王会计')"));
-    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[是否已缴],[交费日期],[单据编号],"
-                        "[记录人]) values('AB-101','Tom公司','物业费',5,1,'2024-05-06 09:00:00','SF2405060009','王会计')"));
-    exec(QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[金额],[录入员]) "
-                        "values('2024-05-06','PZ2405060009','AB-101','Tom公司',7,'王会计')"));
+    data.otherCharge("LS2405060009", "AB-101").name("Tom公司").item("门禁卡").at("2024-05-06 08:00:00").amount("3");
+    data.receipt("SF2405060009", "AB-101", "2024-05-06 09:00:00").owner("Tom公司").fees("5").method("现金").cashier("王会计");
+    data.fee("AB-101", "物业费").owner("Tom公司").amount("5").paidOn("SF2405060009", "2024-05-06 09:00:00")
+        .recordedBy("王会计");
+    data.voucher("PZ2405060009", "AB-101", "2024-05-06").name("Tom公司").amount("7").enteredBy("王会计");
+    data.build();
     const QDate day(2024, 5, 6);
     for (const char* typed : {"tom", "TOM", "Tom公"}) {
         SCOPED_TRACE(typed);

@@ -12,6 +12,7 @@
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "ui/dataset_model.h"
 #include "ui/message_box.h"
@@ -40,9 +41,10 @@ TEST(SqwyfFormTest, EnterInTheDiscountDialogConfirmsIt) {
     setTodayForTesting(QDate(2024, 3, 15));
     TestDatabase db;
     Connection& conn = db.conn();
-    runSql(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('01-101','张三',10)"));
-    runSql(conn, QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[上次日期],[本次日期],[是否已缴]) "
-                                "values('01-101','物业费',161.5,'2024-01-01','2024-01-31',0)"));
+    TestData data(conn);
+    data.house("01-101").owner("张三").balance("10");
+    data.fee("01-101", "物业费").amount("161.50").period("2024-01-01", "2024-01-31").paid(false);
+    data.build();
     QStringList messages;
     ui::setMessageHandler([&](MessageIcon, const QString& text, bool) { messages << text; return true; });
     TsqwyfForm form(*db.dm);
@@ -80,11 +82,11 @@ TEST(SqwyfFormTest, DashboardHouseIsLoadedTickedAndPaidThroughTheWindow) {
     setTodayForTesting(QDate(2024, 3, 15));
     TestDatabase db;
     Connection& conn = db.conn();
-    runSql(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('01-101','张三',10)"));
+    TestData data(conn);
+    data.house("01-101").owner("张三").balance("10");
     for (const char* amount : {"1.10", "2.20"})
-        runSql(conn, QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[上次日期],[本次日期],[是否已缴]) "
-                                    "values('01-101','物业费',:je,'2024-01-01','2024-01-31',0)"),
-               {{"je", QString::fromUtf8(amount).toDouble()}});
+        data.fee("01-101", "物业费").amount(amount).period("2024-01-01", "2024-01-31").paid(false);
+    data.build();
     QStringList messages;
     ui::setMessageHandler([&](MessageIcon, const QString& text, bool) { messages << text; return true; });
 
@@ -126,9 +128,10 @@ TEST(SqwyfFormTest, TheLateFeeIsShownAndWaivedOnlyWithTheRight) {
     setTodayForTesting(QDate(2024, 3, 15));
     TestDatabase db;
     Connection& conn = db.conn();
-    runSql(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('01-101','张三',0)"));
-    runSql(conn, QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],[是否已缴]) "
-                                "values('01-101','物业费',120,'2024-02-01','2024-02-29','2024-02-29',0)"));
+    TestData data(conn);
+    data.house("01-101").owner("张三").balance(Money());
+    data.fee("01-101", "物业费").amount("120").period("2024-02-01", "2024-02-29").deadline("2024-02-29").paid(false);
+    data.build();
     saveLateFeeRule(conn, QStringLiteral("物业费"), {0.5, 0, 100});
     runSql(conn, QStringLiteral("insert into [工作人员操作权限] ([操作人员],[系统功能类别],[系统功能名称],[操作权限]) "
                                 "values('小王','收费管理','减免滞纳金',0)"));
@@ -173,13 +176,12 @@ TEST(SqwyfFormTest, TheHouseListMasksTheIdentityNumberAsTheOwnerCardDoes) {
     const Case cases[] = {{"01-101", "110101199003071234", "11010119900307****"},
                           {"01-102", "12345", "1****"},
                           {"01-103", "", ""}};
-    runSql(db.conn(), QStringLiteral("insert into [小区信息] ([小区编号],[小区名称]) values('01','青禾苑')"));
-    runSql(db.conn(), QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values('0101','1号楼','01')"));
+    TestData data(db.conn());
+    data.estate("01", "青禾苑");
+    data.building("0101", "1号楼", "01");
     for (const Case& c : cases)
-        runSql(db.conn(),
-               QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[身份证号],[小区编号],[楼宇编号])"
-                              " values(:mph,'张三',:sfzh,'01','0101')"),
-               {{"mph", QString::fromUtf8(c.house)}, {"sfzh", QString::fromUtf8(c.id)}});
+        data.house(c.house).owner("张三").set("身份证号", QString::fromUtf8(c.id)).in("01", "0101");
+    data.build();
     TsqwyfForm form(*db.dm);
     ASSERT_TRUE(form.prepare());
     Dataset* houses = form.houseGrid()->dataset();

@@ -21,11 +21,10 @@ protected:
         PrepaymentTest::TearDown();
     }
 
-    void addFee(const char* house, const char* item, double amount) {
-        exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],"
-                            "[交费限期],[是否已缴],[单据编号]) values(:mph,'业主',:fx,:je,'2024-05-01','2024-05-31',"
-                            "'2024-05-31',0,'')"),
-             {{"mph", QString::fromUtf8(house)}, {"fx", QString::fromUtf8(item)}, {"je", amount}});
+    // An unpaid May fee row of the house.
+    void addFee(const char* house, const char* item, const char* amount) {
+        data.fee(house, item).owner("业主").amount(amount).month(2024, 5).deadline("2024-05-31").paid(false).receipt("");
+        data.build();
     }
     SavedCharge charge(TzavuriDMForm& at, const char* house, const char* due) {
         OtherChargeInput in;
@@ -53,7 +52,8 @@ protected:
             write();
             ADD_FAILURE() << "the stale write went through";
         } catch (const AppError& e) {
-            EXPECT_EQ(e.message(), changedElsewhereMessage(what));
+            EXPECT_EQ(e.message(),
+                      what + QStringLiteral("已被其他工作站更改（已收款、已反结账或已删除），本次操作没有执行。请重新打开列表后再试。"));
         }
     }
 
@@ -97,7 +97,7 @@ TEST_F(StaleCountersTest, DeletedOtherChargesAndVouchersKeepTheirNumbers) {
 }
 
 TEST_F(StaleCountersTest, AFeeRowPaidAtTheOtherCounterIsNotDeleted) {
-    addFee("02-101", "物业费", 88.80);
+    addFee("02-101", "物业费", "88.80");
     FeeCollection one(dm()), two(other);
     one.prepare();
     two.prepare();
@@ -106,7 +106,7 @@ TEST_F(StaleCountersTest, AFeeRowPaidAtTheOtherCounterIsNotDeleted) {
     const PaymentResult paid = two.pay(QStringLiteral("青禾"));
 
     ASSERT_EQ(one.workList()->recordCount(), 1);  // counter 1 still shows the row
-    expectRefused([&] { one.deleteCurrent(); }, stale_what::kFeeRow);
+    expectRefused([&] { one.deleteCurrent(); }, QStringLiteral("该费用"));
     EXPECT_EQ(rows(QStringLiteral("select count(*) from [物业费明细] where [单据编号]=:n and [是否已缴]<>0"),
                    {{"n", paid.receiptNumber}}),
               1);
@@ -114,14 +114,14 @@ TEST_F(StaleCountersTest, AFeeRowPaidAtTheOtherCounterIsNotDeleted) {
 }
 
 TEST_F(StaleCountersTest, AReceiptIsReversedOnce) {
-    addFee("02-101", "物业费", 50.00);
+    addFee("02-101", "物业费", "50.00");
     FeeCollection counter(dm());
     counter.prepare();
     counter.loadHouse(QStringLiteral("02-101"));
     const QString number = counter.pay(QStringLiteral("青禾")).receiptNumber;
     ReceiptBook one(dm()), two(other);
     two.reverse(number, QStringLiteral("收错户"));
-    expectRefused([&] { one.reverse(number, QStringLiteral("重复")); }, stale_what::kReceipt);
+    expectRefused([&] { one.reverse(number, QStringLiteral("重复")); }, QStringLiteral("该收款单"));
     EXPECT_EQ(rows(QStringLiteral("select count(*) from [作废收款单] where [单据编号]=:n"), {{"n", number}}), 1);
     EXPECT_EQ(rows(QStringLiteral("select count(*) from [操作日志] where [操作类型]='反结账'")), 1);
 }
@@ -134,7 +134,7 @@ TEST_F(StaleCountersTest, AnOtherChargeDeletedAtTheOtherCounterIsNotDeletedAgain
     // The other counter reverses it: the receipt is voided, the charge row gone.
     ReceiptBook(other).reverse(c.number, QStringLiteral("退款"));
     ASSERT_EQ(one.list()->recordCount(), 1);  // still shown here
-    expectRefused([&] { one.deleteCurrent(QStringLiteral("收错了")); }, stale_what::kOtherCharge);
+    expectRefused([&] { one.deleteCurrent(QStringLiteral("收错了")); }, QStringLiteral("该笔其它收费"));
     EXPECT_EQ(rows(QStringLiteral("select count(*) from [作废收款单] where [单据编号]=:n"), {{"n", c.number}}), 1);
     EXPECT_EQ(one.list()->recordCount(), 0);  // the list was read again
     EXPECT_EQ(one.voided()->recordCount(), 1);
@@ -150,7 +150,7 @@ TEST_F(StaleCountersTest, AVoucherDeletedAtTheOtherCounterIsNotTakenOffTwice) {
         ASSERT_EQ(w->vouchers()->recordCount(), 1);
     }
     two.deleteSelected(QStringLiteral("录错了"));
-    expectRefused([&] { one.deleteSelected(QStringLiteral("录错了")); }, stale_what::kVoucher);
+    expectRefused([&] { one.deleteSelected(QStringLiteral("录错了")); }, QStringLiteral("该预收款凭证"));
     EXPECT_EQ(balance("02-101"), Money());
     EXPECT_EQ(rows(QStringLiteral("select count(*) from [作废预收款] where [凭证号]=:n"), {{"n", v.input.voucherNumber}}),
               1);

@@ -11,8 +11,11 @@
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "support/test_server.h"
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -36,22 +39,17 @@ protected:
         SKIP_ON_SERVER("several programs on one file");
         setTodayForTesting(QDate(2024, 3, 15));
         setCurrentOperator(QStringLiteral("王会计"));
-        Connection& c = db.conn();
-        runSql(c, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('A-101','张三',0)"));
-        runSql(c, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('B-202','李四',0)"));
-        addFee(QStringLiteral("A-101"), QStringLiteral("物业费"), 20.00);
-        addFee(QStringLiteral("B-202"), QStringLiteral("水费"), 7.00);
+        TestData data(db.conn());
+        data.house("A-101").owner("张三").balance(Money());
+        data.house("B-202").owner("李四").balance(Money());
+        for (auto [house, item, amount] : {std::tuple{"A-101", "物业费", "20.00"}, std::tuple{"B-202", "水费", "7.00"}})
+            data.fee(house, item).owner("业主").amount(amount).period("2024-03-01", "2024-03-31").paid(false).receipt("");
+        data.build();
         b.openDatabase(db.path, db.key);
     }
     void TearDown() override {
         b.closeDatabase();
         setTodayForTesting(QDate());
-    }
-    void addFee(const QString& house, const QString& item, double amount) {
-        runSql(db.conn(),
-               QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],"
-                              "[是否已缴],[单据编号]) values(:mph,'业主',:fx,:je,'2024-03-01','2024-03-31',0,'')"),
-               {{"mph", house}, {"fx", item}, {"je", amount}});
     }
     QVariant paidBy(const QString& house) {
         Statement st(db.conn(), QStringLiteral("select [单据编号] from [物业费明细] where [门牌号]=:mph and [是否已缴]<>0"));
@@ -98,7 +96,7 @@ TEST_F(TwoCountersTest, PaymentBehindALockThatNeverClearsIsRefusedWhole) {
         counterA.pay(QStringLiteral("青禾"));
         FAIL() << "paid through a held lock";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.summary(), kDatabaseBusyMessage);
+        EXPECT_EQ(e.summary(), QStringLiteral("数据库正被其他操作员使用，请稍后再试。"));
     }
     b.mainADOC.exec(QStringLiteral("ROLLBACK"));
     EXPECT_FALSE(paidBy(QStringLiteral("A-101")).isValid());

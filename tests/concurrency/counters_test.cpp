@@ -4,6 +4,7 @@
 // belongs to a receipt of its own house, receipts add up, balances follow the vouchers and the
 // prepaid payments, and exactly what a counter reported as done is in the file.
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include "collection/fee_collection.h"
@@ -57,7 +58,7 @@ qint64 fenOf(const QVariant& v) { return Money::fromDouble(v.toDouble()).fen(); 
 
 // The refusals an operator may meet when counters get in each other's way.
 const QSet<QString>& expectedRefusals() {
-    static const QSet<QString> all{kDatabaseBusyMessage, QStringLiteral("所选费用已缴或已删除，请重新选择业主！"),
+    static const QSet<QString> all{QStringLiteral("数据库正被其他操作员使用，请稍后再试。"), QStringLiteral("所选费用已缴或已删除，请重新选择业主！"),
                                    QStringLiteral("帐户余额不足！"), QStringLiteral("请选择要交的费项！")};
     return all;
 }
@@ -79,19 +80,22 @@ protected:
         while (h.step()) houses << h.value(0).toString();
         ASSERT_GE(houses.size(), 4);
         // Twelve unpaid monthly rows per house, of differing amounts.
-        Transaction tx(conn);
-        Statement fee(conn, QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[单位价格],[费项周期],"
-                                           "[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[记录人],[是否已缴]) "
-                                           "values(:mph,'业主','物业管理费',1.5,1,1,:yjfy,:scrq,:bcrq,:bcrq,'测试',0)"));
+        TestData data(conn);
         for (int i = 0; i < houses.size(); ++i)
             for (int m = 1; m <= 12; ++m) {
-                fee.bind(QStringLiteral("mph"), houses[i]);
-                fee.bind(QStringLiteral("yjfy"), Money::fromFen(1000 + 137 * i + 50 * m).toDouble());
-                fee.bind(QStringLiteral("scrq"), QStringLiteral("2026-%1-01").arg(m, 2, 10, QLatin1Char('0')));
-                fee.bind(QStringLiteral("bcrq"), QStringLiteral("2026-%1-28").arg(m, 2, 10, QLatin1Char('0')));
-                fee.exec();
+                const QString to = QStringLiteral("2026-%1-28").arg(m, 2, 10, QLatin1Char('0'));
+                data.fee(houses[i], "物业管理费")
+                    .owner("业主")
+                    .price(1.5)
+                    .cycle(1)
+                    .usage(1)
+                    .amount(Money::fromFen(1000 + 137 * i + 50 * m))
+                    .period(QStringLiteral("2026-%1-01").arg(m, 2, 10, QLatin1Char('0')), to)
+                    .deadline(to)
+                    .recordedBy("测试")
+                    .paid(false);
             }
-        tx.commit();
+        data.build();
     }
 
     std::unique_ptr<QProcess> start(int counter, int ops, QStringList extra = {}) {
@@ -248,7 +252,7 @@ TEST_F(CountersTest, CounterKilledInItsPaymentLeavesNothingAndTheOthersGoOn) {
     logs[1] = finish(*waiting);
     EXPECT_EQ(logs[1].done, 0);
     ASSERT_FALSE(logs[1].refusals.isEmpty());
-    for (const QString& m : logs[1].refusals) EXPECT_EQ(m, kDatabaseBusyMessage);
+    for (const QString& m : logs[1].refusals) EXPECT_EQ(m, QStringLiteral("数据库正被其他操作员使用，请稍后再试。"));
 
     ::kill(pid_t(stalled->processId()), SIGKILL);
     ASSERT_TRUE(stalled->waitForFinished(10000));

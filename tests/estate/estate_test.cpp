@@ -12,6 +12,7 @@
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
@@ -21,17 +22,17 @@ namespace {
 // Two estates: 青禾苑 (code 90) with buildings 1号楼 (three houses, two with owners) and 2号楼
 // (one house without an owner); 松园 (code 91) with 3号楼 (one owned house).
 void plantRegister(Connection& conn) {
-    runSql(conn, QStringLiteral("insert into [小区信息] ([小区编号],[小区名称]) values('90','青禾苑'),('91','松园')"));
-    runSql(conn, QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values"
-                                "('9001','1号楼','90'),('9002','2号楼','90'),('9101','3号楼','91')"));
+    TestData data(conn);
+    data.estate("90", "青禾苑");
+    data.estate("91", "松园");
+    data.building("9001", "1号楼", "90");
+    data.building("9002", "2号楼", "90");
+    data.building("9101", "3号楼", "91");
     const char* houses[][4] = {{"90-0103", "9001", "90", "陈明"}, {"90-0101", "9001", "90", "张三"},
                                {"90-0102", "9001", "90", ""},     {"90-0201", "9002", "90", ""},
                                {"91-0101", "9101", "91", "李四"}};
-    for (auto& h : houses)
-        runSql(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[楼宇编号],[小区编号],[业主名称],[帐户余额]) "
-                                    "values(:mph,:lybh,:xqbh,:yz,0)"),
-               {{"mph", QString::fromUtf8(h[0])}, {"lybh", QString::fromUtf8(h[1])},
-                {"xqbh", QString::fromUtf8(h[2])}, {"yz", QString::fromUtf8(h[3])}});
+    for (auto& h : houses) data.house(h[0]).in(h[2], h[1]).owner(h[3]).balance(Money());
+    data.build();
 }
 
 int count(Connection& conn, const QString& sql) {

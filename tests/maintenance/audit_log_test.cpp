@@ -25,6 +25,7 @@
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "ui/date_edit.h"
 #include "ui/striped_grid.h"
@@ -48,12 +49,14 @@ public:
     void SetUp() override {
         setTodayForTesting(QDate(2024, 3, 15));
         setCurrentOperator(QStringLiteral("王会计"));
-        exec(QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[业主名称],[帐户余额]) "
-                            "values('01-101','E1','B1','张三',50)"));
+        TestData data(conn());
+        data.house(kHouse).in("E1", "B1").owner("张三").balance("50");
+        data.build();
         addFee("物业费", 120.00, "2024-03-01");
         addFee("水费", 30.05, "2024-03-01");
         addFee("物业费", 120.00, "2024-02-01");
-        exec(QStringLiteral("insert into [费项信息] ([费项编号],[费项名称],[收费方式],[单位价格]) values('09','装修费','自定义',1.25)"));
+        data.item("09", "装修费").method("自定义").price(1.25);
+        data.build();
     }
     void TearDown() override {
         setTodayForTesting(QDate());
@@ -67,11 +70,20 @@ public:
         return Statement(conn(), QStringLiteral("select count(*) from [%1]").arg(QString::fromUtf8(table))).scalar().toLongLong();
     }
     void addFee(const char* item, double amount, const char* from) {
-        runSql(conn(),
-               QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[费项周期],[单位价格],[本次用量],"
-                              "[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],[是否已缴],[单据编号]) "
-                              "values('01-101','张三',:fx,1,1,1,:je,:a,:a,:a,'三月档案','录入',0,'')"),
-               {{"fx", QString::fromUtf8(item)}, {"je", amount}, {"a", QString::fromUtf8(from)}});
+        TestData data(conn());
+        data.fee(kHouse, item)
+            .owner("张三")
+            .cycle(1)
+            .price(1)
+            .usage(1)
+            .amount(Money::fromDouble(amount))
+            .period(from, from)
+            .deadline(from)
+            .ledger("三月档案")
+            .recordedBy("录入")
+            .paid(false)
+            .receipt("");
+        data.build();
     }
     // 操作类型|门牌号|单据编号|变更前|变更后 of the rows after the first `from`.
     QStringList rowsFrom(qlonglong from) {
@@ -275,9 +287,11 @@ TEST_F(AuditLogTest, LedgerSaveAndDeleteRecordTheLedgersUnpaidTotal) {
 // A month with payments, a discount, a payment from the balance, a reversal and an other charge:
 // the money record adds up to the receipts that stand and to the daily report, to the fen.
 TEST_F(AuditLogTest, TheRecordAgreesWithTheReceiptsAndTheDailyReport) {
-    exec(QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('01-102','李四',0)"));
-    runSql(conn(), QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],[是否已缴],[单据编号]) "
-                                  "values('01-102','物业费',88.88,'2024-03-01','2024-03-01','2024-03-10',0,'')"));
+    TestData data(conn());
+    data.house("01-102").owner("李四").balance(Money());
+    data.fee("01-102", "物业费").amount("88.88").period("2024-03-01", "2024-03-01").deadline("2024-03-10").paid(false)
+        .receipt("");
+    data.build();
     const PaymentResult discounted = pay(QStringLiteral("现金"), Money::fromFen(105));  // 270.05 − 1.05
     setTodayForTesting(QDate(2024, 3, 16));
     SavedVoucher deposit;

@@ -19,6 +19,7 @@
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include <QLabel>
@@ -35,9 +36,9 @@ struct Book {
     Book() {
         setTodayForTesting(QDate(2024, 3, 15));
         setCurrentOperator(QStringLiteral("王会计"));
-        for (const char* house : {"01-101", "01-102"})
-            exec(QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values(:mph,'业主',0)"),
-                 {{"mph", QString::fromUtf8(house)}});
+        TestData data(conn());
+        for (const char* house : {"01-101", "01-102"}) data.house(house).owner("业主").balance(Money());
+        data.build();
         addFee("01-101", "物业费", 120.00);
         addFee("01-101", "水费", 30.05);
         addFee("01-102", "物业费", 88.80);
@@ -65,9 +66,10 @@ struct Book {
     Connection& conn() { return db.conn(); }
     void exec(const QString& sql, std::initializer_list<SqlParam> params = {}) { runSql(conn(), sql, params); }
     void addFee(const char* house, const char* item, double amount) {
-        exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],"
-                            "[是否已缴],[单据编号]) values(:mph,'业主',:fx,:je,'2024-03-01','2024-03-31','2024-03-31',0,'')"),
-             {{"mph", QString::fromUtf8(house)}, {"fx", QString::fromUtf8(item)}, {"je", amount}});
+        TestData data(conn());
+        data.fee(house, item).owner("业主").amount(Money::fromDouble(amount)).month(2024, 3).deadline("2024-03-31")
+            .paid(false).receipt("");
+        data.build();
     }
     QString pay(const char* house, const QString& method) {
         FeeCollection c(dm());
@@ -143,8 +145,9 @@ TEST(BooksCheck, TheProgramsOwnBookPasses) {
 TEST(BooksCheck, AReceiptWithALateFeeAndAWaiverBalances) {
     Book b;
     saveLateFeeRule(b.conn(), QStringLiteral("物业费"), {0.5, 0, 100});
-    b.exec(QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],"
-                          "[是否已缴],[单据编号]) values('01-102','业主','物业费',60,'2024-02-01','2024-02-29','2024-02-29',0,'')"));
+    TestData data(b.conn());
+    data.fee("01-102", "物业费").owner("业主").amount("60").month(2024, 2).deadline("2024-02-29").paid(false).receipt("");
+    data.build();
     FeeCollection c(b.dm());
     c.prepare();
     c.loadHouse(QStringLiteral("01-102"));
@@ -169,59 +172,59 @@ TEST(BooksCheck, EachPlantedFaultIsNamed) {
     const std::vector<PlantedFault> faults{
         {"a receipt's amount changed",
          [](Book& b) { b.exec(QStringLiteral("update [收款单] set [实收金额]=[实收金额]+1 where [单据编号]=:n"), {{"n", b.cash}}); },
-         books_kind::kRecord, {}},
+         QStringLiteral("操作日志与收款单不符"), {}},
         {"a receipt deleted",
          [](Book& b) { b.exec(QStringLiteral("delete from [收款单] where [单据编号]=:n"), {{"n", b.cash}}); },
-         books_kind::kPaidRow, {}},
+         QStringLiteral("已缴费用没有收款单"), {}},
         {"a receipt deleted, seen by the day's totals",
          [](Book& b) { b.exec(QStringLiteral("delete from [收款单] where [单据编号]=:n"), {{"n", b.kept}}); },
-         books_kind::kDay, QStringLiteral("2024-03-15")},
+         QStringLiteral("收费日报与操作日志不符"), QStringLiteral("2024-03-15")},
         {"a voided number used again",
          [](Book& b) {
              b.exec(QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[费用金额],[实收金额],[优惠金额],[收款方式]) "
                                    "values('2024-03-15 18:00:00',:n,'01-101',0,0,0,'现金')"),
                     {{"n", b.deletedCharge}});
          },
-         books_kind::kVoided, QStringLiteral("又出现在收款单中")},
+         QStringLiteral("作废单据不符"), QStringLiteral("又出现在收款单中")},
         {"a voided number taken out of its register",
          [](Book& b) { b.exec(QStringLiteral("delete from [收款其它单号] where [单据编号]=:n"), {{"n", b.deletedCharge}}); },
-         books_kind::kVoided, QStringLiteral("不在单号登记中")},
+         QStringLiteral("作废单据不符"), QStringLiteral("不在单号登记中")},
         {"a deleted voucher's number used again",
          [](Book& b) {
              b.exec(QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[金额]) values('2024-03-15',:n,'01-101',0)"),
                     {{"n", b.second}});
          },
-         books_kind::kVoided, QStringLiteral("预收款凭证号")},
+         QStringLiteral("作废单据不符"), QStringLiteral("预收款凭证号")},
         {"a reversal taken out of the money record",
          [](Book& b) { b.exec(QStringLiteral("delete from [操作日志] where [操作类型]='反结账'")); },
-         books_kind::kVoided, QStringLiteral("不能相抵")},
+         QStringLiteral("作废单据不符"), QStringLiteral("不能相抵")},
         {"a collection in the money record changed",
          [](Book& b) {
              b.exec(QStringLiteral("update [操作日志] set [变更后金额]=1 where [操作类型]='收款' and [单据编号]=:n"),
                     {{"n", b.prepaid}});
          },
-         books_kind::kRecord, {}},
+         QStringLiteral("操作日志与收款单不符"), {}},
         {"a paid fee row's amount changed",
          [](Book& b) {
              b.exec(QStringLiteral("update [物业费明细] set [应交费用]=[应交费用]+0.01 where [单据编号]=:n and [费项名称]='水费'"),
                     {{"n", b.cash}});
          },
-         books_kind::kLines, {}},
+         QStringLiteral("收款单与明细不符"), {}},
         {"a receipt whose amounts do not add up",
          [](Book& b) { b.exec(QStringLiteral("update [收款单] set [优惠金额]=3 where [单据编号]=:n"), {{"n", b.kept}}); },
-         books_kind::kLines, QStringLiteral("优惠 3.00 元")},
+         QStringLiteral("收款单与明细不符"), QStringLiteral("优惠 3.00 元")},
         {"a paid fee row moved to another house",
          [](Book& b) {
              b.exec(QStringLiteral("update [物业费明细] set [门牌号]='01-102' where [单据编号]=:n and [费项名称]='物业费'"),
                     {{"n", b.cash}});
          },
-         books_kind::kPaidRow, QStringLiteral("属于门牌号 01-101")},
+         QStringLiteral("已缴费用没有收款单"), QStringLiteral("属于门牌号 01-101")},
         {"a balance raised without a voucher",
          [](Book& b) { b.exec(QStringLiteral("update [房屋信息] set [帐户余额]=[帐户余额]+5 where [门牌号]='01-102'")); },
-         books_kind::kBalance, QStringLiteral("门牌号 01-102")},
+         QStringLiteral("帐户余额与凭证不符"), QStringLiteral("门牌号 01-102")},
         {"a voucher deleted outside the program",
          [](Book& b) { b.exec(QStringLiteral("delete from [预收款] where [凭证号]=:n"), {{"n", b.first}}); },
-         books_kind::kBalance, QStringLiteral("门牌号 01-102")},
+         QStringLiteral("帐户余额与凭证不符"), QStringLiteral("门牌号 01-102")},
     };
     for (const PlantedFault& f : faults) {
         SCOPED_TRACE(f.name);
@@ -254,7 +257,7 @@ TEST(BooksCheck, TheCollectionFiguresAgreeAndAFeeRowWithoutPaidStateIsNamed) {
     // the unpaid summary.
     b.exec(QStringLiteral("update [物业费明细] set [是否已缴]=NULL where [费项名称]='电梯费'"));
     const BooksReport r = checkBooks(b.conn(), QDate(2024, 3, 1), QDate(2024, 3, 31), figures);
-    ASSERT_EQ(kinds(r), QStringList{books_kind::kFigures}) << r.lines().join('\n').toStdString();
+    ASSERT_EQ(kinds(r), QStringList{QStringLiteral("收费率统计、欠费账龄与费用汇总表不符")}) << r.lines().join('\n').toStdString();
     // Owed besides: the 60.00 of the reversed receipt.
     EXPECT_EQ(r.findings.front().text.toStdString(),
               QStringLiteral("费用期间 2024-03-01 至 2024-03-31：收费率统计的欠费 75.50 元，欠费账龄合计 60.00 元，费用汇总表的未收合计 60.00 元")
@@ -316,7 +319,7 @@ TEST(BooksCheck, TheMoneyRecordsChainNamesTheFirstRowChangedDeletedOrInserted) {
         EXPECT_EQ(broken->id, id);
         EXPECT_EQ(broken->missing, c.missing);
         const BooksReport r = checkBooks(b.conn());
-        EXPECT_TRUE(kinds(r).contains(books_kind::kChain)) << r.lines().join('\n').toStdString();
+        EXPECT_TRUE(kinds(r).contains(QStringLiteral("操作日志校验码不符"))) << r.lines().join('\n').toStdString();
         EXPECT_TRUE(r.lines().join('\n').contains(QStringLiteral("操作日志编号 %1（").arg(id))) << r.lines().join('\n').toStdString();
     }
 }

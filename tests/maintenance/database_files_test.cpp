@@ -8,6 +8,7 @@
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "support/test_server.h"
 
@@ -64,10 +65,9 @@ protected:
             exec(QStringLiteral("insert into [main].[%1] default values").arg(t.name));
     }
     void addEstate(const QString& code) {
-        Statement st(conn(), QStringLiteral("insert into [小区信息]([小区编号],[小区名称]) values(:b,:m)"));
-        st.bind(QStringLiteral(":b"), code);
-        st.bind(QStringLiteral(":m"), QStringLiteral("小区") + code);
-        st.exec();
+        TestData data(conn());
+        data.estate(code, QStringLiteral("小区") + code);
+        data.build();
     }
     QStringList estatesThroughDataModule() {
         QStringList codes;
@@ -356,7 +356,7 @@ TEST_F(DatabaseFilesTest, CompactionWhileAnotherProgramWritesFailsAndKeepsTheFil
     Outcome outcome = logic.compact();
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.icon, MessageIcon::Warning);
-    EXPECT_EQ(outcome.message, kCompactFailedMessage);
+    EXPECT_EQ(outcome.message, QStringLiteral("压缩失败,可能是其它程序也打开了此数据库，请退出其它程序后再试。"));
     intruder.exec(QStringLiteral("ROLLBACK"));
     intruder.close();
 
@@ -388,7 +388,7 @@ TEST_F(DatabaseFilesTest, MaintenanceIsRefusedWhileAnotherCounterHasTheFileOpen)
         const Outcome outcome = c.run();
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.icon, MessageIcon::Warning);
-        EXPECT_TRUE(outcome.message.contains(kOtherCountersOpenMessage)) << outcome.message.toStdString();
+        EXPECT_TRUE(outcome.message.contains(QStringLiteral("还有其他柜台打开着本系统的数据库。请其他柜台的操作员先退出本系统，再进行此项操作。"))) << outcome.message.toStdString();
         EXPECT_EQ(fileBytes(db.path), before);
         EXPECT_TRUE(db.dm->isOpen());
     }
@@ -413,7 +413,9 @@ TEST_F(DatabaseFilesTest, CompactionReplacesALeftoverWorkFile) {
 TEST_F(DatabaseFilesTest, ClearingEmptiesTheRecordTablesOnly) {
     rowInEveryTable();
     addEstate(QStringLiteral("E1"));
-    exec(QStringLiteral("insert into [房屋信息]([门牌号],[业主名称],[帐户余额]) values('01-101','张三',123.45)"));
+    TestData data(conn());
+    data.house("01-101").owner("张三").balance("123.45");
+    data.build();
     const auto before = allCounts();
 
     Outcome outcome = logic.clear();

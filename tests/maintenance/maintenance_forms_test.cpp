@@ -9,6 +9,7 @@
 
 #include "common/app_paths.h"
 #include "storage/statement.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -104,7 +105,9 @@ TEST_F(MaintenanceFormsTest, RestoreWindowChoosesAFileAndRestoresIt) {
     // The program's own backup folder is made for its owner only.
     EXPECT_EQ(QFile::permissions(defaultBackupFolder()) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
               QFile::Permissions());
-    db.conn().exec(QStringLiteral("insert into [小区信息]([小区编号],[小区名称]) values('Z9','后来')"));
+    TestData data(db.conn());
+    data.estate("Z9", "后来");
+    data.build();
 
     TdatarestoreForm form(logic);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("数据恢复"));

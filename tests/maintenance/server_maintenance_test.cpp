@@ -8,6 +8,7 @@
 #include "storage/zavuriDM.h"
 
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "support/test_server.h"
 
@@ -27,9 +28,9 @@ qint64 receipts(Connection& conn) {
 }
 
 void addReceipt(Connection& conn, const char* number) {
-    Statement st(conn, QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values(:n,'A-101',10)"));
-    st.bind(QStringLiteral("n"), QString::fromUtf8(number));
-    st.exec();
+    TestData data(conn);
+    data.receipt(number, "A-101").set("实收金额", 10);
+    data.build();
 }
 
 // Waits (up to a few seconds) until the server has seen the other workstations go: a closed
@@ -142,7 +143,9 @@ TEST_F(ServerMaintenance, CompactionVacuumsAndClearingEmptiesTheRecordsInOneGo) 
 // finds nothing in it, and restored through the same check with the same key only.
 TEST_F(ServerMaintenance, TheNightlyBackupIsSealedUnderItsOwnNameAndRestoresWithItsKey) {
     Connection& conn = db->conn();
-    conn.exec(QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[手机]) values('A-901','张三','13800138000')"));
+    TestData data(conn);
+    data.house("A-901").owner("张三").mobile("13800138000");
+    data.build();
     addReceipt(conn, "SF2612210001");
     const QDate day(2026, 12, 21);
     const QString localCopy = folder.filePath(QStringLiteral("home261221.qhb"));

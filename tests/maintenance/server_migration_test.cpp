@@ -9,6 +9,7 @@
 #include "storage/statement.h"
 
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "support/test_server.h"
 
@@ -33,9 +34,11 @@ protected:
         file.open(freshDatabaseCopy(dir), kTestDbKey);
         fillDemoRegister(file, 3);
         file.exec(QStringLiteral(
-            "update [房屋信息] set [帐户余额]=12.35 where [门牌号] in (select [门牌号] from [房屋信息] order by [门牌号] limit 2);"
-            "insert into [收款单] ([单据编号],[门牌号],[费用金额],[实收金额],[优惠金额]) values('SF2612210001','A',100.1,99.99,0.11);"
-            "insert into [收款单] ([单据编号],[门牌号],[费用金额],[实收金额],[优惠金额]) values('SF2612210002','B',0.13,0.13,0)"));
+            "update [房屋信息] set [帐户余额]=12.35 where [门牌号] in (select [门牌号] from [房屋信息] order by [门牌号] limit 2)"));
+        TestData data(file);
+        data.receipt("SF2612210001", "A").fees("100.10", "99.99").discount(TestData::yuan("0.11"));
+        data.receipt("SF2612210002", "B").fees("0.13").discount(Money());
+        data.build();
         target = std::make_unique<ServerTestDatabase>(false);
         server.openServer(target->conninfo());
     }

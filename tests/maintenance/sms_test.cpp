@@ -10,6 +10,7 @@
 #include "maintenance/xtjs.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "ui/input_methods.h"
 #include "ui/message_box.h"
@@ -349,18 +350,15 @@ protected:
         fake = t.get();
         sms.setTransport(std::move(t));
         Connection& c = db.conn();
-        runSql(c, QStringLiteral("insert into [小区信息] ([小区编号],[小区名称]) values('01','春园')"));
-        runSql(c, QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) values('0101','一号楼','01')"));
+        TestData data(c);
+        data.estate("01", "春园");
+        data.building("0101", "一号楼", "01");
         const char* rows[][4] = {{"01-101", "已售", "张三", "13800138000"},
                                  {"01-102", "已售", "李%四", "13800138000"},
                                  {"01-103", "空闲", "", ""},
                                  {"01-104", "已售", "王五", ""}};
-        for (auto& r : rows)
-            runSql(c,
-                   QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[当前状态],[业主名称],[手机]) "
-                                  "values(:m,'01','0101',:s,:n,:p)"),
-                   {{"m", QString::fromUtf8(r[0])}, {"s", QString::fromUtf8(r[1])}, {"n", QString::fromUtf8(r[2])},
-                    {"p", QString::fromUtf8(r[3])}});
+        for (auto& r : rows) data.house(r[0]).in("01", "0101").state(r[1]).owner(r[2]).mobile(r[3]);
+        data.build();
     }
     QTemporaryDir dir;
     QString ini = dir.filePath(QStringLiteral("qinghe.INI"));
@@ -538,7 +536,7 @@ TEST_F(SmsMessagingTest, AnHttpGatewayIsNamedAsUnencrypted) {
         auto* label = form.findChild<QLabel*>(QStringLiteral("Label_http"));
         EXPECT_EQ(label != nullptr, warned);
         if (label) {
-            EXPECT_EQ(label->text(), kPlainHttpWarning);
+            EXPECT_EQ(label->text(), QStringLiteral("注意：短信平台地址以http开头，帐号和密码将不加密传送。请向短信平台索取https地址，写入设置文件的“url”。"));
         }
     }
 }

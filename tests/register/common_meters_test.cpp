@@ -74,11 +74,11 @@ TEST_F(CommonMetersTest, MeterValidationsAndDuplicateCodesOverAllItems) {
         QString focus;
     };
     const std::vector<Case> cases = {
-        {"empty code", meter("  ", "."), gybsz_messages::kCodeEmpty, gybsz_controls::kMeterCode},
-        {"code of this item", meter(" S1 ", "1"), gybsz_messages::kDuplicateCode, gybsz_controls::kMeterCode},
-        {"code of another item", meter("D1", "1"), gybsz_messages::kDuplicateCode, gybsz_controls::kMeterCode},
-        {"reading not a number", meter("S3", "."), gybsz_messages::kReadingInvalid, gybsz_controls::kMeterReading},
-        {"reading with two points", meter("S3", "1.2.3"), gybsz_messages::kReadingInvalid,
+        {"empty code", meter("  ", "."), QStringLiteral("公表编号不能为空！"), gybsz_controls::kMeterCode},
+        {"code of this item", meter(" S1 ", "1"), QStringLiteral("重复的公表编号！"), gybsz_controls::kMeterCode},
+        {"code of another item", meter("D1", "1"), QStringLiteral("重复的公表编号！"), gybsz_controls::kMeterCode},
+        {"reading not a number", meter("S3", "."), QStringLiteral("公表读数必须是数字！"), gybsz_controls::kMeterReading},
+        {"reading with two points", meter("S3", "1.2.3"), QStringLiteral("公表读数必须是数字！"),
          gybsz_controls::kMeterReading},
     };
     for (const Case& c : cases) {
@@ -189,14 +189,14 @@ TEST_F(CommonMetersTest, DeletingAMeterRemovesItsUsersAndAUserNeverTheMeter) {
 
     QString asked;
     ASSERT_TRUE(setup.deleteCurrentUser([&](const QString& q) { asked = q; return true; }).ok);
-    EXPECT_EQ(asked, gybsz_messages::kDeleteUserQuestion);
+    EXPECT_EQ(asked, QStringLiteral("删除后将不能恢复！真的要删除？"));
     EXPECT_EQ(usersOf(QStringLiteral("S1")), QStringList{"02-101:李四"});
     EXPECT_EQ(rows("公表信息"), 3);
 
     EXPECT_FALSE(setup.deleteCurrentMeter([](const QString&) { return false; }).ok);
     EXPECT_EQ(rows("公表信息"), 3);
     ASSERT_TRUE(setup.deleteCurrentMeter([&](const QString& q) { asked = q; return true; }).ok);
-    EXPECT_EQ(asked, gybsz_messages::kDeleteMeterQuestion);
+    EXPECT_EQ(asked, QStringLiteral("删除该表分摊用户将一并删除！真的要删除？"));
     EXPECT_TRUE(usersOf(QStringLiteral("S1")).isEmpty());
     EXPECT_EQ(usersOf(QStringLiteral("S2")), QStringList{"01-101:张三"});
     EXPECT_EQ(setup.usersCaption(), QStringLiteral("分摊 S2 公表的用户"));

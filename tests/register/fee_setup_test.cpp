@@ -87,20 +87,20 @@ TEST_F(FeeSetupTest, ItemValidationsInOrderWriteNothing) {
     FeeItemValues noPrice = item("09", "保洁费", 0);
     noPrice.price.reset();
     const std::vector<Case> cases = {
-        {"code and name empty: code first", false, item("  ", " ", 0), fxsz_messages::kCodeEmpty,
+        {"code and name empty: code first", false, item("  ", " ", 0), QStringLiteral("费项编号不能为空！"),
          fxsz_controls::kItemCode},
-        {"name empty before price", false, item("09", "  ", 0), fxsz_messages::kNameEmpty, fxsz_controls::kItemName},
-        {"price 0", false, item("09", "保洁费", 0), fxsz_messages::kPriceMissing, fxsz_controls::kItemPrice},
-        {"price not a number", false, noPrice, fxsz_messages::kPriceMissing, fxsz_controls::kItemPrice},
-        {"price rounds to 0", false, item("09", "保洁费", 0.0004), fxsz_messages::kPriceMissing,
+        {"name empty before price", false, item("09", "  ", 0), QStringLiteral("费项名称不能为空！"), fxsz_controls::kItemName},
+        {"price 0", false, item("09", "保洁费", 0), QStringLiteral("请输入单位价格！"), fxsz_controls::kItemPrice},
+        {"price not a number", false, noPrice, QStringLiteral("请输入单位价格！"), fxsz_controls::kItemPrice},
+        {"price rounds to 0", false, item("09", "保洁费", 0.0004), QStringLiteral("请输入单位价格！"),
          fxsz_controls::kItemPrice},
-        {"code exists, before the name", false, item(" 01 ", "水费", 2), fxsz_messages::kDuplicateCode,
+        {"code exists, before the name", false, item(" 01 ", "水费", 2), QStringLiteral("重复的费项编号！"),
          fxsz_controls::kItemCode},
-        {"name used by another item", false, item("09", " 电费 ", 2), fxsz_messages::kDuplicateName,
+        {"name used by another item", false, item("09", " 电费 ", 2), QStringLiteral("重复的费项名称！"),
          fxsz_controls::kItemName},
-        {"edit: name of another item", true, item("02", "水费", 2), fxsz_messages::kDuplicateName,
+        {"edit: name of another item", true, item("02", "水费", 2), QStringLiteral("重复的费项名称！"),
          fxsz_controls::kItemName},
-        {"edit: price 0", true, item("02", "电费", 0), fxsz_messages::kPriceMissing, fxsz_controls::kItemPrice},
+        {"edit: price 0", true, item("02", "电费", 0), QStringLiteral("请输入单位价格！"), fxsz_controls::kItemPrice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,10 +158,10 @@ TEST_F(FeeSetupTest, ItemAddEditRefreshTheListsAndTheWorkTable) {
 TEST_F(FeeSetupTest, RenamingAnItemCarriesTheNameToItsMetersAndUnpaidRows) {
     exec(QStringLiteral("insert into [公表信息] ([公表编号],[费用名称],[公表读数]) values('G1','水费',10)"));
     exec(QStringLiteral("insert into [公表信息] ([公表编号],[费用名称],[公表读数]) values('G2','电费',10)"));
-    for (int paid : {0, 0, 1})
-        exec(QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[是否已缴]) values('01-101','水费',5,:p)"),
-             {{"p", paid}});
-    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[是否已缴]) values('01-101','电费',5,0)"));
+    TestData data(conn());
+    for (bool paid : {false, false, true}) data.fee("01-101", "水费").amount("5").paid(paid);
+    data.fee("01-101", "电费").amount("5").paid(false);
+    data.build();
     auto itemOf = [&](const char* field, const char* table, const char* where) {
         return readTexts(conn(), QStringLiteral("select [%1] from [%2] where %3 order by [%1]")
                                      .arg(QString::fromUtf8(field), QString::fromUtf8(table), QString::fromUtf8(where)));
@@ -205,18 +205,18 @@ TEST_F(FeeSetupTest, TreeListsOnlyBuildingsAndHousesWithOwners) {
 }
 
 TEST_F(FeeSetupTest, NodeModesCaptionsAndButtons) {
-    EXPECT_EQ(setup.caption(), fxsz_messages::kCaptionNone);
+    EXPECT_EQ(setup.caption(), QStringLiteral("要缴纳的物业费"));
     EXPECT_FALSE(setup.buttonsEnabled());
     setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
     EXPECT_EQ(setup.mode(), AssignMode::Building);
     EXPECT_EQ(setup.caption(), QStringLiteral("1号楼  所属房屋共有的物业费"));
-    EXPECT_EQ(setup.note(), fxsz_messages::kNoteBuilding);
+    EXPECT_EQ(setup.note(), QStringLiteral("注：下面数据表中列示的为所有物业费项，选择保存后将作用于当前楼宇所有的房屋。"));
     EXPECT_TRUE(setup.resetVisible());
     EXPECT_TRUE(setup.buttonsEnabled());
     setup.selectNode(house(QStringLiteral("01-101")));
     EXPECT_EQ(setup.mode(), AssignMode::House);
     EXPECT_EQ(setup.caption(), QStringLiteral("01-101  应交的物业费"));
-    EXPECT_EQ(setup.note(), fxsz_messages::kNoteHouse);
+    EXPECT_EQ(setup.note(), QStringLiteral("注：不能对当前楼宇所属房屋共有的物业费项进行取消操作。"));
     EXPECT_FALSE(setup.resetVisible());
     EXPECT_EQ(setup.buildingCode(), QStringLiteral("B1"));
     HouseTreeNode estate;
@@ -228,19 +228,19 @@ TEST_F(FeeSetupTest, NodeModesCaptionsAndButtons) {
 
     // No node: a tick asks for one; saving does nothing.
     const Outcome o = setup.clickCell(0, QStringLiteral("费项名称"));
-    EXPECT_EQ(o.message, fxsz_messages::kChooseNode);
+    EXPECT_EQ(o.message, QStringLiteral("选择楼宇或房屋进行设置！"));
     EXPECT_EQ(o.icon, MessageIcon::Warning);
     EXPECT_FALSE(setup.save().ok);
 }
 
 TEST_F(FeeSetupTest, BuildingSaveLeavesExactlyTheTickedItems) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','02')"));
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B2','03')"));
+    TestData(conn()).buildingItem("E1", "B1", "02").buildingItem("E1", "B2", "03").build();
     setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
     EXPECT_TRUE(flag(QStringLiteral("02"), "选择"));
     EXPECT_TRUE(flag(QStringLiteral("02"), "公用"));
     // A saved item cannot be unticked one by one.
-    EXPECT_EQ(setup.clickCell(rowOf(QStringLiteral("02")), QStringLiteral("选择")).message, fxsz_messages::kSharedItem);
+    EXPECT_EQ(setup.clickCell(rowOf(QStringLiteral("02")),
+              QStringLiteral("选择")).message, QStringLiteral("此物业费项是当前楼宇共有的费项，不能对此费项进行取消操作！"));
     EXPECT_TRUE(flag(QStringLiteral("02"), "选择"));
     // A click outside the tick column changes nothing.
     EXPECT_FALSE(setup.clickCell(rowOf(QStringLiteral("01")), QStringLiteral("费项名称")).ok);
@@ -248,7 +248,7 @@ TEST_F(FeeSetupTest, BuildingSaveLeavesExactlyTheTickedItems) {
     tick(QStringLiteral("01"));
     tick(QStringLiteral("04"));
     const Outcome saved = setup.save();
-    EXPECT_EQ(saved.message, fxsz_messages::kSaved);
+    EXPECT_EQ(saved.message, QStringLiteral("物业费设置保存成功！"));
     EXPECT_EQ(saved.icon, MessageIcon::Warning);
     EXPECT_EQ(buildingItems(QStringLiteral("B1")),
               (QSet<QString>{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("04")}));
@@ -266,15 +266,15 @@ TEST_F(FeeSetupTest, BuildingSaveLeavesExactlyTheTickedItems) {
 }
 
 TEST_F(FeeSetupTest, HouseShowsBuildingItemsRedAndLockedAndNeverStoresThem) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','03')"));
+    TestData(conn()).buildingItem("E1", "B1", "01").houseItem("01-101", "B1", "E1", "03").build();
     setup.selectNode(house(QStringLiteral("01-101")));
     EXPECT_TRUE(flag(QStringLiteral("01"), "选择"));
     EXPECT_TRUE(flag(QStringLiteral("01"), "公用"));
     EXPECT_TRUE(flag(QStringLiteral("03"), "选择"));
     EXPECT_FALSE(flag(QStringLiteral("03"), "公用"));
     EXPECT_FALSE(flag(QStringLiteral("02"), "选择"));
-    EXPECT_EQ(setup.clickCell(rowOf(QStringLiteral("01")), QStringLiteral("选择")).message, fxsz_messages::kSharedItem);
+    EXPECT_EQ(setup.clickCell(rowOf(QStringLiteral("01")),
+              QStringLiteral("选择")).message, QStringLiteral("此物业费项是当前楼宇共有的费项，不能对此费项进行取消操作！"));
 
     // "重选" keeps the building's items; "全选" ticks everything.
     setup.untickAll();
@@ -310,15 +310,17 @@ TEST_F(FeeSetupTest, ItemOfHouseLaterGivenToBuildingIsDroppedWhenHouseIsSavedAga
 }
 
 TEST_F(FeeSetupTest, ResetClearsTheBuildingAndItsHousesOnly) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B2','01')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','03')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('01-102','B1','E1','04')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('02-101','B2','E1','03')"));
+    TestData(conn())
+        .buildingItem("E1", "B1", "01")
+        .buildingItem("E1", "B2", "01")
+        .houseItem("01-101", "B1", "E1", "03")
+        .houseItem("01-102", "B1", "E1", "04")
+        .houseItem("02-101", "B2", "E1", "03")
+        .build();
     setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
     QString asked;
     EXPECT_FALSE(setup.resetBuilding([&](const QString& q) { asked = q; return false; }).ok);
-    EXPECT_EQ(asked, fxsz_messages::kResetQuestion);
+    EXPECT_EQ(asked, QStringLiteral("此楼宇所属房屋的物业费设置将被清空！真的要清空吗？"));
     EXPECT_EQ(buildingItems(QStringLiteral("B1")).size(), 1);
 
     ASSERT_TRUE(setup.resetBuilding(yes).ok);
@@ -336,12 +338,12 @@ TEST_F(FeeSetupTest, ResetClearsTheBuildingAndItsHousesOnly) {
 }
 
 TEST_F(FeeSetupTest, DeletingAnItemRemovesItsAssignmentsOnly) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('02-101','B2','E1','01')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('02-101','B2','E1','02')"));
+    TestData data(conn());
+    data.buildingItem("E1", "B1", "01").houseItem("02-101", "B2", "E1", "01").houseItem("02-101", "B2", "E1", "02");
+    data.fee("01-101", "水费").amount("3").paid(false);
+    data.build();
     exec(QStringLiteral("insert into [费项当前读数] values('01-101','01',12)"));
     exec(QStringLiteral("insert into [公表信息] values('G1','水费',10,'按住户')"));
-    exec(QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[是否已缴]) values('01-101','水费',3,0)"));
     setup.items()->moveTo(0);
     ASSERT_EQ(setup.items()->field(QStringLiteral("费项编号")).toString(), QStringLiteral("01"));
     EXPECT_FALSE(setup.deleteCurrentItem([](const QString&) { return false; }).ok);
@@ -349,7 +351,7 @@ TEST_F(FeeSetupTest, DeletingAnItemRemovesItsAssignmentsOnly) {
 
     QString asked;
     ASSERT_TRUE(setup.deleteCurrentItem([&](const QString& q) { asked = q; return true; }).ok);
-    EXPECT_EQ(asked, fxsz_messages::kDeleteQuestion);
+    EXPECT_EQ(asked, QStringLiteral("删除后将不能恢复！真的要删除？"));
     EXPECT_EQ(rows("费项信息"), 3);
     EXPECT_EQ(rows("楼宇物业费"), 0);
     EXPECT_EQ(houseItems(QStringLiteral("02-101")), QSet<QString>{QStringLiteral("02")});
@@ -361,8 +363,7 @@ TEST_F(FeeSetupTest, DeletingAnItemRemovesItsAssignmentsOnly) {
 }
 
 TEST_F(FeeSetupTest, ItemChangeKeepsTheTicksOfTheChosenBuilding) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','03')"));
+    TestData(conn()).buildingItem("E1", "B1", "01").buildingItem("E1", "B1", "03").build();
     setup.selectNode(building(QStringLiteral("B1"), QStringLiteral("1号楼")));
     setup.startAdd();
     ASSERT_TRUE(setup.saveItem(item("05", "垃圾费", 5)).ok);
@@ -377,7 +378,7 @@ TEST_F(FeeSetupTest, UnitPriceOnlyForCustomItemsAndNeverZero) {
     setup.workTable()->moveTo(rowOf(QStringLiteral("03")));
     PriceTarget target;
     const Outcome refused = setup.startPriceChange(&target);
-    EXPECT_EQ(refused.message, fxsz_messages::kNotCustom);
+    EXPECT_EQ(refused.message, QStringLiteral("非自定义类型的物业费不能修改单价！"));
     EXPECT_EQ(refused.icon, MessageIcon::Warning);
 
     setup.workTable()->moveTo(rowOf(QStringLiteral("04")));
@@ -386,7 +387,7 @@ TEST_F(FeeSetupTest, UnitPriceOnlyForCustomItemsAndNeverZero) {
     EXPECT_EQ(target.name, QStringLiteral("停车费"));
     EXPECT_EQ(target.price, UnitPrice::fromDouble(1.5));
     const Outcome zero = setup.changePrice(target, UnitPrice());
-    EXPECT_EQ(zero.message, fxsz_messages::kPriceMissing);
+    EXPECT_EQ(zero.message, QStringLiteral("请输入单位价格！"));
     EXPECT_EQ(zero.focus, fxsz_controls::kNewPrice);
     EXPECT_FALSE(setup.changePrice(target, std::nullopt).ok);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select [单位价格] from [费项信息] where [费项编号]='04'")).toDouble(), 1.5);
@@ -400,9 +401,11 @@ TEST_F(FeeSetupTest, UnitPriceOnlyForCustomItemsAndNeverZero) {
 
 // Faults injected by refused writes: every cascade leaves the tables as they were.
 TEST_F(FeeSetupTest, FailingCascadesLeaveTheAssignmentsAsTheyWere) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','03')"));
-    exec(QStringLiteral("insert into [房屋物业费] values('01-102','B1','E1','03')"));
+    TestData(conn())
+        .buildingItem("E1", "B1", "01")
+        .houseItem("01-101", "B1", "E1", "03")
+        .houseItem("01-102", "B1", "E1", "03")
+        .build();
     refuseWrites(conn(), QStringLiteral("fail_b"), QStringLiteral("insert"), QStringLiteral("楼宇物业费"), QStringLiteral("new.[费项编号]='04'"));
     refuseWrites(conn(), QStringLiteral("fail_h"), QStringLiteral("insert"), QStringLiteral("房屋物业费"), QStringLiteral("new.[费项编号]='04'"));
     refuseWrites(conn(), QStringLiteral("fail_r"), QStringLiteral("delete"), QStringLiteral("楼宇物业费"));

@@ -48,7 +48,7 @@ protected:
         addItem(QStringLiteral("01"), QStringLiteral("水费"), QStringLiteral("按使用量"));
         addItem(QStringLiteral("02"), QStringLiteral("治安费"), QStringLiteral("按住户"));
         addItem(QStringLiteral("03"), QStringLiteral("停车费"), QStringLiteral("自定义"));
-        exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','02')"));
+        TestData(conn()).buildingItem("E1", "B1", "02").build();
         ui::setMessageHandler([this](MessageIcon icon, const QString& text, bool) {
             shown.push_back({icon, text});
             return answer;
@@ -85,7 +85,7 @@ TEST_F(FeeWindowsTest, FeeSetupTreeRedSharedItemsAndSave) {
     EXPECT_EQ(form.workGrid()->layoutWidthByName(QStringLiteral("选择")), 50);
     EXPECT_EQ(form.meteredGrid()->model()->rowCount(), 1);
     EXPECT_FALSE(form.button(QStringLiteral("保存"))->isEnabled());
-    EXPECT_EQ(form.captionLine()->text(), fxsz_messages::kCaptionNone);
+    EXPECT_EQ(form.captionLine()->text(), QStringLiteral("要缴纳的物业费"));
 
     // Estates, the buildings with owners and their owned houses; the first estate is open.
     QTreeWidget* tree = form.tree();
@@ -99,14 +99,14 @@ TEST_F(FeeWindowsTest, FeeSetupTreeRedSharedItemsAndSave) {
 
     // A tick without a node asks for one.
     form.workCellClicked(0, QStringLiteral("选择"));
-    EXPECT_EQ(messages(), QStringList{fxsz_messages::kChooseNode});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("选择楼宇或房屋进行设置！")});
 
     // A house: the building's item is ticked, red and locked; "重置" is hidden.
     QTreeWidgetItem* house = findItem(tree, QStringLiteral("01-101"));
     ASSERT_NE(house, nullptr);
     form.treeClicked(house);
     EXPECT_EQ(form.captionLine()->text(), QStringLiteral("01-101  应交的物业费"));
-    EXPECT_EQ(form.noteLine()->text(), fxsz_messages::kNoteHouse);
+    EXPECT_EQ(form.noteLine()->text(), QStringLiteral("注：不能对当前楼宇所属房屋共有的物业费项进行取消操作。"));
     EXPECT_TRUE(form.button(QStringLiteral("保存"))->isEnabled());
     EXPECT_TRUE(form.button(QStringLiteral("重置"))->isHidden());
     EXPECT_EQ(form.workRowColour(1), QColor(Qt::red));
@@ -115,14 +115,14 @@ TEST_F(FeeWindowsTest, FeeSetupTreeRedSharedItemsAndSave) {
     EXPECT_EQ(tickCell.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     shown.clear();
     form.workCellClicked(1, QStringLiteral("选择"));
-    EXPECT_EQ(messages(), QStringList{fxsz_messages::kSharedItem});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("此物业费项是当前楼宇共有的费项，不能对此费项进行取消操作！")});
     EXPECT_EQ(form.workGrid()->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     form.workCellClicked(0, QStringLiteral("选择"));
     EXPECT_EQ(form.workGrid()->model()->index(0, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     shown.clear();
     form.save();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, fxsz_messages::kSaved);
+    EXPECT_EQ(shown[0].text, QStringLiteral("物业费设置保存成功！"));
     EXPECT_EQ(shown[0].icon, MessageIcon::Warning);
     EXPECT_EQ(count(QStringLiteral("select count(*) from [房屋物业费] where [门牌号]='01-101'")), 1);
 
@@ -172,7 +172,7 @@ TEST_F(FeeWindowsTest, ItemDialogFocusNamesAndPriceDialog) {
     });
     form.addItem();
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(messages(), QStringList{fxsz_messages::kDuplicateName});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("重复的费项名称！")});
     EXPECT_EQ(scalar(QStringLiteral("select [费项名称]||[收费方式]||[单位价格]||[收费周期(月)] from [费项信息] where "
                                     "[费项编号]='04'"))
                   .toString(),
@@ -195,12 +195,12 @@ TEST_F(FeeWindowsTest, ItemDialogFocusNamesAndPriceDialog) {
         return f->result();
     });
     form.changePrice();
-    EXPECT_EQ(messages(), QStringList{fxsz_messages::kPriceMissing});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("请输入单位价格！")});
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select [单位价格] from [费项信息] where [费项编号]='03'")).toDouble(), 88.8);
     shown.clear();
     form.logic().workTable()->moveTo(0);
     form.changePrice();
-    EXPECT_EQ(messages(), QStringList{fxsz_messages::kNotCustom});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("非自定义类型的物业费不能修改单价！")});
 }
 
 TEST_F(FeeWindowsTest, CommonMeterWindowAddsEachHouseOnce) {
@@ -245,7 +245,7 @@ TEST_F(FeeWindowsTest, CommonMeterWindowAddsEachHouseOnce) {
     });
     form.openMeters();
     EXPECT_EQ(meters->windowTitle(), QStringLiteral("水费——公用表设置"));
-    EXPECT_EQ(messages(), QStringList{gybsz_messages::kDuplicateCode});
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("重复的公表编号！")});
     EXPECT_EQ(addDialogs, 2);
     EXPECT_EQ(count(QStringLiteral("select count(*) from [公表信息] where [公表编号]='S2' and [公表读数]=0")), 1);
     EXPECT_EQ(count(QStringLiteral("select count(*) from [公表用户] where [表号]='S1'")), 2);
@@ -255,7 +255,7 @@ TEST_F(FeeWindowsTest, CommonMeterWindowAddsEachHouseOnce) {
 }
 
 TEST_F(FeeWindowsTest, ReadingWindowSetsOneReading) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
+    TestData(conn()).buildingItem("E1", "B1", "01").build();
     TcshdsForm form(dm());
     form.prepare();
     QAbstractItemModelTester tester(form.grid()->model());
@@ -293,7 +293,7 @@ TEST_F(FeeWindowsTest, ReadingWindowSetsOneReading) {
 }
 
 TEST_F(FeeWindowsTest, ReadingWindowListsTheChosenHousesMeterChanges) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
+    TestData(conn()).buildingItem("E1", "B1", "01").build();
     exec(QStringLiteral("insert into [换表记录] ([表编号],[门牌号],[费项编号],[旧表止码],[新表起码],[换表日期],[换表方式],[经手人],"
                         "[计费档案]) values('01-102_01','01-102','01',130,2,'2024-02-20','换表','王会计','1号楼水费yb240305')"));
     exec(QStringLiteral("insert into [换表记录] ([表编号],[门牌号],[费项编号],[旧表止码],[新表起码],[换表日期],[换表方式],[经手人],"
@@ -313,7 +313,7 @@ TEST_F(FeeWindowsTest, ReadingWindowListsTheChosenHousesMeterChanges) {
 }
 
 TEST_F(FeeWindowsTest, MoveInReadingDialogEditsOnlyTheReadingColumn) {
-    exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
+    TestData(conn()).buildingItem("E1", "B1", "01").build();
     exec(QStringLiteral("insert into [费项当前读数] values('01-101','01',3)"));
     TinitbdsForm form(dm());
     form.prepareFor(QStringLiteral("01-101"));
@@ -333,7 +333,7 @@ TEST_F(FeeWindowsTest, MoveInReadingDialogEditsOnlyTheReadingColumn) {
     } else {
         ASSERT_TRUE(model->setData(model->index(0, 2), QStringLiteral(".")));
         form.okButton()->click();
-        EXPECT_EQ(messages(), QStringList{initbds_messages::kReadingInvalid.arg(QStringLiteral("水费"))});
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("“%1”的当前表读数必须是数字！").arg(QStringLiteral("水费"))});
     }
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select [当前表读数] from [费项当前读数] where [门牌号]='01-101'")).toDouble(), 3);
     EXPECT_TRUE(form.logic().workTable()->isOpen());

@@ -26,8 +26,9 @@ protected:
         addItem(QStringLiteral("01"), QStringLiteral("水费"), QStringLiteral("按使用量"));
         addItem(QStringLiteral("04"), QStringLiteral("电费"), QStringLiteral("按使用量"));
         addItem(QStringLiteral("05"), QStringLiteral("燃气费"), QStringLiteral("按使用量"));
-        for (const char* code : {"01", "04", "05"})
-            exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1',:fx)"), {{"fx", QString::fromUtf8(code)}});
+        TestData data(conn());
+        for (const char* code : {"01", "04", "05"}) data.buildingItem("E1", "B1", code);
+        data.build();
         exec(QStringLiteral("insert into [费项当前读数] values('01-101','04',3)"));
         ui::setMessageHandler([this](MessageIcon, const QString& text, bool) {
             shown << text;

@@ -250,14 +250,14 @@ TEST_F(ListImportTest, HousesGoIntoTheChosenBuildingAndRefusedRowsAreListed) {
     EXPECT_EQ(house("01-101", "业主名称").toString(), old);
     ASSERT_EQ(import.problems().size(), 4);
     EXPECT_EQ(import.problems()[0].row, 3);
-    EXPECT_EQ(import.problems()[0].reason, import_messages::kDuplicate);
+    EXPECT_EQ(import.problems()[0].reason, QStringLiteral("此门牌号已存在，请重新编号！"));
     EXPECT_EQ(import.problems()[1].row, 5);
-    EXPECT_EQ(import.problems()[1].reason, import_messages::kDuplicate);
+    EXPECT_EQ(import.problems()[1].reason, QStringLiteral("此门牌号已存在，请重新编号！"));
     EXPECT_EQ(import.problems()[2].row, 7);
-    EXPECT_EQ(import.problems()[2].reason, import_messages::kNoHouseNumber);
+    EXPECT_EQ(import.problems()[2].reason, QStringLiteral("门牌号不能为空！"));
     EXPECT_EQ(import.problems()[3].row, 8);
     EXPECT_EQ(import.problems()[3].reason, "房屋面积不是有效的数字！");
-    EXPECT_TRUE(out.message.startsWith(import_messages::kDone));
+    EXPECT_TRUE(out.message.startsWith(QStringLiteral("数据导入成功！")));
     EXPECT_TRUE(out.message.contains("第3行（01-101）：此门牌号已存在，请重新编号！")) << out.message.toStdString();
 
     EXPECT_EQ(house("05-101", "小区编号").toString(), "E1");
@@ -283,10 +283,10 @@ TEST_F(ListImportTest, HeaderOnlySheetImportsNothingAndSucceeds) {
     const QString before = registerDump();
     const Outcome out = import.importHouses("东苑", "1号楼", workbook(QJsonArray{QJsonValue(kHouseHeader)}));
     EXPECT_TRUE(out.ok);
-    EXPECT_EQ(out.message, import_messages::kDone);
+    EXPECT_EQ(out.message, QStringLiteral("数据导入成功！"));
     EXPECT_EQ(registerDump(), before);
     const Outcome owners = import.importOwners(workbook(QJsonArray{QJsonValue(kOwnerHeader)}));
-    EXPECT_EQ(owners.message, import_messages::kDone);
+    EXPECT_EQ(owners.message, QStringLiteral("数据导入成功！"));
     EXPECT_EQ(registerDump(), before);
 }
 
@@ -314,16 +314,16 @@ TEST_F(ListImportTest, MissingChoicesAreAskedForInOrder) {
         const char *estate, *building, *file;
         QString message, focus;
     };
-    for (const Case& c : {Case{"", "", "", import_messages::kChooseEstate, import_controls::kEstate},
-                          Case{"东苑", "", "a.xls", import_messages::kChooseBuilding, import_controls::kBuilding},
-                          Case{"东苑", "1号楼", "   ", import_messages::kChooseFile, import_controls::kFile}}) {
+    for (const Case& c : {Case{"", "", "", QStringLiteral("请选择小区名称！"), import_controls::kEstate},
+                          Case{"东苑", "", "a.xls", QStringLiteral("请选择楼宇名称！"), import_controls::kBuilding},
+                          Case{"东苑", "1号楼", "   ", QStringLiteral("请选择需要导入数据的Execl文件！"), import_controls::kFile}}) {
         const Outcome out = import.importHouses(c.estate, c.building, c.file);
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.icon, MessageIcon::Warning);
         EXPECT_EQ(out.message, c.message);
         EXPECT_EQ(out.focus, c.focus);
     }
-    EXPECT_EQ(import.importOwners("").message, import_messages::kChooseFile);
+    EXPECT_EQ(import.importOwners("").message, QStringLiteral("请选择需要导入数据的Execl文件！"));
 }
 
 TEST_F(ListImportTest, FilesThatAreNoWorkbookAreRefused) {
@@ -381,7 +381,7 @@ TEST_F(ListImportTest, OwnersAreWrittenOntoExistingHouses) {
     EXPECT_EQ(import.unknownHouseCount(), 1);
     ASSERT_EQ(import.problems().size(), 3);
     EXPECT_EQ(import.problems()[0].row, 4);
-    EXPECT_EQ(import.problems()[0].reason, import_messages::kUnknownHouse);
+    EXPECT_EQ(import.problems()[0].reason, QStringLiteral("此门牌号不存在！"));
     EXPECT_EQ(import.problems()[1].reason, "合同金额不是有效的数字！");
     EXPECT_EQ(import.problems()[2].reason, "进户日期不是有效的日期！");
     EXPECT_TRUE(out.message.contains("第4行（99-999）：此门牌号不存在！")) << out.message.toStdString();
@@ -417,7 +417,7 @@ TEST_F(ListImportTest, ColumnsAreTakenByTheirHeaderCaptions) {
                    300000.5, date("2024-02-05"), "按揭", "正常", "6222020200001111222", "王五"},
     });
     const Outcome out = import.importOwners(owners);
-    EXPECT_EQ(out.message, import_messages::kDone);
+    EXPECT_EQ(out.message, QStringLiteral("数据导入成功！"));
     expectStored({{"01-102", "业主名称", "王五"},
                   {"01-102", "手机", "13900001111"},
                   {"01-102", "电话", "0571-86012345"},
@@ -430,7 +430,7 @@ TEST_F(ListImportTest, ColumnsAreTakenByTheirHeaderCaptions) {
         QJsonArray{"", "房号", "楼层", "单元", "户型", "朝向", "建筑面积", "套内面积"},
         QJsonArray{0, "05-201", "02", "1", "两室", "南", 88.5, 70},
     });
-    EXPECT_EQ(import.importHouses("东苑", "2号楼", houses).message, import_messages::kDone);
+    EXPECT_EQ(import.importHouses("东苑", "2号楼", houses).message, QStringLiteral("数据导入成功！"));
     expectStored({{"05-201", "所属楼层", "02"},
                   {"05-201", "房屋户型", "两室"},
                   {"05-201", "房屋面积", 88.5},
@@ -474,14 +474,14 @@ TEST_F(ListImportTest, FullWidthCodesAreKeptInAscii) {
     import.importHouses("东苑", "2号楼", houses);
     EXPECT_EQ(rows("房屋信息"), before + 1);
     ASSERT_EQ(import.problems().size(), 1);
-    EXPECT_EQ(import.problems()[0].reason, import_messages::kDuplicate);  // 01-101 is in the register
+    EXPECT_EQ(import.problems()[0].reason, QStringLiteral("此门牌号已存在，请重新编号！"));  // 01-101 is in the register
     EXPECT_EQ(house("05-401", "房屋户型").toString(), "三室");
 
     const QString owners = workbook({kOwnerHeader, QJsonArray{"０５－４０１", "王　五", "０５７１－８６０１２３４５", "１３９００００１１１１",
                                                               "３３０１０１１９９００２０２１２３ｘ", QJsonValue(), QJsonValue(),
                                                               QJsonValue(), QJsonValue(), QJsonValue(),
                                                               "６２２２０２０２００００１１１１２２２", "王五"}});
-    EXPECT_EQ(import.importOwners(owners).message, import_messages::kDone);
+    EXPECT_EQ(import.importOwners(owners).message, QStringLiteral("数据导入成功！"));
     expectStored({{"05-401", "业主名称", "王　五"},
                   {"05-401", "电话", "0571-86012345"},
                   {"05-401", "手机", "13900001111"},
@@ -563,11 +563,11 @@ TEST_F(ListImportTest, TheSheetImportedIsTheOneShownOrTheOneChosen) {
         offeredFirst = first;
         return answer;
     });
-    EXPECT_EQ(import.importHouses("东苑", "2号楼", hidden).message, import_messages::kDone);
+    EXPECT_EQ(import.importHouses("东苑", "2号楼", hidden).message, QStringLiteral("数据导入成功！"));
     EXPECT_TRUE(offered.isEmpty());  // one visible sheet: nothing to ask
     EXPECT_TRUE(house("06-999", "门牌号").isNull());
 
-    EXPECT_EQ(import.importHouses("东苑", "2号楼", shown).message, import_messages::kDone);
+    EXPECT_EQ(import.importHouses("东苑", "2号楼", shown).message, QStringLiteral("数据导入成功！"));
     EXPECT_EQ(offered, (QStringList{"说明", "房屋"}));
     EXPECT_EQ(offeredFirst, "房屋");
     EXPECT_EQ(house("06-101", "房屋户型").toString(), "两室");
@@ -577,7 +577,7 @@ TEST_F(ListImportTest, TheSheetImportedIsTheOneShownOrTheOneChosen) {
     answer = QStringLiteral("说明");
     EXPECT_TRUE(import.importHouses("东苑", "2号楼", again).message.startsWith("此文件没有表头行"));
     answer = std::nullopt;
-    EXPECT_EQ(import.importHouses("东苑", "2号楼", again).message, import_messages::kCancelled);
+    EXPECT_EQ(import.importHouses("东苑", "2号楼", again).message, QStringLiteral("导入已取消，没有写入任何数据。"));
     EXPECT_TRUE(house("06-103", "门牌号").isNull());
 }
 
@@ -590,7 +590,7 @@ TEST_F(ListImportTest, HiddenColumnsAreLeftAlone) {
                                   {"rows", QJsonArray{QJsonArray{"房屋面积", "门牌号", "房屋户型", "房屋朝向", "所属单元", "所属楼层",
                                                                  "房屋面积", "使用面积"},
                                                       QJsonArray{999, "06-201", "两室", "南", 1, 2, 80, 70}}}}}}});
-    EXPECT_EQ(import.importHouses("东苑", "2号楼", xls).message, import_messages::kDone);
+    EXPECT_EQ(import.importHouses("东苑", "2号楼", xls).message, QStringLiteral("数据导入成功！"));
     expectStored({{"06-201", "房屋面积", 80.0}});
 }
 
@@ -658,7 +658,7 @@ TEST_F(ListImportTest, OwnerRowsThatLostDigitsAreRefusedWithTheReason) {
                   "银行帐号在表格中是数字，位数太多，已丢失位数，请将此列设为文本格式后重新填写！");
         EXPECT_EQ(import.problems()[2].reason, "合同金额不能为负数！");
         EXPECT_EQ(import.problems()[3].row, 5);
-        EXPECT_EQ(import.problems()[3].reason, import_messages::kNoHouseNumber);
+        EXPECT_EQ(import.problems()[3].reason, QStringLiteral("门牌号不能为空！"));
         EXPECT_EQ(import.problems()[4].reason, "业主名称过长（不能超过255个字符）！");
         EXPECT_TRUE(out.message.contains("第2行（01-102）：身份证号")) << out.message.toStdString();
         EXPECT_FALSE(out.message.contains("e+")) << out.message.toStdString();
@@ -738,13 +738,13 @@ TEST_F(ListImportTest, CancellingBeforeTheWriteLeavesTheRegister) {
         });
         const Outcome out = import.importHouses("东苑", "1号楼", path);
         EXPECT_FALSE(out.ok);
-        EXPECT_EQ(out.message, import_messages::kCancelled);
+        EXPECT_EQ(out.message, QStringLiteral("导入已取消，没有写入任何数据。"));
         EXPECT_GT(calls, 0);
         EXPECT_EQ(registerDump(), before);
     }
     import.setProgress([](int, int, int) { return false; });
     EXPECT_EQ(import.importOwners(workbook({kOwnerHeader, QJsonArray{"01-102", "王五"}})).message,
-              import_messages::kCancelled);
+              QStringLiteral("导入已取消，没有写入任何数据。"));
     EXPECT_EQ(registerDump(), before);
 }
 
@@ -807,10 +807,10 @@ TEST_F(ListImportTest, ListsSavedByLibreOfficeImportEveryField) {
     const QString owners = convert(workbook(sheetOf(kOwnerHeader, ownerRows)));
 
     const Outcome h = import.importHouses("东苑", "1号楼", houses);
-    EXPECT_EQ(h.message, import_messages::kDone);
+    EXPECT_EQ(h.message, QStringLiteral("数据导入成功！"));
     EXPECT_EQ(import.importedCount(), 30);
     const Outcome o = import.importOwners(owners);
-    EXPECT_EQ(o.message, import_messages::kDone);
+    EXPECT_EQ(o.message, QStringLiteral("数据导入成功！"));
     EXPECT_EQ(import.importedCount(), 30);
 
     auto check = [&](const QJsonArray& header, const QList<QList<Field>>& rows) {
@@ -879,20 +879,25 @@ TEST_F(ListImportTest, TemplatesReadAsTheyShowAndTheirExampleRowIsNeverImported)
         for (int c = 0; c < example.size(); ++c) EXPECT_EQ(read.sheet.cell(2, c + 1).text(), example.at(c));
     }
     // Kept in by mistake, the example row is listed and creates or changes nothing.
-    exec("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[当前状态]) values ('01-1-101','E1','B1','空闲')");
+    auto addVacantHouse = [this](const char* number) {
+        TestData data(conn());
+        data.house(number).in("E1", "B1").state("空闲");
+        data.build();
+    };
+    addVacantHouse("01-1-101");
     const QString before = registerDump();
     exec("delete from [房屋信息] where [门牌号]='01-1-101'");
     const Outcome house = import.importHouses("东苑", "1号楼", houses);
     EXPECT_EQ(import.importedCount(), 0);
     ASSERT_EQ(import.problems().size(), 1);
-    EXPECT_EQ(import.problems()[0].reason, import_messages::kExampleRow);
+    EXPECT_EQ(import.problems()[0].reason, QStringLiteral("这是模板中的示例行，未导入！"));
     EXPECT_TRUE(house.message.contains("第2行（01-1-101）：这是模板中的示例行，未导入！")) << house.message.toStdString();
     EXPECT_TRUE(this->house("01-1-101", "门牌号").isNull());
-    exec("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[当前状态]) values ('01-1-101','E1','B1','空闲')");
+    addVacantHouse("01-1-101");
     import.importOwners(owners);
     EXPECT_EQ(import.importedCount(), 0);
     ASSERT_EQ(import.problems().size(), 1);
-    EXPECT_EQ(import.problems()[0].reason, import_messages::kExampleRow);
+    EXPECT_EQ(import.problems()[0].reason, QStringLiteral("这是模板中的示例行，未导入！"));
     EXPECT_EQ(registerDump(), before);
 }
 
@@ -966,8 +971,8 @@ TEST_F(ImportFormTest, HouseDialogImportsIntoTheChosenBuilding) {
     form.button(3, "导入")->click();
     EXPECT_EQ(shown, 1);
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].text, import_messages::kChooseEstate);
-    EXPECT_EQ(messages[1].text, import_messages::kDone);
+    EXPECT_EQ(messages[0].text, QStringLiteral("请选择小区名称！"));
+    EXPECT_EQ(messages[1].text, QStringLiteral("数据导入成功！"));
     EXPECT_EQ(messages[1].icon, MessageIcon::Information);
     EXPECT_EQ(house("06-101", "楼宇编号").toString(), "B3");
     EXPECT_EQ(house("06-101", "小区编号").toString(), "E2");
@@ -1001,7 +1006,7 @@ TEST_F(ImportFormTest, TheOperatorChoosesAmongVisibleSheets) {
     EXPECT_EQ(offered, (QStringList{"说明", "一号楼"}));
     EXPECT_EQ(preset, "一号楼");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, import_messages::kDone);
+    EXPECT_EQ(messages[0].text, QStringLiteral("数据导入成功！"));
     EXPECT_EQ(house("06-301", "所属楼层").toString(), "3");
 }
 
@@ -1023,7 +1028,7 @@ TEST_F(ImportFormTest, OwnerImportAsksFirst) {
     form.button(3, "导入业主")->click();
     EXPECT_EQ(shown, 0);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, import_messages::kOwnerQuestion);
+    EXPECT_EQ(messages[0].text, QStringLiteral("是否导入业主信息，不需要销售入住流程了？"));
 
     answer = true;
     form.button(3, "导入业主")->click();
@@ -1088,14 +1093,14 @@ TEST_F(ImportFormTest, TheProgressWindowCountsAndCancels) {
     QTimer::singleShot(0, dialog.progressWindow()->cancelButton(), &QPushButton::click);
     dialog.startImport();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, import_messages::kCancelled);
+    EXPECT_EQ(messages[0].text, QStringLiteral("导入已取消，没有写入任何数据。"));
     EXPECT_EQ(registerDump(), before);
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.progressWindow()->isVisible());
 
     dialog.startImport();  // a new start is not cancelled by the old press
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].text, import_messages::kDone);
+    EXPECT_EQ(messages[1].text, QStringLiteral("数据导入成功！"));
     EXPECT_EQ(dialog.progressWindow()->countLabel()->text(), "已检查 30 / 30 行，未通过 0 行");
     EXPECT_EQ(rows("房屋信息"), count("select count(*) from [房屋信息] where [门牌号] not like '10-%'") + 30);
 }

@@ -21,10 +21,12 @@ protected:
         addItem(QStringLiteral("04"), QStringLiteral("燃气费"), QStringLiteral("按使用量"));
         // 01-101: building B1 pays 04 (metered) and 03 (not); the house pays 02 and, like its
         // building, 04.
-        exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','04')"));
-        exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','03')"));
-        exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','02')"));
-        exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','04')"));
+        TestData(conn())
+            .buildingItem("E1", "B1", "04")
+            .buildingItem("E1", "B1", "03")
+            .houseItem("01-101", "B1", "E1", "02")
+            .houseItem("01-101", "B1", "E1", "04")
+            .build();
         exec(QStringLiteral("insert into [费项当前读数] values('01-101','04',12.345)"));
         exec(QStringLiteral("insert into [费项当前读数] values('01-101','01',77)"));  // no longer paid
         exec(QStringLiteral("insert into [费项当前读数] values('02-101','01',55)"));
@@ -107,7 +109,8 @@ TEST_F(MeterReadingsTest, SettingOneReadingReplacesExactlyOneRow) {
     EXPECT_EQ(target.dialogCaption(), QStringLiteral("初始化燃气费表走量"));
 
     QString asked;
-    EXPECT_FALSE(init.applyReading(target, QStringLiteral("99"), [&](const QString& q) { asked = q; return false; }).ok);
+    EXPECT_FALSE(init.applyReading(target,
+                 QStringLiteral("99"), [&](const QString& q) { asked = q; return false; }).ok);
     EXPECT_EQ(asked, cshds_messages::kConfirm);
     const Outcome bad = init.applyReading(target, QStringLiteral("."), yes);
     EXPECT_EQ(bad.message, cshds_messages::kReadingInvalid);
@@ -151,7 +154,7 @@ TEST_F(MeterReadingsTest, MoveInReadingsRefuseATextThatIsNotANumber) {
     const Outcome o = readings.save();
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.icon, MessageIcon::Error);
-    EXPECT_EQ(o.message, initbds_messages::kReadingInvalid.arg(QStringLiteral("燃气费")));
+    EXPECT_EQ(o.message, QStringLiteral("“%1”的当前表读数必须是数字！").arg(QStringLiteral("燃气费")));
     EXPECT_TRUE(ds->isOpen()) << "the dialog stays open";
     EXPECT_EQ(stored("01-101"), (QStringList{"01=77", "04=12.345"}));
 

@@ -133,7 +133,9 @@ TEST_F(OwnerMoveInTest, FailingMoveInLeavesTheHouseAsItWas) {
 // the vouchers of the house still add up to its balance (now zero).
 TEST_F(OwnerMoveInTest, VacatingRefundsTheBalanceThroughAVoucher) {
     setCurrentOperator(QStringLiteral("王会计"));
-    exec("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[金额]) values('2024-05-06','PZ2405060001','09-1','x',1)");
+    TestData data(conn());
+    data.voucher("PZ2405060001", "09-1", "2024-05-06").name("x").amount("1");
+    data.build();
     exec("update [房屋信息] set [帐户余额]=-3.5 where [门牌号]='02-101'");
     exec("update [房屋信息] set [帐户余额]=0 where [门牌号]='03-101'");
     const struct {

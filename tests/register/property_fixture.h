@@ -6,6 +6,7 @@
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>
@@ -32,29 +33,55 @@ protected:
     }
 
     void addEstate(const QString& code, const QString& name) {
-        exec(QStringLiteral("insert into [小区信息] ([小区编号],[小区名称],[楼宇数量],[房屋数量]) values(:a,:b,0,0)"),
-             {{"a", code}, {"b", name}});
+        TestData data(conn());
+        data.estate(code, name).set("楼宇数量", 0).set("房屋数量", 0);
+        data.build();
     }
     void addBuilding(const QString& code, const QString& name, const QString& estate) {
-        exec(QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号],[房屋结构],[单元数],[楼层数],"
-                            "[房屋数]) values(:a,:b,:c,'砖混','2',6,24)"),
-             {{"a", code}, {"b", name}, {"c", estate}});
+        TestData data(conn());
+        data.building(code, name, estate)
+            .set("房屋结构", QStringLiteral("砖混"))
+            .set("单元数", QStringLiteral("2"))
+            .set("楼层数", 6)
+            .set("房屋数", 24);
+        data.build();
     }
+    // A house with every column of the register filled.
     void addHouse(const QString& mph, const QString& building, const QString& estate,
                   const QString& state = QStringLiteral("空闲"), const QString& owner = {},
                   const QVariant& moveIn = {}) {
-        exec(QStringLiteral("insert into [房屋信息] ([门牌号],[小区编号],[楼宇编号],[房屋户型],[房屋朝向],[当前状态],"
-                            "[所属单元],[所属楼层],[房屋面积],[使用面积],[使用状态],[业主名称],[产权状况],[电话],"
-                            "[手机],[身份证号],[进户日期],[帐户余额],[合同编号],[合同金额],[合同日期],[付款方式],"
-                            "[银行帐号],[帐号姓名],[备注信息],[销售备注],[业主备注]) values(:mph,:xq,:ly,'两室一厅',"
-                            "'南',:st,'1','3',85.5,70,'自用',:yz,'购买','0571-1','139','330101199001011234',:jh,"
-                            "12.5,'HT-1',300000,'2024-01-02','一次付清','6222','户主','房备注','销售','业主备注')"),
-             {{"mph", mph}, {"xq", estate}, {"ly", building}, {"st", state}, {"yz", owner}, {"jh", moveIn}});
+        TestData data(conn());
+        data.house(mph)
+            .in(estate, building)
+            .owner(owner)
+            .area(85.5, 70)
+            .balance("12.50")
+            .set("房屋户型", QStringLiteral("两室一厅"))
+            .set("房屋朝向", QStringLiteral("南"))
+            .state(state)
+            .set("所属单元", QStringLiteral("1"))
+            .set("所属楼层", QStringLiteral("3"))
+            .set("使用状态", QStringLiteral("自用"))
+            .set("产权状况", QStringLiteral("购买"))
+            .phone("0571-1")
+            .mobile("139")
+            .set("身份证号", QStringLiteral("330101199001011234"))
+            .set("进户日期", moveIn)
+            .set("合同编号", QStringLiteral("HT-1"))
+            .set("合同金额", 300000)
+            .set("合同日期", QStringLiteral("2024-01-02"))
+            .set("付款方式", QStringLiteral("一次付清"))
+            .set("银行帐号", QStringLiteral("6222"))
+            .set("帐号姓名", QStringLiteral("户主"))
+            .set("备注信息", QStringLiteral("房备注"))
+            .set("销售备注", QStringLiteral("销售"))
+            .set("业主备注", QStringLiteral("业主备注"));
+        data.build();
     }
     void addItem(const QString& code, const QString& name, const QString& method) {
-        exec(QStringLiteral("insert into [费项信息] ([费项编号],[费项名称],[收费方式],[单位价格],[收费周期(月)]) "
-                            "values(:a,:b,:c,1.5,1)"),
-             {{"a", code}, {"b", name}, {"c", method}});
+        TestData data(conn());
+        data.item(code, name).method(method).price(1.5).months(1);
+        data.build();
     }
 
     // Estates E1 "东苑", E2 "西苑"; buildings B1 "1号楼" and B2 "2号楼" in E1, B3 "3号楼" in E2;
@@ -79,12 +106,14 @@ protected:
         addItem(QStringLiteral("02"), QStringLiteral("电费"), QStringLiteral("按使用量"));
         addItem(QStringLiteral("03"), QStringLiteral("物业管理费"), QStringLiteral("按房屋面积"));
         addItem(QStringLiteral("04"), QStringLiteral("燃气费"), QStringLiteral("按使用量"));
-        exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','01')"));
-        exec(QStringLiteral("insert into [楼宇物业费] values('E1','B1','03')"));
-        exec(QStringLiteral("insert into [楼宇物业费] values('E1','B2','01')"));
-        exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','02')"));
-        exec(QStringLiteral("insert into [房屋物业费] values('01-101','B1','E1','01')"));
-        exec(QStringLiteral("insert into [房屋物业费] values('02-101','B2','E1','04')"));
+        TestData data(conn());
+        data.buildingItem("E1", "B1", "01");
+        data.buildingItem("E1", "B1", "03");
+        data.buildingItem("E1", "B2", "01");
+        data.houseItem("01-101", "B1", "E1", "02");
+        data.houseItem("01-101", "B1", "E1", "01");
+        data.houseItem("02-101", "B2", "E1", "04");
+        data.build();
         exec(QStringLiteral("insert into [费项当前读数] values('01-101','01',123.4)"));
         exec(QStringLiteral("insert into [费项当前读数] values('02-101','01',55)"));
         exec(QStringLiteral("insert into [公表信息] values('G1','公共照明',10,'平均')"));
@@ -92,20 +121,14 @@ protected:
         exec(QStringLiteral("insert into [公表用户] values('G1','01-101','张三')"));
         exec(QStringLiteral("insert into [公表用户] values('G2','01-101','张三')"));
         exec(QStringLiteral("insert into [公表用户] values('G1','02-101','李四')"));
-        exec(QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[应交费用],"
-                            "[是否已缴]) values('东苑','1号楼','01-101','张三','水费',12.5,0)"));
-        exec(QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[应交费用],"
-                            "[是否已缴]) values('东苑','2号楼','02-101','李四','水费',8,0)"));
-        exec(QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额]) "
-                            "values('2024-03-01 10:00:00','SF2403010001','01-101','张三',12.5,12.5)"));
-        exec(QStringLiteral("insert into [其它收费单] ([门牌号],[姓名],[费项名称],[凭证号],[金额]) "
-                            "values('01-101','张三','装修押金','LS2403010001',500)"));
-        exec(QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额]) "
-                            "values('2024-03-01 11:00:00','SF2403010002','02-101','李四',8,8)"));
-        exec(QStringLiteral("insert into [其它收费单] ([门牌号],[姓名],[费项名称],[凭证号],[金额]) "
-                            "values('02-101','李四','装修押金','LS2403010002',500)"));
-        exec(QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[金额]) "
-                            "values('2024-03-01','PZ2403010001','01-101','张三',100)"));
+        data.fee("01-101", "水费").in("东苑", "1号楼").owner("张三").amount("12.50").paid(false);
+        data.fee("02-101", "水费").in("东苑", "2号楼").owner("李四").amount("8").paid(false);
+        data.receipt("SF2403010001", "01-101", "2024-03-01 10:00:00").owner("张三").fees("12.50");
+        data.otherCharge("LS2403010001", "01-101").name("张三").item("装修押金").amount("500");
+        data.receipt("SF2403010002", "02-101", "2024-03-01 11:00:00").owner("李四").fees("8");
+        data.otherCharge("LS2403010002", "02-101").name("李四").item("装修押金").amount("500");
+        data.voucher("PZ2403010001", "01-101", "2024-03-01").name("张三").amount("100");
+        data.build();
     }
 
     TestDatabase db;

@@ -196,8 +196,9 @@ TEST_F(PropertySetupTest, BuildingWithoutEstateStoresAbcAndIsNotListed) {
 // nothing goes. Without them, unpaid fee rows go with the register.
 TEST_F(PropertySetupTest, DeletesAreRefusedWhileMoneyRecordsExist) {
     seedAccounts();
-    exec(QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[费项名称],[应交费用],[是否已缴],"
-                        "[单据编号]) values('东苑','1号楼','01-102','水费',3,1,'SF2403010009')"));
+    TestData data(conn());
+    data.fee("01-102", "水费").in("东苑", "1号楼").amount("3").paid(true).receipt("SF2403010009");
+    data.build();
     const struct {
         const char* house;  // empty: delete building B1
         const char* message;
@@ -234,8 +235,9 @@ TEST_F(PropertySetupTest, BuildingDeleteRemovesItsRegisterAndItsUnpaidRows) {
     exec(QStringLiteral("delete from [收款单] where [门牌号]='01-101'"));
     exec(QStringLiteral("delete from [其它收费单] where [门牌号]='01-101'"));
     // A building of the same name in the other estate keeps its fee rows.
-    exec(QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[费项名称],[应交费用],[是否已缴])"
-                        " values('西苑','1号楼','03-101','水费',4,0)"));
+    TestData data(conn());
+    data.fee("03-101", "水费").in("西苑", "1号楼").amount("4").paid(false);
+    data.build();
     select(setup.buildings(), "楼宇编号", "B1");
     const Outcome ask = setup.prepareDeleteBuilding();
     EXPECT_EQ(ask.icon, MessageIcon::Question);

@@ -5,6 +5,7 @@
 #include "reports/report_form.h"
 #include "storage/statement.h"
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include <QCoreApplication>
@@ -72,32 +73,25 @@ TEST(ReportDatasets, EveryTemplateFindsItsFieldsInItsDatasets) {
 
 TEST(ReportDatasets, FilteredReceiptsPrintOnlyTheirRowsAndSums) {
     TestDatabase db;
-    Statement ins(db.conn(), QStringLiteral(
-                                 "insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
-                                 "[优惠金额],[收款方式],[收款人]) values(:sfrq,:djbh,:mph,:yzxm,:fyje,:ssje,:yhje,:skfs,:skr)"));
     struct Receipt {
         const char* number;
-        double fee, paid, discount;
+        const char *fee, *paid, *discount;
         const char* method;
     };
-    const std::vector<Receipt> receipts = {{"SF2403050001", 437.63, 430.00, 7.63, "现金"},
-                                           {"SF2403050002", 57.60, 57.60, 0, "预收款"},
-                                           {"SF2403050003", 102.11, 100.00, 2.11, "现金"},
-                                           {"LS2403050001", 0.10, 0.10, 0, "现金"},
-                                           {"SF2403050004", 1000.00, 1000.00, 0, "转账"}};
-    for (const Receipt& r : receipts) {
-        ins.reset();
-        ins.bind(QStringLiteral("sfrq"), QStringLiteral("2024-03-05 09:00:00"));
-        ins.bind(QStringLiteral("djbh"), QString::fromLatin1(r.number));
-        ins.bind(QStringLiteral("mph"), QStringLiteral("0101-0101"));
-        ins.bind(QStringLiteral("yzxm"), QStringLiteral("王建国"));
-        ins.bind(QStringLiteral("fyje"), r.fee);
-        ins.bind(QStringLiteral("ssje"), r.paid);
-        ins.bind(QStringLiteral("yhje"), r.discount);
-        ins.bind(QStringLiteral("skfs"), QString::fromUtf8(r.method));
-        ins.bind(QStringLiteral("skr"), QStringLiteral("李收费"));
-        ins.exec();
-    }
+    const std::vector<Receipt> receipts = {{"SF2403050001", "437.63", "430.00", "7.63", "现金"},
+                                           {"SF2403050002", "57.60", "57.60", "0", "预收款"},
+                                           {"SF2403050003", "102.11", "100.00", "2.11", "现金"},
+                                           {"LS2403050001", "0.10", "0.10", "0", "现金"},
+                                           {"SF2403050004", "1000.00", "1000.00", "0", "转账"}};
+    TestData data(db.conn());
+    for (const Receipt& r : receipts)
+        data.receipt(r.number, "0101-0101", "2024-03-05 09:00:00")
+            .owner("王建国")
+            .fees(r.fee, r.paid)
+            .discount(TestData::yuan(r.discount))
+            .method(r.method)
+            .cashier("李收费");
+    data.build();
     Dataset& ds = *db.dm->ADOQ_sfrbb;
     ds.close();
     ds.setParam(QStringLiteral("time1"), QStringLiteral("2024-03-05 00:00:00"));
@@ -123,22 +117,17 @@ TEST(ReportDatasets, FilteredReceiptsPrintOnlyTheirRowsAndSums) {
 
 TEST(ReportDatasets, PrepaymentListAddsWithdrawalsAsNegative) {
     TestDatabase db;
-    Statement ins(db.conn(), QStringLiteral("insert into [预收款] ([收款日期],[凭证号],[门牌号],[姓名],[摘要],[金额],[经手人],"
-                                            "[录入员]) values(:skrq,:pzh,:mph,:xm,:zy,:je,:jsr,:lry)"));
-    const std::vector<std::pair<const char*, double>> vouchers = {{"PZ2403050001", 1000.00}, {"PZ2403050002", -437.63},
-                                                                  {"PZ2403050003", 0.01}, {"PZ2403060001", -0.38}};
-    for (const auto& [number, amount] : vouchers) {
-        ins.reset();
-        ins.bind(QStringLiteral("skrq"), QStringLiteral("2024-03-05"));
-        ins.bind(QStringLiteral("pzh"), QString::fromLatin1(number));
-        ins.bind(QStringLiteral("mph"), QStringLiteral("0101-0101"));
-        ins.bind(QStringLiteral("xm"), QStringLiteral("王建国"));
-        ins.bind(QStringLiteral("zy"), amount > 0 ? QStringLiteral("预存物业费") : QStringLiteral("支取"));
-        ins.bind(QStringLiteral("je"), amount);
-        ins.bind(QStringLiteral("jsr"), QStringLiteral("王建国"));
-        ins.bind(QStringLiteral("lry"), QStringLiteral("李收费"));
-        ins.exec();
-    }
+    const std::vector<std::pair<const char*, const char*>> vouchers = {
+        {"PZ2403050001", "1000.00"}, {"PZ2403050002", "-437.63"}, {"PZ2403050003", "0.01"}, {"PZ2403060001", "-0.38"}};
+    TestData data(db.conn());
+    for (const auto& [number, amount] : vouchers)
+        data.voucher(number, "0101-0101", "2024-03-05")
+            .name("王建国")
+            .summary(amount[0] != '-' ? QStringLiteral("预存物业费") : QStringLiteral("支取"))
+            .amount(amount)
+            .handler("王建国")
+            .enteredBy("李收费");
+    data.build();
     Dataset& ds = *db.dm->ADOQ_yskmx;
     ds.close();
     ds.setParam(QStringLiteral("mph"), QStringLiteral("0101-0101"));

@@ -12,6 +12,7 @@
 #include "services/xsczcw.h"
 #include "services/zjtx.h"
 #include "storage/dataset.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
@@ -112,11 +113,12 @@ TEST_F(ServiceFormsTest, TodaysRemindersWindowRebuildsAndBlinks) {
 }
 
 TEST_F(ServiceFormsTest, DueOwnerReportTotalsTheListedFees) {
-    runSql(db.conn(), "insert into [房屋信息] ([门牌号],[业主名称]) values('01-101','张三')");
-    for (const auto& [fee, deadline] : {std::pair{0.1, "2024-05-01"}, std::pair{0.2, "2024-05-10"},
-                                       std::pair{7.0, "2024-06-30"}})
-        runSql(db.conn(), "insert into [物业费明细] ([门牌号],[应交费用],[交费限期],[是否已缴]) values('01-101',:f,:d,0)",
-               {{"f", fee}, {"d", QString::fromUtf8(deadline)}});
+    TestData data(db.conn());
+    data.house("01-101").owner("张三");
+    for (const auto& [fee, deadline] : {std::pair{"0.10", "2024-05-01"}, std::pair{"0.20", "2024-05-10"},
+                                       std::pair{"7.00", "2024-06-30"}})
+        data.fee().house("01-101").amount(fee).deadline(deadline).paid(false);
+    data.build();
     TdqyzForm form(dm());
     form.prepare();
     EXPECT_EQ(form.daysBox()->text(), "10");

@@ -4,6 +4,7 @@
 #include "storage/sql_helpers.h"
 #include "services/reminders.h"
 #include "storage/dataset.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include <QAbstractItemModelTester>
@@ -233,16 +234,14 @@ TEST_F(RemindersTest, ListFiltersByKindAndLiteralObjectText) {
 }
 
 TEST_F(RemindersTest, DueOwnersWithinTheDays) {
-    runSql(db.conn(), "insert into [房屋信息] ([门牌号],[业主名称],[手机]) values('01-101','张三','1390')");
+    TestData data(db.conn());
+    data.house("01-101").owner("张三").mobile("1390");
     const char* deadlines[] = {"2024-04-20", "2024-04-30", "2024-05-01", "2024-05-10", "2024-05-11"};
     int fen = 1001;
     for (const char* d : deadlines)
-        runSql(db.conn(),
-               "insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[应交费用],"
-               "[交费限期],[是否已缴]) values('青禾','1号楼','01-101','张三','物业费',:f,:d,0)",
-               {{"f", fen++ / 100.0}, {"d", QString::fromUtf8(d)}});
-    runSql(db.conn(), "insert into [物业费明细] ([门牌号],[应交费用],[交费限期],[是否已缴]) "
-                      "values('01-101',5,'2024-04-01',1)");
+        data.fee("01-101", "物业费").in("青禾", "1号楼").owner("张三").amount(Money::fromFen(fen++)).deadline(d).paid(false);
+    data.fee().house("01-101").amount("5").deadline("2024-04-01").paid(true);
+    data.build();
 
     openDueOwners(dm(), 0);
     Dataset* ds = dm().ADOQ_dqyz;

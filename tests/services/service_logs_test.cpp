@@ -10,6 +10,7 @@
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 #include "ui/date_edit.h"
 #include "ui/dataset_model.h"
@@ -39,8 +40,10 @@ protected:
             icons.push_back(icon);
             return answer;
         });
-        exec(QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[电话],[手机]) values "
-                            "('01-101','张三','0571-1','139'),('02-101','李''四','0571-2','138')"));
+        TestData data(db.conn());
+        data.house("01-101").owner("张三").phone("0571-1").mobile("139");
+        data.house("02-101").owner("李'四").phone("0571-2").mobile("138");
+        data.build();
     }
     void TearDown() override {
         setTodayForTesting({});

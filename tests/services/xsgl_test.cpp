@@ -125,7 +125,7 @@ TEST_F(SalesTest, TheOwnerNameDecidesBetweenSaleAndEdit) {
         EXPECT_EQ(edit.ok, owned) << mph.toStdString();
         const Outcome& refused = owned ? sale : edit;
         EXPECT_EQ(refused.icon, MessageIcon::Warning);
-        EXPECT_EQ(refused.message, owned ? xsgl_messages::kAlreadySold : xsgl_messages::kNoOwner);
+        EXPECT_EQ(refused.message, owned ? QStringLiteral("此房屋已经销售，不能进行此项操作！") : QStringLiteral("此房屋无人居住，不能进行此项操作！"));
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(SalesTest, SellingWritesTheContractFieldsOfThatHouseOnly) {
 
     // A second sale of it is refused; its edit opens with the stored values.
     form.button("销售")->click();
-    EXPECT_EQ(messages, QStringList{xsgl_messages::kAlreadySold});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("此房屋已经销售，不能进行此项操作！")});
     ASSERT_EQ(icons.size(), 1);
     EXPECT_EQ(icons.first(), MessageIcon::Warning);
     QString shownName, shownAmount, shownPayment;
@@ -247,7 +247,7 @@ TEST_F(SalesTest, EditKeepsAStoredUseStateOutsideTheListUnselected) {
     EXPECT_EQ(useIndex, -1);
     select("01-102");
     form.editSale();
-    EXPECT_EQ(messages, QStringList{xsgl_messages::kNoOwner});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("此房屋无人居住，不能进行此项操作！")});
 }
 
 TEST_F(SalesTest, PrintShowsTheReportOfTheNarrowedList) {

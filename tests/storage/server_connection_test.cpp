@@ -94,7 +94,8 @@ TEST_F(ServerOnlyTest, TheServerGoingAwayInAPaymentLeavesNothingWritten) {
         tx.commit();
         FAIL() << "the payment went on without its server";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.summary(), kServerConnectionLostMessage) << e.message().toStdString();
+        EXPECT_EQ(e.summary(),
+                  QStringLiteral("与数据库服务器的连接中断，正在重新连接…本次操作已撤销，没有保存，请在连接恢复后重做。")) << e.message().toStdString();
         EXPECT_FALSE(hasLatinLetters(e.summary()));
     }
     Connection check;
@@ -141,7 +142,8 @@ TEST_F(ServerOnlyTest, TheServerGoingAwayInABulkWriteLeavesNothingWritten) {
         tx.commit();
         FAIL() << "the bulk went on without its server";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.summary(), kServerConnectionLostMessage) << e.message().toStdString();
+        EXPECT_EQ(e.summary(),
+                  QStringLiteral("与数据库服务器的连接中断，正在重新连接…本次操作已撤销，没有保存，请在连接恢复后重做。")) << e.message().toStdString();
     }
     Connection check;
     db.openAnother(check);
@@ -165,7 +167,8 @@ TEST_F(ServerOnlyTest, ADatabaseOfAnotherSystemIsRefusedAndLeftAlone) {
     EXPECT_FALSE(dm.isOpen());
     Connection conn;
     conn.openServer(other.conninfo());
-    EXPECT_EQ(Statement(conn, QStringLiteral("select count(*) from [pg_tables] where [schemaname]='public'")).scalar().toLongLong(), 1);
+    EXPECT_EQ(Statement(conn,
+              QStringLiteral("select count(*) from [pg_tables] where [schemaname]='public'")).scalar().toLongLong(), 1);
 }
 
 }  // namespace
@@ -232,7 +235,8 @@ TEST_F(ServerOnlyTest, AfterALostSessionTheNextOperationConnectsAgainByItself) {
         tx.commit();
         // The loss may also be found when the next operation begins: then it is already made good.
     } catch (const DbError& e) {
-        EXPECT_EQ(e.summary(), kServerConnectionLostMessage) << e.message().toStdString();
+        EXPECT_EQ(e.summary(),
+                  QStringLiteral("与数据库服务器的连接中断，正在重新连接…本次操作已撤销，没有保存，请在连接恢复后重做。")) << e.message().toStdString();
         EXPECT_EQ(e.code(), kServerConnectionLost);
         Transaction tx(conn);
         conn.exec(QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values('SF2612210001','A-101',12.5)"));
@@ -393,7 +397,8 @@ TEST_F(ServerOnlyTest, AWriteTheLoginRoleHasNoRightForIsToldAsSuch) {
 // no superuser, and without the password they are refused.
 TEST_F(ServerOnlyTest, TheTestsWorkAsAnOrdinaryRoleThatNeedsItsPassword) {
     TestDatabase db;
-    EXPECT_EQ(Statement(db.conn(), QStringLiteral("select [rolsuper] from [pg_roles] where [rolname]=current_user")).scalar().toLongLong(), 0);
+    EXPECT_EQ(Statement(db.conn(),
+              QStringLiteral("select [rolsuper] from [pg_roles] where [rolname]=current_user")).scalar().toLongLong(), 0);
     QString withoutPassword = db.server->conninfo();
     withoutPassword.remove(QRegularExpression(QStringLiteral("password=\\S+")));
     const DbError e = refusal(withoutPassword);

@@ -61,7 +61,8 @@ TEST(ServerRestart, TheOperationAfterARestartWorksWithoutReopeningTheProgram) {
         tx.commit();
         FAIL() << "the payment went on across the restart";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.summary(), kServerConnectionLostMessage) << e.message().toStdString();
+        EXPECT_EQ(e.summary(),
+                  QStringLiteral("与数据库服务器的连接中断，正在重新连接…本次操作已撤销，没有保存，请在连接恢复后重做。")) << e.message().toStdString();
     }
     // Every operation after it works, the first one on a new session.
     for (int n = 8; n <= 12; ++n) {
@@ -83,14 +84,15 @@ TEST(ServerRestart, TheOperationAfterARestartWorksWithoutReopeningTheProgram) {
         FAIL() << "paid with the server stopped";
     } catch (const DbError& e) {
         // The loss is found by this operation or by the reconnection it starts.
-        EXPECT_TRUE(e.summary() == kServerConnectionLostMessage || e.summary() == kServerReconnectFailedMessage)
+        EXPECT_TRUE(e.summary() == QStringLiteral("与数据库服务器的连接中断，正在重新连接…本次操作已撤销，没有保存，请在连接恢复后重做。") || e.summary() == QStringLiteral("无法重新连接数据库服务器，本次操作未完成。请检查网络和数据库服务器，稍后再试（不必重新启动本系统）。"))
             << e.message().toStdString();
     }
     try {
         pay(conn, 14);
         FAIL() << "paid with the server stopped";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.summary(), kServerReconnectFailedMessage) << e.message().toStdString();
+        EXPECT_EQ(e.summary(),
+                  QStringLiteral("无法重新连接数据库服务器，本次操作未完成。请检查网络和数据库服务器，稍后再试（不必重新启动本系统）。")) << e.message().toStdString();
         EXPECT_EQ(e.code(), kServerConnectionLost);
     }
     EXPECT_GE(notes.size(), 3) << "each try is told";

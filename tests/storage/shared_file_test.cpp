@@ -77,7 +77,8 @@ TEST_F(SharedFileTest, EveryWorkTableIsPrivateToItsConnection) {
         other.mainADOC.exec(QStringLiteral("delete from [%1]").arg(t.name));  // B empties its list ...
         EXPECT_EQ(countOf(db.conn(), t.name), 1);                            // ... A keeps its row
         // The file's own table of that name stays empty.
-        EXPECT_EQ(Statement(db.conn(), QStringLiteral("select count(*) from %1").arg(db.sharedTable(t.name))).scalar().toLongLong(), 0);
+        EXPECT_EQ(Statement(db.conn(),
+                  QStringLiteral("select count(*) from %1").arg(db.sharedTable(t.name))).scalar().toLongLong(), 0);
     }
     EXPECT_GE(workTables, 9);
 }
@@ -117,14 +118,14 @@ TEST_F(SharedFileTest, LockThatNeverClearsIsRefusedInChineseAndNothingIsWritten)
     db.conn().setBusyTimeout(300);
     const std::optional<DbError> refused = writeNumber(db.conn());
     ASSERT_TRUE(refused) << "the write went through a held lock";
-    EXPECT_EQ(refused->summary(), kDatabaseBusyMessage);
-    EXPECT_TRUE(refused->message().startsWith(kDatabaseBusyMessage));
+    EXPECT_EQ(refused->summary(), QStringLiteral("数据库正被其他操作员使用，请稍后再试。"));
+    EXPECT_TRUE(refused->message().startsWith(QStringLiteral("数据库正被其他操作员使用，请稍后再试。")));
     // An autocommit write is refused the same way.
     try {
         db.conn().exec(QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values('2026-12-21','SF2612210001')"));
         FAIL() << "the write went through a held lock";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.summary(), kDatabaseBusyMessage);
+        EXPECT_EQ(e.summary(), QStringLiteral("数据库正被其他操作员使用，请稍后再试。"));
     }
     held.reset();
     EXPECT_EQ(countOf(db.conn(), QStringLiteral("收款单号")), 0);
@@ -223,7 +224,7 @@ TEST_F(SharedFileTest, MaintenanceIsRefusedWhileAnotherCounterHasTheFileOpen) {
             other.openDatabase(db.path, db.key);
             FAIL() << "opened during maintenance";
         } catch (const AppError& e) {
-            EXPECT_EQ(e.message(), kMaintenanceRunningMessage);
+            EXPECT_EQ(e.message(), QStringLiteral("其他柜台正在维护数据库（数据压缩、恢复、清理或更换密钥），请稍后再试。"));
         }
         EXPECT_FALSE(other.isOpen());
         // ... and the holder may close and reopen the file.

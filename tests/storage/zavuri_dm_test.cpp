@@ -4,6 +4,7 @@
 #include "storage/zavuriDM.h"
 
 #include "support/qt_printers.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include <QMap>
@@ -79,9 +80,11 @@ TEST(ZavuriDM, EveryStatementRunsAgainstTheSchema) {
 TEST(ZavuriDM, DashboardQueriesWithTheEmptyKeyGiveColumnsAndNoRows) {
     TestDatabase db;
     // One house with a record in every dashboard list, so that "no rows" means the key matched nothing.
+    TestData data(db.conn());
+    data.fee("1-101", "物业费").paid(false);
+    data.fee("1-101", "水费").paid(true).set("交费日期", QStringLiteral("2024-03-05 10:00:00"));
+    data.build();
     db.conn().exec(QStringLiteral(
-        "insert into [物业费明细] ([门牌号],[费项名称],[是否已缴]) values('1-101','物业费',0);"
-        "insert into [物业费明细] ([门牌号],[费项名称],[是否已缴],[交费日期]) values('1-101','水费',1,'2024-03-05 10:00:00');"
         "insert into [报修管理] ([业主门牌],[状态]) values('1-101','待修');"
         "insert into [建议意见] ([业主门牌],[内容类型]) values('1-101','建议');"
         "insert into [车位管理] ([车位编号],[使用人]) values('A-01','1-101');"

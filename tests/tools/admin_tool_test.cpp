@@ -63,7 +63,8 @@ protected:
     void writeBackupFixture() {
         const QString source = dir.filePath(QStringLiteral("source/home.qhd"));
         ASSERT_EQ(admin({QStringLiteral("init"), source}).code, 0);
-        ASSERT_EQ(admin({QStringLiteral("--db"), source, QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("3")}).code, 0);
+        ASSERT_EQ(admin({QStringLiteral("--db"), source,
+                  QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("3")}).code, 0);
         ASSERT_TRUE(QFile::copy(source, backupFixture));
     }
 
@@ -110,7 +111,8 @@ TEST_F(AdminToolTest, DemoIsDeterministic) {
     const QString other = dir.filePath(QStringLiteral("other/home.qhd"));
     for (const QString& path : {db, other}) {
         ASSERT_EQ(admin({QStringLiteral("init"), path}).code, 0);
-        ASSERT_EQ(admin({QStringLiteral("--db"), path, QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("75")}).code, 0);
+        ASSERT_EQ(admin({QStringLiteral("--db"), path,
+                  QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("75")}).code, 0);
     }
     auto dump = [](const QString& path) {
         Connection c;
@@ -158,7 +160,8 @@ TEST_F(AdminToolTest, BooksNamesADifferenceAndTheNightlyBackupSaysSo) {
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.out.contains(QStringLiteral("【帐户余额与凭证不符】门牌号 07-701：帐户余额 12.50 元"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("2024-03-01 至 2024-03-31"))) << r.out.toStdString();
-    EXPECT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("books"), QStringLiteral("--from"), QStringLiteral("3月1日")}).code, 1);
+    EXPECT_EQ(admin({QStringLiteral("--db"), db,
+              QStringLiteral("books"), QStringLiteral("--from"), QStringLiteral("3月1日")}).code, 1);
     EXPECT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("books"), QStringLiteral("--to")}).code, 2);
 
     // The nightly backup copies first, then checks, and fails with the reason.
@@ -197,7 +200,7 @@ TEST_F(AdminToolTest, RekeyIsRefusedWhileACounterHasTheFileOpen) {
         counter.openDatabase(db, "kd47mn02sxqa");
         AdminRun r = admin({QStringLiteral("--db"), db, QStringLiteral("rekey")}, "a-new-key\n");
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.contains(kOtherCountersOpenMessage)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("还有其他柜台打开着本系统的数据库。请其他柜台的操作员先退出本系统，再进行此项操作。"))) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("data/home.key"))));
         // The counter goes on with the key it has.
         EXPECT_EQ(Statement(counter.mainADOC, QStringLiteral("select count(*) from [操作人员]")).scalar().toInt(), 1);
@@ -208,7 +211,8 @@ TEST_F(AdminToolTest, RekeyIsRefusedWhileACounterHasTheFileOpen) {
 
 TEST_F(AdminToolTest, CheckNamesTheDamagedTableAndRepairCopiesWhatCanBeRead) {
     ASSERT_EQ(admin({QStringLiteral("init"), db}).code, 0);
-    ASSERT_EQ(admin({QStringLiteral("--db"), db, QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("3000")}).code, 0);
+    ASSERT_EQ(admin({QStringLiteral("--db"), db,
+              QStringLiteral("demo"), QStringLiteral("--houses"), QStringLiteral("3000")}).code, 0);
     // A page in the middle of the file, among the house rows, turned to garbage. The demo writes
     // houses and their readings side by side, so the page of the middle that holds house rows
     // depends on the layout: the pages from the middle on are tried, each on an intact copy.
