@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/pictures.h"
 #include "collection/prepayment.h"
+#include "estate/estate_changes.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/zavuriDM.h"
@@ -184,6 +185,14 @@ DashboardPage::DashboardPage(TzavuriDMForm& dm, CommandTable& commands, QWidget*
     buildLookupPanel();
     tabs_->setCurrentIndex(0);
     updateButtons();
+
+    // The shown house follows what its owners announce, whichever window made the change.
+    EstateChanges& changes = EstateChanges::of(dm_.mainADOC);
+    connect(&changes, &EstateChanges::feeRowsChanged, this,
+            [this](const QString& house) { readShownHouseAgain(house, true, false); });
+    connect(&changes, &EstateChanges::houseMoneyChanged, this,
+            [this](const QString& house) { readShownHouseAgain(house, false, true); });
+    connect(&changes, &EstateChanges::manyHousesChanged, this, [this] { readShownHouseAgain({}, true, true); });
 }
 
 QPushButton* DashboardPage::actionButton(const QString& caption, DashboardAction action) {
@@ -404,20 +413,18 @@ void DashboardPage::reset() {
 
 void DashboardPage::refreshGrid(DashboardGrid grid) { logic_.reopenGrid(grid); }
 
-void DashboardPage::houseMoneyChanged(const QString& houseNumber) {
-    if (houseNumber.isEmpty() || houseNumber != logic_.card().houseNumber) return;
+void DashboardPage::readShownHouseAgain(const QString& houseNumber, bool fees, bool balance) {
+    const QString shown = logic_.card().houseNumber;
+    if (shown.isEmpty() || (!houseNumber.isEmpty() && houseNumber != shown)) return;
     try {
-        logic_.reopenGrid(DashboardGrid::Unpaid);
-        logic_.reopenGrid(DashboardGrid::Paid);
-        logic_.applyBalance(houseBalance(dm_.mainADOC, houseNumber).toString());
+        if (fees) {
+            logic_.reopenGrid(DashboardGrid::Unpaid);
+            logic_.reopenGrid(DashboardGrid::Paid);
+        }
+        if (balance) logic_.applyBalance(houseBalance(dm_.mainADOC, shown).toString());
     } catch (const AppError& e) {
         ui::showError(this, e.message());
     }
-    showCard();
-}
-
-void DashboardPage::applyBalance(const QString& balanceText) {
-    logic_.applyBalance(balanceText);
     showCard();
 }
 

@@ -59,13 +59,8 @@ public:
     // The move-in dialog saved the occupant of the shown house: the card follows it.
     void applyOccupant(const QString& name, const QString& useState, const QString& phone,
                        const QString& mobile, const QString& moveInDate, const QString& idNumber);
-    // A payment changed the shown house's balance ("0.00").
-    void applyBalance(const QString& balanceText);
     // Reopens one tab's grid for the selected house (dialogs opened from here call it).
     void refreshGrid(DashboardGrid grid);
-    // Money of a house changed elsewhere (a payment, a reversal, an other charge, a voucher):
-    // when it is the shown house, its balance and its two fee grids are read again.
-    void houseMoneyChanged(const QString& houseNumber);
 
     // The due-fee alert picture (the main window blinks and handles it).
     QLabel* alertPicture() const { return alert_; }
@@ -116,6 +111,9 @@ private:
     void showCard();
     void updateButtons();
     void setQuietly(QLineEdit* box, const QString& text);
+    // The shown house's figures are read again after a change its owners announced: its fee
+    // grids, its balance, or both.
+    void readShownHouseAgain(const QString& houseNumber, bool fees, bool balance);
 
     TzavuriDMForm& dm_;
     CommandTable& commands_;

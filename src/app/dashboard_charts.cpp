@@ -3,6 +3,7 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/private_files.h"
+#include "estate/estate_changes.h"
 #include "ui/chinese_file_list.h"
 #include "ui/form_support.h"
 #include "storage/connection.h"
@@ -94,6 +95,11 @@ DashboardCharts::DashboardCharts(TzavuriDMForm& dm, ConnectionOpener openAnother
     connect(button(QStringLiteral("刷新")), &QPushButton::clicked, this, &DashboardCharts::refresh);
     connect(button(QStringLiteral("导出图片")), &QPushButton::clicked, this, &DashboardCharts::savePicture);
     connect(button(QStringLiteral("打印")), &QPushButton::clicked, this, &DashboardCharts::print);
+    // The figures come from the fee rows: any change of them, announced on the data module's
+    // connection, makes the charts stale.
+    EstateChanges& changes = EstateChanges::of(dm_.mainADOC);
+    connect(&changes, &EstateChanges::feeRowsChanged, this, &DashboardCharts::moneyChanged);
+    connect(&changes, &EstateChanges::manyHousesChanged, this, &DashboardCharts::moneyChanged);
 }
 
 DashboardCharts::~DashboardCharts() {

@@ -1,7 +1,8 @@
 #pragma once
 // The charts page of the front desk "收费图表": the collection rate of the last twelve months as
 // a line, and what each building owes by age as stacked bars. It shows only to an operator with
-// the right 收费率统计, is redrawn when shown after money has changed, and is exported as a PNG
+// the right 收费率统计, is redrawn when shown after fee rows have changed (it watches what its data
+// module's connection announces), and is exported as a PNG
 // picture or printed on one landscape page.
 //
 // Given a way to open a connection of its own, the page reads its figures on a thread of its

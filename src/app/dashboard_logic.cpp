@@ -1,6 +1,7 @@
 #include "app/dashboard_logic.h"
 
 #include "common/money.h"
+#include "estate/estate_changes.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 
@@ -157,6 +158,7 @@ bool DashboardLogic::confirm() {
     Dataset& list = *lookupList();
     if (!looking_ || !list.isOpen() || list.recordCount() == 0) return false;
     card_ = houseCardFrom(list);
+    EstateChanges::of(dm_.mainADOC).setShownHouse(card_.houseNumber);
     reopenGrids();
     list.clearFilter();
     looking_ = false;
@@ -184,6 +186,7 @@ void DashboardLogic::reopenGrids() {
 
 void DashboardLogic::reset() {
     card_ = HouseCard{};
+    EstateChanges::of(dm_.mainADOC).setShownHouse({});
     Dataset& list = *lookupList();
     list.clearFilter();
     list.close();

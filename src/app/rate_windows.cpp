@@ -13,11 +13,9 @@
 #include "storage/zavuriDM.h"
 #include "ui/modal.h"
 
-#include <QDialog>
 #include <QTabWidget>
 
-void createCollectionRateWindows(AppContext& ctx, WindowRegistry& windows, TfsdxForm& sms,
-                                 const QList<QDialog*>& moneyWindows) {
+void createCollectionRateWindows(AppContext& ctx, WindowRegistry& windows, TfsdxForm& sms) {
     auto* sfltj = windows.add<TsfltjForm>(QStringLiteral("收费率统计"), ctx.dm);
     auto* dxcj = new TdxcjForm(ctx.dm, sms.logic(), sfltj);
     sfltj->setNoticeHandler([dxcj](const std::vector<collection_rate::AgeingRow>& rows, const QString& asOf) {
@@ -37,6 +35,4 @@ void createCollectionRateWindows(AppContext& ctx, WindowRegistry& windows, Tfsdx
         };
     });
     ctx.dashboard.tabs()->addTab(charts, QStringLiteral("收费图表"));
-    for (QDialog* w : moneyWindows)
-        QObject::connect(w, &QDialog::finished, charts, &DashboardCharts::moneyChanged);
 }

@@ -104,16 +104,10 @@ std::vector<RegisteredWindow> createWindows(AppContext& ctx) {
     windows.add<TcshdsForm>(QStringLiteral("初始化表读数"), ctx.dm);
 
     // 收取物业费 from the menu and the toolbar (收费管理), and the dashboard's "收费" for the shown
-    // house; paying the shown house refreshes its fee grids.
+    // house. The dashboard and the charts follow every change of money and fee rows by themselves,
+    // whichever window made it.
     auto* sqwyf = windows.make<TsqwyfForm>(ctx.dm);
     sqwyf->setCompanyName([&main] { return main.companyName(); });
-    sqwyf->setDashboardHouse([&dash = ctx.dashboard] { return dash.logic().card().houseNumber; });
-    QObject::connect(sqwyf, &TsqwyfForm::dashboardHousePaid, &ctx.dashboard,
-                     [&dash = ctx.dashboard](const PaymentResult& paid) {
-        dash.refreshGrid(DashboardGrid::Unpaid);
-        dash.refreshGrid(DashboardGrid::Paid);
-        dash.applyBalance(paid.balanceAfter.toString());
-    });
     windows.open(QStringLiteral("收取物业费"), sqwyf);
     ctx.dashboard.setActionHandler(DashboardAction::Collect, [&dash = ctx.dashboard, &main, sqwyf] {
         const Dataset* unpaid = dash.logic().gridDataset(DashboardGrid::Unpaid);
@@ -127,22 +121,17 @@ std::vector<RegisteredWindow> createWindows(AppContext& ctx) {
     scwyf->setSheetReader(readWorkbookTexts);
     // 缴费通知 from the menu, the toolbar and the report page.
     windows.add<TjftzForm>(QStringLiteral("缴费通知"), ctx.dm);
-    auto* yskgl = windows.add<TyskglForm>(QStringLiteral("预收款管理"), ctx.dm);
-    QObject::connect(yskgl, &TyskglForm::houseMoneyChanged, &ctx.dashboard, &DashboardPage::houseMoneyChanged);
+    windows.add<TyskglForm>(QStringLiteral("预收款管理"), ctx.dm);
     // 其它收费 from the menu and the dashboard (for the shown owner, locked), 已收款汇总查询 and
-    // 已收款明细查询; a charge of the shown house refreshes its paid grid.
+    // 已收款明细查询.
     auto* lssf = windows.add<TlssfForm>(QStringLiteral("其它收费"), ctx.dm);
     lssf->setCompanyName([&main] { return main.companyName(); });
-    QObject::connect(lssf, &TlssfForm::charged, &ctx.dashboard,
-                     [&dash = ctx.dashboard](const SavedCharge& c) { dash.houseMoneyChanged(c.houseNumber); });
     ctx.dashboard.setActionHandler(DashboardAction::OtherCharge, [&dash = ctx.dashboard, lssf] {
         const HouseCard& c = dash.logic().card();
         if (lssf->prepareForOwner(c.houseNumber, c.ownerName)) ui::execModal(*lssf);
     });
     auto* yskcx = windows.add<TyskcxForm>(QStringLiteral("已收款汇总查询"), ctx.dm);
     yskcx->setCompanyName([&main] { return main.companyName(); });
-    // A reversal (反结账) of the shown house: its fees are unpaid again, its balance may be back.
-    QObject::connect(yskcx, &TyskcxForm::houseMoneyChanged, &ctx.dashboard, &DashboardPage::houseMoneyChanged);
     windows.add<TyskmxcxForm>(QStringLiteral("已收款明细查询"), ctx.dm);
     // 个人费用明细 and 费用汇总表; the dashboard's payment history and unpaid-list print.
     windows.add<TgrfymxForm>(QStringLiteral("个人费用明细"), ctx.dm);
@@ -259,7 +248,7 @@ std::vector<RegisteredWindow> createWindows(AppContext& ctx) {
 
     // 短信群发 (the gateway login it keeps lasts for the run), 设置输入法, 版权信息, 系统介绍.
     auto* fsdx = windows.add<TfsdxForm>(QStringLiteral("短信群发"), ctx.dm, iniPath(), ctx.settings.url, ctx.settings.sign);
-    createCollectionRateWindows(ctx, windows, *fsdx, {sqwyf, lssf, scwyf, yskcx});
+    createCollectionRateWindows(ctx, windows, *fsdx);
     windows.add<TsrfForm>(QStringLiteral("设置输入法"), iniPath());
     windows.add<TbqxxForm>(QStringLiteral("版权信息"));
     windows.add<TxtjsForm>(QStringLiteral("系统介绍"));

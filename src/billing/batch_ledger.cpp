@@ -4,6 +4,7 @@
 #include "common/audit_log.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "estate/estate_changes.h"
 #include "storage/bulk_write.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
@@ -61,6 +62,8 @@ void writeLedger(Connection& conn, const BatchItem& item, const QString& name, c
                  Money total) {
     recordAudit(conn, {audit_op::kLedgerSave, {}, name, item.newLedger ? Money() : unpaidLedgerTotal(conn, name),
                        total, QStringLiteral("%1，%2行").arg(item.item).arg(rows)});
+    // Told once the batch's transaction has committed, as one change of many houses.
+    EstateChanges::of(conn).manyHouses();
     if (item.newLedger) {
         runSql(conn, kInsertLedger,
                {{"damc", name}, {"jdrq", todayText()}, {"jdr", currentOperator()}, {"fxmc", item.item},

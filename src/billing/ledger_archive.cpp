@@ -5,6 +5,7 @@
 #include "common/audit_log.h"
 #include "common/money_column.h"
 #include "common/stale_write.h"
+#include "estate/estate_changes.h"
 #include "storage/statement.h"
 #include "billing/fee_batch.h"
 #include "common/dates.h"
@@ -128,6 +129,7 @@ Outcome LedgerArchive::deleteCurrent() {
             runSql(conn, QStringLiteral("delete from [物业公摊费] where [档案名称]=:damc"), {{"damc", name}});
         runSql(conn, QStringLiteral("delete from [物业费档案] where [编号]=:bh"), {{"bh", id}});
         tx.commit();
+        EstateChanges::of(conn).manyHouses();
     }
     ds->reopen();
     if (ds->recordCount() > 0) ds->moveTo(at);
@@ -278,6 +280,7 @@ Outcome LedgerArchive::saveCurrentRow() {
         ds->setField(QStringLiteral("应交费用"), r->amount.toString());
         ds->post();
         tx.commit();
+        EstateChanges::of(conn).feeRows(r->house);
     } else {
         const std::optional<MeteredWorkingRow> r = batch_.meteredWorkingRow(at, &refusal);
         if (!r) return refusal;
@@ -297,6 +300,7 @@ Outcome LedgerArchive::saveCurrentRow() {
         ds->setField(QStringLiteral("应交费用"), r->amount.toString());
         ds->post();
         tx.commit();
+        EstateChanges::of(conn).feeRows(r->house);
     }
     return Outcome::success(wyfdacx_text::kRowSaved);
 }

@@ -9,6 +9,7 @@
 #include "common/doc_number.h"
 #include "common/lookup_lists.h"
 #include "common/money_column.h"
+#include "estate/estate_changes.h"
 #include "estate/estate_lookups.h"
 #include "estate/fee_items.h"
 #include "estate/house_account.h"
@@ -366,6 +367,7 @@ void FeeCollection::deleteCurrent() {
                                moneyOf(ds->field(kAmountField)), Money(), ds->field(QStringLiteral("费项名称")).toString()});
     ds->remove();
     t.commit();
+    EstateChanges::of(dm_.mainADOC).feeRows(f_.houseNumber);
     recomputeOwed();
     if (wasTicked) recomputeSelection();
 }
@@ -539,6 +541,7 @@ PaymentResult FeeCollection::pay(const QString& company) {
         recordAudit(conn, {audit_op::kDiscount, f_.houseNumber, number, f_.selectedTotal, f_.selectedTotal - f_.discount, {}},
                     now);
     t.commit();
+    EstateChanges::of(conn).feesAndMoney(f_.houseNumber);
 
     result.bill = FeeBill{company,
                           f_.houseNumber,

@@ -189,7 +189,6 @@ void TlssfForm::save() {
         return;
     }
     if (in.houseNumber.trimmed().isEmpty()) house_->setText(kNoHouse);
-    emit charged(saved);
     ui::showInformation(this, otherChargeSavedMessage(saved));
     if (print_->isChecked()) {
         runGuarded(this, [&] {

@@ -55,9 +55,6 @@ public:
     void openQuery();
     void save();
 
-signals:
-    void charged(const SavedCharge& charge);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -13,6 +13,7 @@
 #include "common/dates.h"
 #include "common/doc_number.h"
 #include "common/money_column.h"
+#include "estate/estate_changes.h"
 #include "estate/estate_lookups.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -124,6 +125,7 @@ Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedC
     recordAudit(conn, {audit_op::kOtherCharge, c.houseNumber, c.number, Money(), c.due,
                        QStringLiteral("%1，收款方式：%2").arg(c.item, c.method)});
     tx.commit();
+    EstateChanges::of(conn).feesAndMoney(c.houseNumber);
 
     if (saved) *saved = c;
     return Outcome::success();
@@ -143,6 +145,7 @@ bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number, const QString& 
     receipt_records::voidReceipt(conn, number, reason);
     runSql(conn, QStringLiteral("delete from [物业费明细] where [单据编号]=:djbh"), {{"djbh", number}});
     tx.commit();
+    EstateChanges::of(conn).feesAndMoney(charge->houseNumber);
     return true;
 }
 

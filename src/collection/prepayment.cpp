@@ -3,6 +3,7 @@
 #include "books/prepayment_vouchers.h"
 #include "common/audit_log.h"
 #include "common/stale_write.h"
+#include "estate/estate_changes.h"
 #include "storage/errors.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
@@ -71,6 +72,7 @@ Outcome saveVoucher(TzavuriDMForm& dm, const VoucherInput& input, SavedVoucher* 
                               v.input.houseNumber, w.number, w.balanceAfter - signedAmount(v.input), w.balanceAfter,
                               v.input.summary});
     tx.commit();
+    EstateChanges::of(dm.mainADOC).houseMoney(v.input.houseNumber);
     v.input.voucherNumber = w.number;
     v.date = w.date;
     v.enteredBy = w.enteredBy;
@@ -91,6 +93,7 @@ bool deleteVoucher(TzavuriDMForm& dm, qint64 key, const QString& reason) {
     recordAudit(conn, {audit_op::kVoucherDelete, voucher->houseNumber, voucher->number, moved.before, moved.after,
                        QStringLiteral("原因：") + reason.trimmed()});
     tx.commit();
+    EstateChanges::of(conn).houseMoney(voucher->houseNumber);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "common/dates.h"
 #include "common/late_fee.h"
 #include "common/money.h"
+#include "estate/estate_changes.h"
 #include "estate/estate_lookups.h"
 #include "estate/house_account.h"
 #include "storage/sql_helpers.h"
@@ -106,6 +107,7 @@ QString ReceiptBook::reverse(const QString& receiptNumber, const QString& reason
     }
     recordAudit(conn, {audit_op::kReversal, r->houseNumber, receiptNumber, r->collected, Money(), detail});
     t.commit();
+    EstateChanges::of(conn).feesAndMoney(r->houseNumber);
     return note;
 }
 

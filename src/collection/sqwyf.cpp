@@ -6,6 +6,7 @@
 #include "common/dates.h"
 #include "common/id_number.h"
 #include "common/text_match.h"
+#include "estate/estate_changes.h"
 #include "ui/form_support.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -395,9 +396,9 @@ void TsqwyfForm::collect() {
             bill.preview(this);
         });
     }
-    const QString shown = dashboardHouse_ ? dashboardHouse_() : QString();
+    // Paying the house the front desk shows closes the window; the front desk follows the payment.
+    const QString shown = EstateChanges::of(dm_.mainADOC).shownHouse();
     if (!shown.isEmpty() && shown == result.houseNumber) {
-        emit dashboardHousePaid(result);
         accept();
         return;
     }

@@ -34,9 +34,8 @@ public:
     explicit TsqwyfForm(TzavuriDMForm& dm, QWidget* parent = nullptr);
 
     FeeCollection& logic() { return logic_; }
-    // The company name the bill is headed with, and the house the dashboard shows.
+    // The company name the bill is headed with.
     void setCompanyName(std::function<QString()> company) { company_ = std::move(company); }
-    void setDashboardHouse(std::function<QString()> house) { dashboardHouse_ = std::move(house); }
 
     // The menu way in: the house selection panel, no house loaded.
     bool prepare();  // false: it failed (the error was shown) and the window must not open
@@ -58,10 +57,6 @@ public:
     // "减免滞纳金": with a late fee to waive and the right, the waiver dialog.
     void waiveLateFee();
 
-signals:
-    // A payment of the dashboard's house was saved (the window closes).
-    void dashboardHousePaid(const PaymentResult& result);
-
 protected:
     void done(int r) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,7 +77,6 @@ private:
     collection::TyhxxForm* discountDialog_ = nullptr;
     TjmznjForm* waiverDialog_ = nullptr;
     std::function<QString()> company_;
-    std::function<QString()> dashboardHouse_;
     std::map<QString, QLabel*> figures_;
     QWidget* panel_ = nullptr;
     QTreeWidget* tree_ = nullptr;

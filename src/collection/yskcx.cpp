@@ -176,7 +176,6 @@ void TyskcxForm::reverse() {
         }))
         return;
     if (reversed.number.isEmpty()) return;
-    emit houseMoneyChanged(reversed.houseNumber);
     QString done = ReceiptBook::reversalDone(reversed.number, reversed.houseNumber, reversed.amounts);
     if (!reversed.note.isEmpty()) done += QStringLiteral("\n") + reversed.note;
     ui::showInformation(this, done);

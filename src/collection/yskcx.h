@@ -50,10 +50,6 @@ public:
     void printReport();
     void done(int result) override;
 
-signals:
-    // A reversal changed what the house owes and may have given money back to its balance.
-    void houseMoneyChanged(const QString& houseNumber);
-
 private:
     void showLines();
 

@@ -134,9 +134,8 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
 
     addysk_ = new TaddyskForm(dm, this);
     reasonDialog_ = new TfjzyyForm(this);
-    connect(addysk_, &TaddyskForm::saved, this, [this](const SavedVoucher& voucher) {
+    connect(addysk_, &TaddyskForm::saved, this, [this](const SavedVoucher&) {
         runGuarded(this, [this] { logic_.refreshAfterSave(from_->dateText(), to_->dateText()); });
-        emit houseMoneyChanged(voucher.input.houseNumber);
     });
 
     connect(estates_, &QComboBox::currentIndexChanged, this, &TyskglForm::estateChanged);
@@ -235,16 +234,12 @@ void TyskglForm::deleteVoucher() {
     if (!question.ok) return;
     if (!ui::askOkCancel(this, question.message)) return;
     const Dataset* vouchers = logic_.vouchers();
-    const QString house = vouchers->recordCount() > 0 ? vouchers->field(QStringLiteral("门牌号")).toString() : QString();
     reasonDialog_->prepareDelete(vouchers->field(QStringLiteral("凭证号")).toString());
     if (ui::execModal(*reasonDialog_) != QDialog::Accepted) return;
     runGuarded(this, [this] {
         logic_.deleteSelected(reasonDialog_->reason());
         voidedGrid_->setDataset(logic_.voided());
     });
-    // A refusal (deleted at another workstation meanwhile) read the lists again too: the house's
-    // figures are shown afresh either way.
-    if (!house.isEmpty()) emit houseMoneyChanged(house);
 }
 
 void TyskglForm::exportVouchers() { exportGridRows(this, *voucherGrid_, QStringLiteral("住户预收款")); }

@@ -62,10 +62,6 @@ public:
 
     void done(int result) override;
 
-signals:
-    // A voucher was saved or deleted: the house's balance changed.
-    void houseMoneyChanged(const QString& houseNumber);
-
 private:
     void openVoucherDialog(VoucherKind kind);
     void printList(const Dataset* rows);

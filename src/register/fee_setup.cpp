@@ -2,6 +2,7 @@
 
 #include "common/audit_log.h"
 #include "common/money.h"
+#include "estate/estate_changes.h"
 #include "estate/estate_lookups.h"
 #include "estate/fee_items.h"
 #include "storage/sql_helpers.h"
@@ -129,6 +130,7 @@ Outcome FeeSetup::saveItem(const FeeItemValues& values) {
             runSql(conn,
                    QStringLiteral("update [物业费明细] set [费项名称]=:xmc where [费项名称]=:jmc and [是否已缴]=0"),
                    {{"xmc", name}, {"jmc", old->name}});
+            EstateChanges::of(conn).manyHouses();
         }
         tx.commit();
     }

@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/money.h"
 #include "common/text_match.h"
+#include "estate/estate_changes.h"
 #include "estate/estate_lookups.h"
 #include "books/prepayment_vouchers.h"
 #include "estate/house_account.h"
@@ -108,6 +109,7 @@ Outcome vacateHouse(TzavuriDMForm& dm, const QString& houseNumber) {
     clearHouseBalance(dm.mainADOC, houseNumber);
     nameOnCommonMeters(dm.mainADOC, houseNumber, empty);
     tx.commit();
+    EstateChanges::of(dm.mainADOC).houseMoney(houseNumber);
     if (balance.isZero()) return Outcome::success();
     return Outcome::success(yzrz_messages::kVacateRefunded.arg(balance.toString(), refund.number));
 }

@@ -5,6 +5,7 @@
 #include "common/lookup_lists.h"
 #include "common/money.h"
 #include "common/decimal_text.h"
+#include "estate/estate_changes.h"
 #include "estate/fee_items.h"
 #include "estate/current_readings.h"
 #include "estate/estate_lookups.h"
@@ -358,6 +359,7 @@ Outcome PropertySetup::deleteBuilding(const QString& code, const QString& name) 
            QStringLiteral("delete from [物业费明细] where [所属小区]=:ssxq and [所属楼宇]=:ssly and [是否已缴]=0"),
            {{"ssxq", estate}, {"ssly", name}});
     tx.commit();
+    EstateChanges::of(dm_.mainADOC).manyHouses();
     refreshBuildings();
     refreshHouses();
     return Outcome::success();
@@ -472,6 +474,7 @@ Outcome PropertySetup::deleteHouse(const QString& houseNumber) {
     runSql(dm_.mainADOC, QStringLiteral("delete from [公表用户] where [门牌号]=:mph"), p);
     runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [门牌号]=:mph and [是否已缴]=0"), p);
     tx.commit();
+    EstateChanges::of(dm_.mainADOC).feeRows(houseNumber);
     refreshHouses();
     return Outcome::success();
 }

@@ -4,6 +4,7 @@
 #include "storage/errors.h"
 
 #include <QFileInfo>
+#include <QObject>
 
 #include <algorithm>
 #include <sqlcipher/sqlite3.h>
@@ -216,6 +217,7 @@ void Connection::setBusyTimeout(int ms) {
 }
 
 void Connection::close() {
+    afterCommit_.clear();
     closeServer();
     if (!db_) return;
     // close_v2 defers the real close until every statement still prepared is finalized; the
@@ -224,6 +226,37 @@ void Connection::close() {
     sqlite3_close_v2(db_);
     db_ = nullptr;
     savepointDepth_ = 0;
+}
+
+void Connection::AnnouncerDelete::operator()(QObject* o) const { delete o; }
+
+void Connection::setAnnouncer(std::unique_ptr<QObject> announcer) { announcer_.reset(announcer.release()); }
+
+void Connection::afterCommit(const QString& key, std::function<void()> work) {
+    if (savepointDepth_ == 0) {
+        work();
+        return;
+    }
+    for (const auto& waiting : afterCommit_)
+        if (waiting.first == key) return;
+    afterCommit_.emplace_back(key, std::move(work));
+}
+
+void Connection::runAfterCommit() {
+    // Taken out first: the work may itself write and commit through this connection.
+    auto work = std::move(afterCommit_);
+    afterCommit_.clear();
+    for (auto& w : work) {
+        try {
+            w.second();
+        } catch (...) {
+            // What watches a change reports its own failures; the commit stands.
+        }
+    }
+}
+
+void Connection::dropAfterCommit(std::size_t from) {
+    if (from < afterCommit_.size()) afterCommit_.resize(from);
 }
 
 void Connection::check(int rc, const char* context) const {

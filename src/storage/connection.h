@@ -19,7 +19,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+class QObject;
 struct sqlite3;
 struct sqlite3_stmt;
 struct pg_conn;
@@ -149,6 +152,18 @@ public:
     // that a Statement outliving its connection can tell it is gone.
     const std::shared_ptr<StatementCache>& statementCache() const { return statements_; }
 
+    // Work to do once what this connection writes is kept: at once outside a transaction, else
+    // when the outermost transaction commits, in the order given; dropped when the transaction
+    // (or the savepoint it was given in) rolls back, or the connection closes. Work whose key is
+    // already waiting is not added again, so an operation tells a change once however often it
+    // makes it. Work that throws does not undo the commit: it is let go.
+    void afterCommit(const QString& key, std::function<void()> work);
+    // The object that tells what was committed through this connection to those who watch it,
+    // made by the layer that knows the changes; it lives as long as the connection object (across
+    // closing and opening again).
+    QObject* announcer() const { return announcer_.get(); }
+    void setAnnouncer(std::unique_ptr<QObject> announcer);
+
     // Runs fixed SQL text (one or more statements, no parameters).
     void exec(const QString& sql);
     void rekey(const QByteArray& newKey);
@@ -189,6 +204,14 @@ private:
     void applyServerLockTimeout();
 
     static int busyWait(void* self, int count);
+    void runAfterCommit();
+    void dropAfterCommit(std::size_t from);
+
+    std::vector<std::pair<QString, std::function<void()>>> afterCommit_;
+    struct AnnouncerDelete {
+        void operator()(QObject* o) const;
+    };
+    std::unique_ptr<QObject, AnnouncerDelete> announcer_;
 
     sqlite3* db_ = nullptr;
     std::shared_ptr<StatementCache> statements_ = std::make_shared<StatementCache>();

@@ -4,7 +4,7 @@
 #include "storage/errors.h"
 #include "storage/server_statement.h"
 
-Transaction::Transaction(Connection& conn, Lock lock) : conn_(conn) {
+Transaction::Transaction(Connection& conn, Lock lock) : conn_(conn), afterCommitMark_(conn.afterCommit_.size()) {
     if (!conn_.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
     // A server connection lost since the last operation is made again before this one begins.
     if (conn_.isServer() && conn_.savepointDepth_ == 0) conn_.ensureServerConnection();
@@ -53,6 +53,7 @@ Transaction::~Transaction() {
             // full disk); nothing more can be undone here.
         }
     }
+    conn_.dropAfterCommit(afterCommitMark_);
     --conn_.savepointDepth_;
 }
 
@@ -76,4 +77,5 @@ void Transaction::commit() {
     }
     done_ = true;
     --conn_.savepointDepth_;
+    if (name_.isEmpty()) conn_.runAfterCommit();
 }

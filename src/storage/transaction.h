@@ -1,7 +1,8 @@
 #pragma once
 // Begins in the constructor; commit() ends it; the destructor rolls back unless committed.
 // Nested guards become savepoints, so a helper that writes in a transaction of its own can be
-// called inside a larger one.
+// called inside a larger one. The work given to Connection::afterCommit is done when the
+// outermost guard commits, and what was given within a guard that rolls back is dropped.
 //
 // A transaction that writes the shared file (Lock::Write, the default) takes the file's write
 // lock when it begins: it waits its turn behind another counter's write (up to the connection's
@@ -31,4 +32,5 @@ private:
     Connection& conn_;
     QString name_;  // the savepoint of a nested guard; empty for the outermost one
     bool done_ = false;
+    std::size_t afterCommitMark_;  // the connection's work waiting for a commit when it began
 };

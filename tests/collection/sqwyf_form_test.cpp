@@ -3,6 +3,7 @@
 #include "collection/sqwyf.h"
 #include "common/current_operator.h"
 #include "common/late_fee.h"
+#include "estate/estate_changes.h"
 #include "ui/modal.h"
 
 #include "common/dates.h"
@@ -91,9 +92,11 @@ TEST(SqwyfFormTest, DashboardHouseIsLoadedTickedAndPaidThroughTheWindow) {
     ui::setMessageHandler([&](MessageIcon, const QString& text, bool) { messages << text; return true; });
 
     TsqwyfForm form(*db.dm);
-    bool paidShown = false;
-    form.setDashboardHouse([] { return QStringLiteral("01-101"); });
-    QObject::connect(&form, &TsqwyfForm::dashboardHousePaid, [&](const PaymentResult&) { paidShown = true; });
+    // The front desk shows the house: paying it closes the window, and its money is announced.
+    EstateChanges::of(conn).setShownHouse(QStringLiteral("01-101"));
+    QStringList announced;
+    QObject::connect(&EstateChanges::of(conn), &EstateChanges::houseMoneyChanged,
+                     [&](const QString& house) { announced << house; });
     form.prepareForHouse(QStringLiteral("01-101"));
     QAbstractItemModelTester tester(form.workGrid()->datasetModel(), QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_FALSE(form.housePanel()->isVisibleTo(&form));
@@ -117,7 +120,8 @@ TEST(SqwyfFormTest, DashboardHouseIsLoadedTickedAndPaidThroughTheWindow) {
     form.collect();
     EXPECT_EQ(messages, QStringList{QStringLiteral(
                             "确定交费吗？\n\n门牌号：01-101\n交费笔数：1 笔\n实收金额：2.20 元\n收款方式：预收款")});
-    EXPECT_TRUE(paidShown);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(announced, QStringList{QStringLiteral("01-101")});
     Statement st(conn, QStringLiteral("select [帐户余额] from [房屋信息] where [门牌号]='01-101'"));
     EXPECT_EQ(formatMoney(st.scalar().toDouble()), QStringLiteral("7.80"));  // the 1.10 row was unticked
     ui::setMessageHandler({});
