@@ -14,7 +14,8 @@ EstateChanges& EstateChanges::of(Connection& conn) {
 // The connection drops the work still waiting when it closes, before its announcer goes.
 void EstateChanges::houseMoney(const QString& houseNumber) {
     if (houseNumber.isEmpty()) return;
-    conn_.afterCommit(QStringLiteral("money:") + houseNumber, [this, houseNumber] { emit houseMoneyChanged(houseNumber); });
+    conn_.afterCommit(QStringLiteral("money:") + houseNumber,
+                      [this, houseNumber] { emit houseMoneyChanged(houseNumber); });
 }
 
 void EstateChanges::feeRows(const QString& houseNumber) {

@@ -4,11 +4,15 @@
 #include "app/dashboard.h"
 #include "app/dashboard_logic.h"
 #include "app_fixture.h"
+#include "collection/fee_collection.h"
+#include "collection/prepayment.h"
 #include "common/current_operator.h"
+#include "estate/estate_changes.h"
 #include "storage/dataset.h"
 #include "ui/striped_grid.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -350,6 +354,48 @@ TEST_F(DashboardPageTest, DeletingALogRowAsksAndChecksThePermission) {
     Statement left(db.conn(), QStringLiteral("select [单据编号] from [建议意见]"));
     EXPECT_EQ(left.scalar().toString(), QStringLiteral("JY1"));
     EXPECT_EQ(ds->recordCount(), 1);
+}
+
+// The shown house follows what the collection's operations announce, with nothing wired between
+// them: a payment from the balance empties the unpaid grid, fills the paid one and lowers the
+// balance; a deposit raises it. The house on show is the one the collection window is told of.
+TEST_F(DashboardPageTest, TheShownHouseFollowsAPaymentAndADepositMadeElsewhere) {
+    exec("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],[是否已缴],"
+         "[单据编号]) values ('1-101','张三','物业费',2.5,'2024-02-01','2024-02-29','2024-03-31',0,'')");
+    DashboardPage page(*db.dm, commands);
+    page.resize(1100, 700);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    page.reset();
+    page.lookupBox()->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1-101"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(page.cardValue(QStringLiteral("门牌编号：")), QStringLiteral("1-101"));
+    EXPECT_EQ(EstateChanges::of(db.conn()).shownHouse(), QStringLiteral("1-101"));
+    EXPECT_EQ(page.cardValue(QStringLiteral("帐户余额：")), QStringLiteral("3.00"));
+    EXPECT_EQ(page.grid(DashboardGrid::Unpaid)->model()->rowCount(), 1);
+    EXPECT_EQ(page.grid(DashboardGrid::Paid)->model()->rowCount(), 0);
+
+    FeeCollection collection(*db.dm);
+    collection.prepare();
+    collection.loadHouse(QStringLiteral("1-101"));
+    collection.setMethod(kPrepaidMethod);
+    collection.pay(QStringLiteral("青禾物业"));
+    EXPECT_EQ(page.cardValue(QStringLiteral("帐户余额：")), QStringLiteral("0.50"));
+    EXPECT_EQ(page.grid(DashboardGrid::Unpaid)->model()->rowCount(), 0);
+    EXPECT_EQ(page.grid(DashboardGrid::Paid)->model()->rowCount(), 1);
+
+    VoucherInput deposit;
+    deposit.voucherNumber = QStringLiteral("YS01");
+    deposit.houseNumber = QStringLiteral("1-101");
+    deposit.ownerName = QStringLiteral("张三");
+    deposit.handler = QStringLiteral("张三");
+    deposit.amount = Money::fromFen(1000);
+    ASSERT_TRUE(saveVoucher(*db.dm, deposit, nullptr).ok);
+    EXPECT_EQ(page.cardValue(QStringLiteral("帐户余额：")), QStringLiteral("10.50"));
+
+    page.reset();
+    EXPECT_TRUE(EstateChanges::of(db.conn()).shownHouse().isEmpty());
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include "billing/fee_period.h"
 
 #include "billing_fixture.h"
+#include "estate/estate_changes.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
+#include "storage/transaction.h"
 #include "support/refused_write.h"
 #include "support/test_server.h"
 
@@ -375,3 +377,35 @@ TEST_F(FeeBatchTest, CopiedAndRowByRowSavesStoreTheSameFeeRows) {
 }
 
 }  // namespace
+
+// A saved batch is told as one change of many houses, whatever the number of its rows; a save
+// refused (the name in use) or failing half-way is not told at all.
+TEST_F(FeeBatchTest, ABatchIsToldOnceWhenSavedAndNotWhenRefused) {
+    QStringList told;
+    EstateChanges& changes = EstateChanges::of(conn());
+    QObject guard;
+    QObject::connect(&changes, &EstateChanges::manyHousesChanged, &guard, [&] { told << QStringLiteral("many"); });
+    QObject::connect(&changes, &EstateChanges::feeRowsChanged, &guard, [&](const QString& h) { told << h; });
+    QObject::connect(&changes, &EstateChanges::houseMoneyChanged, &guard, [&](const QString& h) { told << h; });
+    logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("物业管理费"));
+
+    logic.generateFixed(period);
+    refuseWrites(conn(), QStringLiteral("fail_02"), QStringLiteral("insert"), QStringLiteral("物业费明细"),
+                 QStringLiteral("new.[门牌号]='02-101'"));
+    EXPECT_THROW(logic.save(QStringLiteral("物业管理费wb240305")), AppError);
+    allowWritesAgain(conn(), QStringLiteral("fail_02"), QStringLiteral("物业费明细"));
+    {
+        Transaction another(conn());  // what the failure left waiting would be told now
+        exec("update [房屋信息] set [业主名称]='赵六' where [门牌号]='01-102'");
+        another.commit();
+    }
+    EXPECT_TRUE(told.isEmpty()) << told.join(',').toStdString();
+
+    ASSERT_TRUE(logic.save(QStringLiteral("物业管理费wb240305")).ok);
+    EXPECT_EQ(count("物业费明细"), 3);
+    EXPECT_EQ(told, QStringList{QStringLiteral("many")});
+
+    logic.generateFixed(period);
+    EXPECT_FALSE(logic.save(QStringLiteral("物业管理费wb240305")).ok);  // the name is in use
+    EXPECT_EQ(told, QStringList{QStringLiteral("many")});
+}

@@ -5,6 +5,9 @@
 #include "storage/transaction.h"
 
 #include <QFile>
+#include <QStringList>
+
+#include <functional>
 
 namespace {
 
@@ -131,4 +134,98 @@ TEST_F(StorageTest, PageCacheHasItsDefaultAndASetSizeSurvivesReconnection) {
 
     conn.setPageCacheMB(0);  // never below one megabyte
     EXPECT_EQ(cacheKiB(), -1024);
+}
+
+// Work kept for after the commit: done once the outermost guard commits, in order and once for
+// each key, dropped with the guard (or the savepoint) that rolls back; work done after a commit may
+// write again, and work that throws leaves the commit and the rest of the work alone.
+TEST_F(StorageTest, WorkAfterCommitFollowsTheOutermostGuard) {
+    QStringList done;
+    auto later = [&](const char* key) {
+        conn.afterCommit(QString::fromLatin1(key), [&done, key] { done << QString::fromLatin1(key); });
+    };
+    auto insert = [&](const char* house) {
+        Statement ins(conn, QStringLiteral("insert into [费用] ([门牌号]) values (:mph)"));
+        ins.bind(QStringLiteral("mph"), QString::fromLatin1(house));
+        ins.exec();
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> run;
+        QStringList done;
+        int rows;  // rows of 费用 afterwards
+    } cases[] = {
+        {"outside a transaction: at once", [&] { later("a"); }, {"a"}, 0},
+        {"committed, a key given twice",
+         [&] {
+             Transaction t(conn);
+             later("a");
+             later("b");
+             later("a");
+             insert("1");
+             EXPECT_TRUE(done.isEmpty());
+             t.commit();
+         },
+         {"a", "b"}, 1},
+        {"rolled back",
+         [&] {
+             Transaction t(conn);
+             insert("1");
+             later("a");
+         },
+         {}, 0},
+        {"a savepoint rolled back inside a committed transaction",
+         [&] {
+             Transaction t(conn);
+             later("a");
+             {
+                 Transaction inner(conn);
+                 later("b");
+                 later("a");  // already waiting from before the savepoint: it stays
+             }
+             later("c");
+             t.commit();
+         },
+         {"a", "c"}, 0},
+        {"a savepoint committed inside a rolled-back transaction",
+         [&] {
+             Transaction t(conn);
+             Transaction inner(conn);
+             later("a");
+             inner.commit();
+             EXPECT_TRUE(done.isEmpty());
+         },
+         {}, 0},
+        {"work that writes and commits again",
+         [&] {
+             Transaction t(conn);
+             conn.afterCommit(QStringLiteral("a"), [&] {
+                 done << QStringLiteral("a");
+                 Transaction again(conn);
+                 insert("2");
+                 later("b");
+                 again.commit();
+             });
+             t.commit();
+         },
+         {"a", "b"}, 1},
+        {"work that throws",
+         [&] {
+             Transaction t(conn);
+             insert("1");
+             conn.afterCommit(QStringLiteral("a"), [] { throw DbError(QStringLiteral("读不出来")); });
+             later("b");
+             t.commit();
+         },
+         {"b"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.exec(QStringLiteral("delete from [费用]"));
+        done.clear();
+        EXPECT_NO_THROW(c.run());
+        EXPECT_EQ(done, c.done);
+        EXPECT_EQ(countRows(conn, QStringLiteral("费用")), c.rows);
+        EXPECT_FALSE(conn.inTransaction());
+    }
 }
