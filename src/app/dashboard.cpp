@@ -193,6 +193,8 @@ DashboardPage::DashboardPage(TzavuriDMForm& dm, CommandTable& commands, QWidget*
     connect(&changes, &EstateChanges::houseMoneyChanged, this,
             [this](const QString& house) { readShownHouseAgain(house, false, true); });
     connect(&changes, &EstateChanges::manyHousesChanged, this, [this] { readShownHouseAgain({}, true, true); });
+    // After a restore, a compaction or a clearing its grids may show rows that are gone.
+    connect(&changes, &EstateChanges::wholeDatabaseChanged, this, &DashboardPage::reset);
 }
 
 QPushButton* DashboardPage::actionButton(const QString& caption, DashboardAction action) {

@@ -100,6 +100,7 @@ DashboardCharts::DashboardCharts(TzavuriDMForm& dm, ConnectionOpener openAnother
     EstateChanges& changes = EstateChanges::of(dm_.mainADOC);
     connect(&changes, &EstateChanges::feeRowsChanged, this, &DashboardCharts::moneyChanged);
     connect(&changes, &EstateChanges::manyHousesChanged, this, &DashboardCharts::moneyChanged);
+    connect(&changes, &EstateChanges::wholeDatabaseChanged, this, &DashboardCharts::moneyChanged);
 }
 
 DashboardCharts::~DashboardCharts() {

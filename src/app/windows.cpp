@@ -253,10 +253,9 @@ std::vector<RegisteredWindow> createWindows(AppContext& ctx) {
     windows.add<TbqxxForm>(QStringLiteral("版权信息"));
     windows.add<TxtjsForm>(QStringLiteral("系统介绍"));
 
-    // Backup, restore, compaction and clearing of the database file; after a reconnection or a
-    // clearing the dashboard is reset, because its grids may show rows that are gone.
+    // Backup, restore, compaction and clearing of the database file (the dashboard and the
+    // charts follow what they announce).
     auto* files = new DatabaseMaintenance(ctx.dm, databasePath(), resolveDatabaseKey(databasePath()), &main);
-    files->setAfterChange([&board = ctx.dashboard] { board.reset(); });
     windows.add<TdatabackupForm>(QStringLiteral("数据备份"), *files);
     windows.add<TdatarestoreForm>(QStringLiteral("数据恢复"), *files);
     windows.add<TsjysForm>(QStringLiteral("数据压缩"), *files);

@@ -15,7 +15,8 @@
 // Dashboard buttons are registered the same way with ctx.dashboard.setActionHandler(); their
 // guards (permission, selected owner or house, rows in the grid) run before the handler, and
 // the handler reads the selection from ctx.dashboard.logic().card() and refreshes its tab
-// with ctx.dashboard.refreshGrid().
+// with ctx.dashboard.refreshGrid(). A change of money or fee rows needs no wiring here: the
+// operation announces it (estate/estate_changes.h) and the dashboard and the charts follow.
 #include "common/app_settings.h"
 
 #include <QString>

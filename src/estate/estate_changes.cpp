@@ -26,3 +26,7 @@ void EstateChanges::feeRows(const QString& houseNumber) {
 void EstateChanges::manyHouses() {
     conn_.afterCommit(QStringLiteral("many"), [this] { emit manyHousesChanged(); });
 }
+
+void EstateChanges::wholeDatabase() {
+    conn_.afterCommit(QStringLiteral("all"), [this] { emit wholeDatabaseChanged(); });
+}

@@ -1,6 +1,6 @@
 #pragma once
 // What the houses' owners tell the windows: a house's money or fee rows changed, or those of many
-// houses at once (a fee batch). An operation announces what it wrote on the connection it wrote
+// houses at once (a fee batch), or the whole database (a restore). An operation announces what it wrote on the connection it wrote
 // through; the announcement reaches the watchers once the operation's transaction has committed
 // (at once when it runs outside one), once for each house and kind however often the operation
 // touched it, and never when the transaction rolls back or the operation is refused. A window
@@ -32,6 +32,9 @@ public:
     // The fee rows (or money) of many houses changed at once: a batch saved or deleted, an item
     // renamed. One announcement for the lot, never one for each house.
     void manyHouses();
+    // The database was put back from a backup, compacted or cleared (or such a maintenance closed
+    // and opened it again): whatever a window shows of it may be gone.
+    void wholeDatabase();
 
     // The house the front desk shows ("" when none).
     const QString& shownHouse() const { return shownHouse_; }
@@ -41,6 +44,7 @@ signals:
     void houseMoneyChanged(const QString& houseNumber);
     void feeRowsChanged(const QString& houseNumber);
     void manyHousesChanged();
+    void wholeDatabaseChanged();
 
 private:
     explicit EstateChanges(Connection& conn) : conn_(conn) {}

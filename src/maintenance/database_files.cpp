@@ -5,6 +5,7 @@
 #include "common/database_copy.h"
 #include "common/file_faults.h"
 #include "common/private_files.h"
+#include "estate/estate_changes.h"
 #include "maintenance/compaction.h"
 #include "storage/connection.h"
 #include "storage/database_file.h"
@@ -187,9 +188,8 @@ QString DatabaseMaintenance::compactWorkPath() const {
 
 void DatabaseMaintenance::reopen() { dm_.openDatabase(dbPath_, key_); }
 
-void DatabaseMaintenance::changed() {
-    if (afterChange_) afterChange_();
-}
+// Told to the windows through the connection's announcer, which outlives the reopening.
+void DatabaseMaintenance::changed() { EstateChanges::of(dm_.mainADOC).wholeDatabase(); }
 
 Outcome DatabaseMaintenance::backup(const QString& folderText) {
     const QString folder = folderText.trimmed();

@@ -63,7 +63,6 @@ public:
     // dbPath and key: the database file of the data module's connection and its key.
     DatabaseMaintenance(TzavuriDMForm& dm, QString dbPath, QByteArray key, QObject* parent = nullptr);
 
-    void setAfterChange(std::function<void()> hook) { afterChange_ = std::move(hook); }
     const QString& databasePath() const { return dbPath_; }
     QString compactWorkPath() const;  // home1.qhd beside the database file
 
@@ -95,5 +94,4 @@ private:
     TzavuriDMForm& dm_;
     QString dbPath_;
     QByteArray key_;
-    std::function<void()> afterChange_;
 };

@@ -1,10 +1,12 @@
 // The charts page of the front desk: twelve months of collection rate, the arrears of each
-// building by age, redrawn after money changes, kept from operators without the right, and
+// building by age, redrawn after fee rows change, kept from operators without the right, and
 // written out as a PNG picture and as a printed page.
 #include "app/dashboard_charts.h"
 #include "app_fixture.h"
+#include "collection/fee_collection.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "maintenance/database_files.h"
 #include "reports/report_test_util.h"
 
 #include <QBarSet>
@@ -102,6 +104,25 @@ TEST_F(DashboardChartsTest, TwelveMonthsOfRateAndTheArrearsOfEachBuildingByAge) 
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->points(), (QList<QPointF>{{9, 75.0}, {11, 100.0}}));
     ASSERT_EQ(charts.buildings().size(), 1u);
+}
+
+// The shown page follows what is announced on its data module's connection, nothing wired by
+// hand: a payment made through the collection's logic, then a clearing of the data.
+TEST_F(DashboardChartsTest, TheShownPageIsRedrawnAfterAPaymentAndAClearingMadeElsewhere) {
+    charts.show();
+    ASSERT_EQ(charts.buildings().size(), 2u);
+    FeeCollection collection(*db.dm);
+    collection.prepare();
+    collection.loadHouse(QStringLiteral("2-101"));
+    collection.pay(QStringLiteral("青禾物业"));
+    auto* line = qobject_cast<QLineSeries*>(charts.rateChart()->series().value(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->points(), (QList<QPointF>{{9, 75.0}, {11, 100.0}}));
+    ASSERT_EQ(charts.buildings().size(), 1u);
+
+    DatabaseMaintenance files(*db.dm, db.path, db.key);
+    ASSERT_TRUE(files.clear().ok);
+    EXPECT_TRUE(charts.buildings().empty());
 }
 
 TEST_F(DashboardChartsTest, WrittenAsAPictureAndAPrintedPage) {

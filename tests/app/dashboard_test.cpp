@@ -8,6 +8,7 @@
 #include "collection/prepayment.h"
 #include "common/current_operator.h"
 #include "estate/estate_changes.h"
+#include "maintenance/database_files.h"
 #include "storage/dataset.h"
 #include "ui/striped_grid.h"
 
@@ -358,7 +359,8 @@ TEST_F(DashboardPageTest, DeletingALogRowAsksAndChecksThePermission) {
 
 // The shown house follows what the collection's operations announce, with nothing wired between
 // them: a payment from the balance empties the unpaid grid, fills the paid one and lowers the
-// balance; a deposit raises it. The house on show is the one the collection window is told of.
+// balance; a deposit raises it; a clearing of the data empties the card. The house on show is the
+// one the collection window is told of.
 TEST_F(DashboardPageTest, TheShownHouseFollowsAPaymentAndADepositMadeElsewhere) {
     exec("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],[是否已缴],"
          "[单据编号]) values ('1-101','张三','物业费',2.5,'2024-02-01','2024-02-29','2024-03-31',0,'')");
@@ -394,7 +396,11 @@ TEST_F(DashboardPageTest, TheShownHouseFollowsAPaymentAndADepositMadeElsewhere) 
     ASSERT_TRUE(saveVoucher(*db.dm, deposit, nullptr).ok);
     EXPECT_EQ(page.cardValue(QStringLiteral("帐户余额：")), QStringLiteral("10.50"));
 
-    page.reset();
+    // The clearing of the data empties the card: the house is gone.
+    DatabaseMaintenance files(*db.dm, db.path, db.key);
+    ASSERT_TRUE(files.clear().ok);
+    EXPECT_EQ(page.cardValue(QStringLiteral("门牌编号：")), QString());
+    EXPECT_EQ(page.grid(DashboardGrid::Paid)->model()->rowCount(), 0);
     EXPECT_TRUE(EstateChanges::of(db.conn()).shownHouse().isEmpty());
 }
 

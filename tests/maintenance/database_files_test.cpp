@@ -1,4 +1,5 @@
 // Backup, restore, compaction and clearing of the database file, on a fresh delivered database.
+#include "estate/estate_changes.h"
 #include "maintenance/database_files.h"
 
 #include "storage/connection.h"
@@ -45,7 +46,8 @@ protected:
     void SetUp() override {
         SKIP_ON_SERVER("the database file's backup, restore, compaction and clearing (ServerMaintenance has the server's)");
         ASSERT_TRUE(other.isValid());
-        logic.setAfterChange([this] { ++resets; });
+        QObject::connect(&EstateChanges::of(db.conn()), &EstateChanges::wholeDatabaseChanged, &counted,
+                         [this] { ++resets; });
     }
 
     Connection& conn() { return db.conn(); }
@@ -89,7 +91,8 @@ protected:
     TestDatabase db;
     QTemporaryDir other;
     DatabaseMaintenance logic{*db.dm, db.path, db.key};
-    int resets = 0;
+    int resets = 0;  // what the connection announced of the whole database
+    QObject counted;
 };
 
 // The backup window proposes a USB stick when one is plugged in and writable, else the folder

@@ -1,5 +1,6 @@
 // The backup, restore, compaction and clearing windows with their controls bound to the logic
 // (offscreen, dialogs answered by handlers).
+#include "estate/estate_changes.h"
 #include "maintenance/database_files.h"
 #include "maintenance/databackup.h"
 #include "maintenance/datarestore.h"
@@ -40,7 +41,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(exeDir.isValid());
         setExecutableDirForTesting(exeDir.path());
-        logic.setAfterChange([this] { ++resets; });
+        QObject::connect(&EstateChanges::of(db.conn()), &EstateChanges::wholeDatabaseChanged, &counted,
+                         [this] { ++resets; });
         ui::setMessageHandler([this](MessageIcon icon, const QString& text, bool) {
             shown.push_back({icon, text});
             return true;
@@ -61,7 +63,8 @@ protected:
     TestDatabase db;
     DatabaseMaintenance logic{*db.dm, db.path, db.key};
     std::vector<Shown> shown;
-    int resets = 0;
+    int resets = 0;  // what the connection announced of the whole database
+    QObject counted;
 };
 
 TEST_F(MaintenanceFormsTest, BackupWindowCopiesToTheChosenFolder) {
