@@ -4,10 +4,10 @@
 #include "billing/fee_period.h"
 
 #include "billing_fixture.h"
-#include "estate/estate_changes.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/transaction.h"
+#include "support/announcements.h"
 #include "support/refused_write.h"
 #include "support/test_server.h"
 
@@ -381,12 +381,8 @@ TEST_F(FeeBatchTest, CopiedAndRowByRowSavesStoreTheSameFeeRows) {
 // A saved batch is told as one change of many houses, whatever the number of its rows; a save
 // refused (the name in use) or failing half-way is not told at all.
 TEST_F(FeeBatchTest, ABatchIsToldOnceWhenSavedAndNotWhenRefused) {
-    QStringList told;
-    EstateChanges& changes = EstateChanges::of(conn());
-    QObject guard;
-    QObject::connect(&changes, &EstateChanges::manyHousesChanged, &guard, [&] { told << QStringLiteral("many"); });
-    QObject::connect(&changes, &EstateChanges::feeRowsChanged, &guard, [&](const QString& h) { told << h; });
-    QObject::connect(&changes, &EstateChanges::houseMoneyChanged, &guard, [&](const QString& h) { told << h; });
+    Announcements heard(conn());
+    const QStringList& told = heard.told;
     logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("物业管理费"));
 
     logic.generateFixed(period);

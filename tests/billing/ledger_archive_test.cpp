@@ -10,6 +10,7 @@
 
 
 #include "ui/dataset_model.h"
+#include "support/announcements.h"
 #include "support/refused_write.h"
 #include "support/test_server.h"
 
@@ -143,7 +144,9 @@ TEST_F(LedgerTest, DeletingNeverRemovesPaidRows) {
     batch.selectItem(scwyf_text::kFeeRoot, "物业管理费");
     archive.query(QDate(2024, 3, 1), QDate(2024, 3, 5));
     ASSERT_EQ(archive.ledgers()->field(QStringLiteral("档案名称")).toString(), "A1");
+    Announcements heard(conn());
     ASSERT_TRUE(archive.deleteCurrent().ok);
+    EXPECT_EQ(heard.told, QStringList{"many"});  // one change of many houses, not one per row
     EXPECT_EQ(rowsOf("A1"), 3);
     EXPECT_EQ(rowsOf("A1", "[是否已缴]<>0"), 3);
     EXPECT_EQ(names(archive.ledgers()), QStringList({"A2"}));
@@ -174,7 +177,9 @@ TEST_F(LedgerTest, FailingDeleteLeavesEverything) {
     refuseWrites(conn(), QStringLiteral("stop_delete"), QStringLiteral("delete"), QStringLiteral("物业费档案"));
     batch.selectItem(scwyf_text::kSharedRoot, "水费");
     archive.query(QDate(2024, 3, 5), QDate(2024, 3, 5));
+    Announcements heard(conn());
     EXPECT_ANY_THROW(archive.deleteCurrent());
+    EXPECT_EQ(heard.told, QStringList());
     EXPECT_EQ(rowsOf("G1"), 2);
     EXPECT_EQ(scalar("select count(*) from [物业公摊费]").toLongLong(), 1);
     EXPECT_EQ(scalar("select count(*) from [物业费档案]").toLongLong(), 1);
@@ -211,9 +216,12 @@ TEST_F(LedgerTest, PickerOpensTodaysLedgersAndReopensOnlyUnpaidRows) {
     work->edit();
     work->setField(QStringLiteral("计费单位"), 12.5);
     work->post();
+    const QString house = work->field(QStringLiteral("门牌号")).toString();
+    Announcements heard(conn());
     const Outcome saved = archive.saveCurrentRow();
     EXPECT_TRUE(saved.ok);
     EXPECT_EQ(saved.message, "修改保存成功！");
+    EXPECT_EQ(heard.told, QStringList{"fees " + house});
     EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细] where [编号]=:bh", {{"bh", id}}).toDouble(), 18.75);
     EXPECT_DOUBLE_EQ(scalar("select [本次用量] from [物业费明细] where [编号]=:bh", {{"bh", id}}).toDouble(), 12.5);
     EXPECT_EQ(scalar("select count(*) from [物业费明细] where [应交费用]=10").toLongLong(), 9);

@@ -6,12 +6,12 @@
 #include "collection/receipts.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "estate/estate_changes.h"
 #include "storage/errors.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
+#include "support/announcements.h"
 #include "support/refused_write.h"
 #include "support/test_db.h"
 
@@ -22,23 +22,6 @@
 namespace {
 
 const QString kHouse = QStringLiteral("01-101");
-
-// Every announcement of the connection, in the order told: "fees 01-101", "money 01-101", "many".
-class Announcements {
-public:
-    explicit Announcements(Connection& conn) {
-        EstateChanges& c = EstateChanges::of(conn);
-        QObject::connect(&c, &EstateChanges::feeRowsChanged, &guard_,
-                         [this](const QString& h) { told << "fees " + h; });
-        QObject::connect(&c, &EstateChanges::houseMoneyChanged, &guard_,
-                         [this](const QString& h) { told << "money " + h; });
-        QObject::connect(&c, &EstateChanges::manyHousesChanged, &guard_, [this] { told << QStringLiteral("many"); });
-    }
-    QStringList told;
-
-private:
-    QObject guard_;  // the connections go with the recorder
-};
 
 // 01-101 (balance 5.00) owes 10.00 of 物业费 and 2.00 of 水费; 01-102 owes nothing.
 void plant(Connection& conn) {

@@ -6,6 +6,7 @@
 #include "common/dates.h"
 #include "register/owner_movein.h"
 #include "storage/errors.h"
+#include "support/announcements.h"
 #include "support/refused_write.h"
 
 namespace {
@@ -153,8 +154,10 @@ TEST_F(OwnerMoveInTest, VacatingRefundsTheBalanceThroughAVoucher) {
         SCOPED_TRACE(c.house);
         const qlonglong vouchers = rows("预收款");
         select(QString::fromUtf8(c.house));
+        Announcements heard(conn());
         const Outcome done = list.vacateCurrent();
         EXPECT_TRUE(done.ok);
+        EXPECT_EQ(heard.told, QStringList{"money " + QString::fromUtf8(c.house)});
         EXPECT_EQ(done.message, QString::fromUtf8(c.message));
         EXPECT_EQ(scalar("select [帐户余额] from [房屋信息] where [门牌号]=:m", {{"m", QString::fromUtf8(c.house)}}).toDouble(),
                   0.0);
@@ -182,7 +185,9 @@ TEST_F(OwnerMoveInTest, FailingVacateKeepsTheBalanceAndWritesNoVoucher) {
     refuseWrites(conn(), QStringLiteral("refuse"), QStringLiteral("update"), QStringLiteral("公表用户"));
     select("01-101");
     const qlonglong vouchers = rows("预收款");
+    Announcements heard(conn());
     EXPECT_THROW(list.vacateCurrent(), DbError);
+    EXPECT_EQ(heard.told, QStringList());
     EXPECT_EQ(rows("预收款"), vouchers);
     EXPECT_DOUBLE_EQ(scalar("select [帐户余额] from [房屋信息] where [门牌号]='01-101'").toDouble(), 12.5);
     EXPECT_EQ(scalar("select [业主名称] from [房屋信息] where [门牌号]='01-101'"), "张三");

@@ -4,6 +4,7 @@
 
 #include "register/property_setup.h"
 #include "storage/errors.h"
+#include "support/announcements.h"
 #include "support/refused_write.h"
 
 namespace c = fcsz_controls;
@@ -208,6 +209,7 @@ TEST_F(PropertySetupTest, DeletesAreRefusedWhileMoneyRecordsExist) {
         {"01-102", "此房屋有已缴费用1条、收款单0张、其它收费单0张，不能删除！"},
     };
     const qlonglong feeRows = rows("物业费明细"), houseRows = rows("房屋信息");
+    Announcements heard(conn());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const bool building = !*c.house;
@@ -228,6 +230,7 @@ TEST_F(PropertySetupTest, DeletesAreRefusedWhileMoneyRecordsExist) {
         EXPECT_EQ(rows("房屋物业费"), 3);
         EXPECT_FALSE(conn().inTransaction());
     }
+    EXPECT_EQ(heard.told, QStringList());
 }
 
 TEST_F(PropertySetupTest, BuildingDeleteRemovesItsRegisterAndItsUnpaidRows) {
@@ -242,7 +245,9 @@ TEST_F(PropertySetupTest, BuildingDeleteRemovesItsRegisterAndItsUnpaidRows) {
     const Outcome ask = setup.prepareDeleteBuilding();
     EXPECT_EQ(ask.icon, MessageIcon::Question);
     EXPECT_EQ(ask.message, "此楼宇所属的房屋及业主信息将一起删除！真的要删除吗？");
+    Announcements heard(conn());
     EXPECT_TRUE(setup.deleteBuilding("B1", "1号楼").ok);
+    EXPECT_EQ(heard.told, QStringList{"many"});
 
     EXPECT_EQ(count("select count(*) from [楼宇信息] where [楼宇编号]='B1'"), 0);
     EXPECT_EQ(count("select count(*) from [房屋信息] where [楼宇编号]='B1'"), 0);
@@ -404,7 +409,9 @@ TEST_F(PropertySetupTest, HouseDeleteRemovesItsAccountsButNotItsPrepayments) {
     exec(QStringLiteral("delete from [其它收费单] where [门牌号]='01-101'"));
     select(setup.houses(), "门牌号", "01-101");
     EXPECT_EQ(setup.prepareDeleteHouse().message, "此房屋的物业费明细及其它帐务将一并删除！真的要删除吗？");
+    Announcements heard(conn());
     EXPECT_TRUE(setup.deleteHouse("01-101").ok);
+    EXPECT_EQ(heard.told, QStringList{"fees 01-101"});
     for (const char* table : {"房屋信息", "房屋物业费", "费项当前读数", "公表用户", "物业费明细"}) {
         SCOPED_TRACE(table);
         EXPECT_EQ(count(QStringLiteral("select count(*) from [%1] where [门牌号]='01-101'").arg(table)), 0);
@@ -419,7 +426,9 @@ TEST_F(PropertySetupTest, FailingHouseDeleteLeavesItsAccounts) {
     refuseWrites(conn(), QStringLiteral("refuse"), QStringLiteral("delete"), QStringLiteral("物业费明细"));
     exec(QStringLiteral("delete from [收款单] where [门牌号]='01-101'"));
     exec(QStringLiteral("delete from [其它收费单] where [门牌号]='01-101'"));
+    Announcements heard(conn());
     EXPECT_THROW(setup.deleteHouse("01-101"), DbError);
+    EXPECT_EQ(heard.told, QStringList());
     for (const char* table : {"房屋信息", "房屋物业费", "费项当前读数", "公表用户", "物业费明细"}) {
         SCOPED_TRACE(table);
         EXPECT_GE(count(QStringLiteral("select count(*) from [%1] where [门牌号]='01-101'").arg(table)), 1);
