@@ -128,6 +128,32 @@ TEST(SqwyfFormTest, DashboardHouseIsLoadedTickedAndPaidThroughTheWindow) {
     setTodayForTesting(QDate());
 }
 
+// Paying a house the front desk does not show (another one, or none) keeps the window open,
+// emptied for the next payment with the next receipt number.
+TEST(SqwyfFormTest, PayingAHouseNotOnShowKeepsTheWindowOpenForTheNext) {
+    setTodayForTesting(QDate(2024, 3, 15));
+    ui::setMessageHandler([](MessageIcon, const QString&, bool) { return true; });
+    for (const char* shown : {"01-102", ""}) {
+        SCOPED_TRACE(shown);
+        TestDatabase db;
+        Connection& conn = db.conn();
+        runSql(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('01-101','张三',0)"));
+        runSql(conn, QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[上次日期],[本次日期],[是否已缴]) "
+                                    "values('01-101','物业费',5,'2024-01-01','2024-01-31',0)"));
+        EstateChanges::of(conn).setShownHouse(QString::fromLatin1(shown));
+        TsqwyfForm form(*db.dm);
+        form.prepareForHouse(QStringLiteral("01-101"));
+        form.printCheck()->setChecked(false);
+        form.collect();
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+        EXPECT_EQ(form.figure(QStringLiteral("帐单号："))->text(), QStringLiteral("SF2403150002"));
+        EXPECT_EQ(form.workGrid()->model()->rowCount(), 0);
+        EXPECT_EQ(Statement(conn, QStringLiteral("select count(*) from [收款单]")).scalar().toInt(), 1);
+    }
+    ui::setMessageHandler({});
+    setTodayForTesting(QDate());
+}
+
 TEST(SqwyfFormTest, TheLateFeeIsShownAndWaivedOnlyWithTheRight) {
     setTodayForTesting(QDate(2024, 3, 15));
     TestDatabase db;
