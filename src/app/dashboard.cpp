@@ -188,6 +188,15 @@ DashboardPage::DashboardPage(TzavuriDMForm& dm, CommandTable& commands, QWidget*
 
     // The shown house follows what its owners announce, whichever window made the change.
     EstateChanges& changes = EstateChanges::of(dm_.mainADOC);
+    connect(&changes, &EstateChanges::houseChanged, this, [this](const QString& house) {
+        if (house != logic_.card().houseNumber) return;
+        try {
+            logic_.readCardAgain();
+        } catch (const AppError& e) {
+            ui::showError(this, e.message());
+        }
+        showCard();
+    });
     connect(&changes, &EstateChanges::feeRowsChanged, this,
             [this](const QString& house) { readShownHouseAgain(house, true, false); });
     connect(&changes, &EstateChanges::houseMoneyChanged, this,
@@ -430,12 +439,6 @@ void DashboardPage::readShownHouseAgain(const QString& houseNumber, bool fees, b
     showCard();
 }
 
-void DashboardPage::applyOccupant(const QString& name, const QString& useState, const QString& phone,
-                                  const QString& mobile, const QString& moveInDate,
-                                  const QString& idNumber) {
-    logic_.applyOccupant(name, useState, phone, mobile, moveInDate, idNumber);
-    showCard();
-}
 
 void DashboardPage::setAlertShown(bool shown) {
     alertShown_ = shown;

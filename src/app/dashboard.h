@@ -56,9 +56,6 @@ public:
     // Blank card, closed lookup, six empty grids with their columns (also after restore,
     // compaction and clearing).
     void reset();
-    // The move-in dialog saved the occupant of the shown house: the card follows it.
-    void applyOccupant(const QString& name, const QString& useState, const QString& phone,
-                       const QString& mobile, const QString& moveInDate, const QString& idNumber);
     // Reopens one tab's grid for the selected house (dialogs opened from here call it).
     void refreshGrid(DashboardGrid grid);
 

@@ -36,17 +36,6 @@ HouseCard houseCardFrom(const Dataset& list) {
     return c;
 }
 
-void DashboardLogic::applyOccupant(const QString& name, const QString& useState, const QString& phone,
-                                   const QString& mobile, const QString& moveInDate,
-                                   const QString& idNumber) {
-    if (card_.houseNumber.isEmpty()) return;
-    card_.ownerName = name;
-    card_.useState = useState;
-    card_.phone = phone + QLatin1Char(' ') + mobile;
-    card_.moveInDate = moveInDate.left(10);
-    card_.idNumber = maskIdNumber(idNumber);
-    card_.title = QStringLiteral("购买");
-}
 
 void DashboardLogic::applyBalance(const QString& balanceText) {
     if (!card_.houseNumber.isEmpty()) card_.balance = balanceText;
@@ -163,6 +152,20 @@ bool DashboardLogic::confirm() {
     list.clearFilter();
     looking_ = false;
     return true;
+}
+
+bool DashboardLogic::readCardAgain() {
+    if (card_.houseNumber.isEmpty() || looking_) return false;
+    ensureLookupList();  // read again: the register changed
+    Dataset& list = *lookupList();
+    for (int r = 0; r < list.recordCount(); ++r) {
+        if (list.value(r, QStringLiteral("门牌号")).toString() != card_.houseNumber) continue;
+        list.moveTo(r);
+        card_ = houseCardFrom(list);
+        reopenGrids();
+        return true;
+    }
+    return false;
 }
 
 void DashboardLogic::openGrid(DashboardGrid grid, const QString& key) {

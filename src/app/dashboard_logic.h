@@ -95,11 +95,10 @@ public:
     Outcome requireOwner() const;   // "请首先选择业主！"
     Outcome requireHouse() const;   // "请首先选择房间！"
 
-    // After the move-in dialog saved the occupant of the selected house: the card shows the new
-    // name, use state, telephone and mobile joined by a space, the date, the masked identity
-    // number and "购买" (so the button becomes "修改信息").
-    void applyOccupant(const QString& name, const QString& useState, const QString& phone,
-                       const QString& mobile, const QString& moveInDate, const QString& idNumber);
+    // The selected house's record changed (a move-in, an edit of the occupant, vacating): the
+    // card is read again from the register, its grids with it (the reminders follow the owner's
+    // name). Not while a lookup is under way; false when the house is gone or nothing was read.
+    bool readCardAgain();
 
     // After a payment of the selected house changed its balance: the card shows the new one.
     void applyBalance(const QString& balanceText);

@@ -81,15 +81,11 @@ std::vector<RegisteredWindow> createWindows(AppContext& ctx) {
     windows.add<TfcxxForm>(QStringLiteral("房产信息"), ctx.dm);
     windows.add<TyzxxForm>(QStringLiteral("业主信息"), ctx.dm);
     windows.add<TyzrzForm>(QStringLiteral("业主入住"), ctx.dm);
-    // The dashboard's "业主入住" / "修改信息" opens the same occupant dialog for the shown house,
-    // and the card follows what it saved.
+    // The dashboard's "业主入住" / "修改信息" opens the same occupant dialog for the shown house
+    // (the card follows what is saved by itself).
     auto* rzxx = windows.make<TrzxxForm>(ctx.dm);
     windows.note({}, rzxx);
     DashboardPage& dash = ctx.dashboard;
-    QObject::connect(rzxx, &TrzxxForm::saved, &dash, [&dash](const OccupantValues& v, MoveInMode mode) {
-        if (mode == MoveInMode::FromList) return;
-        dash.applyOccupant(v.name.trimmed(), v.useState, v.phone, v.mobile, v.moveInDate, v.idNumber);
-    });
     dash.setActionHandler(DashboardAction::MoveIn, [&dash, &dm = ctx.dm, rzxx] {
         const HouseCard& c = dash.logic().card();
         const DashboardOccupantTexts texts{c.houseNumber, c.houseInfo, c.houseState, c.layout,

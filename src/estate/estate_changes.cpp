@@ -12,6 +12,11 @@ EstateChanges& EstateChanges::of(Connection& conn) {
 }
 
 // The connection drops the work still waiting when it closes, before its announcer goes.
+void EstateChanges::houseRecord(const QString& houseNumber) {
+    if (houseNumber.isEmpty()) return;
+    conn_.afterCommit(QStringLiteral("house:") + houseNumber, [this, houseNumber] { emit houseChanged(houseNumber); });
+}
+
 void EstateChanges::houseMoney(const QString& houseNumber) {
     if (houseNumber.isEmpty()) return;
     conn_.afterCommit(QStringLiteral("money:") + houseNumber,

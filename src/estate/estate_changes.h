@@ -1,5 +1,5 @@
 #pragma once
-// What the houses' owners tell the windows: a house's money or fee rows changed, or those of many
+// What the houses' owners tell the windows: a house's record, money or fee rows changed, or those of many
 // houses at once (a fee batch), or the whole database (a restore). An operation announces what it wrote on the connection it wrote
 // through; the announcement reaches the watchers once the operation's transaction has committed
 // (at once when it runs outside one), once for each house and kind however often the operation
@@ -20,6 +20,8 @@ public:
     // The announcer of the connection, made on first use; it lives as long as the connection.
     static EstateChanges& of(Connection& conn);
 
+    // The house's own record changed: its occupant or state (a move-in, an edit, vacating).
+    void houseRecord(const QString& houseNumber);
     // The house's money changed: its balance, a receipt, a voucher, an other charge.
     void houseMoney(const QString& houseNumber);
     // The house's fee rows changed: added, paid, paid back, corrected or removed.
@@ -41,6 +43,7 @@ public:
     void setShownHouse(const QString& houseNumber) { shownHouse_ = houseNumber; }
 
 signals:
+    void houseChanged(const QString& houseNumber);
     void houseMoneyChanged(const QString& houseNumber);
     void feeRowsChanged(const QString& houseNumber);
     void manyHousesChanged();

@@ -90,6 +90,7 @@ Outcome saveOccupant(TzavuriDMForm& dm, const OccupantValues& v) {
     if (changed == 0) return Outcome::warning(kHouseGoneMessage);
     nameOnCommonMeters(dm.mainADOC, v.houseNumber, name);
     tx.commit();
+    EstateChanges::of(dm.mainADOC).houseRecord(v.houseNumber);
     return Outcome::success();
 }
 
@@ -109,6 +110,7 @@ Outcome vacateHouse(TzavuriDMForm& dm, const QString& houseNumber) {
     clearHouseBalance(dm.mainADOC, houseNumber);
     nameOnCommonMeters(dm.mainADOC, houseNumber, empty);
     tx.commit();
+    EstateChanges::of(dm.mainADOC).houseRecord(houseNumber);
     EstateChanges::of(dm.mainADOC).houseMoney(houseNumber);
     if (balance.isZero()) return Outcome::success();
     return Outcome::success(yzrz_messages::kVacateRefunded.arg(balance.toString(), refund.number));

@@ -9,6 +9,7 @@
 #include "common/current_operator.h"
 #include "estate/estate_changes.h"
 #include "maintenance/database_files.h"
+#include "register/owner_movein.h"
 #include "storage/dataset.h"
 #include "ui/striped_grid.h"
 
@@ -359,7 +360,8 @@ TEST_F(DashboardPageTest, DeletingALogRowAsksAndChecksThePermission) {
 
 // The shown house follows what the collection's operations announce, with nothing wired between
 // them: a payment from the balance empties the unpaid grid, fills the paid one and lowers the
-// balance; a deposit raises it; a clearing of the data empties the card. The house on show is the
+// balance; a deposit raises it; an occupant saved and the house vacated elsewhere show on the
+// card; a clearing of the data empties it. The house on show is the
 // one the collection window is told of.
 TEST_F(DashboardPageTest, TheShownHouseFollowsAPaymentAndADepositMadeElsewhere) {
     exec("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],[是否已缴],"
@@ -395,6 +397,22 @@ TEST_F(DashboardPageTest, TheShownHouseFollowsAPaymentAndADepositMadeElsewhere) 
     deposit.amount = Money::fromFen(1000);
     ASSERT_TRUE(saveVoucher(*db.dm, deposit, nullptr).ok);
     EXPECT_EQ(page.cardValue(QStringLiteral("帐户余额：")), QStringLiteral("10.50"));
+
+    // The occupant edited from the move-in list, then the house vacated: the card follows both.
+    OccupantValues occupant;
+    occupant.houseNumber = QStringLiteral("1-101");
+    occupant.name = QStringLiteral(" 王二 ");
+    occupant.useState = QStringLiteral("自住");
+    occupant.moveInDate = QStringLiteral("2024-05-06");
+    occupant.idNumber = QStringLiteral("330102199001019876");
+    ASSERT_TRUE(saveOccupant(*db.dm, occupant).ok);
+    EXPECT_EQ(page.cardValue(QStringLiteral("业主姓名：")), QStringLiteral("王二"));
+    EXPECT_EQ(page.cardValue(QStringLiteral("入住日期：")), QStringLiteral("2024-05-06"));
+    EXPECT_EQ(page.cardValue(QStringLiteral("帐户余额：")), QStringLiteral("10.50"));
+    ASSERT_TRUE(vacateHouse(*db.dm, QStringLiteral("1-101")).ok);
+    EXPECT_EQ(page.cardValue(QStringLiteral("门牌编号：")), QStringLiteral("1-101"));
+    EXPECT_EQ(page.cardValue(QStringLiteral("业主姓名：")), QString());
+    EXPECT_EQ(page.cardValue(QStringLiteral("帐户余额：")), QStringLiteral("0.00"));
 
     // The clearing of the data empties the card: the house is gone.
     DatabaseMaintenance files(*db.dm, db.path, db.key);

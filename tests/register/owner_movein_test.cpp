@@ -106,13 +106,16 @@ TEST_F(OwnerMoveInTest, EditNeedsSomeoneLivingThereAndKeepsTheStoredDate) {
 TEST_F(OwnerMoveInTest, SavingTheOccupantSetsTheHouseAndRenamesItInEveryMeter) {
     OccupantValues v = occupant("01-101");
     v.name = "  ";
+    Announcements heard(conn());
     const Outcome refused = saveOccupant(dm(), v);
+    EXPECT_TRUE(heard.told.isEmpty());
     EXPECT_EQ(refused.icon, MessageIcon::Error);
     EXPECT_EQ(refused.message, "姓名不能为空！");
     EXPECT_EQ(refused.focus, yzrz_controls::kOccupantName);
     EXPECT_EQ(scalar("select [业主名称] from [房屋信息] where [门牌号]='01-101'"), "张三");
 
     ASSERT_TRUE(saveOccupant(dm(), occupant("01-101")).ok);
+    EXPECT_EQ(heard.told, QStringList{"house 01-101"});
     Statement st(conn(), "select [当前状态],[使用状态],[业主名称],[电话],[手机],[身份证号],[银行帐号],[帐号姓名],"
                          "[产权状况],[进户日期],[业主备注] from [房屋信息] where [门牌号]='01-101'");
     ASSERT_TRUE(st.step());
@@ -125,7 +128,9 @@ TEST_F(OwnerMoveInTest, SavingTheOccupantSetsTheHouseAndRenamesItInEveryMeter) {
 
 TEST_F(OwnerMoveInTest, FailingMoveInLeavesTheHouseAsItWas) {
     refuseWrites(conn(), QStringLiteral("refuse"), QStringLiteral("update"), QStringLiteral("公表用户"));
+    Announcements heard(conn());
     EXPECT_THROW(saveOccupant(dm(), occupant("02-101")), DbError);
+    EXPECT_TRUE(heard.told.isEmpty());
     EXPECT_EQ(scalar("select [业主名称] from [房屋信息] where [门牌号]='02-101'"), "李四");
     EXPECT_TRUE(scalar("select [进户日期] from [房屋信息] where [门牌号]='02-101'").isNull());
 }
@@ -157,7 +162,7 @@ TEST_F(OwnerMoveInTest, VacatingRefundsTheBalanceThroughAVoucher) {
         Announcements heard(conn());
         const Outcome done = list.vacateCurrent();
         EXPECT_TRUE(done.ok);
-        EXPECT_EQ(heard.told, QStringList{"money " + QString::fromUtf8(c.house)});
+        EXPECT_EQ(heard.told, QStringList({"house " + QString::fromUtf8(c.house), "money " + QString::fromUtf8(c.house)}));
         EXPECT_EQ(done.message, QString::fromUtf8(c.message));
         EXPECT_EQ(scalar("select [帐户余额] from [房屋信息] where [门牌号]=:m", {{"m", QString::fromUtf8(c.house)}}).toDouble(),
                   0.0);

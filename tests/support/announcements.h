@@ -1,5 +1,6 @@
 #pragma once
-// What a connection's announcer told, in order: "fees <house>", "money <house>", "many", "all".
+// What a connection's announcer told, in order: "house <house>", "fees <house>", "money <house>",
+// "many", "all".
 #include "estate/estate_changes.h"
 
 #include <QObject>
@@ -9,6 +10,8 @@ class Announcements {
 public:
     explicit Announcements(Connection& conn) {
         EstateChanges& c = EstateChanges::of(conn);
+        QObject::connect(&c, &EstateChanges::houseChanged, &guard_,
+                         [this](const QString& h) { told << QStringLiteral("house ") + h; });
         QObject::connect(&c, &EstateChanges::feeRowsChanged, &guard_,
                          [this](const QString& h) { told << QStringLiteral("fees ") + h; });
         QObject::connect(&c, &EstateChanges::houseMoneyChanged, &guard_,
