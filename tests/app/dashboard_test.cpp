@@ -364,8 +364,15 @@ TEST_F(DashboardPageTest, DeletingALogRowAsksAndChecksThePermission) {
 // card; a clearing of the data empties it. The house on show is the
 // one the collection window is told of.
 TEST_F(DashboardPageTest, TheShownHouseFollowsAPaymentAndADepositMadeElsewhere) {
-    exec("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],[交费限期],[是否已缴],"
-         "[单据编号]) values ('1-101','张三','物业费',2.5,'2024-02-01','2024-02-29','2024-03-31',0,'')");
+    TestData data(db.conn());
+    data.fee(QStringLiteral("1-101"), QStringLiteral("物业费"))
+        .owner(QStringLiteral("张三"))
+        .amount("2.50")
+        .period(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"))
+        .deadline(QStringLiteral("2024-03-31"))
+        .paid(false)
+        .receipt(QString(""));
+    data.build();
     DashboardPage page(*db.dm, commands);
     page.resize(1100, 700);
     page.show();

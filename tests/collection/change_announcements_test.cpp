@@ -13,6 +13,7 @@
 #include "storage/zavuriDM.h"
 #include "support/announcements.h"
 #include "support/refused_write.h"
+#include "support/test_data.h"
 #include "support/test_db.h"
 
 #include <functional>
@@ -25,14 +26,18 @@ const QString kHouse = QStringLiteral("01-101");
 
 // 01-101 (balance 5.00) owes 10.00 of 物业费 and 2.00 of 水费; 01-102 owes nothing.
 void plant(Connection& conn) {
-    runSql(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values(:mph,'张三',5),('01-102','李四',0)"),
-           {{"mph", kHouse}});
-    for (const auto& [item, amount] : {std::pair{"物业费", 10.0}, std::pair{"水费", 2.0}})
-        runSql(conn,
-               QStringLiteral("insert into [物业费明细] ([门牌号],[业主姓名],[费项名称],[应交费用],[上次日期],[本次日期],"
-                              "[交费限期],[是否已缴],[单据编号]) values(:mph,'张三',:fx,:je,'2024-02-01','2024-02-29',"
-                              "'2024-03-31',0,'')"),
-               {{"mph", kHouse}, {"fx", QString::fromUtf8(item)}, {"je", amount}});
+    TestData data(conn);
+    data.house(kHouse).owner(QStringLiteral("张三")).balance("5.00");
+    data.house(QStringLiteral("01-102")).owner(QStringLiteral("李四")).balance("0.00");
+    for (const auto& [item, amount] : {std::pair{"物业费", "10.00"}, std::pair{"水费", "2.00"}})
+        data.fee(kHouse, QString::fromUtf8(item))
+            .owner(QStringLiteral("张三"))
+            .amount(amount)
+            .period(QStringLiteral("2024-02-01"), QStringLiteral("2024-02-29"))
+            .deadline(QStringLiteral("2024-03-31"))
+            .paid(false)
+            .receipt(QString(""));
+    data.build();
 }
 
 // A later write of something else, committed.

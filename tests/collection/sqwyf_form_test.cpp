@@ -137,9 +137,13 @@ TEST(SqwyfFormTest, PayingAHouseNotOnShowKeepsTheWindowOpenForTheNext) {
         SCOPED_TRACE(shown);
         TestDatabase db;
         Connection& conn = db.conn();
-        runSql(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[帐户余额]) values('01-101','张三',0)"));
-        runSql(conn, QStringLiteral("insert into [物业费明细] ([门牌号],[费项名称],[应交费用],[上次日期],[本次日期],[是否已缴]) "
-                                    "values('01-101','物业费',5,'2024-01-01','2024-01-31',0)"));
+        TestData data(conn);
+        data.house(QStringLiteral("01-101")).owner(QStringLiteral("张三")).balance("0.00");
+        data.fee(QStringLiteral("01-101"), QStringLiteral("物业费"))
+            .amount("5.00")
+            .period(QStringLiteral("2024-01-01"), QStringLiteral("2024-01-31"))
+            .paid(false);
+        data.build();
         EstateChanges::of(conn).setShownHouse(QString::fromLatin1(shown));
         TsqwyfForm form(*db.dm);
         form.prepareForHouse(QStringLiteral("01-101"));
