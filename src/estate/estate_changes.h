@@ -20,7 +20,8 @@ public:
     // The announcer of the connection, made on first use; it lives as long as the connection.
     static EstateChanges& of(Connection& conn);
 
-    // The house's own record changed: its occupant or state (a move-in, an edit, vacating).
+    // The house's own record changed: its occupant, state or details (a move-in, an edit of the
+    // occupant or of the house, vacating).
     void houseRecord(const QString& houseNumber);
     // The house's money changed: its balance, a receipt, a voucher, an other charge.
     void houseMoney(const QString& houseNumber);

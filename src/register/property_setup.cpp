@@ -448,6 +448,7 @@ Outcome PropertySetup::saveHouse(EditMode mode, HouseValues& v) {
                                                  v.unit.trimmed(), v.floor.trimmed(), *area, *usable, v.remarks.trimmed()});
         // The house's own fee assignments follow it to its new building.
         fee_items::houseMoved(dm_.mainADOC, mph, estateCode, buildingCode);
+        EstateChanges::of(dm_.mainADOC).houseRecord(mph);
     }
     tx.commit();
 

@@ -395,7 +395,9 @@ TEST_F(PropertySetupTest, HouseEditMovesItsOwnAssignmentsAndKeepsStateAndNumber)
     v.estateName = "西苑";
     v.buildingName = "3号楼";
     v.state = "空闲";  // the dialog never writes the state on edit
+    Announcements heard(conn());
     ASSERT_TRUE(setup.saveHouse(EditMode::Edit, v).ok);
+    EXPECT_EQ(heard.told, QStringList{"house 01-101"});
     EXPECT_EQ(scalar("select [小区编号]||[楼宇编号]||[当前状态] from [房屋信息] where [门牌号]='01-101'"), "E2B3已售");
     EXPECT_EQ(count("select count(*) from [房屋物业费] where [门牌号]='01-101' and [楼宇编号]='B3' and "
                     "[小区编号]='E2'"),
