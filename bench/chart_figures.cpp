@@ -42,7 +42,7 @@ void figures(benchmark::State& state, const bench::TenYearSize& size, const std:
         Connection bare;
         bare.open(path, bench::kKey);
         if (qEnvironmentVariableIntValue("QINGHE_BENCH_BACK_TO_VERSION_6") == 1) {
-            bare.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_物业费明细_本次日期_是否已缴_应交费用]"));
+            bare.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_物业费明细_期末收费率]"));
             bare.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_物业费明细_欠费账龄]"));
             bare.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_收款单_优惠]"));
             schema::setVersion(bare, 6);

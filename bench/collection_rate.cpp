@@ -111,8 +111,9 @@ void tableScan(benchmark::State& state) {
             Statement(ledger().dm.mainADOC, QStringLiteral("select sum([应交费用]) from [物业费明细] not indexed")).scalar());
 }
 
-// Each of the three statements alone through the bare engine, and the file's two ways to the rows
-// of the amounts (3: every row, 4: by the period end), over the whole history (second argument 0)
+// Each of the three statements alone through the bare engine, the file's rows of the amounts (3:
+// through the period-end index) and the file's discounts of a long and a short range (4: from
+// every discounted receipt, 5: from the range's rows), over the whole history (second argument 0)
 // or one month (1): where the report's time goes.
 void rawEachWholeHistory(benchmark::State& state) {
     const bool month = state.range(1) == 1;
@@ -121,7 +122,7 @@ void rawEachWholeHistory(benchmark::State& state) {
                                             {QStringLiteral("xq"), QString()},
                                             {QStringLiteral("ly"), QString()},
                                             {QStringLiteral("asof"), QStringLiteral("2026-12-21")}};
-    const QString sql = (collection_rate::statementTexts() + collection_rate::amountRowTexts()).at(int(state.range(0)));
+    const QString sql = ((collection_rate::statementTexts() << collection_rate::amountRowsText()) + collection_rate::fileDiscountTexts()).at(int(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(rawRead(ledger().dm.mainADOC.handle(), sql, params));
 }
 
@@ -136,7 +137,7 @@ void defaultPeriod(benchmark::State& state) {
 BENCHMARK(plainScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(tableScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(defaultPeriod)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(rawEachWholeHistory)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(rawEachWholeHistory)->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oneMonth)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oneYear)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(rawOneYear)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,5 +1,5 @@
 // What the history indexes cost (the period end, the unpaid rows for their ageing, the discounted
-// receipts, the reversed periods: schema versions 7 and 9): the file's size, a payment's
+// receipts, the reversed periods: schema versions 7, 9 and 10): the file's size, a payment's
 // transaction and a month's fee rows of every house written by one insert … select, on two copies
 // of the ten-year estate's small size (ten_year_estate.h), one with them and one without, both
 // compacted; the payments and the batches taken in turn, through the bare engine.
@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-const char* const kHistoryIndexes[] = {"ix_物业费明细_本次日期_是否已缴_应交费用", "ix_物业费明细_欠费账龄",
+const char* const kHistoryIndexes[] = {"ix_物业费明细_期末收费率", "ix_物业费明细_欠费账龄",
                                        "ix_收款单_优惠", "ix_物业费明细_倒置期间"};
 
 struct Side {

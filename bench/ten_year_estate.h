@@ -51,7 +51,9 @@ inline TenYearSize tenYearSmallSize() {
 inline QString tenYearEstatePath(const TenYearSize& s) {
     const QString dir = qEnvironmentVariableIsEmpty("QINGHE_BENCH_ESTATE_DIR") ? QDir::tempPath()
                                                                                : qEnvironmentVariable("QINGHE_BENCH_ESTATE_DIR");
-    return QDir(dir).filePath(QStringLiteral("qinghe-estate-%1x%2.qhd").arg(s.houses).arg(s.months));
+    // The revision goes up whenever what is written changes, so a file kept from before is not
+    // taken for the new one (2: the receipt numbers, which the engine's date format left empty).
+    return QDir(dir).filePath(QStringLiteral("qinghe-estate-%1x%2-r2.qhd").arg(s.houses).arg(s.months));
 }
 
 // The last month of the history: its rows are unpaid and fall due on the 10th of the next one.
@@ -109,7 +111,7 @@ inline void writeTenYearHistory(Connection& conn, const TenYearSize& s) {
         "case when k>=2 then (r*13+m*29)%500+5+r%25 else 0 end,case when k>=2 then 5+r%25 else mj end,"
         "round(dj*(case when k>=2 then 5+r%25 else mj end),2),scrq,bcrq,jfqx,fxmc||ym,'超级用户',paid,"
         "case when paid then date(jfrq,'+'||(r%20)||' days')||' 10:'||printf('%02d',r%60)||':00' end,"
-        "case when paid then 'SF'||strftime('%y%m%d',date(jfrq,'+'||(r%20)||' days'))||printf('%04d',r/20+1) else '' end "
+        "case when paid then 'SF'||substr(strftime('%Y%m%d',date(jfrq,'+'||(r%20)||' days')),3)||printf('%04d',r/20+1) else '' end "
         "from (select h.rowid as r,h.[门牌号] as mph,h.[业主名称] as yz,h.[房屋面积] as mj,x.[小区名称] as xq,"
         "l.[楼宇名称] as ly,m.*,i.*,case when m.m=:last or (h.rowid*7919+m.m*104729)%100<2 then 0 else 1 end as paid"
         // The joins are written in the order the rows go in: month by month, house by house.

@@ -99,36 +99,59 @@ const char* const kAmountsSql =
 
 // Every row of each discounted receipt that paid a row of the scope, with the receipt's
 // discount and whether the row itself lies in the scope. Driven from the discounted receipts.
+#define QH_DISCOUNTED_ROWS(joinFeeRows)                                                            \
+    "select f.[单据编号],cast(round(f.[应交费用]*100) as integer),s.[优惠],case when f.[上次日期]>=:day1 "       \
+    "and f.[本次日期]<=:time2 and (:xq='' or f.[所属小区]=:xq) and (:ly='' or f.[所属楼宇]=:ly) then 1 else 0 end," \
+    "f.[所属小区],f.[所属楼宇],f.[费项名称] from (select [单据编号],"                                      \
+    "cast(round(sum([优惠金额])*100) as integer) as [优惠] from [收款单] where [优惠金额]<>0 group by [单据编号]) s " \
+    joinFeeRows " on f.[单据编号]=s.[单据编号] where f.[是否已缴]<>0 "
 const char* const kDiscountSql =
-    "select f.[单据编号],cast(round(f.[应交费用]*100) as integer),s.[优惠],case when f.[上次日期]>=:day1 "
-    "and f.[本次日期]<=:time2 and (:xq='' or f.[所属小区]=:xq) and (:ly='' or f.[所属楼宇]=:ly) then 1 else 0 end,"
-    "f.[所属小区],f.[所属楼宇],f.[费项名称] from (select [单据编号],"
-    "cast(round(sum([优惠金额])*100) as integer) as [优惠] from [收款单] where [优惠金额]<>0 group by [单据编号]) s "
-    "join [物业费明细] f on f.[单据编号]=s.[单据编号] where f.[是否已缴]<>0 and exists (select 1 from [物业费明细] "
-    "where [单据编号]=s.[单据编号] and [是否已缴]<>0 and " QH_SCOPE ") order by f.[单据编号],f.[编号]";
+    QH_DISCOUNTED_ROWS("join [物业费明细] f") "and exists (select 1 from [物业费明细] where [单据编号]=s.[单据编号] and [是否已缴]<>0 and "
+    QH_SCOPE ") order by f.[单据编号],f.[编号]";
+// The same on the file for a long range: the rows of every discounted receipt, the receipts that
+// paid no row of the scope included (their shares go to no line), which spares looking each
+// receipt's rows up twice. (The join order is fixed: with planner statistics of a file whose rows
+// name few receipts the engine would rather read every fee row.)
+const char* const kEveryDiscountSql =
+    QH_DISCOUNTED_ROWS("cross join [物业费明细] f indexed by [ix_物业费明细_单据编号]") "order by f.[单据编号],f.[编号]";
+#undef QH_DISCOUNTED_ROWS
+
+// The same rows as kDiscountSql's for a short range on the file, driven from the range's paid rows
+// instead of from every discounted receipt: the receipt of each paid row of the range (read from
+// the period-end index, the reversed periods apart, as kAmountRowsSql finds them) is looked up among
+// the discounted receipts alone, and only the few found fetch their rows and their discount.
+#define QH_DISCOUNTED_OF "select 1 from [收款单] k indexed by [ix_收款单_优惠] where k.[单据编号]="
+#define QH_RECEIPTS_OF(halfWhere)                                                                  \
+    "select [单据编号] from [物业费明细] r where [是否已缴]<>0 and " halfWhere " and exists (" QH_DISCOUNTED_OF \
+    "r.[单据编号] and k.[优惠金额]<>0)"
+const char* const kDiscountFromRangeSql =
+    "select f.[单据编号],cast(round(f.[应交费用]*100) as integer),(select cast(round(sum(k.[优惠金额])*100) as integer) "
+    "from [收款单] k indexed by [ix_收款单_优惠] where k.[单据编号]=d.[单据编号] and k.[优惠金额]<>0),case when "
+    "f.[上次日期]>=:day1 and f.[本次日期]<=:time2 and (:xq='' or f.[所属小区]=:xq) and (:ly='' or f.[所属楼宇]=:ly) "
+    "then 1 else 0 end,f.[所属小区],f.[所属楼宇],f.[费项名称] from ("
+    QH_RECEIPTS_OF("[本次日期]>=:day1 and [本次日期]<=:time2 and [上次日期]>=:day1 and [上次日期]<=[本次日期] and "
+                   "(:xq='' or [所属小区]=:xq) and (:ly='' or [所属楼宇]=:ly)")
+    " union " QH_RECEIPTS_OF("[上次日期]>[本次日期] and " QH_SCOPE) ") d "
+    "cross join [物业费明细] f indexed by [ix_物业费明细_单据编号] on f.[单据编号]=d.[单据编号] where f.[是否已缴]<>0 "
+    "order by f.[单据编号],f.[编号]";
+#undef QH_DISCOUNTED_OF
+#undef QH_RECEIPTS_OF
 
 // The rows of kAmountsSql one by one, as the file holds them: the file engine can only group by
 // sorting every row of the scope (most of the time and memory of a long period), while the rows
-// of one building come together as they were written, so they are added up as they come.
+// of one day's period ends come in estate, building and item order, so they are added up as they
+// come. A period that starts on or after the first day and does not end before it starts ends in
+// the range too: such rows are read through the period-end index alone (it holds every column read
+// here), for a day as for the whole history. A reversed period (its start after its end) is found
+// through the index of those few rows. No row is in both halves, and a row whose period has no
+// start or no end is in neither, as it is in no scope.
 #define QH_AMOUNT_ROW                                                                              \
     "select [所属小区],[所属楼宇],[费项名称]," QH_FEN ",[是否已缴]<>0 from [物业费明细] "
 #define QH_PLACE "(:xq='' or [所属小区]=:xq) and (:ly='' or [所属楼宇]=:ly)"
-// (Unary plus keeps a period's dates as stored, as the other way reads them, and keeps the engine
-// from their indexes, planner statistics or not, without making a text of every row's end.)
 const char* const kAmountRowsSql =
-    QH_AMOUNT_ROW "where +[上次日期]>=:day1 and +[本次日期]<=:time2 and " QH_PLACE;
-
-// The same rows of a short period, through the period-end index: a period that starts on or after
-// the first day and does not end before it starts ends in the range too. A reversed period (its
-// start after its end) is found through the index of those few rows. No row is in both halves, and
-// a row whose period has no start or no end is in neither, as it is in no scope.
-const char* const kAmountRowsByPeriodEndSql =
     QH_AMOUNT_ROW "where [本次日期]>=:day1 and [本次日期]<=:time2 and [上次日期]>=:day1 and [上次日期]<=[本次日期] and "
     QH_PLACE " union all " QH_AMOUNT_ROW "where [上次日期]>[本次日期] and " QH_SCOPE;
 
-// Rows of the range's period ends counted up to :most, through the period-end index alone.
-const char* const kPeriodEndRowsSql =
-    "select count(*) from (select 1 from [物业费明细] where [本次日期]>=:day1 and [本次日期]<=:time2 limit :most)";
 #undef QH_PLACE
 #undef QH_AMOUNT_ROW
 
@@ -137,11 +160,19 @@ const char* const kPeriodEndRowsSql =
     "case when [交费限期] is null or [交费限期]='' then 0 "                                          \
     "else cast(julianday(:asof)-julianday(substr([交费限期],1,10)) as integer) end"
 
-// Unpaid amounts by house and by days past the deadline as of :asof.
+// Unpaid amounts by house and by days past the deadline as of :asof. A period that does not end
+// before it starts and ends by the last day starts by it too: the unpaid rows are read by their
+// period's start within the range, the reversed periods apart (as kAmountRowsSql reads them).
+// (The reversed half's paid state is written so that it leads to no index: the index of the
+// unpaid rows would read them all from the first day on.)
+#define QH_UNPAID_ROW "select [所属小区],[所属楼宇],[门牌号],[业主姓名],[交费限期],[应交费用] from [物业费明细] where "
 const char* const kAgeingSql =
-    "select [所属小区],[所属楼宇],[门牌号],max([业主姓名])," QH_DAYS " as [天数],sum(" QH_FEN ") "
-    "from [物业费明细] where [是否已缴]=0 and " QH_SCOPE
+    "select [所属小区],[所属楼宇],[门牌号],max([业主姓名])," QH_DAYS " as [天数],sum(" QH_FEN ") from ("
+    QH_UNPAID_ROW "[是否已缴]=0 and [上次日期]>=:day1 and [上次日期]<=:time2 and [本次日期]||''<=:time2 and "
+    "[上次日期]<=[本次日期] and (:xq='' or [所属小区]=:xq) and (:ly='' or [所属楼宇]=:ly) union all "
+    QH_UNPAID_ROW "coalesce([是否已缴],1)=0 and [上次日期]>[本次日期] and " QH_SCOPE ") u"
     " group by [所属小区],[所属楼宇],[门牌号],[天数] order by [所属小区],[所属楼宇],[门牌号]";
+#undef QH_UNPAID_ROW
 
 // Every unpaid row's amount by building and age as of :asof, one row per building: the ages the
 // day counts of kAgeingSql fall in (ageForDays), the houses counted as kAgeingSql's groups are
@@ -233,20 +264,22 @@ void setGroupKey(QByteArray& key, const EngineCell* cells) {
 }
 
 // The amounts per estate, building and item, added up row by row (see kAmountRowsSql).
-std::vector<Line> addUpAmounts(Connection& conn, const Scope& scope, const char* rowsSql) {
+std::vector<Line> addUpAmounts(Connection& conn, const Scope& scope, const char* rowsSql, qint64* rows) {
     struct Group {
         QByteArray key;
         qint64 billed = 0, settled = 0;
     };
     std::vector<Group> groups;
     QHash<QByteArray, int> byKey;
-    std::array<int, 8> recent{};  // the groups met last: a building's items alternate row by row
+    std::array<int, 8> recent{};  // the groups met last: a day's rows come a building's item at a time
     int recentCount = 0, nextRecent = 0;
     Statement st(conn, QString::fromUtf8(rowsSql));
     bindScope(st, scope);
     EngineCell cells[5];
     QByteArray key;
+    qint64 read = 0;
     while (st.step()) {
+        ++read;
         st.readCells(0, 5, cells);
         setGroupKey(key, cells);
         int at = -1;
@@ -269,6 +302,7 @@ std::vector<Line> addUpAmounts(Connection& conn, const Scope& scope, const char*
         groups[size_t(at)].billed += cells[3].integer;
         if (cells[4].kind == EngineCell::Kind::Integer && cells[4].integer != 0) groups[size_t(at)].settled += cells[3].integer;
     }
+    if (rows) *rows = read;
     std::vector<Line> lines;
     for (const Group& g : groups) {
         const QList<QByteArray> parts = g.key.split('\0');
@@ -280,30 +314,25 @@ std::vector<Line> addUpAmounts(Connection& conn, const Scope& scope, const char*
     return lines;
 }
 
-// Reading a row through the period-end index costs about twice what it costs in a scan of the
-// table (ten years of an estate: a year's rows 1.7 µs each, every row 0.9 µs): a range holding
-// more than a quarter of the rows is read by a scan.
-constexpr qint64 kPeriodEndShare = 4;
-
 }  // namespace
 
-RowPath collection_rate::rowPathFor(Connection& conn, const Scope& scope) {
+std::vector<Line> collection_rate::amountLines(Connection& conn, const Scope& scope, qint64* rows) {
+    return addUpAmounts(conn, scope, kAmountRowsSql, rows);
+}
+
+QString collection_rate::amountRowsText() { return QString::fromUtf8(kAmountRowsSql); }
+
+QStringList collection_rate::fileDiscountTexts() {
+    return {QString::fromUtf8(kEveryDiscountSql), QString::fromUtf8(kDiscountFromRangeSql)};
+}
+
+// Looking a receipt up among the discounted ones costs a few tenths of a microsecond a range row;
+// reading the rows of every discounted receipt a few microseconds each (ten years of an estate with
+// one receipt in twenty discounted: a month 7 ms against 510 ms). A range holding up to an eighth
+// of the history goes from its rows.
+DiscountWay collection_rate::discountWayFor(Connection& conn, qint64 rangeRows) {
     Statement last(conn, QStringLiteral("select max([编号]) from [物业费明细]"));
-    const qint64 most = last.scalar().toLongLong() / kPeriodEndShare;
-    if (most <= 0) return RowPath::EveryRow;
-    Statement st(conn, QString::fromUtf8(kPeriodEndRowsSql));
-    st.bind(QStringLiteral("day1"), scope.fromDay);
-    st.bind(QStringLiteral("time2"), scope.toDay + QStringLiteral(" 23:59:59"));
-    st.bind(QStringLiteral("most"), most);
-    return st.scalar().toLongLong() < most ? RowPath::PeriodEnd : RowPath::EveryRow;
-}
-
-std::vector<Line> collection_rate::amountLines(Connection& conn, const Scope& scope, RowPath path) {
-    return addUpAmounts(conn, scope, path == RowPath::PeriodEnd ? kAmountRowsByPeriodEndSql : kAmountRowsSql);
-}
-
-QStringList collection_rate::amountRowTexts() {
-    return {QString::fromUtf8(kAmountRowsSql), QString::fromUtf8(kAmountRowsByPeriodEndSql)};
+    return rangeRows <= last.scalar().toLongLong() / 8 ? DiscountWay::FromRange : DiscountWay::FromReceipts;
 }
 
 void CollectionRateReport::readAmounts() {
@@ -318,10 +347,12 @@ void CollectionRateReport::readAmounts() {
             l.amounts.settled = Money::fromFen(st.value(4).toLongLong());
             lines.push_back(std::move(l));
         }
+        addDiscounts(dm_.mainADOC, scope_, DiscountWay::FromReceipts, lines);
     } else {
-        lines = amountLines(dm_.mainADOC, scope_, rowPathFor(dm_.mainADOC, scope_));
+        qint64 rows = 0;
+        lines = amountLines(dm_.mainADOC, scope_, &rows);
+        addDiscounts(dm_.mainADOC, scope_, discountWayFor(dm_.mainADOC, rows), lines);
     }
-    readDiscounts(lines);
 
     std::map<QString, Amounts> items;
     std::map<std::pair<QString, QString>, Amounts> buildings;
@@ -337,7 +368,7 @@ void CollectionRateReport::readAmounts() {
     for (const auto& [key, a] : buildings) byBuilding_.push_back({key.first, key.second, {}, a});
 }
 
-void CollectionRateReport::readDiscounts(std::vector<Line>& lines) {
+void collection_rate::addDiscounts(Connection& conn, const Scope& scope, DiscountWay way, std::vector<Line>& lines) {
     struct Part {
         qint64 fen;
         bool inScope;
@@ -364,8 +395,9 @@ void CollectionRateReport::readDiscounts(std::vector<Line>& lines) {
             if (parts[i].inScope && got[i] != 0) shares[parts[i].key] += Money::fromFen(got[i]);
     };
 
-    Statement st(dm_.mainADOC, QString::fromUtf8(kDiscountSql));
-    bindScope(st, scope_);
+    const char* sql = way == DiscountWay::FromRange ? kDiscountFromRangeSql : conn.isServer() ? kDiscountSql : kEveryDiscountSql;
+    Statement st(conn, QString::fromUtf8(sql));
+    bindScope(st, scope);
     QString receipt;
     qint64 discount = 0;
     std::vector<Part> parts;

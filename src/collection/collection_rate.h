@@ -79,16 +79,22 @@ struct MonthRate {
 // The statements compute() runs (amounts, discounts, ageing), for measuring them beside the bare
 // engine. Parameters :day1, :time2, :xq, :ly and :asof.
 QStringList statementTexts();
-// How the file's fee rows of a scope are read for its amounts: every row of the history, or only
-// the rows whose period ends in the range (through the period-end index, the reversed periods
-// through an index of their own). Both give the same lines, in the order the rows come.
-enum class RowPath { EveryRow, PeriodEnd };
-// The way for a scope: through the period end when the range holds few of the file's rows.
-RowPath rowPathFor(Connection& conn, const Scope& scope);
-// The amounts per estate, building and item of the scope on the file (no discounts yet).
-std::vector<Line> amountLines(Connection& conn, const Scope& scope, RowPath path);
-// The statements of amountLines: every row, through the period end (parameters as above).
-QStringList amountRowTexts();
+// The amounts per estate, building and item of the scope on the file (no discounts yet), added up
+// from the scope's rows as the period-end index gives them; rows: how many rows were read.
+std::vector<Line> amountLines(Connection& conn, const Scope& scope, qint64* rows = nullptr);
+// The statement of amountLines (parameters as above).
+QString amountRowsText();
+// Each discounted receipt that paid a row of the scope shares its discount out among the rows it
+// paid (largest remainder); the shares of the scope's rows are added to their lines. The receipts
+// are found from every discounted receipt, or (the file only) from the scope's rows: both give the
+// same shares.
+enum class DiscountWay { FromReceipts, FromRange };
+void addDiscounts(Connection& conn, const Scope& scope, DiscountWay way, std::vector<Line>& lines);
+// The way for a scope of rangeRows rows (what amountLines read): from the range when it is short.
+DiscountWay discountWayFor(Connection& conn, qint64 rangeRows);
+// The file's statements of both ways: from every discounted receipt, from the range (parameters
+// as above).
+QStringList fileDiscountTexts();
 // The statements of the charts: the months (parameters :day1, :day2) and the ageing per building
 // (:asof).
 QStringList chartStatementTexts();
@@ -146,7 +152,6 @@ public:
 
 private:
     void readAmounts();
-    void readDiscounts(std::vector<collection_rate::Line>& lines);
     void readAgeing();
 
     TzavuriDMForm& dm_;

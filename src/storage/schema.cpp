@@ -199,6 +199,12 @@ Index index(const char* table, QStringList columns, bool unique = false) {
             std::move(columns), unique, {}};
 }
 
+// An index under a name of its own (its columns are too many to name it by).
+Index namedIndex(const char* table, const char* name, QStringList columns) {
+    return {QStringLiteral("ix_%1_%2").arg(QString::fromUtf8(table), QString::fromUtf8(name)), table,
+            std::move(columns), false, {}};
+}
+
 // An index of the rows that meet `where` only, under a name of its own.
 Index partialIndex(const char* table, const char* name, QStringList columns, const char* where) {
     return {QStringLiteral("ix_%1_%2").arg(QString::fromUtf8(table), QString::fromUtf8(name)), table,
@@ -229,9 +235,11 @@ std::vector<Index> buildIndexes() {
         // (the unpaid summaries).
         index("物业费明细", {"是否已缴", "交费限期"}),
         index("物业费明细", {"是否已缴", "上次日期"}),
-        // Rows by the month their period ends, with what the collection rate of a month needs
-        // (the charts' twelve months read the index alone).
-        index("物业费明细", {"本次日期", "是否已缴", "应交费用"}),
+        // Rows by the day their period ends, with everything the collection rate reads of a row:
+        // the charts' months, the report's amounts of any range (the whole history too) and the
+        // receipts that paid a short range's rows are read from this index alone, never the table.
+        namedIndex("物业费明细", "期末收费率",
+                   {"本次日期", "所属小区", "所属楼宇", "费项名称", "上次日期", "是否已缴", "应交费用", "单据编号"}),
         // The unpaid rows alone (a few in a hundred of a long history), with all the ageing reads:
         // the arrears by house and age never touch the table.
         partialIndex("物业费明细", "欠费账龄",
@@ -512,9 +520,10 @@ static void keepVoidedDocuments(Connection& conn) {
 }
 
 // Version 7: the fee rows by the day their period ends, the unpaid ones for their ageing, the
-// discounted receipts.
+// discounted receipts. (The period-end index of this version, on 本次日期, 是否已缴 and 应交费用, is
+// widened by version 10; a file upgraded from before 7 gets the wide one there.)
 static void addHistoryIndexes(Connection& conn) {
-    for (const char* name : {"ix_物业费明细_本次日期_是否已缴_应交费用", "ix_物业费明细_欠费账龄", "ix_收款单_优惠"})
+    for (const char* name : {"ix_物业费明细_欠费账龄", "ix_收款单_优惠"})
         for (const Index& i : indexes())
             if (i.name == QString::fromUtf8(name)) conn.exec(createMissingIndexSql(i));
 }
@@ -525,12 +534,19 @@ static void addReversedPeriodIndex(Connection& conn) {
         if (i.name == QStringLiteral("ix_物业费明细_倒置期间")) conn.exec(createMissingIndexSql(i));
 }
 
+// Version 10: the period-end index holds every column the collection rate reads of a row.
+static void widenPeriodEndIndex(Connection& conn) {
+    conn.exec(QStringLiteral("DROP INDEX IF EXISTS [ix_物业费明细_本次日期_是否已缴_应交费用]"));
+    for (const Index& i : indexes())
+        if (i.name == QStringLiteral("ix_物业费明细_期末收费率")) conn.exec(createMissingIndexSql(i));
+}
+
 // Steps from older versions, by the version they start from. Version 1 is the first one.
 static const std::vector<UpgradeStep>& upgradeSteps() {
     static const std::vector<UpgradeStep> steps{
         {1, makeNumbersUnique}, {2, addPaidStateIndexes}, {3, addCollectionRate},
         {4, addAuditLog},       {5, keepVoidedDocuments}, {6, addHistoryIndexes},
-        {7, addMeterChanges},   {8, addReversedPeriodIndex}};
+        {7, addMeterChanges},   {8, addReversedPeriodIndex}, {9, widenPeriodEndIndex}};
     return steps;
 }
 

@@ -19,7 +19,7 @@ class Connection;
 
 namespace schema {
 
-inline constexpr int kVersion = 9;
+inline constexpr int kVersion = 10;
 
 struct Field {
     QString name;

@@ -1,5 +1,5 @@
-// The collection rate's two ways to a scope's fee rows on the file (every row, or by the period
-// end with the reversed periods apart) give the lines the plain grouping statement gives, for rows
+// The collection rate's way to a scope's fee rows on the file (by the period end, the reversed
+// periods apart, added up as they come) gives the lines the plain grouping statement gives, for rows
 // of every shape: periods crossing either end of the range, reversed periods, missing or empty
 // dates, a period end with a time, other estates and buildings, late fees, paid and unpaid rows.
 #include "collection/collection_rate.h"
@@ -113,12 +113,10 @@ protected:
 
 }  // namespace
 
-TEST_F(CollectionRateRowPathsTest, BothWaysGiveTheGroupedLinesForRowsOfEveryShape) {
+TEST_F(CollectionRateRowPathsTest, TheFilesWayGivesTheGroupedLinesForRowsOfEveryShape) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        const Totals expected = grouped(c.scope);
-        EXPECT_EQ(totalsOf(amountLines(db.conn(), c.scope, RowPath::EveryRow)), expected);
-        EXPECT_EQ(totalsOf(amountLines(db.conn(), c.scope, RowPath::PeriodEnd)), expected);
+        EXPECT_EQ(totalsOf(amountLines(db.conn(), c.scope)), grouped(c.scope));
     }
 }
 
@@ -128,19 +126,8 @@ TEST_F(CollectionRateRowPathsTest, AMonthHoldsTheRowsWhosePeriodLiesInItReversed
     // reversed one wholly in April, nor the rows without a start or an end, nor the empty start
     // (it comes before the first day).
     const Scope march{"2024-03-01", "2024-03-31", "春园", "二号楼"};
-    const Totals lines = totalsOf(amountLines(db.conn(), march, RowPath::PeriodEnd));
+    const Totals lines = totalsOf(amountLines(db.conn(), march));
     const auto it = lines.find({QStringLiteral("春园"), QStringLiteral("二号楼"), QStringLiteral("物业费")});
     ASSERT_NE(it, lines.end());
     EXPECT_EQ(it->second, (std::pair<qint64, qint64>{24350, 12140}));
-}
-
-TEST_F(CollectionRateRowPathsTest, AShortRangeOfALongHistoryGoesByThePeriodEnd) {
-    // Ten years of one house's months: a month is a hundred-and-twentieth of the rows, the whole
-    // history all of them.
-    TestData data(db.conn());
-    for (int j = 0; j < 120; ++j)
-        data.fee().in("春园", "一号楼").item("物业费").amount("10").month(2015 + j / 12, 1 + j % 12).paid(true);
-    data.build();
-    EXPECT_EQ(rowPathFor(db.conn(), {"2020-06-01", "2020-06-30", "", ""}), RowPath::PeriodEnd);
-    EXPECT_EQ(rowPathFor(db.conn(), {"2016-01-01", "2024-12-31", "", ""}), RowPath::EveryRow);
 }

@@ -325,3 +325,27 @@ TEST_F(SchemaTest, AVersionEightFileGainsTheIndexOfTheReversedPeriodsWithItsRows
     Statement held(conn, QStringLiteral("select count(*) from [物业费明细] indexed by [%1] where [上次日期]>[本次日期]").arg(name));
     EXPECT_EQ(held.scalar().toInt(), 2);
 }
+
+TEST_F(SchemaTest, AVersionNineFileHasItsPeriodEndIndexWidenedWithItsRows) {
+    const QString narrow = QStringLiteral("ix_物业费明细_本次日期_是否已缴_应交费用");
+    const QString wide = QStringLiteral("ix_物业费明细_期末收费率");
+    conn.exec(QStringLiteral("DROP INDEX [%1]").arg(wide));
+    conn.exec(QStringLiteral("CREATE INDEX [%1] ON [物业费明细] ([本次日期],[是否已缴],[应交费用])").arg(narrow));
+    for (const char* row : {"'春园','一号楼','物业费',10,'2024-03-01','2024-03-31',1", "'春园','二号楼','水费',5,'2024-03-01','2024-03-31',0",
+                            "'秋园','一号楼','物业费',7,'2024-04-01','2024-04-30',0"})
+        conn.exec(QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[费项名称],[应交费用],[上次日期],[本次日期],[是否已缴]) "
+                                 "values(%1)").arg(QString::fromUtf8(row)));
+    schema::setVersion(conn, 9);
+
+    schema::upgrade(conn);
+    EXPECT_EQ(schema::version(conn), schema::kVersion);
+    const QSet<QString> present = namesOf(conn, QStringLiteral("index"));
+    EXPECT_TRUE(present.contains(wide));
+    EXPECT_FALSE(present.contains(narrow));
+    if (conn.isServer()) return;  // the server's planner takes no hint
+    // March's rows through the new index alone, with the columns the collection rate reads.
+    Statement march(conn, QStringLiteral("select group_concat([所属楼宇]||'/'||[费项名称]||'/'||cast(round([应交费用]*100) as integer)||'/'||[是否已缴],';') from "
+                                         "[物业费明细] indexed by [%1] where [本次日期]>='2024-03-01' and [本次日期]<='2024-03-31'")
+                              .arg(wide));
+    EXPECT_EQ(march.scalar().toString(), QStringLiteral("一号楼/物业费/1000/1;二号楼/水费/500/0"));
+}
