@@ -6,6 +6,7 @@
 #include "common/dates.h"
 #include "estate/estate_changes.h"
 #include "storage/bulk_write.h"
+#include "storage/planner_statistics.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
@@ -116,6 +117,13 @@ void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& 
         bulk.add(insert);
     }
     bulk.finish();
+    rowsWritten(conn);
+}
+
+void rowsWritten(Connection& conn) {
+    // A batch adds a month of every house: the planner statistics are taken again once the rows
+    // have grown by a quarter since they were taken last.
+    planner_statistics::takeWhenStale(conn);
 }
 
 bool laterHouseReading(Connection& conn, const QString& ledgerName, const QString& itemName, const QString& house) {

@@ -59,7 +59,10 @@ bool laterHouseReading(Connection& conn, const QString& ledgerName, const QStrin
 // A ledger created after `ledgerName` holds a meter row of the common meter.
 bool laterMeterReading(Connection& conn, const QString& ledgerName, const QString& meter);
 
-// writeLedger(), then the fee rows under the ledger's name.
+// The batch's fee rows are in (inside its transaction): the planner statistics are brought up to
+// date when the rows have grown too far from them.
+void rowsWritten(Connection& conn);
+// writeLedger(), then the fee rows under the ledger's name, then rowsWritten().
 void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& name, const QString& remarks,
                         const std::vector<BatchFeeRow>& rows);
 

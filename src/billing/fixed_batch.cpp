@@ -281,6 +281,7 @@ Outcome FixedBatch::save(const QString& ledgerName, const QString& remarks) {
             for (const FixedWorkingRow& r : rows) total += r.amount;
             batch_ledger::writeLedger(conn(), item_, *name, remarks, qsizetype(rows.size()), total);
             runSql(conn(), kCopyWorkingRows, {{"fxmc", item_.item}, {"damc", *name}, {"jlr", currentOperator()}});
+            batch_ledger::rowsWritten(conn());
         } else {
             std::vector<BatchFeeRow> feeRows;
             feeRows.reserve(rows.size());

@@ -4,6 +4,7 @@
 #include "storage/connection.h"
 #include "storage/engine_checks.h"
 #include "storage/errors.h"
+#include "storage/planner_statistics.h"
 #include "storage/schema.h"
 #include "storage/statement.h"
 
@@ -109,6 +110,8 @@ std::map<QString, qint64> compactInto(const QString& dbPath, const QString& work
         for (const SchemaEntry& e : entries)
             if (!isTable(e) && !isIndex(e)) conn.exec(inCompactFile(e.sql));  // triggers, views
         conn.exec(QStringLiteral("PRAGMA [compact].user_version = %1").arg(version));
+        // The engine's statistics are not copied with the tables: the new file gets its own.
+        if (counts[QStringLiteral("物业费明细")] >= planner_statistics::kFewestFeeRows) conn.exec(QStringLiteral("ANALYZE [compact]"));
         conn.exec(QStringLiteral("COMMIT"));
         conn.exec(QStringLiteral("DETACH DATABASE [compact]"));
     } catch (const DbError& e) {

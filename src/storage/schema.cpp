@@ -1,9 +1,11 @@
 #include "storage/schema.h"
 
+
 #include "storage/audit_chain.h"
 #include "storage/connection.h"
 #include "storage/engine_errors.h"
 #include "storage/errors.h"
+#include "storage/planner_statistics.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
 
@@ -550,7 +552,18 @@ static const std::vector<UpgradeStep>& upgradeSteps() {
     return steps;
 }
 
-void upgrade(Connection& conn) { upgrade(conn, upgradeSteps(), kVersion); }
+void upgrade(Connection& conn) {
+    const bool older = !conn.isServer() && version(conn) < kVersion;
+    upgrade(conn, upgradeSteps(), kVersion);
+    if (!older) return;
+    // New indexes have no statistics yet, and the planner would weigh them against old ones that
+    // have. The upgrade stands even if they cannot be taken now: the next large batch takes them.
+    try {
+        planner_statistics::take(conn);
+    } catch (const DbError& e) {
+        qWarning("升级后未能更新查询统计：%s", e.what());
+    }
+}
 
 // What the operator is told was refused or could not be upgraded.
 static QString databaseWord(const Connection& conn) {

@@ -6,6 +6,7 @@
 #include "billing_fixture.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
+#include "storage/planner_statistics.h"
 #include "storage/transaction.h"
 #include "support/announcements.h"
 #include "support/refused_write.h"
@@ -374,6 +375,30 @@ TEST_F(FeeBatchTest, CopiedAndRowByRowSavesStoreTheSameFeeRows) {
     EXPECT_DOUBLE_EQ(scalar("select [应交费用] from [物业费明细] where [档案名称]='copied' and [门牌号]='01-103'")
                          .toDouble(),
                      2817.99);  // 89.46 × 10.5 × 3, as the recomputation made it
+}
+
+TEST_F(FeeBatchTest, ABatchThatGrowsTheHistoryFarEnoughTakesThePlannerStatistics) {
+    if (conn().isServer()) GTEST_SKIP() << "the server keeps its own statistics";
+    const auto byHouse = [](const QVariant& a, const QVariant& b) { return QString::compare(a.toString(), b.toString()); };
+    for (bool copied : {true, false}) {  // the engine copies the working rows, or they are written one by one
+        SCOPED_TRACE(copied ? "copied" : "row by row");
+        exec("delete from [物业费明细]");
+        exec("delete from [物业费档案]");
+        exec("drop table if exists sqlite_stat1");
+        // A history one row short of the mark, with no statistics yet.
+        exec("with recursive r(i) as (select 1 union all select i+1 from r where i<:n) "
+             "insert into [物业费明细] ([门牌号],[是否已缴]) select '01-101',1 from r",
+             {{"n", planner_statistics::kFewestFeeRows - 1}});
+        logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("物业管理费"));
+        logic.generateFixed(period);
+        if (!copied) work().setSortOrder(QStringLiteral("门牌号"), true, byHouse);
+        ASSERT_TRUE(logic.recompute().ok);
+        ASSERT_TRUE(logic.save(copied ? QStringLiteral("copied") : QStringLiteral("by row"), {}).ok);
+        work().setSortOrder({}, true, {});
+        ASSERT_GT(count("物业费明细"), planner_statistics::kFewestFeeRows - 1);
+        EXPECT_EQ(planner_statistics::feeRowsTaken(conn()),
+                  scalar("select max([编号])-min([编号])+1 from [物业费明细]").toLongLong());
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "storage/connection.h"
 #include "storage/database_file.h"
+#include "storage/planner_statistics.h"
 #include "storage/schema.h"
 #include "storage/sole_use.h"
 #include "storage/sql_helpers.h"
@@ -411,6 +412,14 @@ TEST_F(DatabaseFilesTest, CompactionReplacesALeftoverWorkFile) {
     ASSERT_TRUE(logic.compact().ok);
     EXPECT_EQ(allCounts(), counts);
     EXPECT_FALSE(QFileInfo::exists(logic.compactWorkPath()));
+}
+
+TEST_F(DatabaseFilesTest, TheCompactedFileGetsPlannerStatisticsOfItsOwn) {
+    // The engine's statistics are no table of the schema: they are taken anew in the new file.
+    exec(QStringLiteral("with recursive r(i) as (select 1 union all select i+1 from r where i<12000) "
+                        "insert into [物业费明细] ([门牌号],[是否已缴]) select 'H'||(i%50),i%2 from r"));
+    ASSERT_TRUE(logic.compact().ok);
+    EXPECT_EQ(planner_statistics::feeRowsTaken(conn()), 12000);
 }
 
 TEST_F(DatabaseFilesTest, ClearingEmptiesTheRecordTablesOnly) {
