@@ -2,27 +2,50 @@
 // (choose the house, pay; then the window readies itself for the next), beside the raw engine making the same writes in one
 // transaction: the receipt number, the receipt, the fee rows marked paid. Over 10,000, 100,000
 // and 1,000,000 fee rows of 8,000 houses: at a million every house has ten years of paid history.
+// With QINGHE_BENCH_ESTATE_DIR set, also on a copy of the standard ten-year estate (ten_year_estate.h:
+// 2,400,000 fee rows of 20,000 houses, arrears over the years), shown as 2400000.
 // A second raw transaction also writes the audit row the program keeps of every payment; a third
 // figure takes a program payment and such a raw one in turn, so that the order of the runs favours
 // neither.
 #include "collection/fee_collection.h"
 #include "fee_history.h"
+#include "plain_copy.h"
+#include "ten_year_estate.h"
 
 #include <sqlcipher/sqlite3.h>
 
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kHouses = 8000;
+constexpr qint64 kTenYearRows = 2400000;
 const qint64 kSizes[] = {10000, 100000, 1000000};
 
+bool onTenYears() { return !qEnvironmentVariableIsEmpty("QINGHE_BENCH_ESTATE_DIR"); }
+
+// The ten-year estate is paid on a copy: the estate itself stays as the other benchmarks expect it.
+std::unique_ptr<bench::Estate> estateOf(qint64 rows) {
+    if (rows != kTenYearRows) return std::make_unique<bench::Estate>(kHouses, rows);
+    static QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("ten-years.qhd"));
+    bench::plainCopy(bench::tenYearEstate(bench::kKey), copy);
+    qputenv("QINGHE_BENCH_PAYMENT_COPY", QFile::encodeName(copy));
+    return std::make_unique<bench::Estate>(kHouses, rows, "QINGHE_BENCH_PAYMENT_COPY");
+}
+
 struct PayFile {
-    bench::Estate estate;
+    std::unique_ptr<bench::Estate> owner;
+    bench::Estate& estate;
     QStringList houses;  // every house number, each paid at most once
     int next = 0;
-    explicit PayFile(qint64 rows) : estate(kHouses, rows) {
+    explicit PayFile(qint64 rows) : owner(estateOf(rows)), estate(*owner) {
         Statement st(estate.dm.mainADOC, QStringLiteral("select [门牌号] from [房屋信息] order by [门牌号]"));
         while (st.step()) houses << st.value(0).toString();
         // Paid in the order a counter meets them, not in house-number order (which keeps each
@@ -167,12 +190,24 @@ void paymentsInTurn(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(programPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(rawPayment)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(rawPaymentWithAudit)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(paymentsInTurn)->Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMillisecond)->Iterations(300);
+
+
+
+
+
+void registerAll() {
+    std::vector<qint64> sizes(std::begin(kSizes), std::end(kSizes));
+    if (onTenYears()) sizes.push_back(kTenYearRows);
+    for (auto [name, fn] : {std::pair{"programPayment", &programPayment}, std::pair{"rawPayment", &rawPayment},
+                            std::pair{"rawPaymentWithAudit", &rawPaymentWithAudit}, std::pair{"paymentsInTurn", &paymentsInTurn}}) {
+        auto* b = benchmark::RegisterBenchmark(name, fn);
+        for (qint64 n : sizes) b->Arg(n);
+        b->Unit(benchmark::kMillisecond)->Iterations(300);
+    }
+}
 
 int main(int argc, char** argv) {
+    registerAll();
     return bench::runAsOperator(argc, argv, [] {
         std::printf("\nOne cash payment, the program / the raw engine's one transaction:\n");
         for (qint64 n : kSizes) {
@@ -188,6 +223,13 @@ int main(int argc, char** argv) {
         for (qint64 n : kSizes) {
             const std::string a = "in turn, program/" + std::to_string(n), b = "in turn, raw+audit/" + std::to_string(n);
             bench::printRatio(("at " + std::to_string(n) + " fee rows").c_str(), a, b, 1.3);
+        }
+        if (onTenYears()) {
+            std::printf("\nOn the ten-year estate (2,400,000 rows of 20,000 houses):\n");
+            bench::printRatio("the program / the raw transaction with the audit row, in turn", "in turn, program/2400000",
+                              "in turn, raw+audit/2400000", 1.3);
+            bench::printRatio("the program on ten years / at 10,000 rows, in turn (flat)", "in turn, program/2400000",
+                              "in turn, program/10000", 1.3);
         }
         bench::printRatio("program at 1,000,000 rows / at 10,000 rows (flat)", "program/1000000", "program/10000", 1.3);
         bench::printRatio("the same, taken in turn (flat)", "in turn, program/1000000", "in turn, program/10000", 1.3);
