@@ -326,10 +326,10 @@ QStringList collection_rate::fileDiscountTexts() {
     return {QString::fromUtf8(kEveryDiscountSql), QString::fromUtf8(kDiscountFromRangeSql)};
 }
 
-// Looking a receipt up among the discounted ones costs a few tenths of a microsecond a range row;
-// reading the rows of every discounted receipt a few microseconds each (ten years of an estate with
-// one receipt in twenty discounted: a month 7 ms against 510 ms). A range holding up to an eighth
-// of the history goes from its rows.
+// Looking a receipt up among the discounted ones costs under a microsecond a range row; reading
+// the rows of every discounted receipt a few microseconds each (ten years of an estate with one
+// receipt in twenty discounted: a month about 10 ms against 550 ms, the whole history 1.9 s against
+// 0.6 s). A range holding up to an eighth of the history goes from its rows.
 DiscountWay collection_rate::discountWayFor(Connection& conn, qint64 rangeRows) {
     Statement last(conn, QStringLiteral("select max([编号]) from [物业费明细]"));
     return rangeRows <= last.scalar().toLongLong() / 8 ? DiscountWay::FromRange : DiscountWay::FromReceipts;
