@@ -131,3 +131,85 @@ TEST_F(CollectionRateRowPathsTest, AMonthHoldsTheRowsWhosePeriodLiesInItReversed
     ASSERT_NE(it, lines.end());
     EXPECT_EQ(it->second, (std::pair<qint64, qint64>{24350, 12140}));
 }
+
+namespace {
+
+// Paid rows with the receipts that paid them: a receipt's rows in and out of March, reversed
+// periods, other estates; receipts with and without a discount.
+struct PaidRow {
+    const char* receipt;
+    const char* estate;
+    const char* building;
+    const char* item;
+    const char* amount;
+    const char* from;
+    const char* to;
+};
+
+const PaidRow kPaidRows[] = {
+    {"A", "春园", "一号楼", "物业费", "30.00", "2024-03-01", "2024-03-31"},
+    {"A", "春园", "一号楼", "水费", "10.00", "2024-02-01", "2024-02-29"},     // before March
+    {"A", "春园", "二号楼", "物业费", "20.00", "2024-03-20", "2024-03-10"},   // reversed, inside
+    {"B", "秋园", "一号楼", "物业费", "1.00", "2024-02-01", "2024-02-29"},
+    {"B", "秋园", "一号楼", "物业费", "1.00", "2024-03-01", "2024-03-31"},
+    {"B", "秋园", "一号楼", "物业费", "1.00", "2024-04-01", "2024-04-30"},
+    {"C", "春园", "一号楼", "物业费", "40.00", "2024-03-01", "2024-03-31"},   // no discount
+    {"D", "春园", "二号楼", "电费", "8.00", "2024-04-01", "2024-04-30"},      // after March only
+    {"E", "春园", "二号楼", "电费", "6.00", "2024-04-02", "2024-03-15"},      // reversed, starts after March
+    {"E", "秋园", "三号楼", "电费", "3.00", "2024-03-15", "2024-03-15"},
+};
+
+const std::pair<const char*, const char*> kDiscounts[] = {
+    {"A", "1.00"}, {"B", "0.02"}, {"C", "0.00"}, {"D", "5.00"}, {"E", "0.30"}};
+
+class CollectionRateDiscountWaysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (db.conn().isServer()) GTEST_SKIP() << "the server finds the discounted receipts one way only";
+        TestData data(db.conn());
+        for (const PaidRow& r : kPaidRows)
+            data.fee("1-101", QString::fromUtf8(r.item))
+                .in(QString::fromUtf8(r.estate), QString::fromUtf8(r.building))
+                .amount(r.amount)
+                .period(QString::fromUtf8(r.from), QString::fromUtf8(r.to))
+                .paidOn(QString::fromUtf8(r.receipt), QStringLiteral("2024-05-01 10:00:00"));
+        // An unpaid row that names a discounted receipt is no row that receipt paid.
+        data.fee("1-101", QStringLiteral("物业费")).in(QStringLiteral("春园"), QStringLiteral("一号楼")).amount("500.00")
+            .period(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")).paid(false).receipt(QStringLiteral("A"));
+        for (const auto& [number, discount] : kDiscounts)
+            data.receipt(QString::fromUtf8(number), QStringLiteral("1-101"), QStringLiteral("2024-05-01 10:00:00"))
+                .discount(TestData::yuan(discount));
+        data.build();
+    }
+    std::map<std::tuple<QString, QString, QString>, qint64> discounts(const Scope& s, DiscountWay way) {
+        std::vector<Line> lines = amountLines(db.conn(), s);
+        addDiscounts(db.conn(), s, way, lines);
+        std::map<std::tuple<QString, QString, QString>, qint64> out;
+        for (const Line& l : lines) out[{l.estate, l.building, l.item}] = l.amounts.discount.fen();
+        return out;
+    }
+
+    TestDatabase db;
+};
+
+}  // namespace
+
+TEST_F(CollectionRateDiscountWaysTest, BothWaysShareTheSameDiscountsOut) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(discounts(c.scope, DiscountWay::FromRange), discounts(c.scope, DiscountWay::FromReceipts));
+    }
+}
+
+TEST_F(CollectionRateDiscountWaysTest, MarchGetsItsRowsSharesOfEveryReceiptThatPaidOne) {
+    // A's 1.00 over 30 + 10 + 20: 0.50, 0.16 + the fen left (largest remainder, February's water),
+    // 0.33. B's 0.02 over three 1.00 rows: the two earliest rows get a fen each (February, March).
+    // E's 0.30 over 6 + 3: 0.20 to the reversed April row (in March by its end), 0.10. D is April's.
+    const std::map<std::tuple<QString, QString, QString>, qint64> expected{
+        {{"春园", "一号楼", "物业费"}, 50}, {{"春园", "二号楼", "物业费"}, 33}, {{"秋园", "一号楼", "物业费"}, 1},
+        {{"春园", "二号楼", "电费"}, 20},   {{"秋园", "三号楼", "电费"}, 10}};
+    for (DiscountWay way : {DiscountWay::FromRange, DiscountWay::FromReceipts}) {
+        SCOPED_TRACE(int(way));
+        EXPECT_EQ(discounts({"2024-03-01", "2024-03-31", "", ""}, way), expected);
+    }
+}
