@@ -120,6 +120,28 @@ TEST_F(CollectionRateRowPathsTest, TheFilesWayGivesTheGroupedLinesForRowsOfEvery
     }
 }
 
+TEST_F(CollectionRateRowPathsTest, TheAgeingOwesWhatTheUnpaidRowsOfTheScopeAddUpTo) {
+    // The unpaid rows of the scope written plainly, against the ageing that reads them by their
+    // period's start, the reversed periods apart.
+    CollectionRateReport report(*db.dm);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Statement st(db.conn(), QStringLiteral(
+            "select [所属小区],[所属楼宇],coalesce(sum(cast(round([应交费用]*100) as integer)),0) from [物业费明细] "
+            "where [是否已缴]=0 and [上次日期]>=:day1 and [本次日期]<=:time2 and (:xq='' or [所属小区]=:xq) "
+            "and (:ly='' or [所属楼宇]=:ly) group by [所属小区],[所属楼宇] having count([应交费用])>0"));
+        st.bind(QStringLiteral("day1"), c.scope.fromDay);
+        st.bind(QStringLiteral("time2"), c.scope.toDay + QStringLiteral(" 23:59:59"));
+        st.bind(QStringLiteral("xq"), c.scope.estate);
+        st.bind(QStringLiteral("ly"), c.scope.building);
+        std::map<std::pair<QString, QString>, qint64> expected, owed;
+        while (st.step()) expected[{st.value(0).toString(), st.value(1).toString()}] = st.value(2).toLongLong();
+        report.compute(c.scope, c.scope.toDay);
+        for (const AgeingRow& b : report.ageingBuildings()) owed[{b.estate, b.building}] += b.total().fen();
+        EXPECT_EQ(owed, expected);
+    }
+}
+
 TEST_F(CollectionRateRowPathsTest, AMonthHoldsTheRowsWhosePeriodLiesInItReversedOnesIncluded) {
     // 春园 二号楼 物业费 in March: the reversed periods ending in February (77.00 paid), inside
     // (66.60 unpaid) and starting in April (55.50 unpaid), the empty end (44.40 paid); not the
