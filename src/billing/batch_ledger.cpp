@@ -7,6 +7,7 @@
 #include "estate/estate_changes.h"
 #include "storage/bulk_write.h"
 #include "storage/planner_statistics.h"
+#include "storage/row_locks.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
@@ -53,6 +54,11 @@ std::optional<QString> nameToSave(Connection& conn, const BatchItem& item, const
     *refusal = checkName(conn, name);
     if (!refusal->ok) return std::nullopt;
     return name;
+}
+
+Outcome claimLedger(Connection& conn, const BatchItem& item, const QString& name) {
+    takeNamedTurn(conn, QStringLiteral("物业费档案"));
+    return item.newLedger ? checkName(conn, name) : Outcome::success();
 }
 
 QString categoryWord(const BatchItem& item) {

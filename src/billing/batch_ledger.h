@@ -43,6 +43,11 @@ Outcome checkName(Connection& conn, const QString& name);
 // The name the save writes under: in new mode the typed one (trimmed, after the checks), in edit
 // mode the reopened ledger's. nullopt with the refusal in *refusal when the checks fail.
 std::optional<QString> nameToSave(Connection& conn, const BatchItem& item, const QString& typed, Outcome* refusal);
+// First thing inside the save's transaction (a Lock::Rows one: the batch locks only the rows it
+// writes, counters go on collecting beside it): the batches' own turn, so that two batches never
+// save at once (each relies on the ledgers and readings the other writes), then the check that a
+// new ledger's name is still free. Not ok: the transaction must end without writing.
+Outcome claimLedger(Connection& conn, const BatchItem& item, const QString& name);
 // "物业费" or "公摊费", the category word the ledger row records.
 QString categoryWord(const BatchItem& item);
 // Inside the save's transaction: the audit entry for `rows` fee rows adding up to `total`, and

@@ -275,7 +275,8 @@ Outcome FixedBatch::save(const QString& ledgerName, const QString& remarks) {
     const std::optional<QString> name = batch_ledger::nameToSave(conn(), item_, ledgerName, &refusal);
     if (!name) return refusal;
     {
-        Transaction t(conn());
+        Transaction t(conn(), Transaction::Lock::Rows);
+        if (refusal = batch_ledger::claimLedger(conn(), item_, *name); !refusal.ok) return refusal;
         if (asStored) {
             Money total;
             for (const FixedWorkingRow& r : rows) total += r.amount;

@@ -251,7 +251,8 @@ Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks, Un
     const std::optional<QString> name = batch_ledger::nameToSave(conn(), item_, ledgerName, &refusal);
     if (!name) return refusal;
     {
-        Transaction t(conn());
+        Transaction t(conn(), Transaction::Lock::Rows);
+        if (refusal = batch_ledger::claimLedger(conn(), item_, *name); !refusal.ok) return refusal;
         batch_ledger::writeLedgerAndRows(conn(), item_, *name, remarks, feeRows);
         std::vector<std::pair<QString, double>> readings;
         for (const MeteredWorkingRow& r : metered)

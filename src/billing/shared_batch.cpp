@@ -384,7 +384,8 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
     const std::optional<QString> name = batch_ledger::nameToSave(conn(), item_, ledgerName, &refusal);
     if (!name) return refusal;
     {
-        Transaction t(conn());
+        Transaction t(conn(), Transaction::Lock::Rows);
+        if (refusal = batch_ledger::claimLedger(conn(), item_, *name); !refusal.ok) return refusal;
         if (!item_.newLedger)
             runSql(conn(), QStringLiteral("delete from [物业公摊费] where [档案名称]=:damc"), {{"damc", *name}});
         batch_ledger::writeLedgerAndRows(conn(), item_, *name, remarks, feeRows);

@@ -18,6 +18,7 @@
 #include "storage/bulk_write.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
+#include "storage/row_locks.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
@@ -466,7 +467,43 @@ PaymentResult FeeCollection::pay(const QString& company) {
     result.houseNumber = f_.houseNumber;
     result.balanceAfter = f_.balance;
 
-    Transaction t(conn);
+    // The payment locks what it changes and nothing else (storage/transaction.h): counters paying
+    // other houses go on beside it.
+    Transaction t(conn, Transaction::Lock::Rows);
+    {
+        // The house first: a second payment of the same house waits here until this one is
+        // committed, then finds the rows it listed paid.
+        Statement& house = statement(houseLock_, lockingRead(conn, QStringLiteral("select [门牌号] from [房屋信息] where [门牌号]=:mph")));
+        ResetAfter done{house};
+        house.bind(QStringLiteral("mph"), f_.houseNumber);
+        house.step();
+    }
+    {
+        Statement& clear = statement(clearLines_, QStringLiteral("delete from [临时交费单明细]"));
+        ResetAfter done{clear};
+        clear.exec();
+    }
+    Statement& line = statement(addLine_, QStringLiteral("insert into [临时交费单明细] ([费项名称],[计费单价],[费项周期],"
+                                                         "[本次用量],[费用金额]) values(:fxmc,:jfdj,:fxzq,:bcyl,:fyje)"));
+    ResetAfter lineDone{line};
+    // The bill's lines, and below the paid rows' marks, each as one bulk: on the server a few
+    // exchanges whatever the number of ticked rows.
+    {
+        BulkWrite lines(conn);
+        for (int r = 0; r < ds->recordCount(); ++r) {
+            if (!isTicked(r)) continue;
+            line.bind(QStringLiteral("fxmc"), ds->value(r, QStringLiteral("费项名称")));
+            line.bind(QStringLiteral("jfdj"), ds->value(r, QStringLiteral("计费单价")));
+            line.bind(QStringLiteral("fxzq"), ds->value(r, QStringLiteral("费项周期")));
+            line.bind(QStringLiteral("bcyl"), ds->value(r, QStringLiteral("本次用量")));
+            line.bind(QStringLiteral("fyje"), ds->value(r, kAmountField));
+            lines.add(line);
+        }
+        lines.finish();
+    }
+    // The day's receipt series is this payment's from here to its commit: the number is made as
+    // late as it can be.
+    takeDocumentSeries(conn, QStringLiteral("SF"), day);
     Statement& highest = statement(numberMax_, kReceiptMaxSql);
     QString number;
     {
@@ -487,20 +524,10 @@ PaymentResult FeeCollection::pay(const QString& company) {
     const Money billed = f_.selectedTotal + f_.lateFeeCharged();
     insertReceipt(conn, {now, number, f_.houseNumber, f_.ownerName, billed, f_.due, f_.discount, method,
                          currentOperator(), remark});
-    {
-        Statement& clear = statement(clearLines_, QStringLiteral("delete from [临时交费单明细]"));
-        ResetAfter done{clear};
-        clear.exec();
-    }
-    Statement& line = statement(addLine_, QStringLiteral("insert into [临时交费单明细] ([费项名称],[计费单价],[费项周期],"
-                                                         "[本次用量],[费用金额]) values(:fxmc,:jfdj,:fxzq,:bcyl,:fyje)"));
-    ResetAfter lineDone{line};
     // A row paid or removed since it was listed must not be charged again.
     Statement& paid = statement(markPaid_, QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,"
                                                           "[单据编号]=:djbh where [编号]=:bh and ([是否已缴]=0 or [是否已缴] is null)"));
     ResetAfter paidDone{paid};
-    // The rows are marked, and the bill's lines written, each as one bulk: on the server a few
-    // exchanges whatever the number of ticked rows.
     int tickedRows = 0;
     {
         BulkWrite marks(conn);
@@ -516,22 +543,9 @@ PaymentResult FeeCollection::pay(const QString& company) {
         // Every ticked row is marked by exactly one update, or one of them was paid or removed.
         if (marks.finish() != tickedRows) throw AppError(QStringLiteral("所选费用已缴或已删除，请重新选择业主！"));
     }
-    {
-        BulkWrite lines(conn);
-        for (int r = 0; r < ds->recordCount(); ++r) {
-            if (!isTicked(r)) continue;
-            line.bind(QStringLiteral("fxmc"), ds->value(r, QStringLiteral("费项名称")));
-            line.bind(QStringLiteral("jfdj"), ds->value(r, QStringLiteral("计费单价")));
-            line.bind(QStringLiteral("fxzq"), ds->value(r, QStringLiteral("费项周期")));
-            line.bind(QStringLiteral("bcyl"), ds->value(r, QStringLiteral("本次用量")));
-            line.bind(QStringLiteral("fyje"), ds->value(r, kAmountField));
-            lines.add(line);
-        }
-        lines.finish();
-    }
     if (!f_.lateFee.isZero()) writeLateFee(number, now, line);
     if (!amountEditable()) {
-        if (houseBalance(conn, f_.houseNumber) < f_.due) throw AppError(QStringLiteral("帐户余额不足！"));
+        if (lockedHouseBalance(conn, f_.houseNumber) < f_.due) throw AppError(QStringLiteral("帐户余额不足！"));
         result.balanceAfter = moveHouseBalance(conn, f_.houseNumber, -f_.due).after;
     }
     QString detail = QStringLiteral("收款方式：%1，费用金额：%2").arg(method, f_.selectedTotal.toString());

@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "common/money_column.h"
 #include "storage/audit_chain.h"
+#include "storage/connection.h"
 #include "storage/statement.h"
 
 #include <QStringList>
@@ -23,17 +24,9 @@ QString workstationName() {
 
 void recordAudit(Connection& conn, const AuditEntry& e) { recordAudit(conn, e, nowText()); }
 
-void recordAudit(Connection& conn, const AuditEntry& e, const QString& time) {
-    // The row joins the chain of the record (storage/audit_chain.h) as it is written.
-    const AuditChainRow content{time,
-                                currentOperator(),
-                                workstationName(),
-                                e.operation,
-                                e.house,
-                                e.number,
-                                QString::number(e.before.fen()),
-                                QString::number(e.after.fen()),
-                                e.detail};
+namespace {
+
+void writeAuditRow(Connection& conn, const AuditEntry& e, const AuditChainRow& content) {
     const QString hash = auditChainHash(auditChainTail(conn), content);
     // Prepared once per connection (its kept statements): every operation that changes money writes one.
     Statement st(conn, QStringLiteral("insert into [操作日志] ([操作时间],[操作人员],[工作站],[操作类型],[门牌号],[单据编号],"
@@ -50,6 +43,29 @@ void recordAudit(Connection& conn, const AuditEntry& e, const QString& time) {
     st.bind(QStringLiteral("sm"), e.detail);
     st.bind(QStringLiteral("jym"), hash);
     st.exec();
+}
+
+}  // namespace
+
+void recordAudit(Connection& conn, const AuditEntry& e, const QString& time) {
+    // The row joins the chain of the record (storage/audit_chain.h) as it is written.
+    const AuditChainRow content{time,
+                                currentOperator(),
+                                workstationName(),
+                                e.operation,
+                                e.house,
+                                e.number,
+                                QString::number(e.before.fen()),
+                                QString::number(e.after.fen()),
+                                e.detail};
+    // On the server the chain's lock is held from the row's writing to the commit, so the row is
+    // written at the end of the operation's transaction: a long operation (a fee batch) keeps no
+    // other counter waiting for the chain while it does its own work.
+    if (conn.isServer()) {
+        conn.atCommit([&conn, e, content] { writeAuditRow(conn, e, content); });
+        return;
+    }
+    writeAuditRow(conn, e, content);
 }
 
 Money receiptsOnRecord(Connection& conn) {

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "storage/errors.h"
+#include "storage/row_locks.h"
 #include "storage/statement.h"
 
 namespace {
@@ -41,8 +42,13 @@ QString documentNumberAfter(const QString& lastNumber, const QString& prefix, co
     return makeDocumentNumber(prefix, today, last + 1);
 }
 
+void takeDocumentSeries(Connection& conn, const QString& prefix, const QDate& day) {
+    takeNamedTurn(conn, QStringLiteral("单据编号 ") + prefix + yymmdd(day));
+}
+
 QString nextDocumentNumber(Connection& conn, const QString& prefix, const QString& maxSql,
                            const QVariantMap& params, const QDate& today) {
+    takeDocumentSeries(conn, prefix, today);
     Statement query(conn, maxSql);
     for (auto it = params.cbegin(); it != params.cend(); ++it) query.bind(it.key(), it.value());
     const QVariant highest = query.scalar();

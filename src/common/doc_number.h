@@ -26,6 +26,12 @@ int sequenceOf(const QString& number, const QString& prefix, const QDate& date);
 // The next number after lastNumber (the day's highest, may be empty) on today.
 QString documentNumberAfter(const QString& lastNumber, const QString& prefix, const QDate& today);
 
+// Inside a transaction on the database server: the day's series of prefix is this transaction's
+// until it ends, so that the highest number it reads stays the highest until its own is written
+// (two counters never make the same number). On the file its one writer does the same. The
+// nextDocumentNumber functions take it themselves.
+void takeDocumentSeries(Connection& conn, const QString& prefix, const QDate& day);
+
 // maxSql: fixed text whose first column of the first row is the day's highest number, e.g.
 // "select max([单据编号]) from [收款单号] where [收费日期]=:sfrq"; params are bound by name.
 QString nextDocumentNumber(Connection& conn, const QString& prefix, const QString& maxSql,

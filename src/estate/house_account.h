@@ -26,6 +26,9 @@ std::optional<Money> findHouseBalance(Connection& conn, const QString& houseNumb
 std::vector<std::pair<QString, Money>> allHouseBalances(Connection& conn);
 // The balance of a house left vacant: zero, whatever it was (the caller has refunded it).
 void clearHouseBalance(Connection& conn, const QString& houseNumber);
+// houseBalance(), and inside a transaction on the server the house stays locked until it ends:
+// what another counter would change of the house or its balance waits (storage/row_locks.h).
+Money lockedHouseBalance(Connection& conn, const QString& houseNumber);
 
 struct BalanceMove {
     Money before, after;

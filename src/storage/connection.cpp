@@ -294,6 +294,27 @@ int Connection::changes() const {
     return db_ ? sqlite3_changes(db_) : 0;
 }
 
+void Connection::atCommit(std::function<void()> work) {
+    if (!inTransaction() || savepointDepth_ == 0) {
+        work();
+        return;
+    }
+    commitWork_.emplace_back(savepointDepth_, std::move(work));
+}
+
+void Connection::runCommitWork() {
+    // Work may leave more work (it runs inside the transaction): taken until none is left.
+    while (!commitWork_.empty()) {
+        auto work = std::move(commitWork_.front().second);
+        commitWork_.erase(commitWork_.begin());
+        work();
+    }
+}
+
+void Connection::dropCommitWork(int fromDepth) {
+    std::erase_if(commitWork_, [fromDepth](const auto& w) { return w.first >= fromDepth; });
+}
+
 bool Connection::inTransaction() const { return pg_ ? serverInTransaction() : db_ && sqlite3_get_autocommit(db_) == 0; }
 
 QString Connection::location() const {

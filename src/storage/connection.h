@@ -170,6 +170,12 @@ public:
     qint64 lastInsertRowId() const;
     int changes() const;
     bool inTransaction() const;
+    // Work left for the end of the transaction under way: the outermost guard (storage/
+    // transaction.h) runs it, in order, just before it commits, inside the transaction; it goes
+    // unrun when the part of the transaction that left it is rolled back. Outside a transaction
+    // it runs at once. Keeps a lock that every writer needs (the money record's chain) out of the
+    // long part of a transaction.
+    void atCommit(std::function<void()> work);
     // How long a statement waits for another connection's lock; kept for later opens.
     void setBusyTimeout(int ms);
     int busyTimeout() const { return busyTimeoutMs_; }
@@ -218,7 +224,10 @@ private:
     QString path_;
     std::uint64_t generation_ = 0;
     friend class Transaction;
+    void runCommitWork();
+    void dropCommitWork(int fromDepth);  // what guards at that depth or deeper left
     int savepointDepth_ = 0;
+    std::vector<std::pair<int, std::function<void()>>> commitWork_;  // depth that left it, work
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
     std::chrono::steady_clock::time_point waitStart_;
     int pageCacheMB_ = kDefaultPageCacheMB;

@@ -195,10 +195,10 @@ void Connection::execServer(const QString& sql) {
     const server_dialect::Translation t = server_dialect::translate(sql);
     if (t.definesTable) ensureServerSupport();
     QByteArray text = t.text.toUtf8();
-    // A write outside a transaction takes the one-writer turn, as on the file (see WriteTurn): the
-    // statements of one text run as one transaction of their own.
+    // A write outside a transaction takes the shared turn (see WriteTurn): the statements of one
+    // text run as one transaction of their own.
     if (writeNeedsTurn(t.writtenTable) && !serverInTransaction())
-        text = "SELECT pg_advisory_xact_lock(" + QByteArray::number(kServerWriteLock) + "); " + text;
+        text = "SELECT pg_advisory_xact_lock_shared(" + QByteArray::number(kServerWriteLock) + "); " + text;
     countServerExchange();
     PGresult* res = PQexec(pg_, text.constData());
     const ExecStatusType status = PQresultStatus(res);

@@ -42,15 +42,16 @@ bool isBuiltIn(unsigned oid) {
            oid == kFloat4 || oid == kFloat8 || oid == kNumeric || oid == 25 || oid == 1043 || oid == 705 || oid == 19;
 }
 
-// A write outside any transaction takes the one-writer turn for itself, as it does on the file:
-// it waits for another workstation's write transaction (up to the lock timeout) or is refused
-// with nothing written. Writes to the private work tables need no turn.
+// A write outside any transaction takes the shared turn for itself: it waits for another
+// workstation's one-writer transaction (up to the lock timeout) or is refused with nothing
+// written; the row locks of the statement itself do the rest. Writes to the private work tables
+// need no turn.
 class WriteTurn {
 public:
     WriteTurn(Connection& conn, const QString& table) : conn_(conn), on_(writeNeedsTurn(table) && !conn.inTransaction()) {
         if (!on_) return;
         try {
-            conn_.exec(serverBeginWriteSql());
+            conn_.exec(serverBeginWriteSql(ServerTurn::Shared));
         } catch (...) {
             rollback();
             throw;
@@ -107,7 +108,11 @@ void clearServerResult(pg_result* result) {
     if (result) PQclear(result);
 }
 
-QString serverBeginWriteSql() { return QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kServerWriteLock); }
+QString serverBeginWriteSql(ServerTurn turn) {
+    return QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock%1(%2)")
+        .arg(turn == ServerTurn::Shared ? QStringLiteral("_shared") : QString())
+        .arg(kServerWriteLock);
+}
 
 bool writeNeedsTurn(const QString& table) { return !table.isEmpty() && !table.startsWith(QStringLiteral("临时")); }
 

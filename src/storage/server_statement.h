@@ -25,10 +25,11 @@ struct ServerResultGuard {
     ~ServerResultGuard() { clearServerResult(result); }
 };
 
-// The text that begins a transaction holding the one-writer turn (storage/transaction.h), and
-// whether a write to `table` outside a transaction needs that turn (the private work tables
-// do not).
-QString serverBeginWriteSql();
+// The text that begins a transaction holding the writers' turn (storage/transaction.h), alone or
+// shared, and whether a write to `table` outside a transaction needs the (shared) turn (the
+// private work tables do not).
+enum class ServerTurn { Alone, Shared };
+QString serverBeginWriteSql(ServerTurn turn);
 bool writeNeedsTurn(const QString& table);
 
 // An insert of one row made of parameters only ("insert into … values($1,…,$n) returning rowid"):

@@ -10,18 +10,20 @@ Transaction::Transaction(Connection& conn, Lock lock) : conn_(conn), afterCommit
     if (conn_.isServer() && conn_.savepointDepth_ == 0) conn_.ensureServerConnection();
     const bool outermost = !conn_.inTransaction();
     ++conn_.savepointDepth_;
+    depth_ = conn_.savepointDepth_;
     if (!outermost) name_ = QStringLiteral("qh_sp%1").arg(conn_.savepointDepth_);
     try {
         if (!outermost)
             conn_.exec(QStringLiteral("SAVEPOINT ") + name_);
-        else if (conn_.isServer() && lock == Lock::Write)
-            // One writer at a time, as on the file: the lock is the server's, held until the
-            // transaction ends, waited for up to the lock timeout.
-            conn_.exec(serverBeginWriteSql());
+        else if (conn_.isServer() && lock != Lock::Read)
+            // The server's lock, held until the transaction ends, waited for up to the lock
+            // timeout: alone (one writer at a time, as on the file) or shared with the
+            // transactions that lock their own rows.
+            conn_.exec(serverBeginWriteSql(lock == Lock::Rows ? ServerTurn::Shared : ServerTurn::Alone));
         else if (conn_.isServer())
             // A consistent view of the shared tables for the whole of the reading work.
             conn_.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
-        else if (lock == Lock::Write)
+        else if (lock != Lock::Read)
             conn_.exec(QStringLiteral("BEGIN IMMEDIATE"));
         else
             conn_.exec(QStringLiteral("BEGIN"));
@@ -40,6 +42,8 @@ Transaction::Transaction(Connection& conn, Lock lock) : conn_(conn), afterCommit
 
 Transaction::~Transaction() {
     if (done_) return;
+    // What was left to do at the commit of the part of the transaction now undone goes with it.
+    conn_.dropCommitWork(name_.isEmpty() ? 1 : depth_);
     if (conn_.isOpen()) {
         try {
             if (name_.isEmpty()) {
@@ -65,6 +69,7 @@ void Transaction::commit() {
         throw DbError(QStringLiteral("数据库操作失败，本次操作未保存。"));
     // A commit that cannot get the file (another counter still reading it past the busy
     // timeout) throws and leaves the transaction open: the destructor then rolls it back.
+    if (name_.isEmpty()) conn_.runCommitWork();
     const bool lostBefore = conn_.serverLost_;
     try {
         conn_.exec(name_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + name_);

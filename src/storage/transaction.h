@@ -13,13 +13,22 @@
 
 #include <QString>
 
-// On the database server a write transaction takes the same one-writer-at-a-time turn: a lock
-// of the server's own with this number (any number no other program of the database uses).
+// On the database server a write transaction (Lock::Write) takes the same one-writer-at-a-time
+// turn: a lock of the server's own with this number (any number no other program of the database
+// uses), held alone until the transaction ends.
+//
+// Lock::Rows is for an operation that locks on the server exactly the rows it changes and every
+// row whose value it relies on (the house and its fee rows: a payment; new rows only: a fee
+// batch), and each daily number series it draws from (common/doc_number.h). It holds the same
+// lock shared with the other such transactions: they run side by side and wait only for each
+// other's rows, while a Lock::Write transaction still waits for all of them and they for it. A
+// single write outside any transaction takes the shared turn too. On the file Lock::Rows is
+// Lock::Write: one writer at a time, as ever.
 inline constexpr int kServerWriteLock = 20260001;
 
 class Transaction {
 public:
-    enum class Lock { Write, Read };
+    enum class Lock { Write, Read, Rows };
 
     explicit Transaction(Connection& conn, Lock lock = Lock::Write);
     ~Transaction();
@@ -31,6 +40,7 @@ public:
 private:
     Connection& conn_;
     QString name_;  // the savepoint of a nested guard; empty for the outermost one
+    int depth_ = 0;  // 1 for the outermost guard
     bool done_ = false;
     std::size_t afterCommitMark_;  // the connection's work waiting for a commit when it began
 };
