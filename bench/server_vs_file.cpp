@@ -1,8 +1,10 @@
 // The same office work on the encrypted file and on a local database server, in one run:
 // one cash payment, one payment that ticks its house's 30 unpaid rows (timed after the window
 // was opened, the rows ticked by "select all" inside the timing), a fixed-fee batch for 20,000
-// houses, and the daily report (the day's receipts and paid rows) over 1,000,000 fee rows. The
-// ratio server / file is printed at the end.
+// houses, the daily report (the day's receipts and paid rows) over 1,000,000 fee rows, and 1, 2, 4
+// and 8 workstations paying at once (each its own data module, all opened before the timing
+// starts, each payment ticking its house's 30 rows). The ratio server / file, and what 4 and 8
+// workstations pay against one, are printed at the end.
 //
 // The server: QINGHE_BENCH_SERVER names the socket folder of a cluster whose role "qinghe" may
 // create databases, for example one started with
@@ -13,8 +15,11 @@
 #include "collection/collected_queries.h"
 #include "collection/fee_collection.h"
 #include "fee_history.h"
+#include "storage/errors.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -174,12 +179,107 @@ void dailyReport(benchmark::State& state) {
     paidRows.close();
 }
 
+// Payments each workstation makes in the run of several at once: 8 × 25 houses of the 300.
+constexpr int kStationPayments = 25;
+
+std::string stationsLabel(int n, bool onServer) { return "stations" + std::to_string(n) + "/" + engineName(onServer); }
+
+// n workstations paying at once, each with a data module of its own opened (and its window
+// prepared) before the timing starts, each paying houses of its own: "select all" ticks the
+// house's 30 rows, then a cash payment. The time ends with the last workstation's last payment.
+void workstations(benchmark::State& state) {
+    const bool onServer = state.range(0) != 0;
+    const int n = int(state.range(1));
+    Engines& estates = tickingEstates();
+    TzavuriDMForm& owner = estates.dm(onServer);
+    QStringList houses;
+    {
+        Statement st(owner.mainADOC, QStringLiteral("select [门牌号] from [房屋信息] order by [门牌号]"));
+        while (st.step()) houses << st.value(0).toString();
+    }
+    if (houses.size() < 8 * kStationPayments) {
+        state.SkipWithError("too few houses");
+        return;
+    }
+    double perPayment = 0;
+    int failed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Every row unpaid again, outside the timing.
+        owner.mainADOC.exec(QStringLiteral("update [物业费明细] set [是否已缴]=0,[交费日期]=null,[单据编号]=''"));
+        std::atomic<int> ready{0}, failures{0};
+        std::atomic<bool> go{false};
+        std::vector<std::chrono::steady_clock::time_point> ends(static_cast<size_t>(n));
+        std::vector<std::thread> threads;
+        for (int w = 0; w < n; ++w)
+            threads.emplace_back([&, w] {
+                TzavuriDMForm dm;
+                if (onServer)
+                    dm.openServer(serverInfo(estates.server->name));
+                else
+                    dm.openDatabase(estates.file->path(), bench::kKey);
+                FeeCollection logic(dm);
+                logic.prepare();
+                ++ready;
+                while (!go.load()) std::this_thread::yield();
+                for (int k = 0; k < kStationPayments; ++k) {
+                    try {
+                        logic.loadHouse(houses.at(w + k * n));
+                        logic.clearSelection();
+                        logic.selectAll();
+                        logic.setMethod(QStringLiteral("现金"));
+                        benchmark::DoNotOptimize(logic.pay(QStringLiteral("青禾物业")).receiptNumber);
+                        logic.clearForNextPayment();
+                    } catch (const AppError&) {
+                        ++failures;
+                    }
+                }
+                ends[size_t(w)] = std::chrono::steady_clock::now();
+                logic.close();
+                dm.closeDatabase();
+            });
+        while (ready.load() < n) std::this_thread::yield();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        go = true;
+        for (std::thread& t : threads) t.join();
+        const auto end = *std::max_element(ends.begin(), ends.end());
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        state.SetIterationTime(seconds);
+        perPayment = seconds / (n * kStationPayments);
+        failed += failures.load();
+    }
+    bench::book()[stationsLabel(n, onServer)] = perPayment;
+    state.counters["payments_per_s"] = perPayment > 0 ? 1 / perPayment : 0;
+    state.counters["failed"] = failed;
+}
+
+// Prints how many times the payments per second of n workstations are those of one (against the
+// goal unless it is 0).
+void printGain(bool onServer, int n, double goal) {
+    const auto one = bench::book().find(stationsLabel(1, onServer)), many = bench::book().find(stationsLabel(n, onServer));
+    const std::string what = std::to_string(n) + " workstations against one, " + engineName(onServer);
+    if (one == bench::book().end() || many == bench::book().end() || many->second <= 0) {
+        std::printf("%-58s  (not run)\n", what.c_str());
+        return;
+    }
+    const double gain = one->second / many->second;
+    std::printf("%-58s  %7.0f / %7.0f payments/s = %5.2fx", what.c_str(), 1 / many->second, 1 / one->second, gain);
+    if (goal > 0) std::printf("  (goal >= %.1fx) %s", goal, gain >= goal ? "met" : "NOT MET");
+    std::printf("\n");
+}
+
 }  // namespace
 
 BENCHMARK(payment)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(paymentTicking)->Arg(0)->Arg(1)->Iterations(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(fixedFeeBatch)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(dailyReport)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(workstations)
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return bench::runAsOperator(argc, argv, [] {
@@ -187,5 +287,12 @@ int main(int argc, char** argv) {
         bench::printRatio("one payment ticking 30 rows: server / file", "ticking/server", "ticking/file", 1.5);
         bench::printRatio("fixed-fee batch, 20,000 houses: server / file", "batch/server", "batch/file", 2.0);
         bench::printRatio("daily report over 1,000,000 fee rows: server / file", "report/server", "report/file", 2.0);
+        bench::printRatio("one of 1 workstation's payments: server / file", stationsLabel(1, true),
+                          stationsLabel(1, false), 1.5);
+        for (bool onServer : {false, true}) {
+            printGain(onServer, 2, 0);  // no goal
+            printGain(onServer, 4, 2.5);
+            printGain(onServer, 8, 4.0);
+        }
     });
 }

@@ -15,7 +15,6 @@
 #include "estate/house_account.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
-#include "storage/bulk_write.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/row_locks.h"
@@ -249,30 +248,37 @@ Outcome FeeCollection::waiveLateFee(Money waived, const QString& reason) {
     return Outcome::success();
 }
 
+FeeCollection::Shown FeeCollection::shown() const {
+    Shown v;
+    v.month = monthOn_;
+    v.item = itemOn_ && !item_.trimmed().isEmpty();
+    v.itemName = item_.trimmed();
+    if (v.month) {
+        const QDate d = QDate::fromString(month_.left(7) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid()) {
+            v.first = dateText(d);
+            v.last = dateText(d.addMonths(1).addDays(-1));
+        }
+    }
+    return v;
+}
+
 void FeeCollection::applyFilter() {
     Dataset* ds = workList();
-    const bool useItem = itemOn_ && !item_.trimmed().isEmpty();
-    if (!monthOn_ && !useItem) {
+    const Shown v = shown();
+    if (!v.month && !v.item) {
         ds->clearFilter();
         return;
     }
-    QString first, last;
-    if (monthOn_) {
-        const QDate d = QDate::fromString(month_.left(7) + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
-        first = dateText(d);
-        last = d.isValid() ? dateText(d.addMonths(1).addDays(-1)) : QString();
-    }
-    const QString item = item_.trimmed();
-    const bool monthOn = monthOn_;
     const int startCol = ds->fieldIndex(QStringLiteral("起收日期"));
     const int itemCol = ds->fieldIndex(QStringLiteral("费项名称"));
     ds->setFilter([=](const Dataset&, const Dataset::Row& row) {
-        if (monthOn) {
-            if (first.isEmpty()) return false;  // an unreadable month shows nothing
+        if (v.month) {
+            if (v.first.isEmpty()) return false;  // an unreadable month shows nothing
             const QString start = row.at(startCol).toString().left(10);
-            if (start < first || start > last) return false;
+            if (start < v.first || start > v.last) return false;
         }
-        if (useItem && row.at(itemCol).toString() != item) return false;
+        if (v.item && row.at(itemCol).toString() != v.itemName) return false;
         return true;
     });
 }
@@ -293,24 +299,29 @@ void FeeCollection::setSelection(bool monthOn, const QString& month, bool itemOn
 }
 
 void FeeCollection::setVisibleTicks(bool on) {
-    Dataset* ds = workList();
-    const int col = ds->fieldIndex(kTick);
-    // Held in the list and written as one bulk: on the server a few exchanges whatever the number
-    // of rows, not two for each row (its write and its reading back).
-    const bool wasBatch = ds->batchMode();
-    ds->setBatchMode(true);
-    try {
-        for (int r = 0; r < ds->recordCount(); ++r)
-            if (isTicked(r) != on) ds->setValue(r, col, on ? 1 : 0);
-        Transaction t(dm_.mainADOC, Transaction::Lock::Read);
-        ds->applyUpdates();
-        t.commit();
-    } catch (...) {
-        ds->cancelUpdates();
-        ds->setBatchMode(wasBatch);
-        throw;
+    // One statement whatever the number of rows, then the list is read again. A row the view
+    // hides is left unticked, so the table's ticked rows are exactly the ticked rows shown: the
+    // payment marks them with one statement.
+    const Shown v = shown();
+    if (on && (v.month || v.item) && !(v.month && v.first.isEmpty())) {
+        Statement& tick = statement(
+            tickShown_, QStringLiteral("update [临时交费单] set [交费]=case when (:bymonth=0 or (substr([起收日期],1,10)>=:first "
+                                       "and substr([起收日期],1,10)<=:last)) and (:byitem=0 or [费项名称]=:fxmc) then 1 else 0 end"));
+        ResetAfter done{tick};
+        tick.bind(QStringLiteral("bymonth"), v.month ? 1 : 0);
+        tick.bind(QStringLiteral("first"), v.first);
+        tick.bind(QStringLiteral("last"), v.last);
+        tick.bind(QStringLiteral("byitem"), v.item ? 1 : 0);
+        tick.bind(QStringLiteral("fxmc"), v.itemName);
+        tick.exec();
+    } else {
+        // Every row shown, or none (an unreadable month): all of them, or none ticked.
+        Statement& tick = statement(tickAll_, QStringLiteral("update [临时交费单] set [交费]=:on"));
+        ResetAfter done{tick};
+        tick.bind(QStringLiteral("on"), on && !(v.month && v.first.isEmpty()) ? 1 : 0);
+        tick.exec();
     }
-    ds->setBatchMode(wasBatch);
+    workList()->reopen();
 }
 
 Outcome FeeCollection::checkMonth(const QString& monthText) {
@@ -323,7 +334,20 @@ Outcome FeeCollection::checkMonth(const QString& monthText) {
 void FeeCollection::toggle(int visibleRow) {
     Dataset* ds = workList();
     if (!ds->isOpen() || visibleRow < 0 || visibleRow >= ds->recordCount()) return;
-    ds->setValue(visibleRow, ds->fieldIndex(kTick), isTicked(visibleRow) ? 0 : 1);
+    const int on = isTicked(visibleRow) ? 0 : 1;
+    {
+        // One statement, and the list keeps the value it wrote without reading the row back.
+        Statement& tick = statement(tickOne_, QStringLiteral("update [临时交费单] set [交费]=:on where [编号]=:bh"));
+        ResetAfter done{tick};
+        tick.bind(QStringLiteral("on"), on);
+        tick.bind(QStringLiteral("bh"), ds->value(visibleRow, QStringLiteral("编号")));
+        tick.exec();
+    }
+    const bool wasBatch = ds->batchMode();
+    ds->setBatchMode(true);
+    ds->writeValue(visibleRow, ds->fieldIndex(kTick), on);
+    ds->acceptUpdates();
+    ds->setBatchMode(wasBatch);
     recomputeSelection();
 }
 
@@ -483,23 +507,18 @@ PaymentResult FeeCollection::pay(const QString& company) {
         ResetAfter done{clear};
         clear.exec();
     }
-    Statement& line = statement(addLine_, QStringLiteral("insert into [临时交费单明细] ([费项名称],[计费单价],[费项周期],"
-                                                         "[本次用量],[费用金额]) values(:fxmc,:jfdj,:fxzq,:bcyl,:fyje)"));
-    ResetAfter lineDone{line};
-    // The bill's lines, and below the paid rows' marks, each as one bulk: on the server a few
-    // exchanges whatever the number of ticked rows.
+    // The bill's lines and below the paid rows' marks, each one statement whatever the number of
+    // ticked rows: the table's ticked rows are those shown ticked (setVisibleTicks).
+    int tickedRows = 0;
+    for (int r = 0; r < ds->recordCount(); ++r)
+        if (isTicked(r)) ++tickedRows;
     {
-        BulkWrite lines(conn);
-        for (int r = 0; r < ds->recordCount(); ++r) {
-            if (!isTicked(r)) continue;
-            line.bind(QStringLiteral("fxmc"), ds->value(r, QStringLiteral("费项名称")));
-            line.bind(QStringLiteral("jfdj"), ds->value(r, QStringLiteral("计费单价")));
-            line.bind(QStringLiteral("fxzq"), ds->value(r, QStringLiteral("费项周期")));
-            line.bind(QStringLiteral("bcyl"), ds->value(r, QStringLiteral("本次用量")));
-            line.bind(QStringLiteral("fyje"), ds->value(r, kAmountField));
-            lines.add(line);
-        }
-        lines.finish();
+        Statement& lines = statement(
+            addLines_, QStringLiteral("insert into [临时交费单明细] ([费项名称],[计费单价],[费项周期],[本次用量],[费用金额]) "
+                                      "select [费项名称],[计费单价],[费项周期],[本次用量],[费用金额] from [临时交费单] "
+                                      "where [交费]=1 order by rowid"));
+        ResetAfter done{lines};
+        if (lines.exec() != tickedRows) throw AppError(QStringLiteral("所选费用已缴或已删除，请重新选择业主！"));
     }
     // The day's receipt series is this payment's from here to its commit: the number is made as
     // late as it can be.
@@ -524,26 +543,21 @@ PaymentResult FeeCollection::pay(const QString& company) {
     const Money billed = f_.selectedTotal + f_.lateFeeCharged();
     insertReceipt(conn, {now, number, f_.houseNumber, f_.ownerName, billed, f_.due, f_.discount, method,
                          currentOperator(), remark});
-    // A row paid or removed since it was listed must not be charged again.
-    Statement& paid = statement(markPaid_, QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,"
-                                                          "[单据编号]=:djbh where [编号]=:bh and ([是否已缴]=0 or [是否已缴] is null)"));
-    ResetAfter paidDone{paid};
-    int tickedRows = 0;
     {
-        BulkWrite marks(conn);
-        for (int r = 0; r < ds->recordCount(); ++r) {
-            if (!isTicked(r)) continue;
-            ++tickedRows;
-            paid.bind(QStringLiteral("sfyj"), true);
-            paid.bind(QStringLiteral("jfrq"), now);
-            paid.bind(QStringLiteral("djbh"), number);
-            paid.bind(QStringLiteral("bh"), ds->value(r, QStringLiteral("编号")));
-            marks.add(paid);
-        }
-        // Every ticked row is marked by exactly one update, or one of them was paid or removed.
-        if (marks.finish() != tickedRows) throw AppError(QStringLiteral("所选费用已缴或已删除，请重新选择业主！"));
+        // A row paid or removed since it was listed must not be charged again: every ticked row
+        // is marked, or one of them was paid or removed and nothing is.
+        Statement& paid = statement(
+            markPaid_, QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,[单据编号]=:djbh where [门牌号]=:mph "
+                                      "and ([是否已缴]=0 or [是否已缴] is null) "
+                                      "and [编号] in (select [编号] from [临时交费单] where [交费]=1)"));
+        ResetAfter done{paid};
+        paid.bind(QStringLiteral("sfyj"), true);
+        paid.bind(QStringLiteral("jfrq"), now);
+        paid.bind(QStringLiteral("djbh"), number);
+        paid.bind(QStringLiteral("mph"), f_.houseNumber);
+        if (paid.exec() != tickedRows) throw AppError(QStringLiteral("所选费用已缴或已删除，请重新选择业主！"));
     }
-    if (!f_.lateFee.isZero()) writeLateFee(number, now, line);
+    if (!f_.lateFee.isZero()) writeLateFee(number, now);
     if (!amountEditable()) {
         if (lockedHouseBalance(conn, f_.houseNumber) < f_.due) throw AppError(QStringLiteral("帐户余额不足！"));
         result.balanceAfter = moveHouseBalance(conn, f_.houseNumber, -f_.due).after;
@@ -571,7 +585,7 @@ PaymentResult FeeCollection::pay(const QString& company) {
     return result;
 }
 
-void FeeCollection::writeLateFee(const QString& number, const QString& now, Statement& line) {
+void FeeCollection::writeLateFee(const QString& number, const QString& now) {
     Connection& conn = dm_.mainADOC;
     const Money charged = f_.lateFeeCharged();
     if (!charged.isZero()) {
@@ -604,13 +618,10 @@ void FeeCollection::writeLateFee(const QString& number, const QString& now, Stat
                 {"sfyj", true},
                 {"jfrq", now},
                 {"djbh", number}});
-        line.bind(QStringLiteral("fxmc"), kLateFeeItem);
-        line.bind(QStringLiteral("jfdj"), charged.toDouble());
-        line.bind(QStringLiteral("fxzq"), 1);
-        line.bind(QStringLiteral("bcyl"), 1);
-        line.bind(QStringLiteral("fyje"), charged.toDouble());
-        line.exec();
-        line.reset();
+        runSql(conn,
+               QStringLiteral("insert into [临时交费单明细] ([费项名称],[计费单价],[费项周期],[本次用量],[费用金额]) "
+                              "values(:fxmc,:jfdj,1,1,:fyje)"),
+               {{"fxmc", kLateFeeItem}, {"jfdj", charged.toDouble()}, {"fyje", charged.toDouble()}});
     }
     recordAudit(conn, {audit_op::kLateFee, f_.houseNumber, number, Money(), charged,
                        QStringLiteral("滞纳金：%1，减免：%2").arg(f_.lateFee.toString(), f_.lateFeeWaived.toString())},

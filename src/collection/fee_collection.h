@@ -163,7 +163,14 @@ private:
     void resetAmounts();
     Money lateFeeOn(const QDate& day) const;  // the ticked rows' late fee as of that day
     // Inside pay(): the late fee's paid row, bill line and record rows.
-    void writeLateFee(const QString& number, const QString& now, Statement& line);
+    void writeLateFee(const QString& number, const QString& now);
+    // What the view shows: a month (first and last day; both empty when the month is unreadable,
+    // which shows nothing) and/or a fee item.
+    struct Shown {
+        bool month = false, item = false;
+        QString first, last, itemName;
+    };
+    Shown shown() const;
     void applyFilter();
     Money rowAmount(int visibleRow) const;
     // The statements every payment runs, prepared once for the window's life (and again after
@@ -173,7 +180,8 @@ private:
 
     TzavuriDMForm& dm_;
     std::unique_ptr<Statement> clearWork_, unpaidRows_, addWork_, owedRows_;
-    std::unique_ptr<Statement> houseLock_, numberMax_, addNumber_, clearLines_, addLine_, markPaid_;
+    std::unique_ptr<Statement> houseLock_, numberMax_, addNumber_, clearLines_, addLines_, markPaid_;
+    std::unique_ptr<Statement> tickAll_, tickShown_, tickOne_;
     CollectionFigures f_;
     bool monthOn_ = false;
     QString month_;

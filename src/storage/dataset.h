@@ -132,6 +132,9 @@ public:
     bool hasPendingUpdates() const { return !dirty_.empty(); }
     void applyUpdates();
     void cancelUpdates();
+    // The held edits are in the table already (the caller wrote them with a statement of its
+    // own, one for many rows): the dataset keeps them as its rows and writes nothing.
+    void acceptUpdates() { dirty_.clear(); }
 
     // Filters. A text filter keeps the rows where any of the named columns contains the text as
     // a literal substring (no wildcard or quote has a meaning; letters match in either case).

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString kHouse = QStringLiteral("01-101");
@@ -189,6 +191,58 @@ TEST_F(FeeCollectionTest, RowsHiddenByTheFilterStayUnpaidEvenWhenTicked) {
                   .toDouble(), 100.05);
     EXPECT_EQ(scalar(QStringLiteral("select [费用金额] from [收款单] where [单据编号]=:n"), {{"n", paid.receiptNumber}})
                   .toDouble(), 100.05);
+    EXPECT_EQ(count("临时交费单明细"), 1);
+}
+
+TEST_F(FeeCollectionTest, TheTableTicksExactlyTheRowsShownTickedAndThePaymentPaysThem) {
+    // Ticking changes the working table with one statement for many rows; the payment marks the
+    // table's ticked rows with one statement. After every step the two agree.
+    auto shownTicked = [&] {
+        QStringList out;
+        Dataset* ds = logic.workList();
+        for (int r = 0; r < ds->recordCount(); ++r)
+            if (logic.isTicked(r))
+                out << ds->value(r, QStringLiteral("费项名称")).toString() + QLatin1Char(' ') +
+                           ds->value(r, QStringLiteral("起收日期")).toString();
+        out.sort();
+        return out;
+    };
+    auto tableTicked = [&] {
+        QStringList out = readTexts(conn(), QStringLiteral("select [费项名称]||' '||[起收日期] from [临时交费单] where [交费]=1"));
+        out.sort();
+        return out;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        QStringList ticked;
+    };
+    const QString jan = QStringLiteral("物业费 2024-01-01"), feb = QStringLiteral("物业费 2024-02-01"),
+                  water = QStringLiteral("水费 2024-02-01"), credit = QStringLiteral("水费 2024-03-01");
+    const Step steps[] = {
+        {"loaded", [] {}, {feb, jan, water, credit}},
+        {"a month", [&] { logic.setSelection(true, QStringLiteral("2024-02"), false, {}); }, {feb, water}},
+        {"one off", [&] { logic.toggle(rowOf("水费", "2024-02-01")); }, {feb}},
+        {"a month and an item", [&] { logic.setSelection(true, QStringLiteral("2024-02"), true, QStringLiteral("水费")); }, {water}},
+        {"an unreadable month", [&] { logic.setSelection(true, QStringLiteral("2024-13"), false, {}); }, {}},
+        {"all", [&] { logic.selectAll(); }, {feb, jan, water, credit}},
+        {"none", [&] { logic.clearSelection(); }, {}},
+        {"one on", [&] { logic.toggle(rowOf("物业费", "2024-01-01")); }, {jan}},
+    };
+    logic.loadHouse(kHouse);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        QStringList expected = step.ticked;
+        expected.sort();
+        EXPECT_EQ(shownTicked(), expected);
+        EXPECT_EQ(tableTicked(), expected);
+    }
+    EXPECT_EQ(logic.figures().selectedTotal.toString(), QStringLiteral("0.10"));
+    const PaymentResult paid = logic.pay(QStringLiteral("青禾物业"));
+    EXPECT_EQ(readTexts(conn(), QStringLiteral("select [费项名称]||' '||[本次日期] from [物业费明细] where [单据编号]=:n"),
+                        {{"n", paid.receiptNumber}}),
+              QStringList{QStringLiteral("物业费 2024-01-31")});
     EXPECT_EQ(count("临时交费单明细"), 1);
 }
 
