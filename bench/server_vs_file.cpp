@@ -1,10 +1,10 @@
 // The same office work on the encrypted file and on a local database server, in one run:
 // one cash payment, one payment that ticks its house's 30 unpaid rows (timed after the window
 // was opened, the rows ticked by "select all" inside the timing), a fixed-fee batch for 20,000
-// houses, the daily report (the day's receipts and paid rows) over 1,000,000 fee rows, and 1, 2, 4
-// and 8 workstations paying at once (each its own data module, all opened before the timing
-// starts, each payment ticking its house's 30 rows). The ratio server / file, and what 4 and 8
-// workstations pay against one, are printed at the end.
+// houses, the daily report (the day's receipts and paid rows) and the fee summaries of a year over
+// 1,000,000 fee rows, and 1, 2, 4 and 8 workstations paying at once (each its own data module, all
+// opened before the timing starts, each payment ticking its house's 30 rows). The ratio server /
+// file, and what 4 and 8 workstations pay against one, are printed at the end.
 //
 // The server: QINGHE_BENCH_SERVER names the socket folder of a cluster whose role "qinghe" may
 // create databases, for example one started with
@@ -14,6 +14,7 @@
 #include "billing/fee_batch.h"
 #include "collection/collected_queries.h"
 #include "collection/fee_collection.h"
+#include "collection/fee_statements.h"
 #include "fee_history.h"
 #include "storage/errors.h"
 
@@ -179,6 +180,41 @@ void dailyReport(benchmark::State& state) {
     paidRows.close();
 }
 
+// The fee summaries of one year over the same 1,000,000 rows (the summary window's ways of adding up).
+struct SummaryCase {
+    const char* label;
+    FeeSummary::Method method;
+    FeeSummary::Status status;
+    const char* item;
+};
+const SummaryCase kSummaries[] = {
+    {"rows paid", FeeSummary::Method::Rows, FeeSummary::Status::Paid, "所有费项"},
+    {"per house paid", FeeSummary::Method::PerHouse, FeeSummary::Status::Paid, "所有费项"},
+    {"per building paid", FeeSummary::Method::PerBuilding, FeeSummary::Status::Paid, "所有费项"},
+    {"per estate paid, one item", FeeSummary::Method::PerEstate, FeeSummary::Status::Paid, "水费"},
+    {"rows unpaid", FeeSummary::Method::Rows, FeeSummary::Status::Unpaid, "所有费项"},
+};
+constexpr int kSummaryCount = int(sizeof kSummaries / sizeof kSummaries[0]);
+
+std::string summaryLabel(int i, bool onServer) {
+    return std::string("summary ") + kSummaries[i].label + "/" + engineName(onServer);
+}
+
+void summaries(benchmark::State& state) {
+    const bool onServer = state.range(0) != 0;
+    const SummaryCase& c = kSummaries[state.range(1)];
+    state.SetLabel(c.label);
+    FeeSummary sum(reportEstates().dm(onServer));
+    int rows = 0;
+    bench::timeEach(state, summaryLabel(int(state.range(1)), onServer), [&] {
+        Dataset* ds = sum.compute(QStringLiteral("2026-01-01"), QStringLiteral("2026-12-31"), c.method, c.status,
+                                  QString::fromUtf8(c.item));
+        rows = ds->recordCount();
+    });
+    sum.closeAll();
+    state.counters["rows"] = rows;
+}
+
 // Payments each workstation makes in the run of several at once: 8 × 25 houses of the 300.
 constexpr int kStationPayments = 25;
 
@@ -275,6 +311,7 @@ BENCHMARK(payment)->Arg(0)->Arg(1)->Iterations(200)->Unit(benchmark::kMillisecon
 BENCHMARK(paymentTicking)->Arg(0)->Arg(1)->Iterations(150)->Unit(benchmark::kMillisecond);
 BENCHMARK(fixedFeeBatch)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(dailyReport)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(summaries)->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(workstations)
     ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
     ->Iterations(1)
@@ -286,13 +323,18 @@ int main(int argc, char** argv) {
         bench::printRatio("one payment: server / file", "payment/server", "payment/file", 2.0);
         bench::printRatio("one payment ticking 30 rows: server / file", "ticking/server", "ticking/file", 1.5);
         bench::printRatio("fixed-fee batch, 20,000 houses: server / file", "batch/server", "batch/file", 2.0);
-        bench::printRatio("daily report over 1,000,000 fee rows: server / file", "report/server", "report/file", 2.0);
+        bench::printRatio("daily report over 1,000,000 fee rows: server / file", "report/server", "report/file", 1.5);
+        for (int i = 0; i < kSummaryCount; ++i) {
+            const std::string what = std::string("summary ") + kSummaries[i].label + ": server / file";
+            bench::printRatio(what.c_str(), summaryLabel(i, true), summaryLabel(i, false), 1.5);
+        }
         bench::printRatio("one of 1 workstation's payments: server / file", stationsLabel(1, true),
                           stationsLabel(1, false), 1.5);
         for (bool onServer : {false, true}) {
             printGain(onServer, 2, 0);  // no goal
-            printGain(onServer, 4, 2.5);
-            printGain(onServer, 8, 4.0);
+            // The file takes one writer at a time: its goals are the server's alone.
+            printGain(onServer, 4, onServer ? 2.5 : 0);
+            printGain(onServer, 8, onServer ? 4.0 : 0);
         }
     });
 }
