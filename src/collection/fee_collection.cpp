@@ -520,6 +520,12 @@ PaymentResult FeeCollection::pay(const QString& company) {
         ResetAfter done{lines};
         if (lines.exec() != tickedRows) throw AppError(QStringLiteral("所选费用已缴或已删除，请重新选择业主！"));
     }
+    // The balance (the house is this payment's already) before the number, which other counters
+    // wait for.
+    if (!amountEditable()) {
+        if (lockedHouseBalance(conn, f_.houseNumber) < f_.due) throw AppError(QStringLiteral("帐户余额不足！"));
+        result.balanceAfter = moveHouseBalance(conn, f_.houseNumber, -f_.due).after;
+    }
     // The day's receipt series is this payment's from here to its commit: the number is made as
     // late as it can be.
     takeDocumentSeries(conn, QStringLiteral("SF"), day);
@@ -558,10 +564,6 @@ PaymentResult FeeCollection::pay(const QString& company) {
         if (paid.exec() != tickedRows) throw AppError(QStringLiteral("所选费用已缴或已删除，请重新选择业主！"));
     }
     if (!f_.lateFee.isZero()) writeLateFee(number, now);
-    if (!amountEditable()) {
-        if (lockedHouseBalance(conn, f_.houseNumber) < f_.due) throw AppError(QStringLiteral("帐户余额不足！"));
-        result.balanceAfter = moveHouseBalance(conn, f_.houseNumber, -f_.due).after;
-    }
     QString detail = QStringLiteral("收款方式：%1，费用金额：%2").arg(method, f_.selectedTotal.toString());
     if (!amountEditable()) detail += QStringLiteral("，") + balanceChangeText(result.balanceAfter + f_.due, result.balanceAfter);
     recordAudit(conn, {audit_op::kPayment, f_.houseNumber, number, Money(), f_.due, detail}, now);
