@@ -215,18 +215,29 @@ void summaries(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 
-// Payments each workstation makes in the run of several at once: 8 × 25 houses of the 300.
-constexpr int kStationPayments = 25;
+// Payments each workstation makes in the run of several at once, each of a house of its own.
+constexpr int kStationPayments = 100;
+
+// 800 houses with 30 unpaid rows each, for 8 workstations × 100 payments.
+Engines& stationEstates() {
+    static Engines* e = [] {
+        return new Engines{std::make_unique<bench::Estate>(8 * kStationPayments, 8 * kStationPayments * 30),
+                           std::make_unique<ServerEstate>(8 * kStationPayments, 8 * kStationPayments * 30,
+                                                          QStringLiteral("qh_bench_stations"))};
+    }();
+    return *e;
+}
 
 std::string stationsLabel(int n, bool onServer) { return "stations" + std::to_string(n) + "/" + engineName(onServer); }
 
 // n workstations paying at once, each with a data module of its own opened (and its window
 // prepared) before the timing starts, each paying houses of its own: "select all" ticks the
-// house's 30 rows, then a cash payment. The time ends with the last workstation's last payment.
+// house's 30 rows, then a cash payment. The time ends with the last workstation's last payment;
+// the median of three runs, every row unpaid again before each.
 void workstations(benchmark::State& state) {
     const bool onServer = state.range(0) != 0;
     const int n = int(state.range(1));
-    Engines& estates = tickingEstates();
+    Engines& estates = stationEstates();
     TzavuriDMForm& owner = estates.dm(onServer);
     QStringList houses;
     {
@@ -237,7 +248,7 @@ void workstations(benchmark::State& state) {
         state.SkipWithError("too few houses");
         return;
     }
-    double perPayment = 0;
+    std::vector<double> perPayment;
     int failed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -282,11 +293,12 @@ void workstations(benchmark::State& state) {
         const auto end = *std::max_element(ends.begin(), ends.end());
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
-        perPayment = seconds / (n * kStationPayments);
+        perPayment.push_back(seconds / (n * kStationPayments));
         failed += failures.load();
     }
-    bench::book()[stationsLabel(n, onServer)] = perPayment;
-    state.counters["payments_per_s"] = perPayment > 0 ? 1 / perPayment : 0;
+    const double median = bench::median(std::move(perPayment));
+    bench::book()[stationsLabel(n, onServer)] = median;
+    state.counters["payments_per_s"] = median > 0 ? 1 / median : 0;
     state.counters["failed"] = failed;
 }
 
@@ -314,7 +326,7 @@ BENCHMARK(dailyReport)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillise
 BENCHMARK(summaries)->ArgsProduct({{0, 1}, {0, 1, 2, 3, 4}})->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(workstations)
     ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
