@@ -176,6 +176,41 @@ TEST_F(RowLocksTest, TwoPaymentsOfOneHouseGoOneAfterTheOther) {
     }
 }
 
+TEST_F(RowLocksTest, TwoBatchesSavingUnderOneNewNameGoOneAfterTheOtherAndTheSecondIsRefused) {
+    BatchItem item;
+    item.item = QStringLiteral("物业费");
+    item.newLedger = true;
+    const QString ledger = QStringLiteral("2024年5月物业费");
+    const std::vector<BatchFeeRow> rows{{QStringLiteral("东苑"), QStringLiteral("1号楼"), QStringLiteral("H-1"), QStringLiteral("业主"),
+                                         QString(), 1, 1, UnitPrice::fromDouble(1.5), 1, 1, 1, Money::fromFen(150),
+                                         FeePeriod{QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"),
+                                                   QStringLiteral("2024-06-15")}}};
+    // Both workstations checked the name before saving: it was free.
+    ASSERT_TRUE(batch_ledger::checkName(conn(), ledger).ok);
+    ASSERT_TRUE(batch_ledger::checkName(other.mainADOC, ledger).ok);
+
+    auto first = std::make_unique<Transaction>(conn(), Transaction::Lock::Rows);
+    ASSERT_TRUE(batch_ledger::claimLedger(conn(), item, ledger).ok);
+    batch_ledger::writeLedgerAndRows(conn(), item, ledger, QString(), rows);
+    std::atomic<bool> committed{false};
+    std::thread commit([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        committed = true;
+        first->commit();
+    });
+    Outcome second;
+    {
+        Transaction t(other.mainADOC, Transaction::Lock::Rows);
+        second = batch_ledger::claimLedger(other.mainADOC, item, ledger);
+    }
+    EXPECT_TRUE(committed.load());
+    commit.join();
+    first.reset();
+    EXPECT_FALSE(second.ok);
+    EXPECT_EQ(second.message, scwyf_text::kLedgerNameInUse);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [物业费档案] where [档案名称]=:d"), {{"d", ledger}}), 1);
+}
+
 TEST_F(RowLocksTest, FourWorkstationsDrawingOneSeriesGetEveryNumberOnceAndInTurn) {
     constexpr int kStations = 4, kEach = 25;
     const QDate day = today();
