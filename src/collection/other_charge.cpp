@@ -86,7 +86,8 @@ Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedC
     const double amount = c.due.toDouble();
 
     Connection& conn = dm.mainADOC;
-    Transaction tx(conn);
+    // Only new rows and the day's number series: counters working for other houses go on beside it.
+    Transaction tx(conn, Transaction::Lock::Rows);
     c.number = other_charges::nextNumber(conn, moment.date());
     other_charges::registerNumber(conn, moment.date(), c.number);
     insertReceipt(conn, {c.time, c.number, c.houseNumber, c.payer, c.due, c.due, Money(), c.method,

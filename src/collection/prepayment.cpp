@@ -65,7 +65,9 @@ Outcome saveVoucher(TzavuriDMForm& dm, const VoucherInput& input, SavedVoucher* 
     v.input.handler = input.handler.trimmed();
     v.input.summary = input.summary.trimmed();
 
-    Transaction tx(dm.mainADOC);
+    // It locks what it changes (the house's balance, the day's voucher series): counters working
+    // for other houses go on beside it.
+    Transaction tx(dm.mainADOC, Transaction::Lock::Rows);
     const WrittenVoucher w = writeBalanceVoucher(
         dm, {v.input.houseNumber, v.input.ownerName, v.input.summary, v.input.handler, signedAmount(v.input)});
     recordAudit(dm.mainADOC, {input.kind == VoucherKind::Deposit ? audit_op::kDeposit : audit_op::kWithdrawal,

@@ -1,10 +1,13 @@
-// Workstations on the database server lock only what each operation changes: a payment of one
-// house goes through while a fee batch of other houses is still being written, two payments of
+// Workstations on the database server lock only what each operation changes: a payment, a
+// prepayment and an other charge of one house go through while a fee batch of other houses is
+// still being written, two payments of
 // the same house go one after the other (its balance adds up), and workstations drawing numbers
 // of one daily series at the same time never get the same number or leave one out. (On the file
 // one writer at a time does all this: the tests run in the server run only.)
 #include "billing/batch_ledger.h"
 #include "collection/fee_collection.h"
+#include "collection/other_charge.h"
+#include "collection/prepayment.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
@@ -76,7 +79,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RowLocksTest, APaymentOfAnotherHouseGoesThroughWhileAFeeBatchIsBeingWritten) {
+TEST_F(RowLocksTest, CountersOfOtherHousesGoOnWhileAFeeBatchIsBeingWritten) {
     addHouse(QStringLiteral("P-101"), 0);
     addFee(QStringLiteral("P-101"), QStringLiteral("物业费"), 30.00);
     FeeCollection counter(other);
@@ -101,6 +104,25 @@ TEST_F(RowLocksTest, APaymentOfAnotherHouseGoesThroughWhileAFeeBatchIsBeingWritt
 
         const PaymentResult paid = counter.pay(QStringLiteral("青禾"));
         EXPECT_EQ(paid.receiptNumber, QStringLiteral("SF2405060001"));
+        // A prepayment and an other charge of the house go through as well.
+        VoucherInput deposit;
+        deposit.voucherNumber = QStringLiteral("PZ2405060001");
+        deposit.houseNumber = QStringLiteral("P-101");
+        deposit.ownerName = QStringLiteral("张三");
+        deposit.handler = QStringLiteral("李出纳");
+        deposit.amount = Money::fromFen(5000);
+        SavedVoucher voucher;
+        ASSERT_TRUE(saveVoucher(other, deposit, &voucher).ok);
+        EXPECT_EQ(voucher.balanceAfter.toString(), QStringLiteral("50.00"));
+        OtherChargeInput charge;
+        charge.houseNumber = QStringLiteral("P-101");
+        charge.payer = QStringLiteral("张三");
+        charge.item = QStringLiteral("门禁卡");
+        charge.method = QStringLiteral("现金");
+        charge.due = charge.paid = Money::fromFen(2000);
+        SavedCharge saved;
+        ASSERT_TRUE(saveOtherCharge(other, charge, &saved).ok);
+        EXPECT_EQ(saved.number, QStringLiteral("LS2405060001"));
 
         // A writer that does not lock its own rows still waits for the batch, as ever.
         other.mainADOC.setBusyTimeout(300);
@@ -115,7 +137,10 @@ TEST_F(RowLocksTest, APaymentOfAnotherHouseGoesThroughWhileAFeeBatchIsBeingWritt
     EXPECT_EQ(count(QStringLiteral("select count(*) from [物业费明细] where [档案名称]=:d"), {{"d", ledger}}), 20000);
     EXPECT_EQ(count(QStringLiteral("select count(*) from [物业费明细] where [门牌号]='P-101' and [单据编号]='SF2405060001'")), 1);
     // The money record holds both operations in one unbroken chain.
-    EXPECT_EQ(count(QStringLiteral("select count(*) from [操作日志] where [单据编号] in (:d,'SF2405060001')"), {{"d", ledger}}), 2);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from [操作日志] where [单据编号] in (:d,'SF2405060001','PZ2405060001',"
+                                   "'LS2405060001')"),
+                    {{"d", ledger}}),
+              4);
     EXPECT_FALSE(firstAuditChainBreak(conn()).has_value());
 }
 
