@@ -17,7 +17,6 @@
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
-#include "storage/row_locks.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
 #include "storage/zavuriDM.h"
@@ -494,14 +493,9 @@ PaymentResult FeeCollection::pay(const QString& company) {
     // The payment locks what it changes and nothing else (storage/transaction.h): counters paying
     // other houses go on beside it.
     Transaction t(conn, Transaction::Lock::Rows);
-    {
-        // The house first: a second payment of the same house waits here until this one is
-        // committed, then finds the rows it listed paid.
-        Statement& house = statement(houseLock_, lockingRead(conn, QStringLiteral("select [门牌号] from [房屋信息] where [门牌号]=:mph")));
-        ResetAfter done{house};
-        house.bind(QStringLiteral("mph"), f_.houseNumber);
-        house.step();
-    }
+    // The house first: a second payment of the same house waits here until this one is
+    // committed, then finds the rows it listed paid.
+    lockHouse(conn, f_.houseNumber);
     {
         Statement& clear = statement(clearLines_, QStringLiteral("delete from [临时交费单明细]"));
         ResetAfter done{clear};

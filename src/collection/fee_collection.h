@@ -180,7 +180,7 @@ private:
 
     TzavuriDMForm& dm_;
     std::unique_ptr<Statement> clearWork_, unpaidRows_, addWork_, owedRows_;
-    std::unique_ptr<Statement> houseLock_, numberMax_, addNumber_, clearLines_, addLines_, markPaid_;
+    std::unique_ptr<Statement> numberMax_, addNumber_, clearLines_, addLines_, markPaid_;
     std::unique_ptr<Statement> tickAll_, tickShown_, tickOne_;
     CollectionFigures f_;
     bool monthOn_ = false;

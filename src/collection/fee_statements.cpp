@@ -190,9 +190,10 @@ const char* const kBuildingSelect =
     "select [楼宇编号],[楼宇名称],[费用名称],[周期],[单价],sum([用量]) as [用量],sum([费用金额]) as [费用金额] from "
     "(select [所属小区],[所属楼宇],[费项名称] as [费用名称],[费项周期] as [周期],[单位价格] as [单价],"
     "sum([本次用量]) as [用量],sum([应交费用]) as [费用金额] from [物业费明细]";
+// The sums keep the fee rows' name, so the building's lookup below reads as it does for the rows.
 const char* const kBuildingNames =
-    " group by [所属小区],[所属楼宇],[费项名称],[费项周期],[单位价格]) as [f] cross join [楼宇信息]"
-    " where [f].[所属楼宇]=[楼宇信息].[楼宇名称]";
+    " group by [所属小区],[所属楼宇],[费项名称],[费项周期],[单位价格]) as [物业费明细] cross join [楼宇信息]"
+    " where [物业费明细].[所属楼宇]=[楼宇信息].[楼宇名称]";
 const char* const kEstateSelect =
     "select [小区编号],[小区名称],[费项名称] as [费用名称],[费项周期] as [周期],[单位价格] as [单价],"
     "sum([本次用量]) as [用量],sum([应交费用]) as [费用金额] from [物业费明细] cross join [小区信息]";
@@ -208,9 +209,9 @@ const char* const kUnpaidWhere = " where [上次日期]>=:day1 and [本次日期
 // first building of its name; and under the first estate (by code) of its estate name.
 const char* const kBuildingJoin =
     " and [楼宇信息].[楼宇编号]=coalesce("
-    "(select min(l.[楼宇编号]) from [楼宇信息] l,[小区信息] x where l.[楼宇名称]=[f].[所属楼宇]"
-    " and l.[小区编号]=x.[小区编号] and x.[小区名称]=[f].[所属小区]),"
-    "(select min(l.[楼宇编号]) from [楼宇信息] l where l.[楼宇名称]=[f].[所属楼宇]))";
+    "(select min(l.[楼宇编号]) from [楼宇信息] l,[小区信息] x where l.[楼宇名称]=[物业费明细].[所属楼宇]"
+    " and l.[小区编号]=x.[小区编号] and x.[小区名称]=[物业费明细].[所属小区]),"
+    "(select min(l.[楼宇编号]) from [楼宇信息] l where l.[楼宇名称]=[物业费明细].[所属楼宇]))";
 const char* const kEstateJoin =
     " and [物业费明细].[所属小区]=[小区信息].[小区名称] and [小区信息].[小区编号]="
     "(select min(z.[小区编号]) from [小区信息] z where z.[小区名称]=[物业费明细].[所属小区])";

@@ -1,6 +1,7 @@
 #include "estate/house_account.h"
 
 #include "common/money_column.h"
+#include "storage/connection.h"
 #include "storage/errors.h"
 #include "storage/row_locks.h"
 #include "storage/sql_helpers.h"
@@ -34,6 +35,13 @@ Money lockedHouseBalance(Connection& conn, const QString& houseNumber) {
     const std::optional<Money> balance = balanceOf(conn, houseNumber, true);
     if (!balance) throw AppError(kHouseGoneMessage);
     return *balance;
+}
+
+void lockHouse(Connection& conn, const QString& houseNumber) {
+    if (!conn.isServer() || !conn.inTransaction()) return;
+    Statement st(conn, lockingRead(conn, QStringLiteral("select [门牌号] from [房屋信息] where [门牌号]=:mph")));
+    st.bind(QStringLiteral("mph"), houseNumber);
+    st.step();
 }
 
 std::vector<std::pair<QString, Money>> allHouseBalances(Connection& conn) {

@@ -29,6 +29,9 @@ void clearHouseBalance(Connection& conn, const QString& houseNumber);
 // houseBalance(), and inside a transaction on the server the house stays locked until it ends:
 // what another counter would change of the house or its balance waits (storage/row_locks.h).
 Money lockedHouseBalance(Connection& conn, const QString& houseNumber);
+// Inside a transaction on the server: the house is locked until it ends, so another counter's
+// payment of it waits (nothing on the file, nor for a house that is not there).
+void lockHouse(Connection& conn, const QString& houseNumber);
 
 struct BalanceMove {
     Money before, after;
