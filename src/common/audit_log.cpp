@@ -62,7 +62,7 @@ void recordAudit(Connection& conn, const AuditEntry& e, const QString& time) {
     // written at the end of the operation's transaction: a long operation (a fee batch) keeps no
     // other counter waiting for the chain while it does its own work.
     if (conn.isServer()) {
-        conn.atCommit([&conn, e, content] { writeAuditRow(conn, e, content); });
+        conn.beforeCommit([&conn, e, content] { writeAuditRow(conn, e, content); });
         return;
     }
     writeAuditRow(conn, e, content);

@@ -218,6 +218,7 @@ void Connection::setBusyTimeout(int ms) {
 
 void Connection::close() {
     afterCommit_.clear();
+    beforeCommit_.clear();
     closeServer();
     if (!db_) return;
     // close_v2 defers the real close until every statement still prepared is finalized; the
@@ -259,6 +260,27 @@ void Connection::dropAfterCommit(std::size_t from) {
     if (from < afterCommit_.size()) afterCommit_.resize(from);
 }
 
+void Connection::beforeCommit(std::function<void()> work) {
+    if (savepointDepth_ == 0) {
+        work();
+        return;
+    }
+    beforeCommit_.push_back(std::move(work));
+}
+
+void Connection::runBeforeCommit() {
+    // Work may leave more work (it runs inside the transaction): taken until none is left.
+    for (std::size_t i = 0; i < beforeCommit_.size(); ++i) {
+        auto work = std::move(beforeCommit_[i]);
+        work();
+    }
+    beforeCommit_.clear();
+}
+
+void Connection::dropBeforeCommit(std::size_t from) {
+    if (from < beforeCommit_.size()) beforeCommit_.resize(from);
+}
+
 void Connection::check(int rc, const char* context) const {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE) return;
     QString msg = engineMessage(db_, rc);
@@ -292,27 +314,6 @@ qint64 Connection::lastInsertRowId() const {
 int Connection::changes() const {
     if (pg_) return serverChanges_;
     return db_ ? sqlite3_changes(db_) : 0;
-}
-
-void Connection::atCommit(std::function<void()> work) {
-    if (!inTransaction() || savepointDepth_ == 0) {
-        work();
-        return;
-    }
-    commitWork_.emplace_back(savepointDepth_, std::move(work));
-}
-
-void Connection::runCommitWork() {
-    // Work may leave more work (it runs inside the transaction): taken until none is left.
-    while (!commitWork_.empty()) {
-        auto work = std::move(commitWork_.front().second);
-        commitWork_.erase(commitWork_.begin());
-        work();
-    }
-}
-
-void Connection::dropCommitWork(int fromDepth) {
-    std::erase_if(commitWork_, [fromDepth](const auto& w) { return w.first >= fromDepth; });
 }
 
 bool Connection::inTransaction() const { return pg_ ? serverInTransaction() : db_ && sqlite3_get_autocommit(db_) == 0; }

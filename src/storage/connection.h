@@ -158,6 +158,11 @@ public:
     // already waiting is not added again, so an operation tells a change once however often it
     // makes it. Work that throws does not undo the commit: it is let go.
     void afterCommit(const QString& key, std::function<void()> work);
+    // Work that is still part of the transaction, done last: the outermost guard (storage/
+    // transaction.h) runs it, in order, just before it commits; it is dropped like afterCommit's
+    // work. Outside a transaction it runs at once. Work that throws fails the commit. Keeps a lock
+    // that every writer needs (the money record's chain) out of the long part of a transaction.
+    void beforeCommit(std::function<void()> work);
     // The object that tells what was committed through this connection to those who watch it,
     // made by the layer that knows the changes; it lives as long as the connection object (across
     // closing and opening again).
@@ -170,12 +175,6 @@ public:
     qint64 lastInsertRowId() const;
     int changes() const;
     bool inTransaction() const;
-    // Work left for the end of the transaction under way: the outermost guard (storage/
-    // transaction.h) runs it, in order, just before it commits, inside the transaction; it goes
-    // unrun when the part of the transaction that left it is rolled back. Outside a transaction
-    // it runs at once. Keeps a lock that every writer needs (the money record's chain) out of the
-    // long part of a transaction.
-    void atCommit(std::function<void()> work);
     // How long a statement waits for another connection's lock; kept for later opens.
     void setBusyTimeout(int ms);
     int busyTimeout() const { return busyTimeoutMs_; }
@@ -212,8 +211,11 @@ private:
     static int busyWait(void* self, int count);
     void runAfterCommit();
     void dropAfterCommit(std::size_t from);
+    void runBeforeCommit();
+    void dropBeforeCommit(std::size_t from);
 
     std::vector<std::pair<QString, std::function<void()>>> afterCommit_;
+    std::vector<std::function<void()>> beforeCommit_;
     struct AnnouncerDelete {
         void operator()(QObject* o) const;
     };
@@ -224,10 +226,7 @@ private:
     QString path_;
     std::uint64_t generation_ = 0;
     friend class Transaction;
-    void runCommitWork();
-    void dropCommitWork(int fromDepth);  // what guards at that depth or deeper left
     int savepointDepth_ = 0;
-    std::vector<std::pair<int, std::function<void()>>> commitWork_;  // depth that left it, work
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
     std::chrono::steady_clock::time_point waitStart_;
     int pageCacheMB_ = kDefaultPageCacheMB;

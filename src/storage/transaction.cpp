@@ -4,13 +4,13 @@
 #include "storage/errors.h"
 #include "storage/server_statement.h"
 
-Transaction::Transaction(Connection& conn, Lock lock) : conn_(conn), afterCommitMark_(conn.afterCommit_.size()) {
+Transaction::Transaction(Connection& conn, Lock lock)
+    : conn_(conn), afterCommitMark_(conn.afterCommit_.size()), beforeCommitMark_(conn.beforeCommit_.size()) {
     if (!conn_.isOpen()) throw DbError(QStringLiteral("数据库未连接"));
     // A server connection lost since the last operation is made again before this one begins.
     if (conn_.isServer() && conn_.savepointDepth_ == 0) conn_.ensureServerConnection();
     const bool outermost = !conn_.inTransaction();
     ++conn_.savepointDepth_;
-    depth_ = conn_.savepointDepth_;
     if (!outermost) name_ = QStringLiteral("qh_sp%1").arg(conn_.savepointDepth_);
     try {
         if (!outermost)
@@ -43,7 +43,7 @@ Transaction::Transaction(Connection& conn, Lock lock) : conn_(conn), afterCommit
 Transaction::~Transaction() {
     if (done_) return;
     // What was left to do at the commit of the part of the transaction now undone goes with it.
-    conn_.dropCommitWork(name_.isEmpty() ? 1 : depth_);
+    conn_.dropBeforeCommit(beforeCommitMark_);
     if (conn_.isOpen()) {
         try {
             if (name_.isEmpty()) {
@@ -69,7 +69,7 @@ void Transaction::commit() {
         throw DbError(QStringLiteral("数据库操作失败，本次操作未保存。"));
     // A commit that cannot get the file (another counter still reading it past the busy
     // timeout) throws and leaves the transaction open: the destructor then rolls it back.
-    if (name_.isEmpty()) conn_.runCommitWork();
+    if (name_.isEmpty()) conn_.runBeforeCommit();
     const bool lostBefore = conn_.serverLost_;
     try {
         conn_.exec(name_.isEmpty() ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + name_);

@@ -40,7 +40,7 @@ public:
 private:
     Connection& conn_;
     QString name_;  // the savepoint of a nested guard; empty for the outermost one
-    int depth_ = 0;  // 1 for the outermost guard
     bool done_ = false;
-    std::size_t afterCommitMark_;  // the connection's work waiting for a commit when it began
+    std::size_t afterCommitMark_;   // the connection's work waiting for a commit when it began
+    std::size_t beforeCommitMark_;  // and its work to do before the commit
 };

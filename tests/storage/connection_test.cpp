@@ -1,6 +1,7 @@
 #include "storage_fixture.h"
 
 #include "storage/errors.h"
+#include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
 
@@ -134,6 +135,87 @@ TEST_F(StorageTest, PageCacheHasItsDefaultAndASetSizeSurvivesReconnection) {
 
     conn.setPageCacheMB(0);  // never below one megabyte
     EXPECT_EQ(cacheKiB(), -1024);
+}
+
+// Work kept for the end of the transaction: done by the outermost guard just before it commits,
+// inside the transaction and so committed with it, in order; dropped with the guard (or the
+// savepoint) that rolls back; work that throws fails the commit and nothing is kept.
+TEST_F(StorageTest, WorkBeforeCommitIsTheLastPartOfTheOutermostTransaction) {
+    QStringList done;
+    auto insert = [&](const QString& house) {
+        Statement ins(conn, QStringLiteral("insert into [费用] ([门牌号]) values (:mph)"));
+        ins.bind(QStringLiteral("mph"), house);
+        ins.exec();
+    };
+    // The work writes a row of its own, and notes whether a transaction was still open.
+    auto last = [&](const char* key) {
+        conn.beforeCommit([&, key] {
+            done << QString::fromLatin1(key) + (conn.inTransaction() ? QStringLiteral(" in") : QStringLiteral(" out"));
+            insert(QString::fromLatin1(key));
+        });
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> run;
+        QStringList done;
+        QStringList rows;  // 门牌号 of 费用 afterwards, in the order written
+        bool commitFails = false;
+    } cases[] = {
+        {"outside a transaction: at once", [&] { last("a"); }, {"a out"}, {"a"}},
+        {"committed: after everything else",
+         [&] {
+             Transaction t(conn);
+             last("a");
+             insert(QStringLiteral("1"));
+             last("b");
+             EXPECT_TRUE(done.isEmpty());
+             t.commit();
+         },
+         {"a in", "b in"}, {"1", "a", "b"}},
+        {"rolled back",
+         [&] {
+             Transaction t(conn);
+             insert(QStringLiteral("1"));
+             last("a");
+         },
+         {}, {}},
+        {"a savepoint rolled back inside a committed transaction",
+         [&] {
+             Transaction t(conn);
+             last("a");
+             {
+                 Transaction inner(conn);
+                 last("b");
+             }
+             {
+                 Transaction kept(conn);
+                 last("c");
+                 kept.commit();
+             }
+             t.commit();
+         },
+         {"a in", "c in"}, {"a", "c"}},
+        {"work that throws",
+         [&] {
+             Transaction t(conn);
+             insert(QStringLiteral("1"));
+             conn.beforeCommit([] { throw DbError(QStringLiteral("写不进去")); });
+             t.commit();
+         },
+         {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.exec(QStringLiteral("delete from [费用]"));
+        done.clear();
+        if (c.commitFails)
+            EXPECT_THROW(c.run(), DbError);
+        else
+            EXPECT_NO_THROW(c.run());
+        EXPECT_EQ(done, c.done);
+        EXPECT_EQ(readTexts(conn, QStringLiteral("select [门牌号] from [费用] order by rowid")), c.rows);
+        EXPECT_FALSE(conn.inTransaction());
+    }
 }
 
 // Work kept for after the commit: done once the outermost guard commits, in order and once for
