@@ -41,13 +41,15 @@ TLoginForm::TLoginForm(TzavuriDMForm& dm, QWidget* parent)
     form->setVerticalSpacing(12);
     form->addWidget(new QLabel(QStringLiteral("操作人员"), this), 0, 0, Qt::AlignRight);
     operators_ = new QComboBox(this);
-    operators_->setObjectName(kOperatorListName);
+    operators_->setObjectName(QStringLiteral("operatorList"));
+    ui::mapField(this, LoginField::OperatorList, operators_);
     operators_->setEditable(false);
     operators_->setMinimumWidth(200);
     form->addWidget(operators_, 0, 1);
     form->addWidget(new QLabel(QStringLiteral("用户密码"), this), 1, 0, Qt::AlignRight);
     password_ = new QLineEdit(this);
-    password_->setObjectName(kPasswordBoxName);
+    password_->setObjectName(QStringLiteral("passwordBox"));
+    ui::mapField(this, LoginField::Password, password_);
     password_->setEchoMode(QLineEdit::Password);
     password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // echoes "*"
     form->addWidget(password_, 1, 1);
@@ -105,7 +107,7 @@ void TLoginForm::tryLogin() {
     try {
         const Outcome o = logic_.login(currentOperator(), password_->text());
         if (!o.ok) {
-            if (o.focus == kOperatorListName) {
+            if (o.focus == LoginField::OperatorList) {
                 operators_->setCurrentIndex(-1);
                 setCurrentOperator(QString());
             } else {

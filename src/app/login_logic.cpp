@@ -15,11 +15,11 @@ QStringList LoginLogic::operatorNames() {
 
 Outcome LoginLogic::login(const QString& name, const QString& typedPassword) {
     const std::optional<QString> found = operator_password::stored(dm_.mainADOC, name);
-    if (!found) return Outcome::error(QStringLiteral("查无此人！"), kOperatorListName);
+    if (!found) return Outcome::error(QStringLiteral("查无此人！"), LoginField::OperatorList);
     const QString stored = *found;
 
     if (!verifyPassword(typedPassword, stored))
-        return Outcome::error(QStringLiteral("您输入的密码不对，不能登录！"), kPasswordBoxName);
+        return Outcome::error(QStringLiteral("您输入的密码不对，不能登录！"), LoginField::Password);
 
     if (!isHashed(stored)) {
         // The clear text has been proved once; from now on only its hash is kept.

@@ -10,9 +10,8 @@
 
 class TzavuriDMForm;
 
-// Object names of the login window's controls, used as the focus of an outcome.
-inline const QString kOperatorListName = QStringLiteral("operatorList");
-inline const QString kPasswordBoxName = QStringLiteral("passwordBox");
+// The login window's fields, used as the focus of an outcome.
+enum class LoginField { OperatorList, Password };
 
 class LoginLogic {
 public:

@@ -41,9 +41,9 @@ void bindHouse(Statement& st, const QString& estate, const QString& building, co
 
 Outcome checkName(Connection& conn, const QString& name) {
     const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) return Outcome::warning(scwyf_text::kLedgerNameEmpty, scwyf_controls::kLedgerName);
+    if (trimmed.isEmpty()) return Outcome::warning(scwyf_text::kLedgerNameEmpty, BatchField::LedgerName);
     if (hasRow(conn, kLedgerExists, {{"damc", trimmed}}))
-        return Outcome::warning(scwyf_text::kLedgerNameInUse, scwyf_controls::kLedgerName);
+        return Outcome::warning(scwyf_text::kLedgerNameInUse, BatchField::LedgerName);
     return Outcome::success();
 }
 

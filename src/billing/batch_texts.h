@@ -1,6 +1,6 @@
 #pragma once
-// The generation window's texts and the object names of the controls an Outcome may ask to
-// focus, shared by the batch logic and the window.
+// The generation window's texts and the fields an Outcome may ask to focus, shared by the
+// batch logic and the window.
 #include <QString>
 
 namespace scwyf_text {
@@ -41,11 +41,11 @@ inline const QString kMeteredNote =
 inline const QString kSharedNote = QStringLiteral("注：生成费用单后，将光标定位到“本次读数”栏输入抄表数！");
 }  // namespace scwyf_text
 
-// Object names of the controls an Outcome may ask to focus.
-namespace scwyf_controls {
-inline const QString kWorkGrid = QStringLiteral("DBGrid1");
-inline const QString kShareGrid = QStringLiteral("DBGrid4");
-inline const QString kLedgerName = QStringLiteral("Edit_damc");
-inline const QString kEstateBox = QStringLiteral("ComboBox2");
-inline const QString kBuildingBox = QStringLiteral("ComboBox1");
-}  // namespace scwyf_controls
+// The fields of the batch windows that an outcome may focus.
+enum class BatchField {
+    WorkGrid,
+    ShareGrid,
+    LedgerName,
+    EstateBox,
+    BuildingBox,
+};

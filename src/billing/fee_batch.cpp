@@ -178,8 +178,8 @@ QStringList FeeBatch::buildingNames(const QString& estateName) const { return me
 Outcome FeeBatch::checkBuildingChosen(int estateIndex, int buildingIndex) const {
     const Outcome item = checkItemChosen();
     if (!item.ok) return item;
-    if (estateIndex <= 0) return Outcome::warning(scwyf_text::kChooseEstateName, scwyf_controls::kEstateBox);
-    if (buildingIndex <= 0) return Outcome::warning(scwyf_text::kChooseBuildingName, scwyf_controls::kBuildingBox);
+    if (estateIndex <= 0) return Outcome::warning(scwyf_text::kChooseEstateName, BatchField::EstateBox);
+    if (buildingIndex <= 0) return Outcome::warning(scwyf_text::kChooseBuildingName, BatchField::BuildingBox);
     return Outcome::success();
 }
 

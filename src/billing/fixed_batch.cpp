@@ -206,7 +206,7 @@ std::optional<FixedWorkingRow> readWorkingRow(Dataset& ds, const WorkingColumns&
                                               : QString();
     if (!bad.isEmpty()) {
         ds.moveTo(i);
-        *refusal = Outcome::error(bad, scwyf_controls::kWorkGrid);
+        *refusal = Outcome::error(bad, BatchField::WorkGrid);
         return std::nullopt;
     }
     FixedWorkingRow r{text(c.estate), text(c.building), text(c.house), text(c.owner),

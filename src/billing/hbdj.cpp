@@ -40,14 +40,17 @@ ThbdjForm::ThbdjForm(FeeBatch& logic, QWidget* parent) : QDialog(parent), logic_
     grid->addWidget(wrapped_, row++, 1);
     oldFinal_ = new QLineEdit(group);
     oldFinal_->setObjectName(QStringLiteral("oldFinalBox"));
+    ui::mapField(this, meter_changes::ChangeField::OldFinal, oldFinal_);
     newFirst_ = new QLineEdit(group);
     newFirst_->setObjectName(QStringLiteral("newFirstBox"));
+    ui::mapField(this, meter_changes::ChangeField::NewFirst, newFirst_);
     ui::allowAreaOnly(oldFinal_);
     ui::allowAreaOnly(newFirst_);
     line("旧表止码：", oldFinal_);
     line("新表起码：", newFirst_);
     range_ = new QComboBox(group);
     range_->setObjectName(QStringLiteral("rangeBox"));
+    ui::mapField(this, meter_changes::ChangeField::Range, range_);
     range_->addItems({QStringLiteral("9999"), QStringLiteral("99999")});
     line("表的量程：", range_);
     date_ = new ui::DateEdit(group);

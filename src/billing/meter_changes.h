@@ -30,6 +30,9 @@ std::optional<MeterChange> pending(Connection& conn, const QString& meter, const
 // Usage over a change: (old final − previous) + (current − new first), to 2 decimals.
 double usageOver(const MeterChange& change, double previous, double current);
 
+// The boxes of the change dialog that a refused check focuses.
+enum class ChangeField { OldFinal, NewFirst, Range };
+
 // The checks of a change against the meter's last reading; ok when it may be recorded.
 // `range` is the highest reading a wrapping meter shows (9999 or 99999).
 Outcome checkReplacement(double previous, const QString& oldFinal, const QString& newFirst);

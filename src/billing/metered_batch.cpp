@@ -143,7 +143,7 @@ std::optional<MeteredWorkingRow> MeteredBatch::workingRow(int i, Outcome* refusa
                                                : QString();
     if (!bad.isEmpty()) {
         dm_.ADODS_tmpwyfyb->moveTo(i);
-        *refusal = Outcome::error(bad, scwyf_controls::kWorkGrid);
+        *refusal = Outcome::error(bad, BatchField::WorkGrid);
         return std::nullopt;
     }
     MeteredWorkingRow r{text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"), text("表编号"),

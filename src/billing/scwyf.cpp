@@ -171,7 +171,8 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     auto* splitter = new QSplitter(Qt::Vertical, page);
     upper_ = new QGroupBox(scwyf_text::kFeeGroup, splitter);
     grid_ = new ui::StripedGrid(upper_);
-    grid_->setObjectName(scwyf_controls::kWorkGrid);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    ui::mapField(this, BatchField::WorkGrid, grid_);
     gridDelegate_ = new BatchGridDelegate(grid_);
     grid_->setItemDelegate(gridDelegate_);
     gridDelegate_->setTextColour([this](const QModelIndex& idx) -> std::optional<QColor> {
@@ -190,7 +191,8 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     (new QVBoxLayout(upper_))->addWidget(grid_);
     lower_ = new QGroupBox(scwyf_text::kShareGroup, splitter);
     shareGrid_ = new ui::StripedGrid(lower_);
-    shareGrid_->setObjectName(scwyf_controls::kShareGrid);
+    shareGrid_->setObjectName(QStringLiteral("DBGrid4"));
+    ui::mapField(this, BatchField::ShareGrid, shareGrid_);
     shareGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     shareGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     shareDelegate_ = new TintedStripedDelegate(shareGrid_);

@@ -44,13 +44,13 @@ std::vector<MeterRow> readMeterRows(Connection& conn, const Dataset& ds, UnitPri
         const std::optional<double> current = workingNumber(ds.value(i, QStringLiteral("本次读数")));
         if (!previous || !current) {
             *refusal = Outcome::error(!previous ? scwyf_text::kPreviousNotNumber : scwyf_text::kReadingNotNumber,
-                                      scwyf_controls::kWorkGrid);
+                                      BatchField::WorkGrid);
             return {};
         }
         auto text = [&](const char* f) { return ds.value(i, QString::fromUtf8(f)).toString(); };
         const FeePeriod dates{text("上次日期"), text("本次日期"), text("交费限期")};
         if (!isRealPeriod(dates)) {
-            *refusal = Outcome::error(scwyf_text::kDateNotValid, scwyf_controls::kWorkGrid);
+            *refusal = Outcome::error(scwyf_text::kDateNotValid, BatchField::WorkGrid);
             return {};
         }
         const double from = roundTo(*previous, 2), to = roundTo(*current, 2);
@@ -352,7 +352,7 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
             dm_.ADODS_tmpgtf->moveTo(i);
             return Outcome::error(QStringLiteral("公表 %1 的本次读数 %2 小于上次读数 %3，请更正读数；换了新表或表走满的请先登记换表！")
                                       .arg(m.meter, reading(m.current), reading(m.change ? m.change->newFirst : m.previous)),
-                                  scwyf_controls::kWorkGrid);
+                                  BatchField::WorkGrid);
         }
     }
     std::vector<BatchFeeRow> feeRows;
@@ -376,7 +376,7 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
         const FeePeriod dates{text("本次日期"), text("本次日期"), text("交费限期")};
         if (!isRealPeriod(dates)) {
             shares->moveTo(i);
-            return Outcome::error(scwyf_text::kDateNotValid, scwyf_controls::kShareGrid);
+            return Outcome::error(scwyf_text::kDateNotValid, BatchField::ShareGrid);
         }
         feeRows.push_back({text("所属小区"), text("所属楼宇"), text("门牌号"), text("业主姓名"), text("表编号"), 1, 1,
                            item_.price, q, q, q, Money::fromDouble(amount.value_or(0)), dates});

@@ -18,7 +18,8 @@ TwyftzdaForm::TwyftzdaForm(FeeBatch& logic, QWidget* parent) : QDialog(parent), 
     setObjectName(QStringLiteral("TwyftzdaForm"));
     setWindowTitle(QStringLiteral("物业费台帐档案"));
     name_ = new QLineEdit(this);
-    name_->setObjectName(scwyf_controls::kLedgerName);
+    name_->setObjectName(QStringLiteral("Edit_damc"));
+    ui::mapField(this, BatchField::LedgerName, name_);
     name_->setMinimumWidth(260);
     remarks_ = new QPlainTextEdit(this);
     remarks_->setFixedHeight(90);

@@ -31,10 +31,13 @@ TaddyskForm::TaddyskForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     };
     house_ = makeBox(QStringLiteral("Edit_mph"), true);
     owner_ = makeBox(QStringLiteral("Edit_yzxm"), true);
-    number_ = makeBox(voucher_controls::kNumber, true);
-    handler_ = makeBox(voucher_controls::kHandler, false);
+    number_ = makeBox(QStringLiteral("Edit_pzh"), true);
+    ui::mapField(this, VoucherField::Number, number_);
+    handler_ = makeBox(QStringLiteral("Edit_jsr"), false);
+    ui::mapField(this, VoucherField::Handler, handler_);
     amount_ = new ui::MoneyEdit(group);
-    amount_->setObjectName(voucher_controls::kAmount);
+    amount_->setObjectName(QStringLiteral("CurrencyEdit_je"));
+    ui::mapField(this, VoucherField::Amount, amount_);
     amount_->setAllowNegative(true);
     summary_ = makeBox(QStringLiteral("Edit_zy"), false);
     print_ = new QCheckBox(QStringLiteral("打印收款单"), group);

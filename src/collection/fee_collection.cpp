@@ -326,7 +326,7 @@ void FeeCollection::setVisibleTicks(bool on) {
 Outcome FeeCollection::checkMonth(const QString& monthText) {
     bool ok = false;
     const int m = monthText.mid(5, 2).toInt(&ok);
-    if (!ok || m < 1 || m > 12) return Outcome::warning(QStringLiteral("指定月份格式不对！"), collection_controls::kMonth);
+    if (!ok || m < 1 || m > 12) return Outcome::warning(QStringLiteral("指定月份格式不对！"), CollectionField::Month);
     return Outcome::success();
 }
 
@@ -397,9 +397,9 @@ void FeeCollection::deleteCurrent() {
 }
 
 Outcome FeeCollection::applyDiscount(Money discount) {
-    if (discount < Money()) return Outcome::warning(QStringLiteral("优惠金额不能小于零！"), collection_controls::kDiscount);
+    if (discount < Money()) return Outcome::warning(QStringLiteral("优惠金额不能小于零！"), CollectionField::Discount);
     if (discount > f_.selectedTotal)
-        return Outcome::warning(QStringLiteral("超出了您的优惠权限！"), collection_controls::kDiscount);
+        return Outcome::warning(QStringLiteral("超出了您的优惠权限！"), CollectionField::Discount);
     f_.discount = discount;
     f_.due = f_.selectedTotal - discount + f_.lateFeeCharged();
     f_.amount = f_.due;
@@ -427,9 +427,9 @@ Outcome FeeCollection::checkPayment() const {
     if (!any) return Outcome::warning(QStringLiteral("请选择要交的费项！"));
     if (const QString negative = negativeTickedRow(); !negative.isEmpty()) return Outcome::error(negative);
     if (method_.trimmed().isEmpty())
-        return Outcome::warning(QStringLiteral("请选择收款方式！"), collection_controls::kMethod);
+        return Outcome::warning(QStringLiteral("请选择收款方式！"), CollectionField::Method);
     if (amountEditable()) {
-        if (f_.amount < f_.due) return Outcome::warning(QStringLiteral("交费金额不足！"), collection_controls::kAmount);
+        if (f_.amount < f_.due) return Outcome::warning(QStringLiteral("交费金额不足！"), CollectionField::Amount);
     } else if (f_.due > f_.balance) {
         return Outcome::warning(QStringLiteral("帐户余额不足！"));
     }

@@ -35,13 +35,13 @@ class ReportForm;
 
 inline const QString kPrepaidMethod = QStringLiteral("预收款");
 
-// Object names of the controls an outcome may focus.
-namespace collection_controls {
-inline const QString kMethod = QStringLiteral("ComboBox3");
-inline const QString kAmount = QStringLiteral("CurrencyEdit1");
-inline const QString kMonth = QStringLiteral("monthBox");
-inline const QString kDiscount = QStringLiteral("discountEdit");
-}  // namespace collection_controls
+// The fields of the collection window and its discount dialog that an outcome may focus.
+enum class CollectionField {
+    Method,
+    Amount,
+    Month,
+    Discount,
+};
 
 struct CollectionFigures {
     QString receiptNumber;  // 帐单号: the forecast of the next number

@@ -17,6 +17,7 @@ TfjzyyForm::TfjzyyForm(QWidget* parent) : QDialog(parent) {
     receipt_ = new QLabel(this);
     reason_ = new QLineEdit(this);
     reason_->setObjectName(QStringLiteral("reasonEdit"));
+    ui::mapField(this, ReasonField::Reason, reason_);
     reason_->setMaxLength(100);
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("okButton"));

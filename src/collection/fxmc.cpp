@@ -24,7 +24,8 @@ TfxmcForm::TfxmcForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid1"), dm.ADODS_qtfxmc);
     grid_->setColumnLayout({QStringLiteral("编号")}, {160, 116});
     name_ = new QLineEdit(this);
-    name_->setObjectName(lssf_controls::kItemName);
+    name_->setObjectName(QStringLiteral("Edit_fxmc"));
+    ui::mapField(this, OtherChargeField::ItemName, name_);
     amount_ = new ui::MoneyEdit(this);
     amount_->setObjectName(QStringLiteral("CurrencyEdit1"));
     auto* boxes = new QGridLayout;

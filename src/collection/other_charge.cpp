@@ -44,11 +44,11 @@ std::optional<QString> houseOwnerName(Connection& conn, const QString& houseNumb
 }
 
 Outcome checkOtherCharge(const OtherChargeInput& input) {
-    if (input.payer.trimmed().isEmpty()) return Outcome::error(QStringLiteral("交费人不能为空！"), lssf_controls::kPayer);
-    if (input.item.trimmed().isEmpty()) return Outcome::error(QStringLiteral("费项名称不能为空！"), lssf_controls::kItem);
-    if (input.due < Money()) return Outcome::warning(QStringLiteral("应收金额不能小于零！"), lssf_controls::kDue);
+    if (input.payer.trimmed().isEmpty()) return Outcome::error(QStringLiteral("交费人不能为空！"), OtherChargeField::Payer);
+    if (input.item.trimmed().isEmpty()) return Outcome::error(QStringLiteral("费项名称不能为空！"), OtherChargeField::Item);
+    if (input.due < Money()) return Outcome::warning(QStringLiteral("应收金额不能小于零！"), OtherChargeField::Due);
     if (input.paid < input.due)
-        return Outcome::warning(QStringLiteral("支付金额不能小于应收金额！"), lssf_controls::kPaid);
+        return Outcome::warning(QStringLiteral("支付金额不能小于应收金额！"), OtherChargeField::Paid);
     return Outcome::success();
 }
 
@@ -164,7 +164,7 @@ void fillChargeBill(report::ReportForm& form, const SavedCharge& c, const QStrin
 
 Outcome addOtherItem(TzavuriDMForm& dm, const QString& name, Money amount) {
     const QString item = name.trimmed();
-    if (item.isEmpty()) return Outcome::warning(QStringLiteral("请填写费项名称！"), lssf_controls::kItemName);
+    if (item.isEmpty()) return Outcome::warning(QStringLiteral("请填写费项名称！"), OtherChargeField::ItemName);
     Dataset* ds = dm.ADODS_qtfxmc;
     if (!ds->isOpen()) ds->open();
     ds->append();

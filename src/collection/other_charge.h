@@ -26,15 +26,15 @@ class ReportForm;
 
 inline const QString kNoHouse = QStringLiteral("无");
 
-// Object names of the charge window's controls that a refusal focuses.
-namespace lssf_controls {
-inline const QString kHouse = QStringLiteral("Edit1");
-inline const QString kPayer = QStringLiteral("Edit2");
-inline const QString kItem = QStringLiteral("ComboBox1");
-inline const QString kDue = QStringLiteral("CurrencyEdit1");
-inline const QString kPaid = QStringLiteral("CurrencyEdit2");
-inline const QString kItemName = QStringLiteral("Edit_fxmc");  // the item dialog's name box
-}  // namespace lssf_controls
+// The fields of the charge window (and its item dialog) that a refusal focuses.
+enum class OtherChargeField {
+    House,
+    Payer,
+    Item,
+    Due,
+    Paid,
+    ItemName,  // the item dialog's name box
+};
 
 // What the operator entered.
 struct OtherChargeInput {

@@ -29,10 +29,10 @@ Money signedAmount(const VoucherInput& v) { return v.kind == VoucherKind::Deposi
 
 Outcome checkVoucher(const VoucherInput& input) {
     if (input.voucherNumber.trimmed().isEmpty())
-        return Outcome::error(QStringLiteral("凭证号不能为空！"), voucher_controls::kNumber);
+        return Outcome::error(QStringLiteral("凭证号不能为空！"), VoucherField::Number);
     if (input.handler.trimmed().isEmpty())
-        return Outcome::error(QStringLiteral("经手人不能为空！"), voucher_controls::kHandler);
-    if (input.amount.isZero()) return Outcome::error(QStringLiteral("金额不能为零！"), voucher_controls::kAmount);
+        return Outcome::error(QStringLiteral("经手人不能为空！"), VoucherField::Handler);
+    if (input.amount.isZero()) return Outcome::error(QStringLiteral("金额不能为零！"), VoucherField::Amount);
     return Outcome::success();
 }
 

@@ -25,12 +25,12 @@ class ReportForm;
 
 enum class VoucherKind { Deposit, Withdrawal };
 
-// Object names of the voucher dialog's controls that a refusal focuses.
-namespace voucher_controls {
-inline const QString kNumber = QStringLiteral("Edit_pzh");
-inline const QString kHandler = QStringLiteral("Edit_jsr");
-inline const QString kAmount = QStringLiteral("CurrencyEdit_je");
-}  // namespace voucher_controls
+// The voucher dialog's fields that a refusal focuses.
+enum class VoucherField {
+    Number,
+    Handler,
+    Amount,
+};
 
 // What the voucher dialog shows when it opens.
 struct VoucherDialogData {

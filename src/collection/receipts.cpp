@@ -4,6 +4,7 @@
 #include "books/prepayment_vouchers.h"
 #include "books/receipt_records.h"
 #include "collection/fee_collection.h"
+#include "collection/void_reason.h"
 #include "common/audit_log.h"
 #include "common/stale_write.h"
 #include "common/current_operator.h"
@@ -63,7 +64,7 @@ QString ReceiptBook::reversalDone(const QString& receiptNumber, const QString& h
 }
 
 Outcome ReceiptBook::checkReason(const QString& reason) {
-    if (reason.trimmed().isEmpty()) return Outcome::error(QStringLiteral("请填写反结账原因！"), QStringLiteral("reasonEdit"));
+    if (reason.trimmed().isEmpty()) return Outcome::error(QStringLiteral("请填写反结账原因！"), ReasonField::Reason);
     return Outcome::success();
 }
 

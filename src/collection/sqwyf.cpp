@@ -99,7 +99,8 @@ TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm
     allMonths_ = new QRadioButton(QStringLiteral("所有月份"), this);
     oneMonth_ = new QRadioButton(QStringLiteral("指定月份"), this);
     month_ = new QLineEdit(this);
-    month_->setObjectName(collection_controls::kMonth);
+    month_->setObjectName(QStringLiteral("monthBox"));
+    ui::mapField(this, CollectionField::Month, month_);
     month_->setInputMask(QStringLiteral("0000-00"));
     month_->setFixedWidth(70);
     allItems_ = new QRadioButton(QStringLiteral("所有费项"), this);
@@ -149,10 +150,12 @@ TsqwyfForm::TsqwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm
     }
     int row = cell / 4 + 1;
     method_ = new QComboBox(pay);
-    method_->setObjectName(collection_controls::kMethod);
+    method_->setObjectName(QStringLiteral("ComboBox3"));
+    ui::mapField(this, CollectionField::Method, method_);
     amountCaption_ = new QLabel(QStringLiteral("收款金额："), pay);
     amount_ = new ui::MoneyEdit(pay);
-    amount_->setObjectName(collection_controls::kAmount);
+    amount_->setObjectName(QStringLiteral("CurrencyEdit1"));
+    ui::mapField(this, CollectionField::Amount, amount_);
     amount_->setAllowNegative(true);
     remark_ = new QLineEdit(pay);
     print_ = new QCheckBox(QStringLiteral("打印收款单"), pay);

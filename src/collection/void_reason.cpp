@@ -1,6 +1,6 @@
 #include "collection/void_reason.h"
 
 Outcome checkDeleteReason(const QString& reason) {
-    if (reason.trimmed().isEmpty()) return Outcome::error(kDeleteReasonMissing, QStringLiteral("reasonEdit"));
+    if (reason.trimmed().isEmpty()) return Outcome::error(kDeleteReasonMissing, ReasonField::Reason);
     return Outcome::success();
 }

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+// The one field of the reason dialog.
+enum class ReasonField { Reason };
+
 inline const QString kDeleteReasonMissing = QStringLiteral("请填写删除原因！");
 
 // The trimmed reason must not be empty; the refusal focuses the reason box.

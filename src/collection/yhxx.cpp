@@ -20,7 +20,8 @@ TyhxxForm::TyhxxForm(FeeCollection& logic, QWidget* parent) : QDialog(parent), l
     payable_ = new QLabel(group);
     limit_ = new QLabel(group);
     discount_ = new ui::MoneyEdit(group);
-    discount_->setObjectName(collection_controls::kDiscount);
+    discount_->setObjectName(QStringLiteral("discountEdit"));
+    ui::mapField(this, CollectionField::Discount, discount_);
     addCaptionedRows(grid, {{QStringLiteral("应付金额："), payable_},
                             {QStringLiteral("优惠权限："), limit_},
                             {QStringLiteral("优惠金额："), discount_}});

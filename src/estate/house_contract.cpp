@@ -7,7 +7,6 @@
 #include "storage/sql_helpers.h"
 #include "storage/zavuriDM.h"
 
-namespace c = yzrz_controls;
 
 namespace {
 
@@ -32,15 +31,15 @@ QStringList paymentTerms() {
 
 Outcome saveContract(TzavuriDMForm& dm, const ContractValues& v) {
     const QString name = v.name.trimmed();
-    if (name.isEmpty()) return Outcome::error(QStringLiteral("姓名不能为空！"), c::kContractOwner);
+    if (name.isEmpty()) return Outcome::error(QStringLiteral("姓名不能为空！"), ContractField::ContractOwner);
     Money amount;
     if (!v.amount.trimmed().isEmpty()) {
         const auto parsed = Money::parse(v.amount);
-        if (!parsed) return Outcome::error(QStringLiteral("请输入正确的合同金额！"), c::kContractAmount);
+        if (!parsed) return Outcome::error(QStringLiteral("请输入正确的合同金额！"), ContractField::ContractAmount);
         amount = *parsed;
     }
     const auto date = parseDateText(v.contractDate.trimmed());
-    if (!date) return Outcome::error(QStringLiteral("请输入正确的合同日期！"), c::kContractDate);
+    if (!date) return Outcome::error(QStringLiteral("请输入正确的合同日期！"), ContractField::ContractDate);
 
     Dataset* sales = dm.ADODS_xsxx;
     const bool salesOpen = sales->isOpen();

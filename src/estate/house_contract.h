@@ -8,12 +8,12 @@
 
 class TzavuriDMForm;
 
-// Object names of the contract dialog's controls that an Outcome may focus.
-namespace yzrz_controls {
-inline const QString kContractOwner = QStringLiteral("Edit_yzxm");     // ThtyzForm "业主姓名："
-inline const QString kContractAmount = QStringLiteral("Money_htje");   // ThtyzForm "合同金额："
-inline const QString kContractDate = QStringLiteral("Date_htrq");      // ThtyzForm "合同日期："
-}  // namespace yzrz_controls
+// The contract dialog's fields that an outcome may focus.
+enum class ContractField {
+    ContractOwner,  // ThtyzForm "业主姓名："
+    ContractAmount,  // ThtyzForm "合同金额："
+    ContractDate,  // ThtyzForm "合同日期："
+};
 
 // The read-only lines of "基本信息" in both dialogs.
 struct HouseSummary {

@@ -18,7 +18,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace c = yzrz_controls;
 
 ThtyzForm::ThtyzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("ThtyzForm"));
@@ -36,9 +35,11 @@ ThtyzForm::ThtyzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     };
     contractNo_ = box(QStringLiteral("Edit_htbh"));
     amount_ = new ui::MoneyEdit(contract);
-    amount_->setObjectName(c::kContractAmount);
+    amount_->setObjectName(QStringLiteral("Money_htje"));
+    ui::mapField(this, ContractField::ContractAmount, amount_);
     date_ = new ui::DateEdit(contract);
-    date_->setObjectName(c::kContractDate);
+    date_->setObjectName(QStringLiteral("Date_htrq"));
+    ui::mapField(this, ContractField::ContractDate, date_);
     useState_ = new QComboBox(contract);
     useState_->setObjectName(QStringLiteral("Combo_syzt"));
     useState_->addItems(useStates());
@@ -46,7 +47,8 @@ ThtyzForm::ThtyzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     payment_->setObjectName(QStringLiteral("Combo_fkfs"));
     payment_->addItems(paymentTerms());
     id_ = box(QStringLiteral("Edit_sfzh"));
-    name_ = box(c::kContractOwner);
+    name_ = box(QStringLiteral("Edit_yzxm"));
+    ui::mapField(this, ContractField::ContractOwner, name_);
     phone_ = box(QStringLiteral("Edit_lxdh"));
     mobile_ = box(QStringLiteral("Edit_lxsj"));
     remarks_ = new QPlainTextEdit(contract);

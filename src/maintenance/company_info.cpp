@@ -26,7 +26,7 @@ CompanyValues CompanyInfo::load() {
 Outcome CompanyInfo::save(const CompanyValues& values) {
     const CompanyValues v{values.name.trimmed(), values.phone.trimmed(), values.mail.trimmed(),
                           values.web.trimmed(), values.address.trimmed()};
-    if (v.name.isEmpty()) return Outcome::warning(QStringLiteral("公司名称不能为空！"), yhxx_controls::kName);
+    if (v.name.isEmpty()) return Outcome::warning(QStringLiteral("公司名称不能为空！"), CompanyField::Name);
     const std::initializer_list<SqlParam> params = {
         {"yhmc", v.name}, {"lxdh", v.phone}, {"dzyx", v.mail}, {"gswz", v.web}, {"lxdz", v.address}};
     Transaction tx(dm_.mainADOC);

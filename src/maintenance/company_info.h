@@ -7,13 +7,14 @@
 
 class TzavuriDMForm;
 
-namespace yhxx_controls {
-inline const QString kName = QStringLiteral("Edit_yhmc");
-inline const QString kPhone = QStringLiteral("Edit_lxdh");
-inline const QString kMail = QStringLiteral("Edit_dzyx");
-inline const QString kWeb = QStringLiteral("Edit_gswz");
-inline const QString kAddress = QStringLiteral("Edit_lxdz");
-}  // namespace yhxx_controls
+// The company dialog's fields.
+enum class CompanyField {
+    Name,
+    Phone,
+    Mail,
+    Web,
+    Address,
+};
 
 struct CompanyValues {
     QString name;     // 用户名称

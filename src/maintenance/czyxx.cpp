@@ -5,19 +5,22 @@
 #include "ui/form_support.h"
 #include "ui/enter_focus.h"
 #include "ui/input_methods.h"
+#include "ui/message_box.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace c = czysz_controls;
 
 TczyxxForm::TczyxxForm(OperatorAdmin& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
     setObjectName(QStringLiteral("TczyxxForm"));
     setWindowTitle(QStringLiteral("操作人员"));
-    name_ = addNamedBox(this, c::kOperatorName, 180);
-    password_ = addNamedBox(this, c::kPassword, 180, true);
-    confirm_ = addNamedBox(this, c::kConfirm, 180, true);
+    name_ = addNamedBox(this, QStringLiteral("Edit_czry"), 180);
+    ui::mapField(this, OperatorField::OperatorName, name_);
+    password_ = addNamedBox(this, QStringLiteral("Edit_czmm"), 180, true);
+    ui::mapField(this, OperatorField::Password, password_);
+    confirm_ = addNamedBox(this, QStringLiteral("Edit_qrmm"), 180, true);
+    ui::mapField(this, OperatorField::Confirm, confirm_);
     auto* grid = new QGridLayout;
     addCaptionedRows(grid, {{QStringLiteral("操作人员："), name_},
                             {QStringLiteral("操作密码："), password_},

@@ -23,6 +23,7 @@ TdatabackupForm::TdatabackupForm(DatabaseMaintenance& logic, QWidget* parent)
     const PathDialogControls c = buildPathDialog(this, QStringLiteral("备份路径"), QStringLiteral("pathBox"),
                                                  QStringLiteral("备份"), QStringLiteral("选择路径"));
     path_ = c.box;
+    ui::mapField(this, BackupField::Folder, path_);
     backup_ = c.run;
     choose_ = c.choose;
     connect(backup_, &QPushButton::clicked, this, &TdatabackupForm::runBackup);

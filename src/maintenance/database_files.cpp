@@ -193,7 +193,7 @@ void DatabaseMaintenance::changed() { EstateChanges::of(dm_.mainADOC).wholeDatab
 
 Outcome DatabaseMaintenance::backup(const QString& folderText) {
     const QString folder = folderText.trimmed();
-    if (folder.isEmpty()) return Outcome::error(QStringLiteral("备份路径不能为空！"), QStringLiteral("pathBox"));
+    if (folder.isEmpty()) return Outcome::error(QStringLiteral("备份路径不能为空！"), BackupField::Folder);
     // Only the program's own backup folder is made when missing (mode 0700); any other folder must
     // exist, so that a mistyped path is reported instead of receiving the backup.
     const bool ownFolder = QFileInfo(folder).absoluteFilePath() == QFileInfo(defaultBackupFolder()).absoluteFilePath();
@@ -201,17 +201,17 @@ Outcome DatabaseMaintenance::backup(const QString& folderText) {
         try {
             makePrivateFolder(folder);
         } catch (const AppError& e) {
-            return Outcome::error(QStringLiteral("数据备份失败：") + e.message(), QStringLiteral("pathBox"));
+            return Outcome::error(QStringLiteral("数据备份失败：") + e.message(), BackupField::Folder);
         }
     }
     if (!QFileInfo(folder).isDir())
-        return Outcome::error(QStringLiteral("数据备份失败：文件夹 %1 不存在。").arg(folder), QStringLiteral("pathBox"));
+        return Outcome::error(QStringLiteral("数据备份失败：文件夹 %1 不存在。").arg(folder), BackupField::Folder);
     if (dm_.mainADOC.isServer()) return backupOnServer(folder);
     const QString target = backupFileIn(folder);
     const bool hadCopy = QFileInfo::exists(target);
     try {
         if (QFileInfo(target).absoluteFilePath() == QFileInfo(dbPath_).absoluteFilePath())
-            return Outcome::error(QStringLiteral("数据备份失败：备份文件不能是数据库文件本身。"), QStringLiteral("pathBox"));
+            return Outcome::error(QStringLiteral("数据备份失败：备份文件不能是数据库文件本身。"), BackupField::Folder);
         if (dm_.isOpen()) backupDatabase(dm_.mainADOC, key_, target);
         else backupDatabaseFile(dbPath_, key_, target);
     } catch (const AppError& e) {
@@ -223,9 +223,9 @@ Outcome DatabaseMaintenance::backup(const QString& folderText) {
 
 Outcome DatabaseMaintenance::restore(const QString& fileText) {
     const QString source = fileText.trimmed();
-    if (source.isEmpty()) return Outcome::error(QStringLiteral("恢复文件名称不能为空！"), QStringLiteral("fileBox"));
+    if (source.isEmpty()) return Outcome::error(QStringLiteral("恢复文件名称不能为空！"), BackupField::File);
     if (!QFileInfo(source).isFile())
-        return Outcome::error(QStringLiteral("恢复文件不存在：%1").arg(source), QStringLiteral("fileBox"));
+        return Outcome::error(QStringLiteral("恢复文件不存在：%1").arg(source), BackupField::File);
     if (dm_.mainADOC.isServer()) return restoreOnServer(source);
 
     const auto sole = SoleUse::tryTake(dm_, dbPath_);
@@ -238,7 +238,7 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
         const QString reason = unusableReason(candidate, key_);
         if (!reason.isEmpty()) {
             removeDatabaseFile(candidate);
-            return Outcome::error(QStringLiteral("不能恢复：") + reason + kUnchanged, QStringLiteral("fileBox"));
+            return Outcome::error(QStringLiteral("不能恢复：") + reason + kUnchanged, BackupField::File);
         }
     } catch (const AppError& e) {
         if (!candidate.isEmpty()) removeDatabaseFile(candidate);

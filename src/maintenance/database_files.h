@@ -57,6 +57,9 @@ void removeReplacedCopy(const QString& dbPath);
 // The tables the clearing empties, in the order it empties them.
 const QStringList& clearedTables();
 
+// The path boxes of the backup and restore windows, which a refusal focuses.
+enum class BackupField { Folder, File };
+
 class DatabaseMaintenance : public QObject {
     Q_OBJECT
 public:

@@ -17,6 +17,7 @@ TdatarestoreForm::TdatarestoreForm(DatabaseMaintenance& logic, QWidget* parent) 
     const PathDialogControls c = buildPathDialog(this, QStringLiteral("恢复文件"), QStringLiteral("fileBox"),
                                                  QStringLiteral("恢复"), QStringLiteral("选择文件"));
     file_ = c.box;
+    ui::mapField(this, BackupField::File, file_);
     restore_ = c.run;
     choose_ = c.choose;
     connect(restore_, &QPushButton::clicked, this, &TdatarestoreForm::runRestore);

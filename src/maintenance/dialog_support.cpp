@@ -15,9 +15,10 @@ QLineEdit* addNamedBox(QWidget* parent, const QString& objectName, int minimumWi
 }
 
 bool applyFormOutcome(QWidget* dialog, const FormOutcome& result) {
-    for (const QString& name : result.clear) {
-        if (auto* box = dialog->findChild<QLineEdit*>(name)) box->clear();
-        else if (auto* list = dialog->findChild<QComboBox*>(name)) list->setCurrentIndex(-1);
+    for (const Field& field : result.clear) {
+        QWidget* control = ui::fieldControl(dialog, field);
+        if (auto* box = qobject_cast<QLineEdit*>(control)) box->clear();
+        else if (auto* list = qobject_cast<QComboBox*>(control)) list->setCurrentIndex(-1);
     }
     ui::showOutcome(dialog, result.outcome);
     return result.outcome.ok;

@@ -6,9 +6,9 @@
 class QLineEdit;
 class QWidget;
 
-// A text box with the object name an outcome refers to; a password box echoes "*".
+// A named text box (the window maps it to its field); a password box echoes "*".
 QLineEdit* addNamedBox(QWidget* parent, const QString& objectName, int minimumWidth, bool password = false);
 
-// The named controls are cleared (a text box loses its text, a list its selection), then the
+// The controls of the fields named are cleared (a text box loses its text, a list its selection), then the
 // message is shown and its control focused. Returns whether the operation went through.
 bool applyFormOutcome(QWidget* dialog, const FormOutcome& result);

@@ -63,8 +63,10 @@ TfsdxForm::TfsdxForm(TzavuriDMForm& dm, const QString& iniPath, const QString& g
     state_ = new QComboBox(ownerPage_);
     state_->setObjectName(QStringLiteral("ComboBox_fwzt"));
     state_->addItems(SmsMessaging::houseStateChoices());
-    houseNumber_ = namedBox(ownerPage_, sms_controls::kHouseNumber, 100);
-    ownerName_ = namedBox(ownerPage_, sms_controls::kOwnerName, 100);
+    houseNumber_ = namedBox(ownerPage_, QStringLiteral("Edit_mph"), 100);
+    ui::mapField(this, SmsField::HouseNumber, houseNumber_);
+    ownerName_ = namedBox(ownerPage_, QStringLiteral("Edit_yzmc"), 100);
+    ui::mapField(this, SmsField::OwnerName, ownerName_);
     auto* filters = new QHBoxLayout;
     filters->addWidget(new QLabel(QStringLiteral("房屋状态："), ownerPage_));
     filters->addWidget(state_);
@@ -93,12 +95,15 @@ TfsdxForm::TfsdxForm(TzavuriDMForm& dm, const QString& iniPath, const QString& g
     // Typed numbers.
     numbersPage_ = new QWidget(pages_);
     numbers_ = new QPlainTextEdit(numbersPage_);
-    numbers_->setObjectName(sms_controls::kNumbers);
+    numbers_->setObjectName(QStringLiteral("Memo_sjh"));
+    ui::mapField(this, SmsField::Numbers, numbers_);
     auto* checkLink = new QLabel(QStringLiteral("<a href=\"check\">检查手机号</a>"), numbersPage_);
     checkLink->setObjectName(QStringLiteral("Label_jcsjh"));
     content_ = new QPlainTextEdit(numbersPage_);
-    content_->setObjectName(sms_controls::kContent);
-    signature_ = namedBox(numbersPage_, sms_controls::kSignature, 120);
+    content_->setObjectName(QStringLiteral("Memo_dxnr"));
+    ui::mapField(this, SmsField::Content, content_);
+    signature_ = namedBox(numbersPage_, QStringLiteral("Edit_qm"), 120);
+    ui::mapField(this, SmsField::Signature, signature_);
     auto* sendButton = namedButton(numbersPage_, QStringLiteral("发送短信"), QStringLiteral("Button_fs"));
 
     auto* numbersGroup = new QGroupBox(QStringLiteral("输入要发送的手机号码"), numbersPage_);
@@ -126,8 +131,10 @@ TfsdxForm::TfsdxForm(TzavuriDMForm& dm, const QString& iniPath, const QString& g
     // Account.
     accountPage_ = new QWidget(pages_);
     auto* loginGroup = new QGroupBox(QStringLiteral("用户登录"), accountPage_);
-    account_ = namedBox(loginGroup, sms_controls::kAccount, 160);
-    password_ = namedBox(loginGroup, sms_controls::kPassword, 160);
+    account_ = namedBox(loginGroup, QStringLiteral("Edit_zh"), 160);
+    ui::mapField(this, SmsField::Account, account_);
+    password_ = namedBox(loginGroup, QStringLiteral("Edit_mm"), 160);
+    ui::mapField(this, SmsField::Password, password_);
     password_->setEchoMode(QLineEdit::Password);
     result_ = new QLabel(loginGroup);
     result_->setObjectName(QStringLiteral("Label_jg"));

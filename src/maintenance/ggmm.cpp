@@ -4,20 +4,23 @@
 #include "ui/dialog_buttons.h"
 #include "ui/form_support.h"
 #include "ui/enter_focus.h"
+#include "ui/message_box.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace c = czysz_controls;
 
 TggmmForm::TggmmForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TggmmForm"));
     setWindowTitle(QStringLiteral("更改密码"));
-    old_ = addNamedBox(this, c::kOldPassword, 180, true);
-    new_ = addNamedBox(this, c::kNewPassword, 180, true);
-    confirm_ = addNamedBox(this, c::kConfirm, 180, true);
+    old_ = addNamedBox(this, QStringLiteral("Edit_ymm"), 180, true);
+    ui::mapField(this, OperatorField::OldPassword, old_);
+    new_ = addNamedBox(this, QStringLiteral("Edit_xmm"), 180, true);
+    ui::mapField(this, OperatorField::NewPassword, new_);
+    confirm_ = addNamedBox(this, QStringLiteral("Edit_qrmm"), 180, true);
+    ui::mapField(this, OperatorField::Confirm, confirm_);
     auto* grid = new QGridLayout;
     addCaptionedRows(grid, {{QStringLiteral("原密码："), old_},
                             {QStringLiteral("新密码："), new_},

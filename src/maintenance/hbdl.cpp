@@ -3,6 +3,7 @@
 #include "maintenance/dialog_support.h"
 #include "ui/form_support.h"
 #include "ui/enter_focus.h"
+#include "ui/message_box.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,16 +12,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace c = czysz_controls;
 
 ThbdlForm::ThbdlForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("ThbdlForm"));
     setWindowTitle(QStringLiteral("换班登录"));
     operators_ = new QComboBox(this);
-    operators_->setObjectName(c::kShiftOperator);
+    operators_->setObjectName(QStringLiteral("ComboBox_czry"));
+    ui::mapField(this, OperatorField::ShiftOperator, operators_);
     operators_->setEditable(false);
     operators_->setMinimumWidth(180);
-    password_ = addNamedBox(this, c::kShiftPassword, 180, true);
+    password_ = addNamedBox(this, QStringLiteral("Edit_yhmm"), 180, true);
+    ui::mapField(this, OperatorField::ShiftPassword, password_);
     auto* grid = new QGridLayout;
     addCaptionedRows(grid, {{QStringLiteral("操作人员："), operators_}, {QStringLiteral("用户密码："), password_}});
     auto* layout = new QVBoxLayout(this);

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 
-namespace c = czysz_controls;
 
 namespace {
 
@@ -116,16 +115,16 @@ FormOutcome OperatorAdmin::addOperator(const QString& nameText, const QString& p
                                        const QString& confirmText) {
     const QString name = nameText.trimmed();
     const QString password = passwordText.trimmed();
-    if (name.isEmpty()) return {Outcome::error(QStringLiteral("操作人员不能为空！"), c::kOperatorName), {}};
-    if (password.isEmpty()) return {Outcome::error(QStringLiteral("操作密码不能为空！"), c::kPassword), {}};
+    if (name.isEmpty()) return {Outcome::error(QStringLiteral("操作人员不能为空！"), OperatorField::OperatorName), {}};
+    if (password.isEmpty()) return {Outcome::error(QStringLiteral("操作密码不能为空！"), OperatorField::Password), {}};
     if (password != confirmText.trimmed())
-        return {Outcome::error(QStringLiteral("两次密码不同,请重新输入！"), c::kPassword),
-                {c::kPassword, c::kConfirm}};
+        return {Outcome::error(QStringLiteral("两次密码不同,请重新输入！"), OperatorField::Password),
+                {OperatorField::Password, OperatorField::Confirm}};
     bool exists = false;
     firstField(dm_.ADOQ_findsamery, {{"czry", name}}, kOperatorField, &exists);
     if (exists)
-        return {Outcome::error(QStringLiteral("请输入不同的操作人员！"), c::kOperatorName),
-                {c::kOperatorName, c::kPassword, c::kConfirm}};
+        return {Outcome::error(QStringLiteral("请输入不同的操作人员！"), OperatorField::OperatorName),
+                {OperatorField::OperatorName, OperatorField::Password, OperatorField::Confirm}};
 
     // Edits of the operator shown so far are kept before the lists are reloaded.
     sendPending();
@@ -195,12 +194,12 @@ FormOutcome changePassword(TzavuriDMForm& dm, const QString& operatorName, const
     QString stored;
     // An operator without a row (deleted meanwhile) has no password to change.
     if (!storedPassword(dm, operatorName, &stored) || !verifyPassword(oldPassword, stored))
-        return {Outcome::error(QStringLiteral("原密码不正确，不能更改密码！"), c::kOldPassword), {c::kOldPassword}};
+        return {Outcome::error(QStringLiteral("原密码不正确，不能更改密码！"), OperatorField::OldPassword), {OperatorField::OldPassword}};
     const QString password = newPassword.trimmed();
-    if (password.isEmpty()) return {Outcome::error(QStringLiteral("操作密码不能为空！"), c::kNewPassword), {}};
+    if (password.isEmpty()) return {Outcome::error(QStringLiteral("操作密码不能为空！"), OperatorField::NewPassword), {}};
     if (password != confirm.trimmed())
-        return {Outcome::error(QStringLiteral("两次密码不同,请重新输入！"), c::kNewPassword),
-                {c::kNewPassword, c::kConfirm}};
+        return {Outcome::error(QStringLiteral("两次密码不同,请重新输入！"), OperatorField::NewPassword),
+                {OperatorField::NewPassword, OperatorField::Confirm}};
     runSql(dm.mainADOC, QStringLiteral("update [操作人员] set [操作密码]=:czmm where [操作人员]=:czry"),
            {{"czmm", hashPassword(password)}, {"czry", operatorName}});
     return {Outcome::success(), {}};
@@ -213,10 +212,10 @@ QStringList shiftOperatorNames(TzavuriDMForm& dm) {
 FormOutcome shiftLogin(TzavuriDMForm& dm, const QString& name, const QString& typedPassword) {
     QString stored;
     if (!storedPassword(dm, name, &stored))
-        return {Outcome::error(QStringLiteral("查无此人！"), c::kShiftOperator), {c::kShiftOperator}};
+        return {Outcome::error(QStringLiteral("查无此人！"), OperatorField::ShiftOperator), {OperatorField::ShiftOperator}};
     if (!verifyPassword(typedPassword, stored))
-        return {Outcome::error(QStringLiteral("您输入的密码不正确，不能换班登录！"), c::kShiftPassword),
-                {c::kShiftPassword}};
+        return {Outcome::error(QStringLiteral("您输入的密码不正确，不能换班登录！"), OperatorField::ShiftPassword),
+                {OperatorField::ShiftPassword}};
     if (!isHashed(stored)) {
         // As at login: a clear-text password proved once is kept only as its hash.
         operator_password::replaceClearText(dm.mainADOC, name, typedPassword, stored);

@@ -14,22 +14,22 @@
 class Dataset;
 class TzavuriDMForm;
 
-// Object names of the controls an outcome can focus or clear.
-namespace czysz_controls {
-inline const QString kOperatorName = QStringLiteral("Edit_czry");
-inline const QString kPassword = QStringLiteral("Edit_czmm");
-inline const QString kConfirm = QStringLiteral("Edit_qrmm");
-inline const QString kOldPassword = QStringLiteral("Edit_ymm");
-inline const QString kNewPassword = QStringLiteral("Edit_xmm");
-inline const QString kShiftOperator = QStringLiteral("ComboBox_czry");
-inline const QString kShiftPassword = QStringLiteral("Edit_yhmm");
-}  // namespace czysz_controls
+// The fields an outcome can focus or clear.
+enum class OperatorField {
+    OperatorName,
+    Password,
+    Confirm,
+    OldPassword,
+    NewPassword,
+    ShiftOperator,
+    ShiftPassword,
+};
 
-// What a dialog does after "确定": the outcome to show, then the controls to clear (a list
+// What a dialog does after "确定": the outcome to show, then the fields to clear (a list
 // loses its selection, a text box its text).
 struct FormOutcome {
     Outcome outcome;
-    QStringList clear;
+    QList<Field> clear;
 };
 
 class OperatorAdmin {

@@ -49,7 +49,7 @@ Outcome DatabaseMaintenance::restoreOnServer(const QString& file) {
             }
             changed();
         }
-        return Outcome::error(QStringLiteral("不能恢复：") + e.message() + reopenFailure, QStringLiteral("fileBox"));
+        return Outcome::error(QStringLiteral("不能恢复：") + e.message() + reopenFailure, BackupField::File);
     }
     try {
         dm_.openServer(conninfo);

@@ -84,7 +84,7 @@ QString SmsMessaging::appendOwnerMobiles(const QString& numbersBox) const {
 SmsMessaging::NumberCheck SmsMessaging::checkNumbers(const QString& numbersBox) const {
     NumberCheck check;
     if (numbersBox.trimmed().isEmpty()) {
-        check.outcome = Outcome::error(QStringLiteral("手机号码不能为空！"), sms_controls::kNumbers);
+        check.outcome = Outcome::error(QStringLiteral("手机号码不能为空！"), SmsField::Numbers);
         return check;
     }
     QStringList lines = numbersBox.split(QLatin1Char('\n'));
@@ -98,7 +98,7 @@ SmsMessaging::NumberCheck SmsMessaging::checkNumbers(const QString& numbersBox) 
             // merely contains its text).
             check.outcome = Outcome::warning(
                 QStringLiteral("有不正确的手机号[") + line + QStringLiteral("]，请修改后再发送短信！"),
-                sms_controls::kNumbers);
+                SmsField::Numbers);
             check.selectionStart = start;
             check.selectionLength = std::min<int>(int(line.size()) + 1, int(numbersBox.size()) - start);
             return check;
@@ -123,11 +123,11 @@ SmsMessaging::LoginResult SmsMessaging::login(const QString& account, const QStr
     const QString user = account.trimmed();
     const QString pass = password.trimmed();
     if (user.isEmpty()) {
-        result.outcome = Outcome::error(QStringLiteral("用户账号不能为空！"), sms_controls::kAccount);
+        result.outcome = Outcome::error(QStringLiteral("用户账号不能为空！"), SmsField::Account);
         return result;
     }
     if (pass.isEmpty()) {
-        result.outcome = Outcome::error(QStringLiteral("用户密码不能为空！"), sms_controls::kPassword);
+        result.outcome = Outcome::error(QStringLiteral("用户密码不能为空！"), SmsField::Password);
         return result;
     }
     GatewayReply reply;
@@ -155,16 +155,16 @@ QString SmsMessaging::logout() {
 SmsMessaging::SendResult SmsMessaging::send(const QString& numbersBox, const QString& messageBox) {
     SendResult result;
     if (!loggedIn()) {
-        result.outcome = Outcome::warning(QStringLiteral("请先登录，然后再发送短信！"), sms_controls::kAccount);
+        result.outcome = Outcome::warning(QStringLiteral("请先登录，然后再发送短信！"), SmsField::Account);
         result.showAccountPage = true;
         return result;
     }
     if (numbersBox.trimmed().isEmpty()) {
-        result.outcome = Outcome::warning(QStringLiteral("手机号码不能为空！"), sms_controls::kNumbers);
+        result.outcome = Outcome::warning(QStringLiteral("手机号码不能为空！"), SmsField::Numbers);
         return result;
     }
     if (messageBox.trimmed().isEmpty()) {
-        result.outcome = Outcome::warning(QStringLiteral("短信内容不能为空！"), sms_controls::kContent);
+        result.outcome = Outcome::warning(QStringLiteral("短信内容不能为空！"), SmsField::Content);
         return result;
     }
     GatewayReply reply;

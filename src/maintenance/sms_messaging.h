@@ -14,16 +14,16 @@
 class Dataset;
 class TzavuriDMForm;
 
-// Object names of the window's controls that outcomes refer to.
-namespace sms_controls {
-inline const QString kAccount = QStringLiteral("Edit_zh");
-inline const QString kPassword = QStringLiteral("Edit_mm");
-inline const QString kNumbers = QStringLiteral("Memo_sjh");
-inline const QString kContent = QStringLiteral("Memo_dxnr");
-inline const QString kSignature = QStringLiteral("Edit_qm");
-inline const QString kHouseNumber = QStringLiteral("Edit_mph");
-inline const QString kOwnerName = QStringLiteral("Edit_yzmc");
-}  // namespace sms_controls
+// The message window's fields.
+enum class SmsField {
+    Account,
+    Password,
+    Numbers,
+    Content,
+    Signature,
+    HouseNumber,
+    OwnerName,
+};
 
 inline const QString kSmsLoggedOut = QStringLiteral("未登录");
 inline const QString kSmsLoggedIn = QStringLiteral("已登录");

@@ -13,17 +13,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace c = yhxx_controls;
 
 TyhxxForm::TyhxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logic_(dm) {
     setObjectName(QStringLiteral("TyhxxForm"));
     setWindowTitle(QStringLiteral("用户信息设置"));
     auto* group = new QGroupBox(QStringLiteral("公司信息"), this);
-    name_ = addNamedBox(group, c::kName, 260);
-    phone_ = addNamedBox(group, c::kPhone, 260);
-    mail_ = addNamedBox(group, c::kMail, 260);
-    web_ = addNamedBox(group, c::kWeb, 260);
-    address_ = addNamedBox(group, c::kAddress, 260);
+    name_ = addNamedBox(group, QStringLiteral("Edit_yhmc"), 260);
+    ui::mapField(this, CompanyField::Name, name_);
+    phone_ = addNamedBox(group, QStringLiteral("Edit_lxdh"), 260);
+    ui::mapField(this, CompanyField::Phone, phone_);
+    mail_ = addNamedBox(group, QStringLiteral("Edit_dzyx"), 260);
+    ui::mapField(this, CompanyField::Mail, mail_);
+    web_ = addNamedBox(group, QStringLiteral("Edit_gswz"), 260);
+    ui::mapField(this, CompanyField::Web, web_);
+    address_ = addNamedBox(group, QStringLiteral("Edit_lxdz"), 260);
+    ui::mapField(this, CompanyField::Address, address_);
     auto* grid = new QGridLayout(group);
     addCaptionedRows(grid, {{QStringLiteral("公司名称："), name_}, {QStringLiteral("联系电话："), phone_},
                             {QStringLiteral("电子邮箱："), mail_}, {QStringLiteral("公司网址："), web_},

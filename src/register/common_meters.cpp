@@ -96,15 +96,14 @@ std::optional<MeterValues> CommonMeterSetup::startEdit() {
 
 Outcome CommonMeterSetup::saveMeter(const MeterValues& values) {
     using namespace gybsz_messages;
-    using namespace gybsz_controls;
     Connection& conn = dm_.mainADOC;
     const QString code = values.code.trimmed();
-    if (code.isEmpty()) return Outcome::error(kCodeEmpty, kMeterCode);
+    if (code.isEmpty()) return Outcome::error(kCodeEmpty, MeterField::MeterCode);
     if (adding_ && hasRow(conn, dm_.ADOQ_gbxxbh->sql(), {{"gbbh", code}}))
-        return Outcome::error(kDuplicateCode, kMeterCode);
+        return Outcome::error(kDuplicateCode, MeterField::MeterCode);
     const QString readingText = values.reading.trimmed().isEmpty() ? QStringLiteral("0") : values.reading;
     const std::optional<double> reading = parseDecimalText(readingText);
-    if (!reading) return Outcome::error(kReadingInvalid, kMeterReading);
+    if (!reading) return Outcome::error(kReadingInvalid, MeterField::MeterReading);
     const QString method = values.method == kByArea ? kByArea : kPerHousehold;
     {
         Transaction t(conn);

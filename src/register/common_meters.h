@@ -16,11 +16,12 @@
 class Dataset;
 class TzavuriDMForm;
 
-namespace gybsz_controls {
-inline const QString kMeterCode = QStringLiteral("Edit_gbbh");     // TgbxxForm
-inline const QString kMeterReading = QStringLiteral("Edit_gbds");
-inline const QString kMeterMethod = QStringLiteral("Combo_ftff");
-}  // namespace gybsz_controls
+// The meter dialog's fields that an outcome may focus.
+enum class MeterField {
+    MeterCode,  // TgbxxForm
+    MeterReading,
+    MeterMethod,
+};
 
 namespace gybsz_messages {
 inline const QString kCodeEmpty = QStringLiteral("公表编号不能为空！");

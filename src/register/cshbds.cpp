@@ -21,7 +21,8 @@ TcshbdsForm::TcshbdsForm(ReadingInit& logic, QWidget* parent) : QDialog(parent),
     name_ = new QLabel(group);
     house_ = new QLabel(group);
     reading_ = new QLineEdit(group);
-    reading_->setObjectName(cshds_controls::kReading);
+    reading_->setObjectName(QStringLiteral("Edit_ybds"));
+    ui::mapField(this, ReadingField::Reading, reading_);
     reading_->setMinimumWidth(180);
     ui::allowAreaOnly(reading_);
     zeroWhenLeftEmpty(reading_);

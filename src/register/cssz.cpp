@@ -22,7 +22,8 @@ TcsszForm::TcsszForm(PropertySetup& logic, QWidget* parent) : QDialog(parent), l
     heading_->setFont(f);
     heading_->setAlignment(Qt::AlignCenter);
     text_ = new QLineEdit(this);
-    text_->setObjectName(fcsz_controls::kLookupText);
+    text_->setObjectName(QStringLiteral("Edit_lx"));
+    ui::mapField(this, PropertyField::LookupText, text_);
     text_->setMinimumWidth(220);
     auto* grid = new QGridLayout;
     addCaptionedRows(grid, {{QStringLiteral("类型："), text_}});

@@ -2,6 +2,7 @@
 
 #include "ui/form_support.h"
 #include "register/ysgc.h"
+#include "ui/message_box.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,7 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace c = import_controls;
 
 namespace {
 const QString kNoEstate = QStringLiteral("请选择小区");
@@ -26,9 +26,11 @@ TdrfwxxForm::TdrfwxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     setWindowTitle(QStringLiteral("导入房屋信息"));
 
     estate_ = new QComboBox(this);
-    estate_->setObjectName(c::kEstate);
+    estate_->setObjectName(QStringLiteral("ComboBox_xqmc"));
+    ui::mapField(this, ImportField::Estate, estate_);
     building_ = new QComboBox(this);
-    building_->setObjectName(c::kBuilding);
+    building_->setObjectName(QStringLiteral("ComboBox_lymc"));
+    ui::mapField(this, ImportField::Building, building_);
     const ImportFileControls controls = makeImportFileControls(this, ImportList::Houses);
     file_ = controls.file;
     choose_ = controls.choose;

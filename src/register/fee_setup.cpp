@@ -98,17 +98,16 @@ std::optional<FeeItemValues> FeeSetup::startEdit() {
 
 Outcome FeeSetup::saveItem(const FeeItemValues& values) {
     using namespace fxsz_messages;
-    using namespace fxsz_controls;
     Connection& conn = dm_.mainADOC;
     const QString code = adding_ ? values.code.trimmed() : editedCode_;
     const QString name = values.name.trimmed();
-    if (code.isEmpty()) return Outcome::error(kCodeEmpty, kItemCode);
-    if (name.isEmpty()) return Outcome::error(kNameEmpty, kItemName);
+    if (code.isEmpty()) return Outcome::error(kCodeEmpty, FeeItemField::ItemCode);
+    if (name.isEmpty()) return Outcome::error(kNameEmpty, FeeItemField::ItemName);
     const UnitPrice price = values.price.value_or(UnitPrice());
-    if (price == UnitPrice()) return Outcome::error(kPriceMissing, kItemPrice);
-    if (adding_ && fee_items::byCode(conn, code)) return Outcome::error(kDuplicateCode, kItemCode);
+    if (price == UnitPrice()) return Outcome::error(kPriceMissing, FeeItemField::ItemPrice);
+    if (adding_ && fee_items::byCode(conn, code)) return Outcome::error(kDuplicateCode, FeeItemField::ItemCode);
     if (fee_items::nameTaken(conn, name, adding_ ? std::nullopt : std::optional<qint64>(editedId_)))
-        return Outcome::error(kDuplicateName, kItemName);
+        return Outcome::error(kDuplicateName, FeeItemField::ItemName);
     const QString method =
         fee_items::chargeMethods().contains(values.method.trimmed()) ? values.method.trimmed() : fee_items::kPerHousehold;
     const fee_items::FeeItem item{editedId_, code, name, method, price, std::clamp(values.months, 1, 12)};
@@ -322,7 +321,7 @@ Outcome FeeSetup::startPriceChange(PriceTarget* target) const {
 
 Outcome FeeSetup::changePrice(const PriceTarget& target, std::optional<UnitPrice> price) {
     const UnitPrice p = price.value_or(UnitPrice());
-    if (p == UnitPrice()) return Outcome::error(fxsz_messages::kPriceMissing, fxsz_controls::kNewPrice);
+    if (p == UnitPrice()) return Outcome::error(fxsz_messages::kPriceMissing, FeeItemField::NewPrice);
     Connection& conn = dm_.mainADOC;
     {
         Transaction t(conn);

@@ -23,15 +23,15 @@ class TzavuriDMForm;
 using AskOkCancel = std::function<bool(const QString& question)>;
 
 
-// Object names of the controls that an Outcome may ask to focus.
-namespace fxsz_controls {
-inline const QString kItemCode = QStringLiteral("Edit_fxbh");
-inline const QString kItemName = QStringLiteral("Edit_fxmc");
-inline const QString kItemMethod = QStringLiteral("Combo_sffs");
-inline const QString kItemPrice = QStringLiteral("Edit_dwjg");
-inline const QString kItemPeriod = QStringLiteral("Spin_sfzq");
-inline const QString kNewPrice = QStringLiteral("Edit_dwjg");  // TxgdjForm
-}  // namespace fxsz_controls
+// The fields of the item dialog (and of 修改单价) that an outcome may focus.
+enum class FeeItemField {
+    ItemCode,
+    ItemName,
+    ItemMethod,
+    ItemPrice,
+    ItemPeriod,
+    NewPrice,  // TxgdjForm
+};
 
 namespace fxsz_messages {
 inline const QString kCodeEmpty = QStringLiteral("费项编号不能为空！");

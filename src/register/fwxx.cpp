@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-namespace c = fcsz_controls;
 
 TfwxxForm::TfwxxForm(PropertySetup& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
     setObjectName(QStringLiteral("TfwxxForm"));
@@ -32,23 +31,34 @@ TfwxxForm::TfwxxForm(PropertySetup& logic, QWidget* parent) : QDialog(parent), l
         b->setMinimumWidth(160);
         return b;
     };
-    number_ = box(c::kHouseNumber);
-    state_ = list(c::kHouseState);
+    number_ = box(QStringLiteral("Edit_mph"));
+    ui::mapField(this, PropertyField::HouseNumber, number_);
+    state_ = list(QStringLiteral("Combo_dqzt"));
+    ui::mapField(this, PropertyField::HouseState, state_);
     state_->addItems(PropertySetup::houseStates());
     state_->setEnabled(false);
-    estate_ = list(c::kHouseEstate);
-    building_ = list(c::kHouseBuilding);
-    unit_ = box(c::kHouseUnit);
-    floor_ = box(c::kHouseFloor);
-    layout_ = list(c::kHouseLayout);
-    orientation_ = list(c::kHouseOrientation);
-    area_ = box(c::kHouseArea);
-    usable_ = box(c::kHouseUsableArea);
+    estate_ = list(QStringLiteral("Combo_xqmc"));
+    ui::mapField(this, PropertyField::HouseEstate, estate_);
+    building_ = list(QStringLiteral("Combo_lymc"));
+    ui::mapField(this, PropertyField::HouseBuilding, building_);
+    unit_ = box(QStringLiteral("Edit_ssdy"));
+    ui::mapField(this, PropertyField::HouseUnit, unit_);
+    floor_ = box(QStringLiteral("Edit_sslc"));
+    ui::mapField(this, PropertyField::HouseFloor, floor_);
+    layout_ = list(QStringLiteral("Combo_fwhx"));
+    ui::mapField(this, PropertyField::HouseLayout, layout_);
+    orientation_ = list(QStringLiteral("Combo_fwcx"));
+    ui::mapField(this, PropertyField::HouseOrientation, orientation_);
+    area_ = box(QStringLiteral("Edit_fwmj"));
+    ui::mapField(this, PropertyField::HouseArea, area_);
+    usable_ = box(QStringLiteral("Edit_symj"));
+    ui::mapField(this, PropertyField::HouseUsableArea, usable_);
     for (QLineEdit* e : {area_, usable_}) {
         ui::allowAreaOnly(e);
         zeroWhenLeftEmpty(e);
     }
-    remarks_ = box(c::kHouseRemarks);
+    remarks_ = box(QStringLiteral("Edit_bzxx"));
+    ui::mapField(this, PropertyField::HouseRemarks, remarks_);
     keepAdding_ = new QCheckBox(QStringLiteral("保存后继续添加"), this);
     keepAdding_->setObjectName(QStringLiteral("Check_jxtj"));
 

@@ -15,22 +15,26 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-namespace c = fxsz_controls;
 
 TfxxxForm::TfxxxForm(FeeSetup& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
     setObjectName(QStringLiteral("TfxxxForm"));
     setWindowTitle(QStringLiteral("物业费项信息"));
     code_ = new QLineEdit(this);
-    code_->setObjectName(c::kItemCode);
+    code_->setObjectName(QStringLiteral("Edit_fxbh"));
+    ui::mapField(this, FeeItemField::ItemCode, code_);
     name_ = new QLineEdit(this);
-    name_->setObjectName(c::kItemName);
+    name_->setObjectName(QStringLiteral("Edit_fxmc"));
+    ui::mapField(this, FeeItemField::ItemName, name_);
     method_ = new QComboBox(this);
-    method_->setObjectName(c::kItemMethod);
+    method_->setObjectName(QStringLiteral("Combo_sffs"));
+    ui::mapField(this, FeeItemField::ItemMethod, method_);
     method_->addItems(fee_items::chargeMethods());
     price_ = new PriceEdit(this);
-    price_->setObjectName(c::kItemPrice);
+    price_->setObjectName(QStringLiteral("Edit_dwjg"));
+    ui::mapField(this, FeeItemField::ItemPrice, price_);
     period_ = new QSpinBox(this);
-    period_->setObjectName(c::kItemPeriod);
+    period_->setObjectName(QStringLiteral("Spin_sfzq"));
+    ui::mapField(this, FeeItemField::ItemPeriod, period_);
     period_->setRange(1, 12);
     period_->setValue(1);
     for (QWidget* w : std::initializer_list<QWidget*>{code_, name_, method_, price_}) w->setMinimumWidth(220);

@@ -14,19 +14,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace c = gybsz_controls;
 
 TgbxxForm::TgbxxForm(CommonMeterSetup& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
     setObjectName(QStringLiteral("TgbxxForm"));
     setWindowTitle(QStringLiteral("公表信息"));
     code_ = new QLineEdit(this);
-    code_->setObjectName(c::kMeterCode);
+    code_->setObjectName(QStringLiteral("Edit_gbbh"));
+    ui::mapField(this, MeterField::MeterCode, code_);
     reading_ = new QLineEdit(this);
-    reading_->setObjectName(c::kMeterReading);
+    reading_->setObjectName(QStringLiteral("Edit_gbds"));
+    ui::mapField(this, MeterField::MeterReading, reading_);
     ui::allowAreaOnly(reading_);
     zeroWhenLeftEmpty(reading_);
     method_ = new QComboBox(this);
-    method_->setObjectName(c::kMeterMethod);
+    method_->setObjectName(QStringLiteral("Combo_ftff"));
+    ui::mapField(this, MeterField::MeterMethod, method_);
     method_->addItems({gybsz_messages::kPerHousehold, gybsz_messages::kByArea});
     for (QWidget* w : std::initializer_list<QWidget*>{code_, reading_, method_}) w->setMinimumWidth(200);
     auto* grid = new QGridLayout;

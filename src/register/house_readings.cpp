@@ -80,7 +80,7 @@ Outcome HouseReadings::save() {
                 ds.moveTo(r);
                 return Outcome::error(
                     initbds_messages::kReadingInvalid.arg(ds.value(r, QStringLiteral("费项名称")).toString()),
-                    QStringLiteral("DBGrid1"));
+                    ReadingsField::List);
             }
             value = *parsed;
         }

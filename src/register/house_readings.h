@@ -29,6 +29,9 @@ struct MeteredItem {
 std::vector<MeteredItem> meteredItemsOfHouse(TzavuriDMForm& dm, const QString& houseNumber,
                                              const QString& buildingCode);
 
+// The field a refused save focuses: the list of readings.
+enum class ReadingsField { List };
+
 namespace initbds_messages {
 // Shown when a reading in the list is not a number; %1 is the item's name.
 inline const QString kReadingInvalid = QStringLiteral("“%1”的当前表读数必须是数字！");

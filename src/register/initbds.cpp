@@ -73,6 +73,7 @@ TinitbdsForm::TinitbdsForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("初始化表读数"));
     grid_ = new ui::StripedGrid(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
+    ui::mapField(this, ReadingsField::List, grid_);
     grid_->setItemDelegate(new ReadingDelegate(grid_));
     grid_->datasetModel()->setEditable(true);
     grid_->setColumnEntry(true);

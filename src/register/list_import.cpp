@@ -21,7 +21,6 @@
 #include <optional>
 
 namespace m = import_messages;
-namespace c = import_controls;
 
 namespace {
 
@@ -67,7 +66,7 @@ bool blankRow(const XlsSheet& sheet, int row, const ListHeader& header) {
     return true;
 }
 
-Outcome readFailure(const XlsReadResult& read) { return Outcome::error(read.error, c::kFile); }
+Outcome readFailure(const XlsReadResult& read) { return Outcome::error(read.error, ImportField::File); }
 
 }  // namespace
 
@@ -87,13 +86,13 @@ QStringList ListImport::buildingNamesOf(const QString& estateName) const {
 }
 
 Outcome ListImport::checkHouseInputs(const QString& estateName, const QString& buildingName, const QString& path) {
-    if (estateName.isEmpty()) return Outcome::warning(m::kChooseEstate, c::kEstate);
-    if (buildingName.isEmpty()) return Outcome::warning(m::kChooseBuilding, c::kBuilding);
+    if (estateName.isEmpty()) return Outcome::warning(m::kChooseEstate, ImportField::Estate);
+    if (buildingName.isEmpty()) return Outcome::warning(m::kChooseBuilding, ImportField::Building);
     return checkOwnerInputs(path);
 }
 
 Outcome ListImport::checkOwnerInputs(const QString& path) {
-    if (path.trimmed().isEmpty()) return Outcome::warning(m::kChooseFile, c::kFile);
+    if (path.trimmed().isEmpty()) return Outcome::warning(m::kChooseFile, ImportField::File);
     return Outcome::success();
 }
 
@@ -161,16 +160,16 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
     bool found = false;
     const QString estateCode =
         firstField(dm_.ADOQ_xqmcxx, {{"xqmc", estateName}}, QStringLiteral("小区编号"), &found).toString();
-    if (!found) return Outcome::warning(QStringLiteral("所选小区不存在，请重新选择！"), c::kEstate);
+    if (!found) return Outcome::warning(QStringLiteral("所选小区不存在，请重新选择！"), ImportField::Estate);
     // The building must be one of the chosen estate's.
     const QVariant buildingCode = firstField(dm_.ADOQ_lyxxmc, {{"lymc", buildingName}}, QStringLiteral("楼宇编号"), &found);
     const QString buildingEstate =
         found ? firstField(dm_.ADOQ_lyxxmc, {{"lymc", buildingName}}, QStringLiteral("小区编号")).toString() : QString();
     if (!found || buildingEstate != estateCode)
-        return Outcome::warning(QStringLiteral("所选楼宇不存在，请重新选择！"), c::kBuilding);
+        return Outcome::warning(QStringLiteral("所选楼宇不存在，请重新选择！"), ImportField::Building);
 
     const ListHeader header = findListHeader(sheet, kHouseColumns);
-    if (!header.ok) return Outcome::warning(header.error, c::kFile);
+    if (!header.ok) return Outcome::warning(header.error, ImportField::File);
     auto cellOf = [&](int row, int i) { return sheet.cell(row, header.columns.at(i)); };
     auto titleOf = [](int i) { return kHouseColumns.at(i).caption; };
 
@@ -259,7 +258,7 @@ Outcome ListImport::importOwners(const QString& path) {
 Outcome ListImport::importOwners(const XlsSheet& sheet) {
     reset();
     const ListHeader header = findListHeader(sheet, kOwnerColumns);
-    if (!header.ok) return Outcome::warning(header.error, c::kFile);
+    if (!header.ok) return Outcome::warning(header.error, ImportField::File);
     // Columns by their place in the template (0-based); the others are texts.
     constexpr int kMoveIn = 5, kAmount = 7, kContractDate = 8;
     // Codes typed with a Chinese input method are kept in their ASCII form.

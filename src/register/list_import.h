@@ -20,11 +20,12 @@
 
 class TzavuriDMForm;
 
-namespace import_controls {
-inline const QString kEstate = QStringLiteral("ComboBox_xqmc");
-inline const QString kBuilding = QStringLiteral("ComboBox_lymc");
-inline const QString kFile = QStringLiteral("Edit_file");
-}  // namespace import_controls
+// The import windows' fields that a refusal focuses.
+enum class ImportField {
+    Estate,
+    Building,
+    File,
+};
 
 namespace import_messages {
 inline const QString kChooseEstate = QStringLiteral("请选择小区名称！");

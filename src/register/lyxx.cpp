@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace c = fcsz_controls;
 
 TlyxxForm::TlyxxForm(PropertySetup& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
     setObjectName(QStringLiteral("TlyxxForm"));
@@ -25,16 +24,24 @@ TlyxxForm::TlyxxForm(PropertySetup& logic, QWidget* parent) : QDialog(parent), l
         e->setMinimumWidth(220);
         return e;
     };
-    code_ = box(c::kBuildingCode);
-    name_ = box(c::kBuildingName);
+    code_ = box(QStringLiteral("Edit_lybh"));
+    ui::mapField(this, PropertyField::BuildingCode, code_);
+    name_ = box(QStringLiteral("Edit_lymc"));
+    ui::mapField(this, PropertyField::BuildingName, name_);
     estate_ = new QComboBox(this);
-    estate_->setObjectName(c::kBuildingEstate);
+    estate_->setObjectName(QStringLiteral("Combo_xqmc"));
+    ui::mapField(this, PropertyField::BuildingEstate, estate_);
     structure_ = new QComboBox(this);
-    structure_->setObjectName(c::kBuildingStructure);
-    units_ = box(c::kBuildingUnits);
-    floors_ = box(c::kBuildingFloors);
-    houses_ = box(c::kBuildingHouses);
-    remarks_ = box(c::kBuildingRemarks);
+    structure_->setObjectName(QStringLiteral("Combo_fwjg"));
+    ui::mapField(this, PropertyField::BuildingStructure, structure_);
+    units_ = box(QStringLiteral("Edit_dys"));
+    ui::mapField(this, PropertyField::BuildingUnits, units_);
+    floors_ = box(QStringLiteral("Edit_lcs"));
+    ui::mapField(this, PropertyField::BuildingFloors, floors_);
+    houses_ = box(QStringLiteral("Edit_fws"));
+    ui::mapField(this, PropertyField::BuildingHouses, houses_);
+    remarks_ = box(QStringLiteral("Edit_bzxx"));
+    ui::mapField(this, PropertyField::BuildingRemarks, remarks_);
     for (QLineEdit* e : {floors_, houses_}) {
         ui::allowDigitsOnly(e);
         zeroWhenLeftEmpty(e);

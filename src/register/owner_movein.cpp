@@ -17,7 +17,6 @@
 #include "storage/zavuriDM.h"
 
 
-namespace c = yzrz_controls;
 
 namespace {
 
@@ -78,9 +77,9 @@ MoveInDialogData dashboardMoveInData(TzavuriDMForm& dm, const DashboardOccupantT
 
 Outcome saveOccupant(TzavuriDMForm& dm, const OccupantValues& v) {
     const QString name = v.name.trimmed();
-    if (name.isEmpty()) return Outcome::error(QStringLiteral("姓名不能为空！"), c::kOccupantName);
+    if (name.isEmpty()) return Outcome::error(QStringLiteral("姓名不能为空！"), MoveInField::OccupantName);
     const auto date = parseDateText(v.moveInDate.trimmed());
-    if (!date) return Outcome::error(QStringLiteral("请输入正确的入住日期！"), c::kMoveInDate);
+    if (!date) return Outcome::error(QStringLiteral("请输入正确的入住日期！"), MoveInField::MoveInDate);
 
     Transaction tx(dm.mainADOC);
     const int changed = house_rows::moveIn(

@@ -18,11 +18,11 @@ namespace report {
 class ReportForm;
 }
 
-// Object names of the dialogs' controls that an Outcome may focus.
-namespace yzrz_controls {
-inline const QString kOccupantName = QStringLiteral("Edit_zhxm");      // TrzxxForm "住户姓名："
-inline const QString kMoveInDate = QStringLiteral("Date_rzrq");        // TrzxxForm "入住日期："
-}  // namespace yzrz_controls
+// The move-in dialog's fields that an outcome may focus.
+enum class MoveInField {
+    OccupantName,  // TrzxxForm "住户姓名："
+    MoveInDate,  // TrzxxForm "入住日期："
+};
 
 namespace yzrz_messages {
 inline const QString kVacateQuestion =

@@ -23,7 +23,6 @@
 
 #include <optional>
 
-namespace c = fcsz_controls;
 
 namespace {
 
@@ -156,7 +155,7 @@ Outcome PropertySetup::saveLookupItem(int kind, EditMode mode, const QString& te
     Dataset* ds = lookupDataset(kind);
     if (!ds) return Outcome::stop();
     const QString value = text.trimmed();
-    if (value.isEmpty()) return Outcome::error(QStringLiteral("项目名称不能为空！"), c::kLookupText);
+    if (value.isEmpty()) return Outcome::error(QStringLiteral("项目名称不能为空！"), PropertyField::LookupText);
     ds->open();
     if (ds->fieldCount() < 2) return Outcome::stop();
     const QString column = ds->column(1).name;
@@ -214,19 +213,19 @@ bool PropertySetup::currentEstate(EstateValues* out) const {
 
 Outcome PropertySetup::saveEstate(EditMode mode, EstateValues& v) {
     const QString code = v.code.trimmed();
-    if (code.isEmpty()) return Outcome::error(QStringLiteral("小区编号不能为空！"), c::kEstateCode);
+    if (code.isEmpty()) return Outcome::error(QStringLiteral("小区编号不能为空！"), PropertyField::EstateCode);
     if (v.name.trimmed().isEmpty())
-        return Outcome::error(QStringLiteral("小区名称不能为空！"), c::kEstateName);
+        return Outcome::error(QStringLiteral("小区名称不能为空！"), PropertyField::EstateName);
     if (mode == EditMode::Add &&
         hasRow(dm_.mainADOC, dm_.ADOQ_xqbhxx->sql(), {{"xqbh", code}}))
-        return Outcome::warning(QStringLiteral("重复的小区编号！"), c::kEstateCode);
+        return Outcome::warning(QStringLiteral("重复的小区编号！"), PropertyField::EstateCode);
 
     v.buildingCount = trimmedOrZero(v.buildingCount);
     v.houseCount = trimmedOrZero(v.houseCount);
     const auto buildings = parseCount(v.buildingCount);
-    if (!buildings) return Outcome::error(QStringLiteral("楼宇数量不是有效的整数！"), c::kEstateBuildings);
+    if (!buildings) return Outcome::error(QStringLiteral("楼宇数量不是有效的整数！"), PropertyField::EstateBuildings);
     const auto houses = parseCount(v.houseCount);
-    if (!houses) return Outcome::error(QStringLiteral("房屋数量不是有效的整数！"), c::kEstateHouses);
+    if (!houses) return Outcome::error(QStringLiteral("房屋数量不是有效的整数！"), PropertyField::EstateHouses);
 
     const EstateRow row{code, v.name.trimmed(), *buildings, *houses, v.address.trimmed(), v.remarks.trimmed()};
     if (mode == EditMode::Add)
@@ -287,19 +286,19 @@ bool PropertySetup::currentBuilding(BuildingValues* out) const {
 Outcome PropertySetup::saveBuilding(EditMode mode, const BuildingValues& v) {
     const QString code = v.code.trimmed();
     const QString name = v.name.trimmed();
-    if (code.isEmpty()) return Outcome::error(QStringLiteral("楼宇编号不能为空！"), c::kBuildingCode);
-    if (name.isEmpty()) return Outcome::error(QStringLiteral("楼宇名称不能为空！"), c::kBuildingName);
+    if (code.isEmpty()) return Outcome::error(QStringLiteral("楼宇编号不能为空！"), PropertyField::BuildingCode);
+    if (name.isEmpty()) return Outcome::error(QStringLiteral("楼宇名称不能为空！"), PropertyField::BuildingName);
     if (v.units.trimmed().isEmpty())
-        return Outcome::error(QStringLiteral("单元数不能为空！"), c::kBuildingUnits);
+        return Outcome::error(QStringLiteral("单元数不能为空！"), PropertyField::BuildingUnits);
     if (v.floors.trimmed().isEmpty())
-        return Outcome::error(QStringLiteral("楼层数不能为空！"), c::kBuildingFloors);
+        return Outcome::error(QStringLiteral("楼层数不能为空！"), PropertyField::BuildingFloors);
     if (v.houses.trimmed().isEmpty())
-        return Outcome::error(QStringLiteral("房屋数不能为空！"), c::kBuildingHouses);
+        return Outcome::error(QStringLiteral("房屋数不能为空！"), PropertyField::BuildingHouses);
 
     if (mode == EditMode::Add) {
         bool exists = false;
         firstField(dm_.ADOQ_lyxxbh, {{"lybh", code}}, QStringLiteral("楼宇编号"), &exists);
-        if (exists) return Outcome::error(QStringLiteral("重复的楼宇编号！"), c::kBuildingCode);
+        if (exists) return Outcome::error(QStringLiteral("重复的楼宇编号！"), PropertyField::BuildingCode);
     }
     {
         Dataset* q = dm_.ADOQ_lyxxmc;
@@ -310,13 +309,13 @@ Outcome PropertySetup::saveBuilding(EditMode mode, const BuildingValues& v) {
         for (int r = 0; r < q->recordCount() && !taken; ++r)
             taken = mode == EditMode::Add || q->value(r, QStringLiteral("楼宇编号")).toString() != code;
         q->close();
-        if (taken) return Outcome::error(QStringLiteral("重复的楼宇名称！"), c::kBuildingName);
+        if (taken) return Outcome::error(QStringLiteral("重复的楼宇名称！"), PropertyField::BuildingName);
     }
 
     const auto floors = parseCount(v.floors.trimmed());
-    if (!floors) return Outcome::error(QStringLiteral("楼层数不是有效的整数！"), c::kBuildingFloors);
+    if (!floors) return Outcome::error(QStringLiteral("楼层数不是有效的整数！"), PropertyField::BuildingFloors);
     const auto houses = parseCount(v.houses.trimmed());
-    if (!houses) return Outcome::error(QStringLiteral("房屋数不是有效的整数！"), c::kBuildingHouses);
+    if (!houses) return Outcome::error(QStringLiteral("房屋数不是有效的整数！"), PropertyField::BuildingHouses);
 
     const QString currentEstate = mode == EditMode::Edit ? estateCodeOfBuilding(dm_, code) : QString();
     QString estateCode = resolveEstateCode(dm_, v.estateName, currentEstate);
@@ -409,27 +408,27 @@ bool PropertySetup::currentHouse(HouseValues* out) const {
 
 Outcome PropertySetup::saveHouse(EditMode mode, HouseValues& v) {
     const QString mph = v.houseNumber.trimmed();
-    if (mph.isEmpty()) return Outcome::error(QStringLiteral("门牌号不能为空！"), c::kHouseNumber);
+    if (mph.isEmpty()) return Outcome::error(QStringLiteral("门牌号不能为空！"), PropertyField::HouseNumber);
     if (v.estateName.trimmed().isEmpty())
-        return Outcome::error(QStringLiteral("小区名称不能为空！"), c::kHouseEstate);
+        return Outcome::error(QStringLiteral("小区名称不能为空！"), PropertyField::HouseEstate);
     if (v.buildingName.trimmed().isEmpty())
-        return Outcome::error(QStringLiteral("楼宇名称不能为空！"), c::kHouseBuilding);
-    if (v.unit.trimmed().isEmpty()) return Outcome::error(QStringLiteral("单元编号不能为空！"), c::kHouseUnit);
-    if (v.floor.trimmed().isEmpty()) return Outcome::error(QStringLiteral("所属楼层不能为空！"), c::kHouseFloor);
-    if (v.area.trimmed().isEmpty()) return Outcome::error(QStringLiteral("房屋面积不能为空！"), c::kHouseArea);
+        return Outcome::error(QStringLiteral("楼宇名称不能为空！"), PropertyField::HouseBuilding);
+    if (v.unit.trimmed().isEmpty()) return Outcome::error(QStringLiteral("单元编号不能为空！"), PropertyField::HouseUnit);
+    if (v.floor.trimmed().isEmpty()) return Outcome::error(QStringLiteral("所属楼层不能为空！"), PropertyField::HouseFloor);
+    if (v.area.trimmed().isEmpty()) return Outcome::error(QStringLiteral("房屋面积不能为空！"), PropertyField::HouseArea);
 
     if (mode == EditMode::Add) {
         bool exists = false;
         firstField(dm_.ADOQ_fwxxmph, {{"mph", mph}}, QStringLiteral("门牌号"), &exists);
-        if (exists) return Outcome::warning(QStringLiteral("此门牌号已存在，请重新编号！"), c::kHouseNumber);
+        if (exists) return Outcome::warning(QStringLiteral("此门牌号已存在，请重新编号！"), PropertyField::HouseNumber);
     }
 
     v.area = trimmedOrZero(v.area);
     v.usableArea = trimmedOrZero(v.usableArea);
     const auto area = parseArea(v.area);
-    if (!area) return Outcome::error(QStringLiteral("房屋面积不是有效的数字！"), c::kHouseArea);
+    if (!area) return Outcome::error(QStringLiteral("房屋面积不是有效的数字！"), PropertyField::HouseArea);
     const auto usable = parseArea(v.usableArea);
-    if (!usable) return Outcome::error(QStringLiteral("使用面积不是有效的数字！"), c::kHouseUsableArea);
+    if (!usable) return Outcome::error(QStringLiteral("使用面积不是有效的数字！"), PropertyField::HouseUsableArea);
 
     const QString currentEstate =
         mode == EditMode::Edit

@@ -15,39 +15,39 @@ class TzavuriDMForm;
 
 enum class EditMode { Add, Edit };
 
-// Object names of the dialogs' controls: an Outcome names the one to focus.
-namespace fcsz_controls {
-// TcsszForm
-inline const QString kLookupText = QStringLiteral("Edit_lx");
-// TxqxxForm
-inline const QString kEstateCode = QStringLiteral("Edit_xqbh");
-inline const QString kEstateName = QStringLiteral("Edit_xqmc");
-inline const QString kEstateBuildings = QStringLiteral("Edit_lysl");
-inline const QString kEstateHouses = QStringLiteral("Edit_fwsl");
-inline const QString kEstateAddress = QStringLiteral("Edit_dz");
-inline const QString kEstateRemarks = QStringLiteral("Edit_bzxx");
-// TlyxxForm
-inline const QString kBuildingCode = QStringLiteral("Edit_lybh");
-inline const QString kBuildingName = QStringLiteral("Edit_lymc");
-inline const QString kBuildingEstate = QStringLiteral("Combo_xqmc");
-inline const QString kBuildingStructure = QStringLiteral("Combo_fwjg");
-inline const QString kBuildingUnits = QStringLiteral("Edit_dys");
-inline const QString kBuildingFloors = QStringLiteral("Edit_lcs");
-inline const QString kBuildingHouses = QStringLiteral("Edit_fws");
-inline const QString kBuildingRemarks = QStringLiteral("Edit_bzxx");
-// TfwxxForm
-inline const QString kHouseNumber = QStringLiteral("Edit_mph");
-inline const QString kHouseState = QStringLiteral("Combo_dqzt");
-inline const QString kHouseEstate = QStringLiteral("Combo_xqmc");
-inline const QString kHouseBuilding = QStringLiteral("Combo_lymc");
-inline const QString kHouseUnit = QStringLiteral("Edit_ssdy");
-inline const QString kHouseFloor = QStringLiteral("Edit_sslc");
-inline const QString kHouseLayout = QStringLiteral("Combo_fwhx");
-inline const QString kHouseOrientation = QStringLiteral("Combo_fwcx");
-inline const QString kHouseArea = QStringLiteral("Edit_fwmj");
-inline const QString kHouseUsableArea = QStringLiteral("Edit_symj");
-inline const QString kHouseRemarks = QStringLiteral("Edit_bzxx");
-}  // namespace fcsz_controls
+// The dialogs' fields: an outcome names the one to focus.
+enum class PropertyField {
+    // TcsszForm
+    LookupText,
+    // TxqxxForm
+    EstateCode,
+    EstateName,
+    EstateBuildings,
+    EstateHouses,
+    EstateAddress,
+    EstateRemarks,
+    // TlyxxForm
+    BuildingCode,
+    BuildingName,
+    BuildingEstate,
+    BuildingStructure,
+    BuildingUnits,
+    BuildingFloors,
+    BuildingHouses,
+    BuildingRemarks,
+    // TfwxxForm
+    HouseNumber,
+    HouseState,
+    HouseEstate,
+    HouseBuilding,
+    HouseUnit,
+    HouseFloor,
+    HouseLayout,
+    HouseOrientation,
+    HouseArea,
+    HouseUsableArea,
+    HouseRemarks,
+};
 
 // The boxes of the estate dialog, as typed.
 struct EstateValues {

@@ -122,7 +122,7 @@ Outcome ReadingInit::applyReading(const ReadingTarget& target, const QString& te
     if (!ask(cshds_messages::kConfirm)) return Outcome::stop();
     const QString typed = text.trimmed().isEmpty() ? QStringLiteral("0") : text;
     const std::optional<double> reading = parseDecimalText(typed);
-    if (!reading) return Outcome::error(cshds_messages::kReadingInvalid, cshds_controls::kReading);
+    if (!reading) return Outcome::error(cshds_messages::kReadingInvalid, ReadingField::Reading);
     Connection& conn = dm_.mainADOC;
     {
         Transaction t(conn);

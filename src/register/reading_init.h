@@ -14,9 +14,10 @@
 class Dataset;
 class TzavuriDMForm;
 
-namespace cshds_controls {
-inline const QString kReading = QStringLiteral("Edit_ybds");  // TcshbdsForm
-}
+// The reading dialog's field that a refusal focuses.
+enum class ReadingField {
+    Reading,  // TcshbdsForm
+};
 
 namespace cshds_messages {
 inline const QString kCaption = QStringLiteral("初始化表读数");

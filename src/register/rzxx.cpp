@@ -19,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-namespace c = yzrz_controls;
 
 TrzxxForm::TrzxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TrzxxForm"));
@@ -37,14 +36,16 @@ TrzxxForm::TrzxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     };
     number_ = box(QStringLiteral("Edit_mph"));
     number_->setEnabled(false);
-    name_ = box(c::kOccupantName);
+    name_ = box(QStringLiteral("Edit_zhxm"));
+    ui::mapField(this, MoveInField::OccupantName, name_);
     useState_ = new QComboBox(owner);
     useState_->setObjectName(QStringLiteral("Combo_syzt"));
     useState_->addItems(useStates());
     phone_ = box(QStringLiteral("Edit_lxdh"));
     mobile_ = box(QStringLiteral("Edit_lxsj"));
     date_ = new ui::DateEdit(owner);
-    date_->setObjectName(c::kMoveInDate);
+    date_->setObjectName(QStringLiteral("Date_rzrq"));
+    ui::mapField(this, MoveInField::MoveInDate, date_);
     bank_ = box(QStringLiteral("Edit_yhzh"));
     holder_ = box(QStringLiteral("Edit_zhxm2"));
     id_ = box(QStringLiteral("Edit_sfzh"));

@@ -17,7 +17,8 @@ TxgdjForm::TxgdjForm(FeeSetup& logic, QWidget* parent) : QDialog(parent), logic_
     code_ = new QLabel(this);
     name_ = new QLabel(this);
     price_ = new PriceEdit(this);
-    price_->setObjectName(fxsz_controls::kNewPrice);
+    price_->setObjectName(QStringLiteral("Edit_dwjg"));
+    ui::mapField(this, FeeItemField::NewPrice, price_);
     price_->setMinimumWidth(180);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("费项编号："), this), 0, 0);

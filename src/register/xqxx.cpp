@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace c = fcsz_controls;
 
 TxqxxForm::TxqxxForm(PropertySetup& logic, QWidget* parent) : QDialog(parent), logic_(logic) {
     setObjectName(QStringLiteral("TxqxxForm"));
@@ -22,12 +21,18 @@ TxqxxForm::TxqxxForm(PropertySetup& logic, QWidget* parent) : QDialog(parent), l
         e->setMinimumWidth(240);
         return e;
     };
-    code_ = box(c::kEstateCode);
-    name_ = box(c::kEstateName);
-    buildings_ = box(c::kEstateBuildings);
-    houses_ = box(c::kEstateHouses);
-    address_ = box(c::kEstateAddress);
-    remarks_ = box(c::kEstateRemarks);
+    code_ = box(QStringLiteral("Edit_xqbh"));
+    ui::mapField(this, PropertyField::EstateCode, code_);
+    name_ = box(QStringLiteral("Edit_xqmc"));
+    ui::mapField(this, PropertyField::EstateName, name_);
+    buildings_ = box(QStringLiteral("Edit_lysl"));
+    ui::mapField(this, PropertyField::EstateBuildings, buildings_);
+    houses_ = box(QStringLiteral("Edit_fwsl"));
+    ui::mapField(this, PropertyField::EstateHouses, houses_);
+    address_ = box(QStringLiteral("Edit_dz"));
+    ui::mapField(this, PropertyField::EstateAddress, address_);
+    remarks_ = box(QStringLiteral("Edit_bzxx"));
+    ui::mapField(this, PropertyField::EstateRemarks, remarks_);
     for (QLineEdit* e : {buildings_, houses_}) {
         ui::allowDigitsOnly(e);
         zeroWhenLeftEmpty(e);

@@ -109,7 +109,8 @@ ImportFileControls makeImportFileControls(QDialog* dialog, ImportList list) {
     ImportFileControls c{new QLineEdit(dialog), new QPushButton(QStringLiteral("选择Execl文件"), dialog),
                          new QPushButton(QStringLiteral("下载模板"), dialog),
                          new QPushButton(QStringLiteral("开始导入"), dialog), new QPushButton(QStringLiteral("取消"), dialog)};
-    c.file->setObjectName(import_controls::kFile);
+    c.file->setObjectName(QStringLiteral("Edit_file"));
+    ui::mapField(dialog, ImportField::File, c.file);
     c.file->setMinimumWidth(320);
     for (QPushButton* b : {c.choose, c.templateButton, c.start, c.cancel}) b->setAutoDefault(false);
     QObject::connect(c.choose, &QPushButton::clicked, dialog,

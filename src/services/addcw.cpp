@@ -18,6 +18,7 @@ TaddcwForm::TaddcwForm(parking::ParkingList& logic, QWidget* parent) : QDialog(p
     setWindowTitle(QStringLiteral("增加车位"));
     number_ = new QLineEdit(this);
     number_->setObjectName(QStringLiteral("Edit_cwbh"));
+    ui::mapField(this, parking::SpaceField::Number, number_);
     sale_ = new ui::MoneyEdit(this);
     sale_->setObjectName(QStringLiteral("Edit_ysjg"));
     rent_ = new ui::MoneyEdit(this);

@@ -84,7 +84,7 @@ void ParkingList::search(const QString& state, const QString& numberText) {
 
 Outcome ParkingList::addSpace(const QString& number, Money salePrice, Money rentPrice) {
     const QString n = number.trimmed();
-    if (n.isEmpty()) return Outcome::error(QStringLiteral("车位编号不能为空！"), QStringLiteral("Edit_cwbh"));
+    if (n.isEmpty()) return Outcome::error(QStringLiteral("车位编号不能为空！"), SpaceField::Number);
     Dataset* ds = list();
     ds->close();
     runSql(dm_.mainADOC,
@@ -173,18 +173,17 @@ Outcome ParkingList::save(const SaleValues& v) {
     if (!hasCurrent()) return Outcome::stop();
     const QString user = v.user.trimmed();
     if (v.title != kFree) {
-        if (user.isEmpty()) return Outcome::warning(QStringLiteral("请填写使用人！"), QStringLiteral("Edit_syr"));
+        if (user.isEmpty()) return Outcome::warning(QStringLiteral("请填写使用人！"), SpaceField::User);
         if (v.plate.trimmed().isEmpty())
-            return Outcome::warning(QStringLiteral("请填写车牌号！"), QStringLiteral("Edit_cph"));
+            return Outcome::warning(QStringLiteral("请填写车牌号！"), SpaceField::Plate);
         if (v.startDate.trimmed().isEmpty())
-            return Outcome::warning(QStringLiteral("请填写起始日期！"), QStringLiteral("Date_qsrq"));
+            return Outcome::warning(QStringLiteral("请填写起始日期！"), SpaceField::StartDate);
         if (v.endDate.trimmed().isEmpty())
-            return Outcome::warning(QStringLiteral("请填写到期日期！"), QStringLiteral("Date_dqrq"));
+            return Outcome::warning(QStringLiteral("请填写到期日期！"), SpaceField::EndDate);
         for (const QString& d : {v.startDate.trimmed(), v.endDate.trimmed()})
             if (!parseDateText(d))
                 return Outcome::warning(QStringLiteral("日期格式不正确！"),
-                                        d == v.startDate.trimmed() ? QStringLiteral("Date_qsrq")
-                                                                   : QStringLiteral("Date_dqrq"));
+                                        d == v.startDate.trimmed() ? SpaceField::StartDate : SpaceField::EndDate);
     }
     Dataset* ds = list();
     ds->edit();

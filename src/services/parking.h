@@ -55,6 +55,9 @@ struct SaleValues {
 };
 
 // The window TcwglForm and its two dialogs without widgets.
+// The fields of "增加车位" (Number) and of the sale dialog that a refusal focuses.
+enum class SpaceField { Number, User, Plate, StartDate, EndDate };
+
 class ParkingList {
 public:
     explicit ParkingList(TzavuriDMForm& dm) : dm_(dm) {}
@@ -72,7 +75,7 @@ public:
     // "查询": the state and, when the trimmed text is not empty, 车位编号 containing it.
     void search(const QString& state, const QString& numberText);
 
-    // "增加车位" "确定": a free space with the two asking prices. Focus "Edit_cwbh". On success
+    // "增加车位" "确定": a free space with the two asking prices. Focus SpaceField::Number. On success
     // the outcome carries the question "已成功录入车位资料！继续录入吗？".
     Outcome addSpace(const QString& number, Money salePrice, Money rentPrice);
     // "删除": stop when closed or empty, else the question.
@@ -85,8 +88,8 @@ public:
     Outcome startEdit(SaleValues* values);
     // "产权状况：" changed in the dialog.
     void titleChanged(SaleValues* values) const;
-    // The dialog's "确定": checks (unless "空闲") and writes the current space. Focus names
-    // "Edit_syr", "Edit_cph", "Date_qsrq", "Date_dqrq".
+    // The dialog's "确定": checks (unless "空闲") and writes the current space. A refusal focuses
+    // its SpaceField.
     Outcome save(const SaleValues& values);
 
 private:

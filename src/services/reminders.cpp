@@ -154,9 +154,9 @@ Outcome ReminderEditor::save() {
     const QString object = values_.object.trimmed();
     const QString contact = values_.contact.trimmed();
     const QString content = values_.content.trimmed();
-    if (object.isEmpty()) return Outcome::warning(QStringLiteral("请填写提醒对象！"), QStringLiteral("Edit_txdx"));
-    if (contact.isEmpty()) return Outcome::warning(QStringLiteral("请填写联系方式！"), QStringLiteral("Edit_lxfs"));
-    if (content.isEmpty()) return Outcome::warning(QStringLiteral("请填写提醒内容！"), QStringLiteral("Memo_txnr"));
+    if (object.isEmpty()) return Outcome::warning(QStringLiteral("请填写提醒对象！"), ReminderField::Object);
+    if (contact.isEmpty()) return Outcome::warning(QStringLiteral("请填写联系方式！"), ReminderField::Contact);
+    if (content.isEmpty()) return Outcome::warning(QStringLiteral("请填写提醒内容！"), ReminderField::Content);
     const QString kind = kinds().contains(values_.kind) ? values_.kind : kOnce;
     const QString time = composeTime(kind, values_.parts).trimmed();
 

@@ -67,6 +67,9 @@ struct ReminderValues {
 };
 
 // The dialog TzjtxForm without widgets.
+// The required fields of the reminder dialog, which a refusal focuses.
+enum class ReminderField { Object, Contact, Content };
+
 class ReminderEditor {
 public:
     explicit ReminderEditor(TzavuriDMForm& dm) : dm_(dm) {}
@@ -86,7 +89,7 @@ public:
 
     // "确定": the three required texts, then the insert or update, then the list of the opener
     // reopened (the reminder window's ADODS_sjtx, or the dashboard's ADOQ_sjtxtxdx for the
-    // saved person). Focus names: "Edit_txdx", "Edit_lxfs", "Memo_txnr".
+    // saved person). A refusal focuses its ReminderField.
     Outcome save();
 
 private:

@@ -92,6 +92,7 @@ ServiceRecordDialog::ServiceRecordDialog(TzavuriDMForm& dm, ServiceLogKind kind,
         case FieldInput::Money: control = new ui::MoneyEdit(owner); break;
         }
         control->setObjectName(f.column);
+        ui::mapField(this, Field::column(f.column), control);
         controls_[f.column] = control;
         QGridLayout* grid = grids[f.group];
         int& row = rows[f.group];

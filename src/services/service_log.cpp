@@ -430,19 +430,19 @@ std::optional<ServiceRecordEditor::HouseContact> ServiceRecordEditor::lookupHous
 Outcome ServiceRecordEditor::save(ServiceRecord& values) {
     for (auto it = values.begin(); it != values.end(); ++it) *it = it.value().trimmed();
     for (const MandatoryField& m : def_.mandatory)
-        if (values.value(m.column).isEmpty()) return Outcome::warning(m.message, m.column);
+        if (values.value(m.column).isEmpty()) return Outcome::warning(m.message, Field::column(m.column));
 
     // The dialog's boxes only take valid dates and amounts; anything else is refused here.
     Money total;
     for (const RecordField& f : def_.fields) {
         const QString v = values.value(f.column);
         if (f.input == FieldInput::Date && !parseDateText(v))
-            return Outcome::warning(QStringLiteral("请输入正确的日期！"), f.column);
+            return Outcome::warning(QStringLiteral("请输入正确的日期！"), Field::column(f.column));
         if (f.input == FieldInput::DateTime && !isDateTimeText(v))
-            return Outcome::warning(QStringLiteral("请输入正确的时间！"), f.column);
+            return Outcome::warning(QStringLiteral("请输入正确的时间！"), Field::column(f.column));
         if (f.input == FieldInput::Money) {
             const std::optional<Money> m = v.isEmpty() ? Money() : Money::parse(v);
-            if (!m) return Outcome::warning(QStringLiteral("请输入正确的金额！"), f.column);
+            if (!m) return Outcome::warning(QStringLiteral("请输入正确的金额！"), Field::column(f.column));
             values[f.column] = m->toString();
             total += *m;
         }

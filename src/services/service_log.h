@@ -44,7 +44,7 @@ struct RecordField {
         : column(std::move(column_)), param(std::move(param_)), caption(std::move(caption_)), input(input_),
           group(group_), choices(std::move(choices_)) {}
 
-    QString column;   // column of the table; also the object name of its control
+    QString column;   // column of the table; also its field (Field::column) and the object name of its control
     QString param;    // parameter of the insert and update statements
     QString caption;  // caption in the dialog
     FieldInput input = FieldInput::Text;

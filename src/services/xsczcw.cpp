@@ -44,11 +44,15 @@ TxsczcwForm::TxsczcwForm(ParkingList& logic, QWidget* parent) : QDialog(parent),
     auto* group = new QGroupBox(QStringLiteral("销售、出租信息"), this);
     titleLine_ = new QLabel(QStringLiteral("车位编号："), group);
     user_ = box(group, "Edit_syr");
+    ui::mapField(this, parking::SpaceField::User, user_);
     plate_ = box(group, "Edit_cph");
+    ui::mapField(this, parking::SpaceField::Plate, plate_);
     phone_ = box(group, "Edit_yhdh");
     mobile_ = box(group, "Edit_sjhm");
     start_ = dateBox(group, "Date_qsrq");
+    ui::mapField(this, parking::SpaceField::StartDate, start_);
     end_ = dateBox(group, "Date_dqrq");
+    ui::mapField(this, parking::SpaceField::EndDate, end_);
     title_ = new QComboBox(group);
     title_->setObjectName(QStringLiteral("Combo_cqzk"));
     title_->addItems(titleChoices());

@@ -39,8 +39,10 @@ TzjtxForm::TzjtxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     auto* who = new QGroupBox(QStringLiteral("会员信息"), this);
     object_ = new QLineEdit(who);
     object_->setObjectName(QStringLiteral("Edit_txdx"));
+    ui::mapField(this, reminder::ReminderField::Object, object_);
     contact_ = new QLineEdit(who);
     contact_->setObjectName(QStringLiteral("Edit_lxfs"));
+    ui::mapField(this, reminder::ReminderField::Contact, contact_);
     auto* whoGrid = new QGridLayout(who);
     addCaptionedRows(whoGrid, {{QStringLiteral("提醒对象："), object_}, {QStringLiteral("联系方式："), contact_}}, 2);
 
@@ -64,6 +66,7 @@ TzjtxForm::TzjtxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     time_->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     content_ = new QPlainTextEdit(what);
     content_->setObjectName(QStringLiteral("Memo_txnr"));
+    ui::mapField(this, reminder::ReminderField::Content, content_);
     content_->setTabChangesFocus(true);
 
     auto* timeRow = new QHBoxLayout;

@@ -1,13 +1,36 @@
 #include "ui/message_box.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+
+#include <utility>
+#include <vector>
 
 namespace ui {
 namespace {
 
 const QString kTitle = QStringLiteral("提示信息");
+
+// A window's fields and their controls, kept as a child of the window.
+const QString kFieldMapName = QStringLiteral("qinghe_field_map");
+class FieldMap : public QObject {
+public:
+    explicit FieldMap(QObject* window) : QObject(window) { setObjectName(kFieldMapName); }
+    std::vector<std::pair<Field, QPointer<QWidget>>> controls;
+};
+
+// The maps of window itself first, then of its children.
+std::vector<FieldMap*> fieldMaps(QWidget* window, Qt::FindChildOptions where) {
+    std::vector<FieldMap*> maps;
+    for (QObject* o : window->findChildren<QObject*>(kFieldMapName, Qt::FindDirectChildrenOnly))
+        if (auto* m = dynamic_cast<FieldMap*>(o)) maps.push_back(m);
+    if (where == Qt::FindChildrenRecursively)
+        for (QObject* o : window->findChildren<QObject*>(kFieldMapName))
+            if (auto* m = dynamic_cast<FieldMap*>(o); m && m->parent() != window) maps.push_back(m);
+    return maps;
+}
 
 MessageHandler& handler() {
     static MessageHandler h;
@@ -47,8 +70,28 @@ void showOutcome(QWidget* parent, const Outcome& outcome) {
     if (!outcome.message.isEmpty() && outcome.icon != MessageIcon::None)
         show(parent, outcome.icon, outcome.message, outcome.icon == MessageIcon::Question);
     if (!outcome.focus.isEmpty() && parent) {
-        if (auto* w = parent->findChild<QWidget*>(outcome.focus)) w->setFocus();
+        if (QWidget* w = fieldControl(parent, outcome.focus)) w->setFocus();
     }
+}
+
+void mapField(QWidget* window, const Field& field, QWidget* control) {
+    const std::vector<FieldMap*> own = fieldMaps(window, Qt::FindDirectChildrenOnly);
+    FieldMap* map = own.empty() ? new FieldMap(window) : own.front();
+    for (auto& [f, c] : map->controls) {
+        if (f == field) {
+            c = control;
+            return;
+        }
+    }
+    map->controls.emplace_back(field, control);
+}
+
+QWidget* fieldControl(QWidget* window, const Field& field) {
+    if (!window || field.isEmpty()) return nullptr;
+    for (const FieldMap* map : fieldMaps(window, Qt::FindChildrenRecursively))
+        for (const auto& [f, c] : map->controls)
+            if (f == field && c) return c;
+    return nullptr;
 }
 
 void setMessageHandler(MessageHandler h) { handler() = std::move(h); }

@@ -18,9 +18,14 @@ void showWarning(QWidget* parent, const QString& text);
 void showInformation(QWidget* parent, const QString& text);
 // Question icon with OK and Cancel; true only on OK.
 bool askOkCancel(QWidget* parent, const QString& text);
-// Shows an outcome's message with its icon (nothing when it has none) and focuses its control
-// among the children of parent.
+// Shows an outcome's message with its icon (nothing when it has none) and focuses the control
+// mapped to its field by parent or one of parent's children (mapField).
 void showOutcome(QWidget* parent, const Outcome& outcome);
+// The window's control for a field its logic names: an outcome shown on window (or on a parent
+// of it) with this field focuses control. A later mapping of the same field replaces it.
+void mapField(QWidget* window, const Field& field, QWidget* control);
+// The control mapped to field on window or its children; nullptr when none is.
+QWidget* fieldControl(QWidget* window, const Field& field);
 
 void setMessageHandler(MessageHandler handler);  // empty: real message boxes
 bool hasMessageHandler();

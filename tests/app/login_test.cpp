@@ -20,23 +20,23 @@ protected:
 
 TEST_F(LoginTest, CasesOfTheLoginButton) {
     addOperator(QStringLiteral("小王"), QStringLiteral("abc "));  // a trailing space
-    struct Case { const char* name; const char* typed; bool ok; const char* message; const char* focus; };
+    struct Case { const char* name; const char* typed; bool ok; const char* message; Field focus; };
     const Case cases[] = {
-        {"老李", "7342", false, "查无此人！", "operatorList"},
-        {"", "", false, "查无此人！", "operatorList"},
-        {"超级用户", "7343", false, "您输入的密码不对，不能登录！", "passwordBox"},
-        {"超级用户", " 7342", false, "您输入的密码不对，不能登录！", "passwordBox"},
-        {"小王", "abc", false, "您输入的密码不对，不能登录！", "passwordBox"},
-        {"小王", "ABC ", false, "您输入的密码不对，不能登录！", "passwordBox"},
-        {"小王", "abc ", true, "", ""},
-        {"超级用户", "7342", true, "", ""},
+        {"老李", "7342", false, "查无此人！", LoginField::OperatorList},
+        {"", "", false, "查无此人！", LoginField::OperatorList},
+        {"超级用户", "7343", false, "您输入的密码不对，不能登录！", LoginField::Password},
+        {"超级用户", " 7342", false, "您输入的密码不对，不能登录！", LoginField::Password},
+        {"小王", "abc", false, "您输入的密码不对，不能登录！", LoginField::Password},
+        {"小王", "ABC ", false, "您输入的密码不对，不能登录！", LoginField::Password},
+        {"小王", "abc ", true, "", {}},
+        {"超级用户", "7342", true, "", {}},
     };
     for (const Case& c : cases) {
         setCurrentOperator(QStringLiteral("?"));
         const Outcome o = logic.login(QString::fromUtf8(c.name), QString::fromUtf8(c.typed));
         EXPECT_EQ(o.ok, c.ok) << c.name << "/" << c.typed;
         EXPECT_EQ(o.message, QString::fromUtf8(c.message)) << c.name << "/" << c.typed;
-        EXPECT_EQ(o.focus, QString::fromUtf8(c.focus)) << c.name << "/" << c.typed;
+        EXPECT_EQ(o.focus, c.focus) << c.name << "/" << c.typed;
         if (!c.ok) {
             EXPECT_EQ(o.icon, MessageIcon::Error);
             EXPECT_EQ(currentOperator(), QStringLiteral("?"));  // a failed login changes nothing

@@ -219,7 +219,7 @@ TEST_F(FeeBatchTest, LedgerNameEmptyOrInUseIsRefused) {
     const Outcome empty = logic.checkLedgerName(QStringLiteral("   "));
     EXPECT_EQ(empty.message, QStringLiteral("请输入档案名称！"));
     EXPECT_EQ(empty.icon, MessageIcon::Warning);
-    EXPECT_EQ(empty.focus, scwyf_controls::kLedgerName);
+    EXPECT_EQ(empty.focus, BatchField::LedgerName);
 
     assignBuilding("B2", "02");
     logic.generateFixed(period);
@@ -230,7 +230,7 @@ TEST_F(FeeBatchTest, LedgerNameEmptyOrInUseIsRefused) {
     EXPECT_EQ(again.message, QStringLiteral("此档案名称已存在，您好象今天对此项费用已做过抄表记录，\n"
                                             "要想保存此次抄表记录请重写档案名称！"));
     EXPECT_EQ(again.icon, MessageIcon::Warning);
-    EXPECT_EQ(again.focus, scwyf_controls::kLedgerName);
+    EXPECT_EQ(again.focus, BatchField::LedgerName);
     EXPECT_EQ(count("物业费档案"), 1);
     EXPECT_EQ(count("物业费明细"), 1);
     EXPECT_EQ(work().recordCount(), 1);  // the batch waits for another name

@@ -96,7 +96,7 @@ TEST_F(MeterBatchTest, ChoicesAreCheckedAndBuildingsFollowTheEstate) {
     EXPECT_EQ(logic.buildingNames(QStringLiteral("无此小区")), QStringList{QStringLiteral("请选择楼宇")});
     const Outcome noEstate = logic.checkBuildingChosen(0, 0);
     EXPECT_EQ(noEstate.message, QStringLiteral("请选择小区名称！"));
-    EXPECT_EQ(noEstate.focus, scwyf_controls::kEstateBox);
+    EXPECT_EQ(noEstate.focus, BatchField::EstateBox);
     EXPECT_EQ(logic.checkBuildingChosen(1, 0).message, QStringLiteral("请选择楼宇名称！"));
     EXPECT_TRUE(logic.checkBuildingChosen(1, 1).ok);
     logic.selectRoot(scwyf_text::kFeeRoot);

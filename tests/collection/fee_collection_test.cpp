@@ -301,7 +301,7 @@ TEST_F(FeeCollectionTest, CashMustCoverTheAmountDueAndTheSurplusIsNotStored) {
     const Outcome shortOf = logic.checkPayment();
     EXPECT_FALSE(shortOf.ok);
     EXPECT_EQ(shortOf.message, QStringLiteral("交费金额不足！"));
-    EXPECT_EQ(shortOf.focus, collection_controls::kAmount);
+    EXPECT_EQ(shortOf.focus, CollectionField::Amount);
     logic.setMethod(QString());
     EXPECT_EQ(logic.checkPayment().message, QStringLiteral("请选择收款方式！"));
     logic.setMethod(QStringLiteral("现金"));

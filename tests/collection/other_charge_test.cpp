@@ -135,14 +135,14 @@ TEST_F(OtherChargeTest, RefusalsWriteNothing) {
         OtherChargeInput in;
         const char* message;
         MessageIcon icon;
-        QString focus;
+        Field focus;
     } cases[] = {
-        {charge("01-101", "  ", "门禁卡", "1"), "交费人不能为空！", MessageIcon::Error, lssf_controls::kPayer},
-        {charge("01-101", "张三", " ", "1"), "费项名称不能为空！", MessageIcon::Error, lssf_controls::kItem},
+        {charge("01-101", "  ", "门禁卡", "1"), "交费人不能为空！", MessageIcon::Error, OtherChargeField::Payer},
+        {charge("01-101", "张三", " ", "1"), "费项名称不能为空！", MessageIcon::Error, OtherChargeField::Item},
         {charge("01-101", "张三", "门禁卡", "25.50", "25.49"), "支付金额不能小于应收金额！", MessageIcon::Warning,
-         lssf_controls::kPaid},
+         OtherChargeField::Paid},
         {charge("01-101", "张三", "门禁卡", "-1", "0"), "应收金额不能小于零！", MessageIcon::Warning,
-         lssf_controls::kDue},
+         OtherChargeField::Due},
     };
     for (const Case& c : cases) {
         const Outcome o = saveOtherCharge(dm(), c.in, nullptr);

@@ -137,15 +137,15 @@ TEST_F(PrepaymentTest, RefusalsWriteNothing) {
         const char* handler;
         const char* amount;
         const char* message;
-        const QString& focus;
+        Field focus;
     };
     const std::vector<Case> cases = {
-        {"  ", "李出纳", "10", "凭证号不能为空！", voucher_controls::kNumber},
-        {"", "", "0", "凭证号不能为空！", voucher_controls::kNumber},  // the first refusal wins
-        {"PZ2405060001", " ", "10", "经手人不能为空！", voucher_controls::kHandler},
-        {"PZ2405060001", "", "0", "经手人不能为空！", voucher_controls::kHandler},
-        {"PZ2405060001", "李出纳", "0", "金额不能为零！", voucher_controls::kAmount},
-        {"PZ2405060001", "李出纳", "0.004", "金额不能为零！", voucher_controls::kAmount},
+        {"  ", "李出纳", "10", "凭证号不能为空！", VoucherField::Number},
+        {"", "", "0", "凭证号不能为空！", VoucherField::Number},  // the first refusal wins
+        {"PZ2405060001", " ", "10", "经手人不能为空！", VoucherField::Handler},
+        {"PZ2405060001", "", "0", "经手人不能为空！", VoucherField::Handler},
+        {"PZ2405060001", "李出纳", "0", "金额不能为零！", VoucherField::Amount},
+        {"PZ2405060001", "李出纳", "0.004", "金额不能为零！", VoucherField::Amount},
     };
     for (const Case& c : cases) {
         for (VoucherKind kind : {VoucherKind::Deposit, VoucherKind::Withdrawal}) {

@@ -57,19 +57,19 @@ TEST_F(HouseContractTest, RefusalsNameTheFieldAndLeaveTheHouseAsItWas) {
         const char* what;
         void (*change)(ContractValues&);
         QString message;
-        QString focus;
+        Field focus;
     };
     const Case cases[] = {
         {"no name", [](ContractValues& v) { v.name = QStringLiteral("   "); }, QStringLiteral("姓名不能为空！"),
-         QStringLiteral("Edit_yzxm")},
+         ContractField::ContractOwner},
         {"an amount that is not one", [](ContractValues& v) { v.amount = QStringLiteral("12.3.4"); },
-         QStringLiteral("请输入正确的合同金额！"), QStringLiteral("Money_htje")},
+         QStringLiteral("请输入正确的合同金额！"), ContractField::ContractAmount},
         {"no contract date", [](ContractValues& v) { v.contractDate = QStringLiteral(" "); },
-         QStringLiteral("请输入正确的合同日期！"), QStringLiteral("Date_htrq")},
+         QStringLiteral("请输入正确的合同日期！"), ContractField::ContractDate},
         {"a day that does not exist", [](ContractValues& v) { v.contractDate = QStringLiteral("2024-02-30"); },
-         QStringLiteral("请输入正确的合同日期！"), QStringLiteral("Date_htrq")},
+         QStringLiteral("请输入正确的合同日期！"), ContractField::ContractDate},
         {"a house deleted meanwhile", [](ContractValues& v) { v.houseNumber = QStringLiteral("09-999"); },
-         QStringLiteral("此房屋已不存在！"), QString()},
+         QStringLiteral("此房屋已不存在！"), {}},
     };
     const QString before = contractColumns("01-101");
     for (const Case& c : cases) {

@@ -131,7 +131,7 @@ TEST_F(DatabaseFilesTest, BackupCopiesTheFileAndALaterBackupReplacesIt) {
     EXPECT_FALSE(missing.ok);
     EXPECT_EQ(missing.icon, MessageIcon::Error);
     EXPECT_EQ(missing.message, QStringLiteral("数据备份失败：文件夹 %1 不存在。").arg(folder));
-    EXPECT_EQ(missing.focus, QStringLiteral("pathBox"));
+    EXPECT_EQ(missing.focus, BackupField::Folder);
     EXPECT_FALSE(QFileInfo::exists(other.filePath(QStringLiteral("backup"))));
     ASSERT_TRUE(QDir().mkpath(folder));
     Outcome first = logic.backup(QStringLiteral("  ") + folder + QStringLiteral(" "));
@@ -164,7 +164,7 @@ TEST_F(DatabaseFilesTest, BackupFailuresAreReported) {
     Outcome empty = logic.backup(QStringLiteral("   "));
     EXPECT_FALSE(empty.ok);
     EXPECT_EQ(empty.message, QStringLiteral("备份路径不能为空！"));
-    EXPECT_EQ(empty.focus, QStringLiteral("pathBox"));
+    EXPECT_EQ(empty.focus, BackupField::Folder);
 
     // home.qhb cannot be written where a folder of that name stands.
     ASSERT_TRUE(QDir(other.path()).mkpath(QStringLiteral("home.qhb")));
@@ -286,7 +286,7 @@ TEST_F(DatabaseFilesTest, RestoreNeedsAFileName) {
         Outcome outcome = logic.restore(c.text);
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.message, c.message);
-        EXPECT_EQ(outcome.focus, QStringLiteral("fileBox"));
+        EXPECT_EQ(outcome.focus, BackupField::File);
         EXPECT_TRUE(db.dm->isOpen());
     }
 }

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-namespace c = czysz_controls;
 
 namespace {
 
@@ -54,16 +53,17 @@ TEST_F(OperatorAdminTest, AddRefusesBadInputAndWritesNothing) {
     const int before = operatorCount();
     const int rowsBefore = count(QStringLiteral("select count(*) from [工作人员操作权限]"));
     struct Case {
-        QString name, password, confirm, message, focus;
-        QStringList cleared;
+        QString name, password, confirm, message;
+        Field focus;
+        QList<Field> cleared;
     };
     const Case cases[] = {
-        {"  ", "pw", "pw", "操作人员不能为空！", c::kOperatorName, {}},
-        {"小李", " ", "", "操作密码不能为空！", c::kPassword, {}},
-        {"小李", "pw", "pw2", "两次密码不同,请重新输入！", c::kPassword, {c::kPassword, c::kConfirm}},
-        {"小王", "pw", "pw", "请输入不同的操作人员！", c::kOperatorName, {c::kOperatorName, c::kPassword, c::kConfirm}},
-        {" 小王 ", "pw", "pw", "请输入不同的操作人员！", c::kOperatorName, {c::kOperatorName, c::kPassword, c::kConfirm}},
-        {"超级用户", "pw", "pw", "请输入不同的操作人员！", c::kOperatorName, {c::kOperatorName, c::kPassword, c::kConfirm}},
+        {"  ", "pw", "pw", "操作人员不能为空！", OperatorField::OperatorName, {}},
+        {"小李", " ", "", "操作密码不能为空！", OperatorField::Password, {}},
+        {"小李", "pw", "pw2", "两次密码不同,请重新输入！", OperatorField::Password, {OperatorField::Password, OperatorField::Confirm}},
+        {"小王", "pw", "pw", "请输入不同的操作人员！", OperatorField::OperatorName, {OperatorField::OperatorName, OperatorField::Password, OperatorField::Confirm}},
+        {" 小王 ", "pw", "pw", "请输入不同的操作人员！", OperatorField::OperatorName, {OperatorField::OperatorName, OperatorField::Password, OperatorField::Confirm}},
+        {"超级用户", "pw", "pw", "请输入不同的操作人员！", OperatorField::OperatorName, {OperatorField::OperatorName, OperatorField::Password, OperatorField::Confirm}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name.toStdString() + "/" + k.message.toStdString());
@@ -268,14 +268,15 @@ TEST_F(OperatorAdminTest, ChangePassword) {
     const QString before = passwordOf(QStringLiteral("甲"));
 
     struct Case {
-        QString old, fresh, confirm, message, focus;
-        QStringList cleared;
+        QString old, fresh, confirm, message;
+        Field focus;
+        QList<Field> cleared;
     };
     const Case refused[] = {
-        {"wrong", "new", "new", "原密码不正确，不能更改密码！", c::kOldPassword, {c::kOldPassword}},
-        {"old ", "new", "new", "原密码不正确，不能更改密码！", c::kOldPassword, {c::kOldPassword}},  // as typed
-        {"old", "  ", "", "操作密码不能为空！", c::kNewPassword, {}},
-        {"old", "new", "other", "两次密码不同,请重新输入！", c::kNewPassword, {c::kNewPassword, c::kConfirm}},
+        {"wrong", "new", "new", "原密码不正确，不能更改密码！", OperatorField::OldPassword, {OperatorField::OldPassword}},
+        {"old ", "new", "new", "原密码不正确，不能更改密码！", OperatorField::OldPassword, {OperatorField::OldPassword}},  // as typed
+        {"old", "  ", "", "操作密码不能为空！", OperatorField::NewPassword, {}},
+        {"old", "new", "other", "两次密码不同,请重新输入！", OperatorField::NewPassword, {OperatorField::NewPassword, OperatorField::Confirm}},
     };
     for (const Case& k : refused) {
         SCOPED_TRACE(k.message.toStdString());
@@ -323,13 +324,13 @@ TEST_F(OperatorAdminTest, ShiftLogin) {
     FormOutcome r = shiftLogin(*db.dm, QStringLiteral("甲"), QStringLiteral("pw "));
     EXPECT_FALSE(r.outcome.ok);
     EXPECT_EQ(r.outcome.message, QStringLiteral("您输入的密码不正确，不能换班登录！"));
-    EXPECT_EQ(r.outcome.focus, c::kShiftPassword);
-    EXPECT_EQ(r.clear, QStringList{c::kShiftPassword});
+    EXPECT_EQ(r.outcome.focus, OperatorField::ShiftPassword);
+    EXPECT_EQ(r.clear, QList<Field>{OperatorField::ShiftPassword});
     EXPECT_EQ(currentOperator(), kSuperUser);
 
     r = shiftLogin(*db.dm, QString(), QStringLiteral("pw"));
     EXPECT_EQ(r.outcome.message, QStringLiteral("查无此人！"));
-    EXPECT_EQ(r.clear, QStringList{c::kShiftOperator});
+    EXPECT_EQ(r.clear, QList<Field>{OperatorField::ShiftOperator});
     EXPECT_EQ(currentOperator(), kSuperUser);
 
     r = shiftLogin(*db.dm, QStringLiteral("甲"), QStringLiteral("pw"));
@@ -355,7 +356,7 @@ TEST_F(OperatorAdminTest, CompanyInformation) {
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.icon, MessageIcon::Warning);
     EXPECT_EQ(o.message, QStringLiteral("公司名称不能为空！"));
-    EXPECT_EQ(o.focus, yhxx_controls::kName);
+    EXPECT_EQ(o.focus, CompanyField::Name);
     EXPECT_EQ(info.load().name, before);
     EXPECT_EQ(info.currentName(), before);
 

@@ -407,7 +407,7 @@ TEST_F(SmsMessagingTest, NumberCheckSelectsTheInvalidLine) {
             EXPECT_EQ(check.outcome.message, QStringLiteral("检查完成，手机号码全部正确！"));
         } else {
             EXPECT_EQ(check.outcome.message, QStringLiteral("有不正确的手机号[") + c.bad + QStringLiteral("]，请修改后再发送短信！"));
-            EXPECT_EQ(check.outcome.focus, sms_controls::kNumbers);
+            EXPECT_EQ(check.outcome.focus, SmsField::Numbers);
         }
         EXPECT_EQ(check.selectionStart, c.start);
         EXPECT_EQ(check.selectionLength, c.length);
@@ -423,7 +423,7 @@ TEST_F(SmsMessagingTest, LoginSendAndLogout) {
     EXPECT_TRUE(fake->posted.isEmpty());
 
     EXPECT_EQ(sms.login(QStringLiteral(" "), QStringLiteral("x")).outcome.message, QStringLiteral("用户账号不能为空！"));
-    EXPECT_EQ(sms.login(QStringLiteral("qh"), QStringLiteral(" ")).outcome.focus, sms_controls::kPassword);
+    EXPECT_EQ(sms.login(QStringLiteral("qh"), QStringLiteral(" ")).outcome.focus, SmsField::Password);
 
     fake->answers << xmlAnswer(QStringLiteral("操作成功"), QStringLiteral("100"));
     auto in = sms.login(QStringLiteral(" qh01 "), QStringLiteral(" pw "));

@@ -71,15 +71,15 @@ TEST_F(CommonMetersTest, MeterValidationsAndDuplicateCodesOverAllItems) {
         const char* what;
         MeterValues values;
         QString message;
-        QString focus;
+        Field focus;
     };
     const std::vector<Case> cases = {
-        {"empty code", meter("  ", "."), QStringLiteral("公表编号不能为空！"), gybsz_controls::kMeterCode},
-        {"code of this item", meter(" S1 ", "1"), QStringLiteral("重复的公表编号！"), gybsz_controls::kMeterCode},
-        {"code of another item", meter("D1", "1"), QStringLiteral("重复的公表编号！"), gybsz_controls::kMeterCode},
-        {"reading not a number", meter("S3", "."), QStringLiteral("公表读数必须是数字！"), gybsz_controls::kMeterReading},
+        {"empty code", meter("  ", "."), QStringLiteral("公表编号不能为空！"), MeterField::MeterCode},
+        {"code of this item", meter(" S1 ", "1"), QStringLiteral("重复的公表编号！"), MeterField::MeterCode},
+        {"code of another item", meter("D1", "1"), QStringLiteral("重复的公表编号！"), MeterField::MeterCode},
+        {"reading not a number", meter("S3", "."), QStringLiteral("公表读数必须是数字！"), MeterField::MeterReading},
         {"reading with two points", meter("S3", "1.2.3"), QStringLiteral("公表读数必须是数字！"),
-         gybsz_controls::kMeterReading},
+         MeterField::MeterReading},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -82,25 +82,25 @@ TEST_F(FeeSetupTest, ItemValidationsInOrderWriteNothing) {
         bool edit;  // edit the item "02"
         FeeItemValues values;
         QString message;
-        QString focus;
+        Field focus;
     };
     FeeItemValues noPrice = item("09", "保洁费", 0);
     noPrice.price.reset();
     const std::vector<Case> cases = {
         {"code and name empty: code first", false, item("  ", " ", 0), QStringLiteral("费项编号不能为空！"),
-         fxsz_controls::kItemCode},
-        {"name empty before price", false, item("09", "  ", 0), QStringLiteral("费项名称不能为空！"), fxsz_controls::kItemName},
-        {"price 0", false, item("09", "保洁费", 0), QStringLiteral("请输入单位价格！"), fxsz_controls::kItemPrice},
-        {"price not a number", false, noPrice, QStringLiteral("请输入单位价格！"), fxsz_controls::kItemPrice},
+         FeeItemField::ItemCode},
+        {"name empty before price", false, item("09", "  ", 0), QStringLiteral("费项名称不能为空！"), FeeItemField::ItemName},
+        {"price 0", false, item("09", "保洁费", 0), QStringLiteral("请输入单位价格！"), FeeItemField::ItemPrice},
+        {"price not a number", false, noPrice, QStringLiteral("请输入单位价格！"), FeeItemField::ItemPrice},
         {"price rounds to 0", false, item("09", "保洁费", 0.0004), QStringLiteral("请输入单位价格！"),
-         fxsz_controls::kItemPrice},
+         FeeItemField::ItemPrice},
         {"code exists, before the name", false, item(" 01 ", "水费", 2), QStringLiteral("重复的费项编号！"),
-         fxsz_controls::kItemCode},
+         FeeItemField::ItemCode},
         {"name used by another item", false, item("09", " 电费 ", 2), QStringLiteral("重复的费项名称！"),
-         fxsz_controls::kItemName},
+         FeeItemField::ItemName},
         {"edit: name of another item", true, item("02", "水费", 2), QStringLiteral("重复的费项名称！"),
-         fxsz_controls::kItemName},
-        {"edit: price 0", true, item("02", "电费", 0), QStringLiteral("请输入单位价格！"), fxsz_controls::kItemPrice},
+         FeeItemField::ItemName},
+        {"edit: price 0", true, item("02", "电费", 0), QStringLiteral("请输入单位价格！"), FeeItemField::ItemPrice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -388,7 +388,7 @@ TEST_F(FeeSetupTest, UnitPriceOnlyForCustomItemsAndNeverZero) {
     EXPECT_EQ(target.price, UnitPrice::fromDouble(1.5));
     const Outcome zero = setup.changePrice(target, UnitPrice());
     EXPECT_EQ(zero.message, QStringLiteral("请输入单位价格！"));
-    EXPECT_EQ(zero.focus, fxsz_controls::kNewPrice);
+    EXPECT_EQ(zero.focus, FeeItemField::NewPrice);
     EXPECT_FALSE(setup.changePrice(target, std::nullopt).ok);
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("select [单位价格] from [费项信息] where [费项编号]='04'")).toDouble(), 1.5);
 

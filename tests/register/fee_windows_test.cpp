@@ -148,8 +148,14 @@ TEST_F(FeeWindowsTest, ItemDialogFocusNamesAndPriceDialog) {
     TfxszForm form(dm());
     form.prepare();
     TfxxxForm* dialog = form.itemDialog();
-    for (const QString& name : {fxsz_controls::kItemCode, fxsz_controls::kItemName, fxsz_controls::kItemPrice})
-        EXPECT_NE(dialog->findChild<QWidget*>(name), nullptr) << name.toStdString();
+    // The boxes an outcome of the item's save may focus are mapped to the dialog's own boxes.
+    const std::pair<FeeItemField, const char*> boxes[] = {
+        {FeeItemField::ItemCode, "Edit_fxbh"}, {FeeItemField::ItemName, "Edit_fxmc"}, {FeeItemField::ItemPrice, "Edit_dwjg"}};
+    for (const auto& [field, name] : boxes) {
+        QWidget* box = dialog->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(box, nullptr) << name;
+        EXPECT_EQ(ui::fieldControl(dialog, field), box) << name;
+    }
     EXPECT_EQ(dialog->methodBox()->count(), 5);
     EXPECT_EQ(dialog->methodBox()->itemText(0), QStringLiteral("按住户"));
 

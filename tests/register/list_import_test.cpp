@@ -296,11 +296,11 @@ TEST_F(ListImportTest, UnknownEstateOrBuildingImportsNothing) {
     struct Case {
         const char* estate;
         const char* building;
-        QString focus;
+        Field focus;
     };
-    for (const Case& c : {Case{"东苑", "9号楼", import_controls::kBuilding},
-                          Case{"东苑", "3号楼", import_controls::kBuilding},  // a building of 西苑
-                          Case{"北苑", "1号楼", import_controls::kEstate}}) {
+    for (const Case& c : {Case{"东苑", "9号楼", ImportField::Building},
+                          Case{"东苑", "3号楼", ImportField::Building},  // a building of 西苑
+                          Case{"北苑", "1号楼", ImportField::Estate}}) {
         const Outcome out = import.importHouses(c.estate, c.building, path);
         EXPECT_FALSE(out.ok) << c.building;
         EXPECT_EQ(out.focus, c.focus) << c.building;
@@ -312,11 +312,12 @@ TEST_F(ListImportTest, UnknownEstateOrBuildingImportsNothing) {
 TEST_F(ListImportTest, MissingChoicesAreAskedForInOrder) {
     struct Case {
         const char *estate, *building, *file;
-        QString message, focus;
+        QString message;
+        Field focus;
     };
-    for (const Case& c : {Case{"", "", "", QStringLiteral("请选择小区名称！"), import_controls::kEstate},
-                          Case{"东苑", "", "a.xls", QStringLiteral("请选择楼宇名称！"), import_controls::kBuilding},
-                          Case{"东苑", "1号楼", "   ", QStringLiteral("请选择需要导入数据的Execl文件！"), import_controls::kFile}}) {
+    for (const Case& c : {Case{"", "", "", QStringLiteral("请选择小区名称！"), ImportField::Estate},
+                          Case{"东苑", "", "a.xls", QStringLiteral("请选择楼宇名称！"), ImportField::Building},
+                          Case{"东苑", "1号楼", "   ", QStringLiteral("请选择需要导入数据的Execl文件！"), ImportField::File}}) {
         const Outcome out = import.importHouses(c.estate, c.building, c.file);
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.icon, MessageIcon::Warning);

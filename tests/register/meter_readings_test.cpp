@@ -114,7 +114,7 @@ TEST_F(MeterReadingsTest, SettingOneReadingReplacesExactlyOneRow) {
     EXPECT_EQ(asked, cshds_messages::kConfirm);
     const Outcome bad = init.applyReading(target, QStringLiteral("."), yes);
     EXPECT_EQ(bad.message, cshds_messages::kReadingInvalid);
-    EXPECT_EQ(bad.focus, cshds_controls::kReading);
+    EXPECT_EQ(bad.focus, ReadingField::Reading);
     EXPECT_EQ(stored("01-101"), (QStringList{"01=77", "04=12.345"}));
 
     ASSERT_TRUE(init.applyReading(target, QStringLiteral("150.5"), yes).ok);

@@ -111,7 +111,7 @@ TEST_F(OwnerMoveInTest, SavingTheOccupantSetsTheHouseAndRenamesItInEveryMeter) {
     EXPECT_TRUE(heard.told.isEmpty());
     EXPECT_EQ(refused.icon, MessageIcon::Error);
     EXPECT_EQ(refused.message, "姓名不能为空！");
-    EXPECT_EQ(refused.focus, yzrz_controls::kOccupantName);
+    EXPECT_EQ(refused.focus, MoveInField::OccupantName);
     EXPECT_EQ(scalar("select [业主名称] from [房屋信息] where [门牌号]='01-101'"), "张三");
 
     ASSERT_TRUE(saveOccupant(dm(), occupant("01-101")).ok);

@@ -7,7 +7,6 @@
 #include "support/announcements.h"
 #include "support/refused_write.h"
 
-namespace c = fcsz_controls;
 
 namespace {
 
@@ -32,7 +31,7 @@ protected:
     PropertySetup setup{dm()};
 };
 
-void expectOutcome(const Outcome& o, MessageIcon icon, const QString& message, const QString& focus) {
+void expectOutcome(const Outcome& o, MessageIcon icon, const QString& message, const Field& focus) {
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.icon, icon);
     EXPECT_EQ(o.message, message);
@@ -46,16 +45,17 @@ TEST_F(PropertySetupTest, EstateValidationsInOrder) {
         EditMode mode;
         EstateValues v;
         MessageIcon icon;
-        QString message, focus;
+        QString message;
+        Field focus;
     };
     const std::vector<Case> cases = {
-        {EditMode::Add, {" ", " ", "", "", "", ""}, MessageIcon::Error, "小区编号不能为空！", c::kEstateCode},
-        {EditMode::Add, {"E9", "  ", "", "", "", ""}, MessageIcon::Error, "小区名称不能为空！", c::kEstateName},
-        {EditMode::Add, {" E1 ", "新苑", "", "", "", ""}, MessageIcon::Warning, "重复的小区编号！", c::kEstateCode},
+        {EditMode::Add, {" ", " ", "", "", "", ""}, MessageIcon::Error, "小区编号不能为空！", PropertyField::EstateCode},
+        {EditMode::Add, {"E9", "  ", "", "", "", ""}, MessageIcon::Error, "小区名称不能为空！", PropertyField::EstateName},
+        {EditMode::Add, {" E1 ", "新苑", "", "", "", ""}, MessageIcon::Warning, "重复的小区编号！", PropertyField::EstateCode},
         {EditMode::Add, {"E9", "新苑", "99999999999", "", "", ""}, MessageIcon::Error, "楼宇数量不是有效的整数！",
-         c::kEstateBuildings},
+         PropertyField::EstateBuildings},
         {EditMode::Add, {"E9", "新苑", "1", "x", "", ""}, MessageIcon::Error, "房屋数量不是有效的整数！",
-         c::kEstateHouses},
+         PropertyField::EstateHouses},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.message.toStdString());
@@ -91,7 +91,7 @@ TEST_F(PropertySetupTest, EstateEditKeepsCodeAndRefreshesBuildingAndHouseGrids) 
 TEST_F(PropertySetupTest, EstateDeleteRefusedWhileABuildingUsesIt) {
     select(setup.estates(), "小区编号", "E2");
     const Outcome refused = setup.prepareDeleteEstate();
-    expectOutcome(refused, MessageIcon::Warning, "此小区已在楼宇设置中使用无法删除！", "");
+    expectOutcome(refused, MessageIcon::Warning, "此小区已在楼宇设置中使用无法删除！", {});
 
     // Without buildings it is deleted after the question, though a house still carries its code.
     exec("delete from [楼宇信息] where [楼宇编号]='B3'");
@@ -110,7 +110,8 @@ TEST_F(PropertySetupTest, BuildingValidationsAndDuplicateRules) {
     struct Case {
         EditMode mode;
         BuildingValues v;
-        QString message, focus;
+        QString message;
+        Field focus;
     };
     const BuildingValues ok{"B9", "9号楼", "东苑", "砖混", "2", "6", "24", ""};
     auto with = [&](auto change) {
@@ -119,17 +120,17 @@ TEST_F(PropertySetupTest, BuildingValidationsAndDuplicateRules) {
         return v;
     };
     const std::vector<Case> cases = {
-        {EditMode::Add, with([](auto& v) { v.code = " "; v.name = ""; }), "楼宇编号不能为空！", c::kBuildingCode},
-        {EditMode::Add, with([](auto& v) { v.name = " "; v.units = ""; }), "楼宇名称不能为空！", c::kBuildingName},
-        {EditMode::Add, with([](auto& v) { v.units = " "; v.floors = ""; }), "单元数不能为空！", c::kBuildingUnits},
-        {EditMode::Add, with([](auto& v) { v.floors = ""; v.houses = ""; }), "楼层数不能为空！", c::kBuildingFloors},
-        {EditMode::Add, with([](auto& v) { v.houses = " "; }), "房屋数不能为空！", c::kBuildingHouses},
+        {EditMode::Add, with([](auto& v) { v.code = " "; v.name = ""; }), "楼宇编号不能为空！", PropertyField::BuildingCode},
+        {EditMode::Add, with([](auto& v) { v.name = " "; v.units = ""; }), "楼宇名称不能为空！", PropertyField::BuildingName},
+        {EditMode::Add, with([](auto& v) { v.units = " "; v.floors = ""; }), "单元数不能为空！", PropertyField::BuildingUnits},
+        {EditMode::Add, with([](auto& v) { v.floors = ""; v.houses = ""; }), "楼层数不能为空！", PropertyField::BuildingFloors},
+        {EditMode::Add, with([](auto& v) { v.houses = " "; }), "房屋数不能为空！", PropertyField::BuildingHouses},
         // The code is checked before the name.
-        {EditMode::Add, with([](auto& v) { v.code = "B1"; v.name = "2号楼"; }), "重复的楼宇编号！", c::kBuildingCode},
-        {EditMode::Add, with([](auto& v) { v.name = " 2号楼 "; }), "重复的楼宇名称！", c::kBuildingName},
+        {EditMode::Add, with([](auto& v) { v.code = "B1"; v.name = "2号楼"; }), "重复的楼宇编号！", PropertyField::BuildingCode},
+        {EditMode::Add, with([](auto& v) { v.name = " 2号楼 "; }), "重复的楼宇名称！", PropertyField::BuildingName},
         // Renaming a building to another's name.
-        {EditMode::Edit, with([](auto& v) { v.code = "B1"; v.name = "2号楼"; }), "重复的楼宇名称！", c::kBuildingName},
-        {EditMode::Add, with([](auto& v) { v.floors = "12345678901"; }), "楼层数不是有效的整数！", c::kBuildingFloors},
+        {EditMode::Edit, with([](auto& v) { v.code = "B1"; v.name = "2号楼"; }), "重复的楼宇名称！", PropertyField::BuildingName},
+        {EditMode::Add, with([](auto& v) { v.floors = "12345678901"; }), "楼层数不是有效的整数！", PropertyField::BuildingFloors},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.message.toStdString());
@@ -328,28 +329,29 @@ TEST_F(PropertySetupTest, HouseValidationsInOrder) {
         EditMode mode;
         HouseValues v;
         MessageIcon icon;
-        QString message, focus;
+        QString message;
+        Field focus;
     };
     const std::vector<Case> cases = {
         {EditMode::Add, with([](auto& v) { v.houseNumber = " "; v.estateName = ""; }), MessageIcon::Error,
-         "门牌号不能为空！", c::kHouseNumber},
+         "门牌号不能为空！", PropertyField::HouseNumber},
         {EditMode::Add, with([](auto& v) { v.estateName = ""; v.buildingName = ""; }), MessageIcon::Error,
-         "小区名称不能为空！", c::kHouseEstate},
+         "小区名称不能为空！", PropertyField::HouseEstate},
         {EditMode::Add, with([](auto& v) { v.buildingName = ""; v.unit = ""; }), MessageIcon::Error,
-         "楼宇名称不能为空！", c::kHouseBuilding},
+         "楼宇名称不能为空！", PropertyField::HouseBuilding},
         {EditMode::Add, with([](auto& v) { v.unit = " "; v.floor = ""; }), MessageIcon::Error,
-         "单元编号不能为空！", c::kHouseUnit},
+         "单元编号不能为空！", PropertyField::HouseUnit},
         {EditMode::Add, with([](auto& v) { v.floor = " "; v.area = ""; }), MessageIcon::Error,
-         "所属楼层不能为空！", c::kHouseFloor},
-        {EditMode::Add, with([](auto& v) { v.area = " "; }), MessageIcon::Error, "房屋面积不能为空！", c::kHouseArea},
+         "所属楼层不能为空！", PropertyField::HouseFloor},
+        {EditMode::Add, with([](auto& v) { v.area = " "; }), MessageIcon::Error, "房屋面积不能为空！", PropertyField::HouseArea},
         {EditMode::Add, with([](auto& v) { v.houseNumber = " 01-101 "; v.area = "."; }), MessageIcon::Warning,
-         "此门牌号已存在，请重新编号！", c::kHouseNumber},
+         "此门牌号已存在，请重新编号！", PropertyField::HouseNumber},
         {EditMode::Add, with([](auto& v) { v.area = "."; }), MessageIcon::Error, "房屋面积不是有效的数字！",
-         c::kHouseArea},
+         PropertyField::HouseArea},
         {EditMode::Add, with([](auto& v) { v.usableArea = "1.2.3"; }), MessageIcon::Error,
-         "使用面积不是有效的数字！", c::kHouseUsableArea},
+         "使用面积不是有效的数字！", PropertyField::HouseUsableArea},
         {EditMode::Edit, with([](auto& v) { v.houseNumber = "01-102"; v.usableArea = "."; }), MessageIcon::Error,
-         "使用面积不是有效的数字！", c::kHouseUsableArea},
+         "使用面积不是有效的数字！", PropertyField::HouseUsableArea},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.message.toStdString());
@@ -460,7 +462,7 @@ TEST_F(PropertySetupTest, LookupItemsAreAddedEditedAndDeletedWithoutTouchingTheR
     Dataset* list = setup.currentLookup();
     const int before = list->recordCount();
     expectOutcome(setup.saveLookupItem(0, EditMode::Add, "  "), MessageIcon::Error, "项目名称不能为空！",
-                  c::kLookupText);
+                  PropertyField::LookupText);
     ASSERT_TRUE(setup.saveLookupItem(0, EditMode::Add, " 钢结构 ").ok);
     EXPECT_EQ(list->recordCount(), before + 1);
     EXPECT_EQ(count("select count(*) from [房屋结构] where [房屋结构]='钢结构'"), 1);

@@ -65,7 +65,7 @@ TEST_F(ParkingTest, AddRefusesAnEmptyNumberAndAcceptsADuplicate) {
     Outcome o = list.addSpace("  ", Money::fromFen(100), Money());
     EXPECT_EQ(o.icon, MessageIcon::Error);
     EXPECT_EQ(o.message, "车位编号不能为空！");
-    EXPECT_EQ(o.focus, "Edit_cwbh");
+    EXPECT_EQ(o.focus, parking::SpaceField::Number);
     EXPECT_EQ(list.list()->recordCount(), 0);
 
     o = list.addSpace(" A-01 ", *Money::parse("80000.00"), *Money::parse("300.50"));
@@ -99,12 +99,13 @@ TEST_F(ParkingTest, SaleLetEditAndFreeing) {
 
     // The required boxes, in order.
     struct Missing {
-        QString user, plate, start, end, message, focus;
+        QString user, plate, start, end, message;
+        Field focus;
     } missing[] = {
-        {" ", "浙A1", "2024-01-10", "2025-01-09", "请填写使用人！", "Edit_syr"},
-        {"张三", "", "2024-01-10", "2025-01-09", "请填写车牌号！", "Edit_cph"},
-        {"张三", "浙A1", "", "2025-01-09", "请填写起始日期！", "Date_qsrq"},
-        {"张三", "浙A1", "2024-01-10", "", "请填写到期日期！", "Date_dqrq"},
+        {" ", "浙A1", "2024-01-10", "2025-01-09", "请填写使用人！", SpaceField::User},
+        {"张三", "", "2024-01-10", "2025-01-09", "请填写车牌号！", SpaceField::Plate},
+        {"张三", "浙A1", "", "2025-01-09", "请填写起始日期！", SpaceField::StartDate},
+        {"张三", "浙A1", "2024-01-10", "", "请填写到期日期！", SpaceField::EndDate},
     };
     for (const Missing& m : missing) {
         SaleValues w = v;

@@ -147,12 +147,13 @@ TEST_F(RemindersTest, DialogChecksItsTextsAndWritesTheComposedTime) {
     EXPECT_EQ(ed.values().parts.month, "04");
 
     struct Check {
-        QString object, contact, content, message, focus;
+        QString object, contact, content, message;
+        Field focus;
     };
     const Check checks[] = {
-        {"  ", "1", "x", "请填写提醒对象！", "Edit_txdx"},
-        {"张", " ", "x", "请填写联系方式！", "Edit_lxfs"},
-        {"张", "1", "\n ", "请填写提醒内容！", "Memo_txnr"},
+        {"  ", "1", "x", "请填写提醒对象！", ReminderField::Object},
+        {"张", " ", "x", "请填写联系方式！", ReminderField::Contact},
+        {"张", "1", "\n ", "请填写提醒内容！", ReminderField::Content},
     };
     for (const Check& c : checks) {
         ed.values().object = c.object;

@@ -129,7 +129,7 @@ TEST_F(ServiceLogTest, MandatoryFieldsInTheirOrderWithWarningAndFocus) {
             EXPECT_FALSE(o.ok) << d.table.toStdString();
             EXPECT_EQ(o.message, d.mandatory[i].message);
             EXPECT_EQ(o.icon, MessageIcon::Warning);
-            EXPECT_EQ(o.focus, d.mandatory[i].column);
+            EXPECT_EQ(o.focus, Field::column(d.mandatory[i].column));
             EXPECT_EQ(rows(d), 0);
             r[d.mandatory[i].column] = QStringLiteral(" 有 ");
         }
@@ -169,7 +169,7 @@ TEST_F(ServiceLogTest, RepairTotalIsTheSumOfTheCostsToTheFen) {
     r[kMaterialCost] = QStringLiteral("1.2.3");
     const Outcome bad = ed.save(r);
     EXPECT_FALSE(bad.ok);
-    EXPECT_EQ(bad.focus, kMaterialCost);
+    EXPECT_EQ(bad.focus, Field::column(kMaterialCost));
 }
 
 TEST_F(ServiceLogTest, ModifyKeepsTheNumberAndRecomputesTheTotal) {

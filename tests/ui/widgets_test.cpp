@@ -81,6 +81,54 @@ TEST(EnterMovesFocus, EnterGoesToTheNextControlButNotOutOfTextAreasOrButtons) {
     EXPECT_TRUE(dlg.isVisible());
 }
 
+// A logic names a field by its own enum; the window maps it to a control. Another enum's value
+// with the same number, a column name or a field nobody mapped focuses nothing.
+TEST(FieldFocus, AnOutcomeFocusesTheControlItsWindowMappedToTheField) {
+    enum class FormField { Name, Amount };
+    enum class OtherField { Name, Amount };
+    QDialog dlg;
+    auto* layout = new QVBoxLayout(&dlg);
+    auto* name = new QLineEdit(&dlg);
+    auto* amount = new QLineEdit(&dlg);
+    auto* page = new QWidget(&dlg);  // a page that maps its own control
+    auto* memo = new QPlainTextEdit(page);
+    auto* remark = new QLineEdit(&dlg);
+    for (QWidget* w : {static_cast<QWidget*>(name), static_cast<QWidget*>(amount), page, static_cast<QWidget*>(remark)})
+        layout->addWidget(w);
+    ui::mapField(&dlg, FormField::Name, remark);
+    ui::mapField(&dlg, FormField::Name, name);  // a later mapping replaces the first
+    ui::mapField(&dlg, FormField::Amount, amount);
+    ui::mapField(page, Field::column(QStringLiteral("备注")), memo);
+    QStringList shown;
+    ui::setMessageHandler([&](MessageIcon, const QString& text, bool) { shown << text; return true; });
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+
+    struct Case { Field field; QWidget* focused; };
+    const Case cases[] = {
+        {FormField::Amount, amount},
+        {FormField::Name, name},
+        {Field::column(QStringLiteral("备注")), memo},
+        {OtherField::Amount, nullptr},  // same number, another enum
+        {Field::column(QStringLiteral("金额")), nullptr},
+        {Field(), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field.describe().toStdString());
+        remark->setFocus();
+        ui::showOutcome(&dlg, Outcome::warning(QStringLiteral("请填写！"), c.field));
+        EXPECT_EQ(ui::fieldControl(&dlg, c.field), c.focused);
+        EXPECT_EQ(QApplication::focusWidget(), c.focused ? c.focused : remark);
+    }
+    EXPECT_EQ(shown.size(), int(std::size(cases)));
+    ui::setMessageHandler({});
+    // A logic's outcome compares with its enum in tests.
+    EXPECT_EQ(Outcome::error(QStringLiteral("x"), FormField::Amount).focus, FormField::Amount);
+    EXPECT_NE(Outcome::error(QStringLiteral("x"), FormField::Amount).focus, Field(OtherField::Amount));
+    EXPECT_EQ(Field(FormField::Amount).as<FormField>(), FormField::Amount);
+    EXPECT_FALSE(Field(FormField::Amount).as<OtherField>().has_value());
+}
+
 TEST(EnterPressesFocusedButton, EnterOnAFocusedButtonPressesItAndEscCancels) {
     ui::installEnterPressesFocusedButton(QCoreApplication::instance());
     ui::installEnterPressesFocusedButton(QCoreApplication::instance());  // a second call adds nothing
