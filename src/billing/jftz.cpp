@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "ui/form_support.h"
 #include "estate/house_tree.h"
+#include "estate/house_tree_view.h"
 #include "ui/list_export.h"
 #include "ui/query_window.h"
 #include "reports/report_form.h"
@@ -75,12 +76,7 @@ QPushButton* TjftzForm::button(const QString& caption) const { return findButton
 
 void TjftzForm::fillTree() {
     // "所有小区" and the estates side by side at the top level, each estate with its buildings.
-    tree_->clear();
-    new QTreeWidgetItem(tree_, {jftz_text::kAllEstates});
-    for (const TreeEstate& e : loadEstateBuildingTree(logic_.dm())) {
-        auto* estate = new QTreeWidgetItem(tree_, {e.name});
-        for (const TreeBuilding& b : e.buildings) new QTreeWidgetItem(estate, {b.name});
-    }
+    fillEstateBuildingTree(tree_, loadEstateBuildingTree(logic_.dm()), AllEstatesNode::Beside);
 }
 
 bool TjftzForm::prepare() {

@@ -5,12 +5,13 @@
 
 #include "common/dates.h"
 #include "common/id_number.h"
-#include "common/text_match.h"
 #include "estate/estate_changes.h"
+#include "estate/house_list_filters.h"
+#include "estate/house_tree.h"
+#include "estate/house_tree_view.h"
 #include "ui/form_support.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
-#include "storage/statement.h"
 #include "storage/zavuriDM.h"
 #include "ui/dataset_model.h"
 #include "ui/input_methods.h"
@@ -280,17 +281,7 @@ void TsqwyfForm::common() {
 bool TsqwyfForm::prepare() {
     const bool prepared = runGuarded(this, [this] {
         common();
-        tree_->clear();
-        auto* rootItem = new QTreeWidgetItem(tree_, {QStringLiteral("所有小区")});
-        Statement estates(dm_.mainADOC, dm_.ADODS_xqmc->sql());
-        Statement buildings(dm_.mainADOC, dm_.ADOQ_lyxxxqbh->sql());
-        while (estates.step()) {
-            auto* e = new QTreeWidgetItem(rootItem, {estates.value(1).toString()});
-            buildings.bind(QStringLiteral("xqbh"), estates.value(0));
-            while (buildings.step()) new QTreeWidgetItem(e, {buildings.value(1).toString()});
-            buildings.reset();
-        }
-        rootItem->setExpanded(true);
+        fillEstateBuildingTree(tree_, loadEstateBuildingTree(dm_));
         logic_.openHouseList();
     });
     panel_->setVisible(true);
@@ -422,34 +413,17 @@ void TsqwyfForm::houseClicked() {
 void TsqwyfForm::treeClicked(QTreeWidgetItem* item) {
     Dataset* list = logic_.houseList();
     if (!item || !list->isOpen()) return;
-    if (!item->parent()) {
-        list->clearFilter();
-        return;
-    }
-    const QString text = item->text(0);
-    const int estate = list->fieldIndex(QStringLiteral("小区名称"));
-    const int building = list->fieldIndex(QStringLiteral("楼宇名称"));
-    list->setFilter([=](const Dataset&, const Dataset::Row& r) {
-        return r.at(estate).toString() == text || r.at(building).toString() == text;
-    });
+    filterByEstateOrBuilding(*list, item->text(0), item->parent() == nullptr);
 }
 
 void TsqwyfForm::filterHouses() {
     Dataset* list = logic_.houseList();
     if (!list->isOpen()) return;
-    list->clearFilter();
-    const QString house = findHouse_->text().trimmed(), owner = findOwner_->text().trimmed(),
-                  phone = findPhone_->text().trimmed();
-    if (house.isEmpty() && owner.isEmpty() && phone.isEmpty()) return;
-    const int h = list->fieldIndex(QStringLiteral("门牌号"));
-    const int o = list->fieldIndex(QStringLiteral("业主姓名"));
-    const int p = list->fieldIndex(QStringLiteral("手机"));
-    list->setFilter([=](const Dataset&, const Dataset::Row& r) {
-        auto has = [&r](int col, const QString& t) {
-            return t.isEmpty() || containsTypedText(r.at(col).toString(), t);
-        };
-        return has(h, house) && has(o, owner) && has(p, phone);
-    });
+    HouseListConditions c;
+    c.containing = {{QStringLiteral("门牌号"), findHouse_->text()},
+                    {QStringLiteral("业主姓名"), findOwner_->text()},
+                    {QStringLiteral("手机"), findPhone_->text()}};
+    applyHouseListConditions(*list, c);
 }
 
 void TsqwyfForm::done(int r) {

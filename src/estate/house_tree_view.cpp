@@ -57,17 +57,18 @@ void fillOwnedHouseTree(QTreeWidget* tree, const std::vector<TreeEstate>& estate
     if (firstWithBuilding) firstWithBuilding->setExpanded(true);
 }
 
-void fillEstateBuildingTree(QTreeWidget* tree, const std::vector<TreeEstate>& estates) {
+void fillEstateBuildingTree(QTreeWidget* tree, const std::vector<TreeEstate>& estates, AllEstatesNode all) {
     prepare(tree);
     auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("所有小区")});
     root->setData(0, kLevel, -1);
+    tree->addTopLevelItem(root);
     for (const TreeEstate& e : estates) {
         QTreeWidgetItem* ei = estateItem(e);
         for (const TreeBuilding& b : e.buildings) ei->addChild(buildingItem(e, b));
-        root->addChild(ei);
+        if (all == AllEstatesNode::Root) root->addChild(ei);
+        else tree->addTopLevelItem(ei);
     }
-    tree->addTopLevelItem(root);
-    root->setExpanded(true);
+    if (all == AllEstatesNode::Root) root->setExpanded(true);
 }
 
 HouseTreeNode houseTreeNode(const QTreeWidgetItem* item) {

@@ -11,8 +11,13 @@ class QTreeWidgetItem;
 // building is expanded.
 void fillOwnedHouseTree(QTreeWidget* tree, const std::vector<TreeEstate>& estates);
 
-// A root "所有小区" (expanded) with every estate and its buildings under it.
-void fillEstateBuildingTree(QTreeWidget* tree, const std::vector<TreeEstate>& estates);
+// Where the node "所有小区" of an estate-and-building tree stands: the expanded root with every
+// estate under it, or at the top level before the estates (the payment notices' tree).
+enum class AllEstatesNode { Root, Beside };
+
+// "所有小区" and every estate with its buildings.
+void fillEstateBuildingTree(QTreeWidget* tree, const std::vector<TreeEstate>& estates,
+                            AllEstatesNode all = AllEstatesNode::Root);
 
 // The node an item stands for; level -1 for the root or no item.
 HouseTreeNode houseTreeNode(const QTreeWidgetItem* item);

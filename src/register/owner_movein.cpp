@@ -4,11 +4,11 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/money.h"
-#include "common/text_match.h"
 #include "estate/estate_changes.h"
 #include "estate/estate_lookups.h"
 #include "books/prepayment_vouchers.h"
 #include "estate/house_account.h"
+#include "estate/house_list_filters.h"
 #include "estate/house_rows.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -155,14 +155,7 @@ void MoveInList::reopenList() {
 }
 
 void MoveInList::filterByTreeNode(const QString& nodeText, bool isRoot) {
-    Dataset* ds = list();
-    ds->clearFilter();
-    if (isRoot || !ds->isOpen()) return;
-    const int estate = ds->fieldIndex(QStringLiteral("小区名称"));
-    const int building = ds->fieldIndex(QStringLiteral("楼宇名称"));
-    ds->setFilter([estate, building, nodeText](const Dataset&, const Dataset::Row& row) {
-        return row.at(estate).toString() == nodeText || row.at(building).toString() == nodeText;
-    });
+    filterByEstateOrBuilding(*list(), nodeText, isRoot);
 }
 
 void MoveInList::filterByStates(const QString& houseState, const QString& useState) {
@@ -171,26 +164,11 @@ void MoveInList::filterByStates(const QString& houseState, const QString& useSta
 
 void MoveInList::search(const QString& houseState, const QString& useState, const QString& houseNumber,
                         const QString& owner) {
-    Dataset* ds = list();
-    ds->clearFilter();
-    if (!ds->isOpen()) return;
-    const QString state = houseState == kAll ? QString() : houseState;
-    const QString use = useState == kAll ? QString() : useState;
-    const QString number = houseNumber.trimmed();
-    const QString name = owner.trimmed();
-    if (state.isEmpty() && use.isEmpty() && number.isEmpty() && name.isEmpty()) return;
-    const int stateCol = ds->fieldIndex(QStringLiteral("房屋状态"));
-    const int useCol = ds->fieldIndex(QStringLiteral("使用状态"));
-    const int numberCol = ds->fieldIndex(QStringLiteral("门牌号"));
-    const int nameCol = ds->fieldIndex(QStringLiteral("业主名称"));
-    ds->setFilter([=](const Dataset&, const Dataset::Row& row) {
-        if (!state.isEmpty() && row.at(stateCol).toString() != state) return false;
-        if (!use.isEmpty() && row.at(useCol).toString() != use) return false;
-        if (!number.isEmpty() && !containsTypedText(row.at(numberCol).toString(), number))
-            return false;
-        if (!name.isEmpty() && !containsTypedText(row.at(nameCol).toString(), name)) return false;
-        return true;
-    });
+    HouseListConditions c;
+    c.equal = {{QStringLiteral("房屋状态"), houseState == kAll ? QString() : houseState},
+               {QStringLiteral("使用状态"), useState == kAll ? QString() : useState}};
+    c.containing = {{QStringLiteral("门牌号"), houseNumber}, {QStringLiteral("业主名称"), owner}};
+    applyHouseListConditions(*list(), c);
 }
 
 void MoveInList::fillDialog(MoveInDialogData* data) const {

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <algorithm>
@@ -231,6 +232,88 @@ TEST(SqwyfFormTest, TheHouseListMasksTheIdentityNumberAsTheOwnerCardDoes) {
         EXPECT_EQ(form.houseGrid()->model()->index(r, idCol).data().toString(), QString::fromUtf8(c->shown)) << c->house;
         EXPECT_EQ(form.houseGrid()->model()->index(r, idCol).data().toString(), maskIdNumber(QString::fromUtf8(c->id)));
         EXPECT_EQ(houses->value(r, idCol).toString(), QString::fromUtf8(c->id));  // the stored number is kept
+    }
+}
+
+// The house panel of the menu way in: the tree of estates and buildings narrows the houses to
+// the node the cursor is on; the find boxes (Enter) keep the houses whose number, owner and
+// mobile contain what was typed, in either case, and clear the tree's narrowing.
+TEST(SqwyfFormTest, TheTreeAndTheFindBoxesNarrowTheHousesFromTheKeyboard) {
+    TestDatabase db;
+    Connection& conn = db.conn();
+    runSql(conn, QStringLiteral("insert into [小区信息] ([小区编号],[小区名称]) values('01','东苑'),('02','西苑')"));
+    runSql(conn, QStringLiteral("insert into [楼宇信息] ([楼宇编号],[楼宇名称],[小区编号]) "
+                                "values('0101','1号楼','01'),('0102','2号楼','01'),('0201','3号楼','02')"));
+    runSql(conn, QStringLiteral("insert into [房屋信息] ([门牌号],[业主名称],[手机],[小区编号],[楼宇编号]) values"
+                                "('01-101','Li Ming','13900001111','01','0101'),('01-102','张三','13800002222','01','0101'),"
+                                "('02-101','Wang','','01','0102'),('03-1x1','李四','13700003333','02','0201'),"
+                                "('03-102','','13900001111','02','0201')"));  // no owner: not listed
+    TsqwyfForm form(*db.dm);
+    ASSERT_TRUE(form.prepare());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    Dataset* houses = form.houseGrid()->dataset();
+    auto listed = [houses] {
+        QStringList out;
+        for (int r = 0; r < houses->recordCount(); ++r) out << houses->value(r, QStringLiteral("门牌号")).toString();
+        return out;
+    };
+    const QStringList all{"01-101", "01-102", "02-101", "03-1x1"};
+    EXPECT_EQ(listed(), all);
+
+    auto* tree = form.housePanel()->findChild<QTreeWidget*>();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "所有小区");
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    tree->setFocus();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    struct Step { Qt::Key key; const char* node; QStringList houses; };
+    const Step steps[] = {
+        {Qt::Key_Down, "东苑", {"01-101", "01-102", "02-101"}},
+        {Qt::Key_Down, "西苑", {"03-1x1"}},
+        {Qt::Key_Up, "东苑", {"01-101", "01-102", "02-101"}},
+        {Qt::Key_Right, "东苑", {"01-101", "01-102", "02-101"}},  // opens the estate
+        {Qt::Key_Down, "1号楼", {"01-101", "01-102"}},
+        {Qt::Key_Down, "2号楼", {"02-101"}},
+        {Qt::Key_Home, "所有小区", all},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.node);
+        QTest::keyClick(QApplication::focusWidget(), s.key);
+        ASSERT_NE(tree->currentItem(), nullptr);
+        EXPECT_EQ(tree->currentItem()->text(0), QString::fromUtf8(s.node));
+        EXPECT_EQ(listed(), s.houses);
+    }
+
+    // The find boxes in their order: 门牌号, 业主姓名, 手机/电话.
+    QList<QLineEdit*> boxes;
+    for (QLineEdit* box : form.housePanel()->findChildren<QLineEdit*>())
+        if (qobject_cast<QTreeWidget*>(box->parentWidget()) == nullptr) boxes << box;
+    ASSERT_EQ(boxes.size(), 3);
+    tree->setCurrentItem(tree->topLevelItem(0)->child(1));  // 西苑 narrows first
+    struct Find { const char *house, *owner, *phone; QStringList houses; };
+    const Find finds[] = {
+        {"x", "", "", {"03-1x1"}},          // a literal letter of the number
+        {"", "", "2222", {"01-102"}},
+        {"01", "", "1111", {"01-101"}},     // every box together
+        {"", "WANG", "", {"02-101"}},       // either case
+        {"", "li", " ", {"01-101"}},        // a box of spaces asks nothing
+        {"9", "", "", {}},
+        {"", "", "", all},
+    };
+    for (const Find& f : finds) {
+        SCOPED_TRACE(std::string(f.house) + "/" + f.owner + "/" + f.phone);
+        const char* typed[] = {f.house, f.owner, f.phone};
+        for (int i = 0; i < 3; ++i) {
+            boxes[i]->setFocus();
+            boxes[i]->selectAll();
+            QTest::keyClick(boxes[i], Qt::Key_Backspace);
+            QTest::keyClicks(boxes[i], QString::fromLatin1(typed[i]));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(listed(), f.houses);
+        EXPECT_EQ(QApplication::focusWidget(), form.houseGrid());  // Enter goes on to the houses
     }
 }
 
