@@ -130,7 +130,9 @@ TEST(WindowTable, HasARowForEveryWindowClassWithItsFilesAndLogic) {
         EXPECT_FALSE(r.caption.isEmpty());
         ASSERT_FALSE(r.files.isEmpty());
         for (const QString& f : r.files) EXPECT_TRUE(QFile::exists(src.filePath(f))) << f.toStdString();
-        // The header names the window's code and declares its class.
+        // The class carries the window's code (T<code>Form…); the header names the code and
+        // declares the class.
+        EXPECT_TRUE(shortName(r.windowClass).mid(1).startsWith(r.code, Qt::CaseInsensitive)) << "code " << r.code.toStdString();
         const QString header = r.files.first();
         EXPECT_TRUE(header.endsWith(QStringLiteral(".h"))) << header.toStdString();
         EXPECT_TRUE(QFileInfo(header).completeBaseName().remove(u'_').startsWith(r.code.toLower())) << header.toStdString();
