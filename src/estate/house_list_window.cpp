@@ -41,7 +41,7 @@ HouseListWindow::HouseListWindow(TzavuriDMForm& dm, HouseListSetup setup, QWidge
     for (const HouseListSetup::Box& b : setup_.boxes) {
         auto* box = new QLineEdit(this);
         box->setObjectName(b.objectName);
-        box->setFixedWidth(110);
+        box->setFixedWidth(b.width);
         bar->addWidget(new QLabel(b.caption, this));
         bar->addWidget(box);
         boxes_ << box;

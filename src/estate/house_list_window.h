@@ -1,7 +1,8 @@
 #pragma once
 // The house-list window: an estate-and-building tree on the left; above the list a bar of
-// drop-downs and text boxes that narrow it, then the window's buttons. 业主入住, 销售管理 and
-// 房产信息表 are this window, each set up with its own list, filters, buttons and logic.
+// drop-downs and text boxes that narrow it, then the window's buttons. 业主入住, 销售管理,
+// 房产信息表 and 业主信息查询 are this window, each set up with its own list, filters, buttons
+// and logic.
 #include <QDialog>
 #include <QList>
 #include <QSize>
@@ -35,6 +36,7 @@ struct HouseListSetup {
     struct Box {  // a text box of the bar; Enter in it is "查询"
         QString caption;
         QString objectName;
+        int width = 110;
     };
     struct Action {  // a button of the bar
         QString caption;
@@ -59,7 +61,7 @@ struct HouseListSetup {
     std::function<void()> open;   // the list open and unfiltered
     std::function<void()> close;  // filter off, list closed
     std::function<void(const QString& nodeText, bool isRoot)> filterByTreeNode;
-    std::function<void(const QStringList& choices)> filterByChoices;  // the drop-downs' texts
+    std::function<void(const QStringList& choices)> filterByChoices;  // the drop-downs' texts; none: empty
     std::function<void(const QStringList& choices, const QStringList& boxes)> search;
 };
 
