@@ -126,9 +126,11 @@ TscwyfForm::TscwyfForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     estateCaption_ = new QLabel(QStringLiteral("小区："), page);
     estates_ = new QComboBox(page);
     estates_->setObjectName(QStringLiteral("ComboBox2"));
+    ui::mapField(this, BatchField::EstateBox, estates_);
     buildingCaption_ = new QLabel(QStringLiteral("楼宇："), page);
     buildings_ = new QComboBox(page);
     buildings_->setObjectName(QStringLiteral("ComboBox1"));
+    ui::mapField(this, BatchField::BuildingBox, buildings_);
     choose->addWidget(estateCaption_);
     choose->addWidget(estates_, 1);
     choose->addWidget(buildingCaption_);
