@@ -4,19 +4,15 @@
 // beside the local copies and never in their name, kept 30 days like them), mode 0600, and
 // restores that check the dump before anything is changed. A dump an earlier version wrote
 // unsealed is still restored.
-//
-// pg_dump and pg_restore are given the connection through their environment (PGHOST, PGUSER,
-// PGPASSWORD, …), never on their command line, where any user of the machine could read it.
+// pg_dump and pg_restore are given the connection through their environment
+// (storage/server_tool_environment.h).
 #include "common/auto_backup.h"
+#include "storage/server_tool_environment.h"
 
 #include <QDate>
-#include <QProcessEnvironment>
 #include <QString>
 
 class Connection;
-
-// The environment of a pg_dump or pg_restore for that connection string.
-QProcessEnvironment serverToolEnvironment(const QString& conninfo);
 
 QString serverBackupFileName(const QDate& date);    // "home240305.pgdump"
 QString serverBackupFileIn(const QString& folder);  // <folder>/home.pgdump, the backup window's file

@@ -23,7 +23,6 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-#include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -336,7 +335,7 @@ Outcome DatabaseMaintenance::compact(const CopyProgress& progress) {
         // the file is a failure, not a long wait.
         Connection guard;
         guard.open(dbPath_, key_);
-        sqlite3_busy_timeout(guard.handle(), 500);
+        guard.setBusyTimeout(500);
         guard.exec(QStringLiteral("BEGIN IMMEDIATE"));
         const int version = schema::version(guard);
 
