@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "estate/estate_changes.h"
 #include "storage/statement.h"
+#include "estate/owner_remarks.h"
 #include "storage/zavuriDM.h"
 
 namespace {
@@ -209,10 +210,7 @@ Outcome DashboardLogic::requireHouse() const {
 
 Outcome DashboardLogic::saveRemarks(const QString& remarks) {
     if (Outcome o = requireHouse(); !o.ok) return o;
-    Statement update(dm_.mainADOC, QStringLiteral("update [房屋信息] set [业主备注]=:yzbz where [门牌号]=:mph"));
-    update.bind(QStringLiteral("yzbz"), remarks.trimmed());
-    update.bind(QStringLiteral("mph"), card_.houseNumber);
-    update.exec();
+    saveOwnerRemarks(dm_.mainADOC, card_.houseNumber, remarks.trimmed());
     card_.remarks = remarks.trimmed();
     return Outcome::success(QStringLiteral("备注信息保存成功！"));
 }

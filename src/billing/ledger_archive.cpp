@@ -2,6 +2,7 @@
 
 #include "billing/batch_ledger.h"
 #include "estate/current_readings.h"
+#include "billing/ledger_unpaid_total.h"
 #include "common/audit_log.h"
 #include "common/money_column.h"
 #include "common/stale_write.h"

@@ -1,9 +1,9 @@
 #include "billing/payment_notice.h"
 
 #include "common/dates.h"
-#include "common/lookup_lists.h"
 #include "common/text_match.h"
 #include "estate/house_list_filters.h"
+#include "estate/lookup_lists.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"

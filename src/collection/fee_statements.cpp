@@ -3,7 +3,7 @@
 #include "books/other_charges.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "common/lookup_lists.h"
+#include "estate/lookup_lists.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"

@@ -7,7 +7,6 @@
 #include "storage/engine_copy.h"
 #include "storage/engine_errors.h"
 #include "storage/errors.h"
-#include "storage/statement.h"
 #include "storage/transaction.h"
 
 #include <QFile>
@@ -160,7 +159,7 @@ Connection& openSource(Connection& source, const QString& dbPath, const QByteArr
 // and a journal a dead writer left is rolled back before anything is read.
 void beginReading(Connection& source) {
     try {
-        Statement(source, QStringLiteral("select count(*) from [sqlite_master]")).scalar();
+        startReading(source);
     } catch (const DbError& e) {
         fail(QStringLiteral("无法读取数据库："), e.code(), source.lastEngineMessage());
     }
@@ -208,8 +207,7 @@ void snapshotDatabaseFile(const QString& dbPath, const QByteArray& key, const QS
                           const CopyProgress& progress) {
     Connection source;
     openSource(source, dbPath, key);
-    if (Statement(source, QStringLiteral("PRAGMA journal_mode")).scalar().toString().compare(
-            QStringLiteral("wal"), Qt::CaseInsensitive) == 0) {
+    if (keepsWriteAheadLog(source)) {
         backupDatabase(source, key, target, progress);
         return;
     }

@@ -7,6 +7,7 @@
 #include "storage/errors.h"
 #include "storage/schema.h"
 #include "storage/server_secret.h"
+#include "storage/server_sessions.h"
 #include "storage/server_tool_environment.h"
 #include "storage/statement.h"
 
@@ -188,12 +189,6 @@ AutoBackupReport runServerAutoBackup(const QString& conninfo, const QByteArray& 
                                      const QDate& today) {
     return runDailyBackup(backupDir, serverBackupFileName(today), today, {},
                           [&](const QString& target) { dumpServerDatabase(conninfo, key, target); });
-}
-
-int otherServerSessions(Connection& conn) {
-    Statement st(conn, QStringLiteral("select count(*) from [pg_stat_activity] where [datname]=current_database() "
-                                      "and [pid]<>pg_backend_pid() and [backend_type]='client backend'"));
-    return int(st.scalar().toLongLong());
 }
 
 void restoreServerDump(Connection& conn, const QString& conninfo, const QByteArray& key, const QString& file) {

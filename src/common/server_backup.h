@@ -31,9 +31,6 @@ AutoBackupReport runServerAutoBackup(const QString& conninfo, const QByteArray& 
 // the version table in it, and nothing this system does not make.
 void checkServerDump(const QString& file, const QByteArray& key);
 
-// Workstations other than this connection that have the database open.
-int otherServerSessions(Connection& conn);
-
 // Restores a checked dump into the database of `conn`, in one transaction of pg_restore's; `conn`
 // is closed first (the caller opens it again). Refused (AppError, nothing changed, `conn` left
 // open) for a dump that is not this system's or while another workstation is connected.

@@ -7,6 +7,7 @@
 #include "common/private_files.h"
 #include "estate/estate_changes.h"
 #include "maintenance/compaction.h"
+#include "maintenance/receipts_on_record.h"
 #include "storage/connection.h"
 #include "storage/database_file.h"
 #include "storage/errors.h"

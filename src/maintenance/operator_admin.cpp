@@ -1,9 +1,9 @@
 #include "maintenance/operator_admin.h"
 
 #include "common/current_operator.h"
-#include "common/lookup_lists.h"
-#include "common/operator_password.h"
+#include "estate/lookup_lists.h"
 #include "common/password.h"
+#include "estate/operator_password.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"

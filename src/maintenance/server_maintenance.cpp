@@ -1,11 +1,13 @@
 // The maintenance windows' work on the database server.
 #include "maintenance/database_files.h"
+#include "maintenance/receipts_on_record.h"
 
 #include "common/audit_log.h"
 #include "common/server_backup.h"
 #include "storage/connection.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
+#include "storage/server_sessions.h"
 #include "storage/zavuriDM.h"
 
 #include <QFileInfo>

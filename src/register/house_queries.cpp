@@ -1,9 +1,9 @@
+#include "estate/lookup_lists.h"
 #include "register/house_queries.h"
 #include "estate/house_list_filters.h"
 
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "common/lookup_lists.h"
 #include "register/owner_movein.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"

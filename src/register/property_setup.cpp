@@ -2,7 +2,6 @@
 
 #include "books/other_charges.h"
 #include "books/receipt_records.h"
-#include "common/lookup_lists.h"
 #include "common/money.h"
 #include "common/decimal_text.h"
 #include "estate/estate_changes.h"
@@ -11,6 +10,7 @@
 #include "estate/estate_lookups.h"
 #include "estate/estate_rows.h"
 #include "estate/house_rows.h"
+#include "estate/lookup_lists.h"
 #include "estate/vacant_house.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"

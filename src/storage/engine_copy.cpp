@@ -1,6 +1,7 @@
 #include "storage/engine_copy.h"
 
 #include "storage/connection.h"
+#include "storage/statement.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -11,6 +12,12 @@ namespace {
 }
 
 }  // namespace
+
+void startReading(Connection& conn) { Statement(conn, QStringLiteral("select count(*) from [sqlite_master]")).scalar(); }
+
+bool keepsWriteAheadLog(Connection& conn) {
+    return Statement(conn, QStringLiteral("PRAGMA journal_mode")).scalar().toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0;
+}
 
 void copyDatabasePages(Connection& source, Connection& copy, int pagesPerStep,
                        const std::function<void(int total, int left)>& stepDone) {

@@ -25,6 +25,13 @@ private:
     Side side_;
 };
 
+// Begins reading the open file under the caller's read transaction: a writer busy at the start is
+// waited for (up to the connection's busy timeout) and a journal a writer that died left behind is
+// rolled back before anything is read. Throws DbError.
+void startReading(Connection& conn);
+// Whether the open file is kept in write-ahead-log mode (its last commits may not be in the file).
+bool keepsWriteAheadLog(Connection& conn);
+
 // Copies every page of the open file `source` into the open file `copy`, `pagesPerStep` at a
 // time; after each step `stepDone` (when given) is told the pages in all and those still to copy.
 void copyDatabasePages(Connection& source, Connection& copy, int pagesPerStep,

@@ -4,6 +4,7 @@
 #include "common/money.h"
 #include "common/money_column.h"
 #include "estate/house_account.h"
+#include "maintenance/receipts_on_record.h"
 #include "storage/statement.h"
 
 #include "support/test_db.h"

@@ -4,6 +4,7 @@
 #include "collection/fee_collection.h"
 #include "collection/receipts.h"
 #include "collection/late_fee_totals.h"
+#include "estate/late_fee_rules.h"
 #include "reports/report_form.h"
 #include "common/current_operator.h"
 #include "common/dates.h"

@@ -2,8 +2,8 @@
 #include "collection/jmznj.h"
 #include "collection/sqwyf.h"
 #include "common/current_operator.h"
-#include "common/late_fee.h"
 #include "estate/estate_changes.h"
+#include "estate/late_fee_rules.h"
 #include "ui/modal.h"
 
 #include "common/dates.h"

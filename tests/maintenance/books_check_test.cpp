@@ -8,7 +8,7 @@
 #include "collection/receipts.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "common/late_fee.h"
+#include "estate/late_fee_rules.h"
 #include "maintenance/books_check.h"
 #include "maintenance/zmhd.h"
 #include "ui/date_edit.h"

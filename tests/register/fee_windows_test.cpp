@@ -1,5 +1,6 @@
 // The fee-setup, common-meter and reading windows with their controls bound to the logic
 // (offscreen, dialogs answered by handlers).
+#include "estate/late_fee_rules.h"
 #include "register/cshbds.h"
 #include "register/cshds.h"
 #include "register/fxsz.h"
@@ -11,7 +12,6 @@
 #include "register/price_edit.h"
 #include "register/xgdj.h"
 #include "register/znjsz.h"
-#include "common/late_fee.h"
 #include "storage/dataset.h"
 
 #include "property_fixture.h"

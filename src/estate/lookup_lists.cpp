@@ -1,4 +1,4 @@
-#include "common/lookup_lists.h"
+#include "estate/lookup_lists.h"
 
 #include "storage/sql_helpers.h"
 
