@@ -4,6 +4,7 @@
 #include "estate/estate_changes.h"
 #include "storage/statement.h"
 #include "estate/owner_remarks.h"
+#include "services/services_datasets.h"
 #include "storage/zavuriDM.h"
 
 namespace {
@@ -83,10 +84,10 @@ Dataset* DashboardLogic::gridDataset(DashboardGrid grid) const {
     switch (grid) {
     case DashboardGrid::Unpaid: return dm_.ADOQ_wjfymx;
     case DashboardGrid::Paid: return dm_.ADOQ_lsfymx;
-    case DashboardGrid::Repairs: return dm_.ADOQ_bxglyzmp;
-    case DashboardGrid::Parking: return dm_.ADOQ_cwglsyr;
-    case DashboardGrid::Suggestions: return dm_.ADOQ_jyyjyzmp;
-    case DashboardGrid::Reminders: return dm_.ADOQ_sjtxtxdx;
+    case DashboardGrid::Repairs: return ADOQ_bxglyzmp(dm_);
+    case DashboardGrid::Parking: return ADOQ_cwglsyr(dm_);
+    case DashboardGrid::Suggestions: return ADOQ_jyyjyzmp(dm_);
+    case DashboardGrid::Reminders: return ADOQ_sjtxtxdx(dm_);
     }
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "common/money.h"
 #include "common/text_match.h"
 #include "reports/report_form.h"
+#include "services/services_datasets.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
@@ -238,10 +239,10 @@ const ServiceLogDef& serviceLog(ServiceLogKind kind) {
 
 Dataset* serviceLogList(TzavuriDMForm& dm, ServiceLogKind kind) {
     switch (kind) {
-    case ServiceLogKind::Repairs: return dm.ADOQ_bxgl;
-    case ServiceLogKind::Suggestions: return dm.ADOQ_jyyj;
-    case ServiceLogKind::Patrol: return dm.ADOQ_baxc;
-    case ServiceLogKind::Cleaning: return dm.ADOQ_bjlh;
+    case ServiceLogKind::Repairs: return ADOQ_bxgl(dm);
+    case ServiceLogKind::Suggestions: return ADOQ_jyyj(dm);
+    case ServiceLogKind::Patrol: return ADOQ_baxc(dm);
+    case ServiceLogKind::Cleaning: return ADOQ_bjlh(dm);
     }
     return nullptr;
 }

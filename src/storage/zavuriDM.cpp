@@ -1,5 +1,6 @@
 #include "storage/zavuriDM.h"
 
+#include "storage/dataset_catalogue.h"
 #include "storage/errors.h"
 #include "storage/schema.h"
 
@@ -15,19 +16,6 @@ struct CatalogueEntry {
 
 // Every named dataset with its statement. Those whose text is set at run time start empty.
 const CatalogueEntry kCatalogue[] = {
-
-    // Operators and permissions
-    {"ADODS_gzqx", &F::ADODS_gzqx,
-     "select * from [操作权限集合表]"},
-    {"ADOQ_findsamery", &F::ADOQ_findsamery,
-     "select * from [操作人员] where [操作人员]=:czry"},
-    {"ADODS_gzry", &F::ADODS_gzry,
-     "select [操作人员] from [操作人员] where [操作人员]<>'超级用户'"},
-    {"ADOQ_czqx", &F::ADOQ_czqx,
-     "select [操作人员],[系统功能类别],[系统功能名称],[操作权限] from [工作人员操作权限]"
-     " where [操作人员]=:czry"},
-    {"ADOQ_findgzqx", &F::ADOQ_findgzqx,
-     "select [操作权限] from [工作人员操作权限] where [操作人员]=:czry and [系统功能名称]=:gnmc"},
 
     // Lookup tables
     {"ADODS_fwjg", &F::ADODS_fwjg,
@@ -241,39 +229,6 @@ const CatalogueEntry kCatalogue[] = {
      "select * from [其它收费单] where [收款日期]>=:time1 and [收款日期]<=:time2"
      " order by [收款日期] DESC"},
 
-    // Community services
-    {"ADODS_sjtx", &F::ADODS_sjtx,
-     "select * from [事件提醒]"},
-    {"ADOQ_sjtxtxdx", &F::ADOQ_sjtxtxdx,
-     "select * from [事件提醒] where [提醒对象]=:txdx"},
-    {"ADODS_mrtx", &F::ADODS_mrtx,
-     "select * from [每日提醒] order by [提醒对象]"},
-    {"ADOQ_bxgl", &F::ADOQ_bxgl,
-     "select * from [报修管理] where [报修日期]>=:time1 and [报修日期]<=:time2"
-     " order by [报修单号]"},
-    {"ADOQ_bxglyzmp", &F::ADOQ_bxglyzmp,
-     "select [编号],[业主门牌],[联系方式],[业主姓名] as [住户名称],[状态],[报修单号],[报修日期],[物资费用],"
-     "[服务费用],[费用总和],[维修员工],[报修内容] from [报修管理] where [业主门牌]=:yzmp"
-     " order by [报修日期]"},
-    {"ADOQ_jyyj", &F::ADOQ_jyyj,
-     "select * from [建议意见] where [建议日期]>=:time1 and [建议日期]<=:time2"
-     " order by [单据编号]"},
-    {"ADOQ_jyyjyzmp", &F::ADOQ_jyyjyzmp,
-     "select [编号],[业主门牌] as [业主姓名],[单据编号],[内容类型],[受理状态],[建议日期],[接待员工],"
-     "[受理时间],[受理员工],[建议、意见内容],[业主反馈] as [住户反馈] from [建议意见]"
-     " where [业主门牌]=:yzmp order by [建议日期]"},
-    {"ADOQ_baxc", &F::ADOQ_baxc,
-     "select * from [保安巡查] where [发生时间]>=:time1 and [发生时间]<=:time2"
-     " order by [档案编号]"},
-    {"ADOQ_bjlh", &F::ADOQ_bjlh,
-     "select * from [保洁绿化] where [日期]>=:time1 and [日期]<=:time2"
-     " order by [档案号]"},
-    {"ADODS_cwgl", &F::ADODS_cwgl,
-     "select * from [车位管理] order by [车位编号]"},
-    {"ADOQ_cwglsyr", &F::ADOQ_cwglsyr,
-     "select [编号],[使用人],[车位编号],[车牌号],[当前状态],[售价/租价],[起始使用日],[使用到期日],[备注]"
-     " from [车位管理] where [使用人]=:syr"},
-
     // Scratch objects
     {"ADOQ_change", &F::ADOQ_change, ""},
     {"ADODS_list", &F::ADODS_list, ""},
@@ -289,9 +244,6 @@ TzavuriDMForm::TzavuriDMForm(QObject* parent) : QObject(parent) {
         byName_[name] = ds.get();
         owned_.push_back(std::move(ds));
     }
-
-    // Permission edits stay in the result set until the permission window sends them.
-    ADOQ_czqx->setBatchMode(true);
 
     // Defaults given to the fee-generation work rows before they are written: a field holding
     // an empty text gets the default text; a missing value stays missing.
@@ -335,18 +287,30 @@ void TzavuriDMForm::openServer(const QString& conninfo) {
 
 void TzavuriDMForm::closeDatabase() {
     for (const auto& ds : owned_) ds->close();
+    for (const auto& ds : registered_) ds->close();
     mainADOC.close();
     if (presence_.mode() != PresenceLock::Mode::Exclusive) presence_.release();
 }
 
 Dataset* TzavuriDMForm::dataset(const QString& name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    if (auto it = byName_.find(name); it != byName_.end()) return it->second;
+    const DatasetDefinition* d = registeredDataset(name);
+    if (!d) return nullptr;
+    // The datasets are the module's own, bound to its connection; asking for one does not change
+    // what the module is.
+    auto ds = std::make_unique<Dataset>(const_cast<Connection&>(mainADOC), d->name, d->sql);
+    if (d->setUp) d->setUp(*ds);
+    Dataset* made = ds.get();
+    byName_[name] = made;
+    registered_.push_back(std::move(ds));
+    return made;
 }
 
 QList<Dataset*> TzavuriDMForm::datasets() const {
     QList<Dataset*> all;
-    all.reserve(int(owned_.size()));
-    for (const auto& ds : owned_) all << ds.get();
+    for (const auto& ds : owned_)
+        if (ds.get() != ADOQ_change && ds.get() != ADODS_list) all << ds.get();
+    for (const DatasetDefinition& d : registeredDatasets()) all << dataset(d.name);
+    all << ADOQ_change << ADODS_list;
     return all;
 }

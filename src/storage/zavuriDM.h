@@ -1,7 +1,10 @@
 #pragma once
 // The program's one shared data module: it owns the database connection `mainADOC` and every
 // named dataset of the catalogue, each bound to that connection. Windows fill in parameters and
-// open, filter or edit these datasets; a query that two windows use is defined once here.
+// open, filter or edit these datasets; a query that two windows use is defined once. The folders
+// that have moved their datasets beside their windows register them (storage/dataset_catalogue.h)
+// and the module makes each the first time it is asked for it by name; the rest are still listed
+// here as members.
 //
 // `ADOQ_change` and `ADODS_list` are the scratch objects: a caller closes one, sets its
 // statement text and parameters, uses it and is done with it before calling any code that may
@@ -50,9 +53,10 @@ public:
     PresenceLock& presence() { return presence_; }
     bool isOpen() const { return mainADOC.isOpen(); }
 
-    // The dataset of that name, or nullptr when the catalogue has none.
+    // The dataset of that name, or nullptr when the catalogue has none (a registered one is made
+    // when it is first asked for).
     Dataset* dataset(const QString& name) const;
-    // Every dataset, in catalogue order (the scratch objects last).
+    // Every dataset, registered ones included, in catalogue order (the scratch objects last).
     QList<Dataset*> datasets() const;
 
     Connection mainADOC;
@@ -60,13 +64,6 @@ public:
     // Scratch objects (empty statement).
     Dataset* ADOQ_change = nullptr;
     Dataset* ADODS_list = nullptr;
-
-    // Operators and permissions
-    Dataset* ADODS_gzqx = nullptr;
-    Dataset* ADOQ_findsamery = nullptr;
-    Dataset* ADODS_gzry = nullptr;
-    Dataset* ADOQ_czqx = nullptr;
-    Dataset* ADOQ_findgzqx = nullptr;
 
     // Lookup tables
     Dataset* ADODS_fwjg = nullptr;
@@ -153,22 +150,10 @@ public:
     Dataset* ADODS_qtfxmc = nullptr;
     Dataset* ADOQ_qtsfcx = nullptr;
 
-    // Community services
-    Dataset* ADODS_sjtx = nullptr;
-    Dataset* ADOQ_sjtxtxdx = nullptr;
-    Dataset* ADODS_mrtx = nullptr;
-    Dataset* ADOQ_bxgl = nullptr;
-    Dataset* ADOQ_bxglyzmp = nullptr;
-    Dataset* ADOQ_jyyj = nullptr;
-    Dataset* ADOQ_jyyjyzmp = nullptr;
-    Dataset* ADOQ_baxc = nullptr;
-    Dataset* ADOQ_bjlh = nullptr;
-    Dataset* ADODS_cwgl = nullptr;
-    Dataset* ADOQ_cwglsyr = nullptr;
-
 private:
     PresenceLock presence_;
     int maintenanceWaitMs_ = 5000;
     std::vector<std::unique_ptr<Dataset>> owned_;  // declared after mainADOC: destroyed first
-    std::map<QString, Dataset*> byName_;
+    mutable std::vector<std::unique_ptr<Dataset>> registered_;  // made as they are asked for
+    mutable std::map<QString, Dataset*> byName_;
 };

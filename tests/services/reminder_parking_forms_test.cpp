@@ -2,6 +2,7 @@
 // reminders with its blinking picture, the due-owner report's total, and a sale made in the
 // parking window opened for a house.
 #include "common/dates.h"
+#include "services/services_datasets.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "services/addcw.h"
@@ -172,7 +173,7 @@ TEST_F(ServiceFormsTest, SaleFromTheDashboardsWindowRecordsTheHouse) {
     EXPECT_TRUE(messages.contains("请填写车牌号！"));
     EXPECT_EQ(readTexts(db.conn(), "select [使用人]||'/'||[当前状态]||'/'||[车牌号] from [车位管理]"),
               QStringList{"01-101/已租/浙A9"});
-    Dataset* mine = dm().ADOQ_cwglsyr;
+    Dataset* mine = ADOQ_cwglsyr(dm());
     ASSERT_TRUE(mine->isOpen());
     EXPECT_EQ(mine->recordCount(), 1);
 

@@ -1,3 +1,6 @@
+#include "app/catalogue.h"
+#include "maintenance/maintenance_datasets.h"
+#include "services/services_datasets.h"
 #include "storage/errors.h"
 #include "storage/schema.h"
 #include "storage/statement.h"
@@ -27,6 +30,7 @@ QVariant scalar(Connection& conn, const QString& sql) { return Statement(conn, s
 }  // namespace
 
 TEST(ZavuriDM, CatalogueNamesEveryDatasetOnce) {
+    registerAllDatasets();
     TzavuriDMForm dm;
     const QList<Dataset*> all = dm.datasets();
     EXPECT_EQ(all.size(), 87);
@@ -51,12 +55,13 @@ TEST(ZavuriDM, CatalogueNamesEveryDatasetOnce) {
     EXPECT_EQ(dm.ADOQ_wjfymx, dm.dataset(QStringLiteral("ADOQ_wjfymx")));
     EXPECT_EQ(dm.ADOQ_change->sql(), QString());
     EXPECT_EQ(dm.ADODS_list->sql(), QString());
-    EXPECT_TRUE(dm.ADOQ_czqx->batchMode());
+    EXPECT_TRUE(ADOQ_czqx(dm)->batchMode());
     EXPECT_FALSE(dm.ADOQ_wjfymx->batchMode());
     EXPECT_FALSE(dm.isOpen());
 }
 
 TEST(ZavuriDM, EveryStatementRunsAgainstTheSchema) {
+    registerAllDatasets();
     TestDatabase db;
     const QSet<QString> setAtRunTime = {"ADOQ_fyhzah", "ADOQ_fyhzal", "ADOQ_fyhzaq", "ADOQ_change", "ADODS_list"};
     QSet<QString> empty;
@@ -98,15 +103,15 @@ TEST(ZavuriDM, DashboardQueriesWithTheEmptyKeyGiveColumnsAndNoRows) {
         {dm.ADOQ_lsfymx, "mph", "1-101",
          {"交费时间", "单据编号", "起收日期", "缴费限期", "费项名称", "计费单位", "费项周期", "单位价格", "本次用量", "费用金额",
           "记录人"}},
-        {dm.ADOQ_bxglyzmp, "yzmp", "1-101",
+        {ADOQ_bxglyzmp(dm), "yzmp", "1-101",
          {"编号", "业主门牌", "联系方式", "住户名称", "状态", "报修单号", "报修日期", "物资费用", "服务费用", "费用总和",
           "维修员工", "报修内容"}},
-        {dm.ADOQ_jyyjyzmp, "yzmp", "1-101",
+        {ADOQ_jyyjyzmp(dm), "yzmp", "1-101",
          {"编号", "业主姓名", "单据编号", "内容类型", "受理状态", "建议日期", "接待员工", "受理时间", "受理员工",
           "建议、意见内容", "住户反馈"}},
-        {dm.ADOQ_cwglsyr, "syr", "1-101",
+        {ADOQ_cwglsyr(dm), "syr", "1-101",
          {"编号", "使用人", "车位编号", "车牌号", "当前状态", "售价/租价", "起始使用日", "使用到期日", "备注"}},
-        {dm.ADOQ_sjtxtxdx, "txdx", "张三", {"编号", "提醒对象", "联系方式", "提醒类型", "提醒时间", "提醒内容"}},
+        {ADOQ_sjtxtxdx(dm), "txdx", "张三", {"编号", "提醒对象", "联系方式", "提醒类型", "提醒时间", "提醒内容"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ds->name().toStdString());
@@ -199,7 +204,7 @@ TEST(ZavuriDM, PermissionEditsWaitForTheBatch) {
         "insert into [工作人员操作权限] values('张三','系统维护','数据备份',0);"
         "insert into [工作人员操作权限] values('张三','系统维护','数据恢复',0);"
         "insert into [工作人员操作权限] values('李四','系统维护','数据备份',0);"));
-    Dataset& czqx = *db.dm->ADOQ_czqx;
+    Dataset& czqx = *ADOQ_czqx(*db.dm);
     czqx.close();
     czqx.setParam(QStringLiteral("czry"), QStringLiteral("张三"));
     czqx.open();
@@ -230,6 +235,7 @@ TEST(ZavuriDM, CloseDatabaseClosesEveryDatasetAndTheConnection) {
     ASSERT_TRUE(dm.isOpen());
     dm.ADODS_sffs->open();
     openWithEmptyKey(dm.mainADOC, *dm.ADOQ_wjfymx);
+    ADODS_cwgl(dm)->open();  // one a folder registers, made when first asked for
     dm.closeDatabase();
     EXPECT_FALSE(dm.isOpen());
     for (Dataset* ds : dm.datasets()) EXPECT_FALSE(ds->isOpen()) << ds->name().toStdString();

@@ -1,0 +1,11 @@
+#include "app/catalogue.h"
+
+#include "maintenance/maintenance_datasets.h"
+#include "services/services_datasets.h"
+#include "ui/ui_datasets.h"
+
+void registerAllDatasets() {
+    registerUiDatasets();
+    registerServicesDatasets();
+    registerMaintenanceDatasets();
+}
