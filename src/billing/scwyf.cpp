@@ -1,6 +1,7 @@
 #include "billing/scwyf.h"
 
 #include "billing/batch_totals.h"
+#include "billing/billing_datasets.h"
 #include "billing/cbxx.h"
 #include "billing/editcbrq.h"
 #include "billing/hbdj.h"
@@ -304,7 +305,7 @@ bool TscwyfForm::prepare() {
         buildings_->addItem(scwyf_text::kChooseBuilding);
         buildings_->setCurrentIndex(0);
         logic_.prepare();
-        shareGrid_->setDataset(logic_.dm().ADODS_tmpgtfmx);
+        shareGrid_->setDataset(ADODS_tmpgtfmx(logic_.dm()));
         applyModeLayout();
         bindWorkingGrid();
         caption_->setText(scwyf_text::kFeeRoot);
@@ -690,6 +691,6 @@ void TscwyfForm::readMeters() {
 
 void TscwyfForm::done(int result) {
     TzavuriDMForm& dm = logic_.dm();
-    for (Dataset* ds : {dm.ADODS_tmpwyfwb, dm.ADODS_tmpwyfyb, dm.ADODS_tmpgtf, dm.ADODS_tmpgtfmx}) ds->close();
+    for (Dataset* ds : {ADODS_tmpwyfwb(dm), ADODS_tmpwyfyb(dm), ADODS_tmpgtf(dm), ADODS_tmpgtfmx(dm)}) ds->close();
     QDialog::done(result);
 }

@@ -56,10 +56,6 @@ const CatalogueEntry kCatalogue[] = {
     {"ADOQ_lyfw", &F::ADOQ_lyfw,
      "select [门牌号] from [房屋信息] where [小区编号]=:xqbh and [楼宇编号]=:lybh"
      " and [业主名称]<>'' order by [门牌号]"},
-    {"ADOQ_fwyzlybh", &F::ADOQ_fwyzlybh,
-     "select [门牌号],[业主名称],[房屋面积],[使用面积] from [房屋信息] where [楼宇编号]=:lybh"},
-    {"ADOQ_fwyzmph", &F::ADOQ_fwyzmph,
-     "select [业主名称],[房屋面积],[使用面积] from [房屋信息] where [门牌号]=:mph"},
     {"ADODS_fcxx", &F::ADODS_fcxx,
      "select [门牌号],[当前状态] as [房屋状态],[小区名称],[楼宇名称],[所属单元] as [单元号],"
      "[所属楼层] as [楼层],[房屋户型] as [户型],[房屋朝向],[房屋面积],[房屋信息].[备注信息] as [备注]"
@@ -114,8 +110,6 @@ const CatalogueEntry kCatalogue[] = {
      "select * from [费项信息] where [费项编号]=:fxbh"},
     {"ADODS_gtffb", &F::ADODS_gtffb,
      "select * from [费项信息] where [收费方式]='按使用量' order by [费项编号]"},
-    {"ADOQ_lywyflyfx", &F::ADOQ_lywyflyfx,
-     "select * from [楼宇物业费] where [楼宇编号]=:lybh and [费项编号]=:fxbh"},
     {"ADODS_tmpfwwyf", &F::ADODS_tmpfwwyf,
      "select * from [临时房屋物业费] order by [费项编号]"},
 
@@ -129,36 +123,12 @@ const CatalogueEntry kCatalogue[] = {
      "select * from [公表用户] where [表号]=:bh order by [门牌号]"},
     {"ADOQ_gbyhsf", &F::ADOQ_gbyhsf,
      "select * from [公表用户] where [表号]=:bh and [门牌号]=:mph"},
-    {"ADOQ_fths", &F::ADOQ_fths,
-     "select count([门牌号]) from [公表用户] where [表号]=:bh"},
     {"ADODS_tmpfxds", &F::ADODS_tmpfxds,
      "select * from [临时费项读数] order by [费项编号]"},
     {"ADODS_tmpzhbds", &F::ADODS_tmpzhbds,
      "select * from [临时住户表读数] order by [费项编号]"},
 
     // Fee generation work tables and archives
-    {"ADODS_tmpwyfyb", &F::ADODS_tmpwyfyb,
-     "select * from [临时物业费有表] order by [所属楼宇],[门牌号]"},
-    {"ADODS_tmpwyfwb", &F::ADODS_tmpwyfwb,
-     "select * from [临时物业费无表] order by [所属楼宇],[门牌号]"},
-    {"ADODS_tmpgtf", &F::ADODS_tmpgtf,
-     "select * from [临时公摊费] order by [公表名称]"},
-    {"ADODS_tmpgtfmx", &F::ADODS_tmpgtfmx,
-     "select * from [临时公摊费明细] order by [表编号],[门牌号]"},
-    {"ADOQ_wygtfdamc1", &F::ADOQ_wygtfdamc1,
-     "select * from [物业公摊费] where [档案名称]=:damc"},
-    {"ADOQ_damcxx", &F::ADOQ_damcxx,
-     "select * from [物业费档案] where [档案名称]=:damc"},
-    {"ADOQ_wyfdacx", &F::ADOQ_wyfdacx,
-     "select [档案名称],[建档日期],[建档人],[费项名称],[费项类别] from [物业费档案]"
-     " where [建档日期]>=:time1 and [建档日期]<=:time2 order by [建档日期] DESC"},
-    {"ADOQ_wyfda", &F::ADOQ_wyfda,
-     "select * from [物业费档案] where [建档日期]>=:time1 and [建档日期]<=:time2"
-     " order by [建档日期] DESC"},
-    {"ADOQ_wyfmxdamc", &F::ADOQ_wyfmxdamc,
-     "select * from [物业费明细] where [档案名称]=:damc"},
-    {"ADOQ_wyfmxdamc1", &F::ADOQ_wyfmxdamc1,
-     "select * from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"},
     {"ADOQ_wyfmxmph", &F::ADOQ_wyfmxmph,
      "select * from [物业费明细] where [门牌号]=:mph order by [本次日期] DESC"},
 
@@ -205,11 +175,6 @@ const CatalogueEntry kCatalogue[] = {
     {"ADOQ_fyhzah", &F::ADOQ_fyhzah, ""},  // set at run time
     {"ADOQ_fyhzal", &F::ADOQ_fyhzal, ""},  // set at run time
     {"ADOQ_fyhzaq", &F::ADOQ_fyhzaq, ""},  // set at run time
-    {"ADODS_jftz", &F::ADODS_jftz,
-     "select [所属小区] as [小区名称],[所属楼宇] as [楼宇名称],[门牌号],[业主姓名],[费项名称],"
-     "[单位价格] as [计费单价],[费项周期],[上次读数],[本次读数],[本次用量],[应交费用] as [费用金额],"
-     "[本次日期] as [起收日期],[交费限期] as [到期日期],[记录人] from [物业费明细] where [是否已缴]=0"
-     " order by [所属小区],[所属楼宇],[门牌号]"},
     {"ADOQ_dqyz", &F::ADOQ_dqyz,
      "select [所属小区],[所属楼宇],[物业费明细].[门牌号],[业主姓名],[手机] as [联系电话],[费项名称],"
      "[应交费用],[交费限期] from [物业费明细],[房屋信息] where [物业费明细].[门牌号]=[房屋信息].[门牌号]"
@@ -245,14 +210,9 @@ TzavuriDMForm::TzavuriDMForm(QObject* parent) : QObject(parent) {
         owned_.push_back(std::move(ds));
     }
 
-    // Defaults given to the fee-generation work rows before they are written: a field holding
-    // an empty text gets the default text; a missing value stays missing.
-    ADODS_tmpwyfyb->addEmptyTextDefault(QStringLiteral("本次读数"), QStringLiteral("0.00"));
-    ADODS_tmpgtf->addEmptyTextDefault(QStringLiteral("本次读数"), QStringLiteral("0.00"));
+    // Defaults given to the readings' work rows before they are written: a field holding an empty
+    // text gets the default text; a missing value stays missing.
     ADODS_tmpzhbds->addEmptyTextDefault(QStringLiteral("当前表读数"), QStringLiteral("0.00"));
-    ADODS_tmpwyfwb->addEmptyTextDefault(QStringLiteral("计费单位"), QStringLiteral("0"));
-    ADODS_tmpwyfwb->addEmptyTextDefault(QStringLiteral("费项周期"), QStringLiteral("0"));
-    ADODS_tmpwyfwb->addEmptyTextDefault(QStringLiteral("单价"), QStringLiteral("0.000"));
 }
 
 TzavuriDMForm::~TzavuriDMForm() = default;

@@ -83,8 +83,6 @@ public:
     Dataset* ADODS_fwxx = nullptr;
     Dataset* ADOQ_fwxxmph = nullptr;
     Dataset* ADOQ_lyfw = nullptr;
-    Dataset* ADOQ_fwyzlybh = nullptr;
-    Dataset* ADOQ_fwyzmph = nullptr;
     Dataset* ADODS_fcxx = nullptr;
 
     // House-and-owner lists whose text is set at run time
@@ -100,7 +98,6 @@ public:
     Dataset* ADODS_fxxx = nullptr;
     Dataset* ADOQ_fxxxbh = nullptr;
     Dataset* ADODS_gtffb = nullptr;
-    Dataset* ADOQ_lywyflyfx = nullptr;
     Dataset* ADODS_tmpfwwyf = nullptr;
 
     // Meters and readings
@@ -108,21 +105,10 @@ public:
     Dataset* ADOQ_gbxxbh = nullptr;
     Dataset* ADOQ_gbyh = nullptr;
     Dataset* ADOQ_gbyhsf = nullptr;
-    Dataset* ADOQ_fths = nullptr;
     Dataset* ADODS_tmpfxds = nullptr;
     Dataset* ADODS_tmpzhbds = nullptr;
 
     // Fee generation work tables and archives
-    Dataset* ADODS_tmpwyfyb = nullptr;
-    Dataset* ADODS_tmpwyfwb = nullptr;
-    Dataset* ADODS_tmpgtf = nullptr;
-    Dataset* ADODS_tmpgtfmx = nullptr;
-    Dataset* ADOQ_wygtfdamc1 = nullptr;
-    Dataset* ADOQ_damcxx = nullptr;
-    Dataset* ADOQ_wyfdacx = nullptr;
-    Dataset* ADOQ_wyfda = nullptr;
-    Dataset* ADOQ_wyfmxdamc = nullptr;
-    Dataset* ADOQ_wyfmxdamc1 = nullptr;
     Dataset* ADOQ_wyfmxmph = nullptr;
 
     // Fee collection, statements and queries
@@ -140,7 +126,6 @@ public:
     Dataset* ADOQ_fyhzah = nullptr;
     Dataset* ADOQ_fyhzal = nullptr;
     Dataset* ADOQ_fyhzaq = nullptr;
-    Dataset* ADODS_jftz = nullptr;
     Dataset* ADOQ_dqyz = nullptr;
 
     // Prepayments and other charges

@@ -1,4 +1,5 @@
 #include "app/catalogue.h"
+#include "billing/billing_datasets.h"
 #include "maintenance/maintenance_datasets.h"
 #include "services/services_datasets.h"
 #include "storage/errors.h"
@@ -134,11 +135,11 @@ TEST(ZavuriDM, WorkRowsGetTheirDefaultTextsBeforePosting) {
     TzavuriDMForm& dm = *db.dm;
     struct Case { Dataset* ds; const char* table; const char* key; const char* field; };
     const Case cases[] = {
-        {dm.ADODS_tmpwyfwb, "临时物业费无表", "门牌号", "单价"},
-        {dm.ADODS_tmpwyfwb, "临时物业费无表", "门牌号", "计费单位"},
-        {dm.ADODS_tmpwyfwb, "临时物业费无表", "门牌号", "费项周期"},
-        {dm.ADODS_tmpwyfyb, "临时物业费有表", "门牌号", "本次读数"},
-        {dm.ADODS_tmpgtf, "临时公摊费", "公表名称", "本次读数"},
+        {ADODS_tmpwyfwb(dm), "临时物业费无表", "门牌号", "单价"},
+        {ADODS_tmpwyfwb(dm), "临时物业费无表", "门牌号", "计费单位"},
+        {ADODS_tmpwyfwb(dm), "临时物业费无表", "门牌号", "费项周期"},
+        {ADODS_tmpwyfyb(dm), "临时物业费有表", "门牌号", "本次读数"},
+        {ADODS_tmpgtf(dm), "临时公摊费", "公表名称", "本次读数"},
         {dm.ADODS_tmpzhbds, "临时住户表读数", "费项编号", "当前表读数"},
     };
     for (const Case& c : cases) {
@@ -189,7 +190,7 @@ TEST(ZavuriDM, WorkRowsGetTheirDefaultTextsBeforePosting) {
     }
 
     // Only the listed fields are given a default.
-    Dataset& wb = *dm.ADODS_tmpwyfwb;
+    Dataset& wb = *ADODS_tmpwyfwb(dm);
     wb.append();
     wb.setField(QStringLiteral("门牌号"), QStringLiteral("D"));
     wb.setField(QStringLiteral("业主姓名"), QString());

@@ -1,9 +1,9 @@
 // Reports over the data module's datasets of a fresh database, and "qinghe-admin report".
 #include "report_test_util.h"
 
+#include "app/catalogue.h"
 #include "reports/admin_report.h"
 #include "reports/report_form.h"
-#include "services/services_datasets.h"
 #include "storage/statement.h"
 #include "support/qt_printers.h"
 #include "support/test_data.h"
@@ -39,7 +39,7 @@ QStringList allTexts(const RenderedReport& r) {
 // Every field a template prints exists in the datasets it is printed from, so no column of a
 // real report comes out blank by a misspelt name.
 TEST(ReportDatasets, EveryTemplateFindsItsFieldsInItsDatasets) {
-    registerServicesDatasets();  // the lists are looked up by name, as the reports do
+    registerAllDatasets();  // the lists are looked up by name, as the reports do
     TestDatabase db;
     std::vector<std::pair<QString, QString>> pairs;
     for (const QString& name : reportClassNames()) {
@@ -145,7 +145,7 @@ TEST(ReportDatasets, PrepaymentListAddsWithdrawalsAsNegative) {
 class ReportCommand : public ::testing::Test {
 protected:
     // The command finds each report's list by name, as the program does after registering them.
-    void SetUp() override { registerServicesDatasets(); }
+    void SetUp() override { registerAllDatasets(); }
     int run(const QStringList& args) {
         out.clear();
         err.clear();
