@@ -1,13 +1,19 @@
 #include "app/catalogue.h"
 
 #include "billing/billing_datasets.h"
+#include "collection/collection_datasets.h"
+#include "estate/estate_datasets.h"
 #include "maintenance/maintenance_datasets.h"
+#include "register/register_datasets.h"
 #include "services/services_datasets.h"
 #include "ui/ui_datasets.h"
 
 void registerAllDatasets() {
     registerUiDatasets();
+    registerEstateDatasets();
+    registerRegisterDatasets();
     registerBillingDatasets();
+    registerCollectionDatasets();
     registerServicesDatasets();
     registerMaintenanceDatasets();
 }

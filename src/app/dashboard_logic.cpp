@@ -1,7 +1,9 @@
 #include "app/dashboard_logic.h"
 
+#include "collection/collection_datasets.h"
 #include "common/money.h"
 #include "estate/estate_changes.h"
+#include "estate/estate_datasets.h"
 #include "storage/statement.h"
 #include "estate/owner_remarks.h"
 #include "services/services_datasets.h"
@@ -78,12 +80,12 @@ const QStringList& lookupColumns() {
 
 DashboardLogic::DashboardLogic(TzavuriDMForm& dm) : dm_(dm) {}
 
-Dataset* DashboardLogic::lookupList() const { return dm_.ADODS_yzcxxx; }
+Dataset* DashboardLogic::lookupList() const { return ADODS_yzcxxx(dm_); }
 
 Dataset* DashboardLogic::gridDataset(DashboardGrid grid) const {
     switch (grid) {
-    case DashboardGrid::Unpaid: return dm_.ADOQ_wjfymx;
-    case DashboardGrid::Paid: return dm_.ADOQ_lsfymx;
+    case DashboardGrid::Unpaid: return ADOQ_wjfymx(dm_);
+    case DashboardGrid::Paid: return ADOQ_lsfymx(dm_);
     case DashboardGrid::Repairs: return ADOQ_bxglyzmp(dm_);
     case DashboardGrid::Parking: return ADOQ_cwglsyr(dm_);
     case DashboardGrid::Suggestions: return ADOQ_jyyjyzmp(dm_);

@@ -1,5 +1,6 @@
 #include "collection/fee_collection.h"
 
+#include "collection/collection_datasets.h"
 #include "collection/receipt_rows.h"
 
 #include "common/audit_log.h"
@@ -71,8 +72,8 @@ void FeeCollection::emptyWorkList() {
     clear.exec();
 }
 
-Dataset* FeeCollection::workList() const { return dm_.ADODS_tmpjfd; }
-Dataset* FeeCollection::houseList() const { return dm_.ADODS_jfzh; }
+Dataset* FeeCollection::workList() const { return ADODS_tmpjfd(dm_); }
+Dataset* FeeCollection::houseList() const { return ADODS_jfzh(dm_); }
 
 QString FeeCollection::nextReceiptNumber() const {
     const QDate day = today();

@@ -1,6 +1,7 @@
 #include "collection/prepayment.h"
 
 #include "books/prepayment_vouchers.h"
+#include "collection/collection_datasets.h"
 #include "common/audit_log.h"
 #include "common/stale_write.h"
 #include "estate/estate_changes.h"
@@ -137,8 +138,8 @@ PrepaymentWindow::~PrepaymentWindow() = default;
 QString PrepaymentWindow::allOperators() { return QStringLiteral("所有操作员"); }
 
 Dataset* PrepaymentWindow::houses() const { return picker_.houses(); }
-Dataset* PrepaymentWindow::vouchers() const { return dm_.ADOQ_yskmx; }
-Dataset* PrepaymentWindow::period() const { return dm_.ADOQ_yskhz; }
+Dataset* PrepaymentWindow::vouchers() const { return ADOQ_yskmx(dm_); }
+Dataset* PrepaymentWindow::period() const { return ADOQ_yskhz(dm_); }
 
 QStringList PrepaymentWindow::operatorChoices() {
     return QStringList{allOperators()} + lookup_lists::operatorNames(dm_.mainADOC);

@@ -1,5 +1,6 @@
 #include "collection/sqwyf.h"
 
+#include "collection/collection_datasets.h"
 #include "collection/jmznj.h"
 #include "collection/yhxx.h"
 
@@ -7,6 +8,7 @@
 #include "common/id_number.h"
 #include "common/text_match.h"
 #include "estate/estate_changes.h"
+#include "estate/estate_datasets.h"
 #include "ui/form_support.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -279,8 +281,8 @@ bool TsqwyfForm::prepare() {
         common();
         tree_->clear();
         auto* rootItem = new QTreeWidgetItem(tree_, {QStringLiteral("所有小区")});
-        Statement estates(dm_.mainADOC, dm_.ADODS_xqmc->sql());
-        Statement buildings(dm_.mainADOC, dm_.ADOQ_lyxxxqbh->sql());
+        Statement estates(dm_.mainADOC, ADODS_xqmc(dm_)->sql());
+        Statement buildings(dm_.mainADOC, ADOQ_lyxxxqbh(dm_)->sql());
         while (estates.step()) {
             auto* e = new QTreeWidgetItem(rootItem, {estates.value(1).toString()});
             buildings.bind(QStringLiteral("xqbh"), estates.value(0));
@@ -389,7 +391,7 @@ void TsqwyfForm::collect() {
         runGuarded(this, [this, &result] {
             TjfdmxreportForm bill;
             fillFeeBill(bill, result.bill);
-            Dataset* lines = dm_.ADODS_tmpjfdmx;
+            Dataset* lines = ADODS_tmpjfdmx(dm_);
             lines->close();
             lines->open();
             bill.setDataset(lines);

@@ -1,5 +1,6 @@
 #include "register/fcxx.h"
 
+#include "register/register_datasets.h"
 #include "ui/form_support.h"
 #include "estate/house_tree.h"
 #include "estate/house_tree_view.h"
@@ -48,7 +49,7 @@ TfcxxForm::TfcxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     addButtons(this, top, {QStringLiteral("查询"), QStringLiteral("打印"), QStringLiteral("导出")}, &buttons_);
     top->addStretch();
 
-    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid_fcxx"), dm.ADODS_fcxx);
+    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid_fcxx"), ADODS_fcxx(dm));
     grid_->setColumnLayout({}, {70, 60, 70, 90, 60, 50, 60, 70, 70, 150});
 
     layOutTreeAndList(this, group, top, grid_);

@@ -1,5 +1,6 @@
 #include "register/yzrz.h"
 
+#include "estate/estate_datasets.h"
 #include "ui/form_support.h"
 #include "estate/house_tree.h"
 #include "estate/house_tree_view.h"
@@ -73,7 +74,7 @@ TyzrzForm::TyzrzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     grid_->setObjectName(QStringLiteral("DBGrid_yzxx"));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setDataset(dm.ADODS_yzxx);
+    grid_->setDataset(ADODS_yzxx(dm));
     grid_->setColumnLayout({QStringLiteral("银行帐号"), QStringLiteral("帐号姓名")},
                            {70, 70, 80, 100, 70, 70, 60, 50, 50, 50, 70, 70, 80, 80, 120, 70, 150});
     // Vacant houses are written in blue.

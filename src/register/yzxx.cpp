@@ -1,5 +1,6 @@
 #include "register/yzxx.h"
 
+#include "register/register_datasets.h"
 #include "ui/form_support.h"
 #include "estate/house_tree.h"
 #include "estate/house_tree_view.h"
@@ -35,7 +36,7 @@ TyzxxForm::TyzxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     addButtons(this, top, {QStringLiteral("查询"), QStringLiteral("导出"), QStringLiteral("打印")}, &buttons_);
     top->addStretch();
 
-    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid_yzxx"), dm.ADODS_yzxx1);
+    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid_yzxx"), ADODS_yzxx1(dm));
     grid_->setColumnLayout({}, {70, 80, 100, 70, 70, 70, 90, 120, 70, 70, 60, 50, 60, 70, 150});
 
     layOutTreeAndList(this, group, top, grid_);

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/text_match.h"
+#include "estate/estate_datasets.h"
 #include "services/services_datasets.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
@@ -234,7 +235,7 @@ void ReminderList::deleteCurrent() {
 // ---------------------------------------------------------------------------------------------
 
 void openDueOwners(TzavuriDMForm& dm, int days) {
-    Dataset* ds = dm.ADOQ_dqyz;
+    Dataset* ds = ADOQ_dqyz(dm);
     ds->close();
     ds->setParam(QStringLiteral("time1"), dateText(today().addDays(days)));
     ds->open();

@@ -4,6 +4,7 @@
 #include "common/doc_number.h"
 #include "common/money.h"
 #include "common/text_match.h"
+#include "estate/estate_datasets.h"
 #include "reports/report_form.h"
 #include "services/services_datasets.h"
 #include "storage/dataset.h"
@@ -415,7 +416,7 @@ std::optional<ServiceRecord> ServiceRecordEditor::startModify(qlonglong id) {
 std::optional<ServiceRecordEditor::HouseContact> ServiceRecordEditor::lookupHouse(const QString& houseNumber) const {
     const QString mph = houseNumber.trimmed();
     if (mph.isEmpty()) return std::nullopt;
-    Statement q(dm_.mainADOC, dm_.ADOQ_fwxxmph->sql());
+    Statement q(dm_.mainADOC, ADOQ_fwxxmph(dm_)->sql());
     q.bind(QStringLiteral("mph"), mph);
     if (!q.step()) return std::nullopt;
     QString name, phone, mobile;

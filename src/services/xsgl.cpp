@@ -1,5 +1,6 @@
 #include "services/xsgl.h"
 
+#include "estate/estate_datasets.h"
 #include "ui/form_support.h"
 #include "estate/house_tree.h"
 #include "estate/house_tree_view.h"
@@ -60,7 +61,7 @@ TxsglForm::TxsglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
                &buttons_);
     top->addStretch();
 
-    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid_xsxx"), dm.ADODS_xsxx);
+    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid_xsxx"), ADODS_xsxx(dm));
     grid_->setHiddenColumns({QStringLiteral("付款方式")});
     tintVacantRows(grid_);
 

@@ -1,10 +1,11 @@
 #pragma once
 // The program's one shared data module: it owns the database connection `mainADOC` and every
 // named dataset of the catalogue, each bound to that connection. Windows fill in parameters and
-// open, filter or edit these datasets; a query that two windows use is defined once. The folders
-// that have moved their datasets beside their windows register them (storage/dataset_catalogue.h)
-// and the module makes each the first time it is asked for it by name; the rest are still listed
-// here as members.
+// open, filter or edit these datasets; a query that two windows use is defined once. Each folder
+// defines its datasets beside its windows and registers them (storage/dataset_catalogue.h; those
+// several subsystems share are estate's); the module makes each the first time it is asked for
+// it by name, and the owning folder's functions of the same names (ADOQ_wjfymx(dm), …) hand them
+// out.
 //
 // `ADOQ_change` and `ADODS_list` are the scratch objects: a caller closes one, sets its
 // statement text and parameters, uses it and is done with it before calling any code that may
@@ -64,76 +65,6 @@ public:
     // Scratch objects (empty statement).
     Dataset* ADOQ_change = nullptr;
     Dataset* ADODS_list = nullptr;
-
-    // Lookup tables
-    Dataset* ADODS_fwjg = nullptr;
-    Dataset* ADODS_fwhx = nullptr;
-    Dataset* ADODS_fwcx = nullptr;
-    Dataset* ADODS_sffs = nullptr;
-
-    // Estates, buildings and houses
-    Dataset* ADODS_xqxx = nullptr;
-    Dataset* ADOQ_xqbhxx = nullptr;
-    Dataset* ADOQ_xqmcxx = nullptr;
-    Dataset* ADODS_xqmc = nullptr;
-    Dataset* ADOQ_lyxxxqbh = nullptr;
-    Dataset* ADODS_lyxx = nullptr;
-    Dataset* ADOQ_lyxxbh = nullptr;
-    Dataset* ADOQ_lyxxmc = nullptr;
-    Dataset* ADODS_fwxx = nullptr;
-    Dataset* ADOQ_fwxxmph = nullptr;
-    Dataset* ADOQ_lyfw = nullptr;
-    Dataset* ADODS_fcxx = nullptr;
-
-    // House-and-owner lists whose text is set at run time
-    Dataset* ADODS_yzcxxx = nullptr;
-    Dataset* ADODS_yzxx = nullptr;
-    Dataset* ADODS_yzxx1 = nullptr;
-    Dataset* ADODS_xsxx = nullptr;
-    Dataset* ADODS_fwzh = nullptr;
-    Dataset* ADODS_jfzh = nullptr;
-    Dataset* ADODS_gbyhhz = nullptr;
-
-    // Fee items and their assignment
-    Dataset* ADODS_fxxx = nullptr;
-    Dataset* ADOQ_fxxxbh = nullptr;
-    Dataset* ADODS_gtffb = nullptr;
-    Dataset* ADODS_tmpfwwyf = nullptr;
-
-    // Meters and readings
-    Dataset* ADOQ_gbxx = nullptr;
-    Dataset* ADOQ_gbxxbh = nullptr;
-    Dataset* ADOQ_gbyh = nullptr;
-    Dataset* ADOQ_gbyhsf = nullptr;
-    Dataset* ADODS_tmpfxds = nullptr;
-    Dataset* ADODS_tmpzhbds = nullptr;
-
-    // Fee generation work tables and archives
-    Dataset* ADOQ_wyfmxmph = nullptr;
-
-    // Fee collection, statements and queries
-    Dataset* ADODS_tmpjfd = nullptr;
-    Dataset* ADODS_tmpjfdmx = nullptr;
-    Dataset* ADOQ_wjfymx = nullptr;
-    Dataset* ADOQ_lsfymx = nullptr;
-    Dataset* ADOQ_sfrbb = nullptr;
-    Dataset* ADOQ_yskmx1 = nullptr;
-    Dataset* ADOQ_yskmx2 = nullptr;
-    Dataset* ADOQ_yskmxcx = nullptr;
-    Dataset* ADOQ_lsjfxx = nullptr;
-    Dataset* ADOQ_grfymx = nullptr;
-    Dataset* ADOQ_fyhzmx = nullptr;
-    Dataset* ADOQ_fyhzah = nullptr;
-    Dataset* ADOQ_fyhzal = nullptr;
-    Dataset* ADOQ_fyhzaq = nullptr;
-    Dataset* ADOQ_dqyz = nullptr;
-
-    // Prepayments and other charges
-    Dataset* ADOQ_yskmx = nullptr;
-    Dataset* ADOQ_yskhz = nullptr;
-    Dataset* ADOQ_yskpzh = nullptr;
-    Dataset* ADODS_qtfxmc = nullptr;
-    Dataset* ADOQ_qtsfcx = nullptr;
 
 private:
     PresenceLock presence_;

@@ -1,6 +1,8 @@
 #include "app/catalogue.h"
 #include "billing/billing_datasets.h"
+#include "collection/collection_datasets.h"
 #include "maintenance/maintenance_datasets.h"
+#include "register/register_datasets.h"
 #include "services/services_datasets.h"
 #include "storage/errors.h"
 #include "storage/schema.h"
@@ -53,11 +55,11 @@ TEST(ZavuriDM, CatalogueNamesEveryDatasetOnce) {
     }
     EXPECT_EQ(dm.dataset(QStringLiteral("ADOQ_nothing")), nullptr);
     EXPECT_EQ(dm.dataset(QStringLiteral("adoq_wjfymx")), nullptr);
-    EXPECT_EQ(dm.ADOQ_wjfymx, dm.dataset(QStringLiteral("ADOQ_wjfymx")));
+    EXPECT_EQ(ADOQ_wjfymx(dm), dm.dataset(QStringLiteral("ADOQ_wjfymx")));
     EXPECT_EQ(dm.ADOQ_change->sql(), QString());
     EXPECT_EQ(dm.ADODS_list->sql(), QString());
     EXPECT_TRUE(ADOQ_czqx(dm)->batchMode());
-    EXPECT_FALSE(dm.ADOQ_wjfymx->batchMode());
+    EXPECT_FALSE(ADOQ_wjfymx(dm)->batchMode());
     EXPECT_FALSE(dm.isOpen());
 }
 
@@ -99,9 +101,9 @@ TEST(ZavuriDM, DashboardQueriesWithTheEmptyKeyGiveColumnsAndNoRows) {
     struct Case { Dataset* ds; const char* param; const char* match; QStringList columns; };
     TzavuriDMForm& dm = *db.dm;
     const Case cases[] = {
-        {dm.ADOQ_wjfymx, "mph", "1-101",
+        {ADOQ_wjfymx(dm), "mph", "1-101",
          {"起收日期", "缴费限期", "费项名称", "计费单位", "费项周期", "单位价格", "本次用量", "费用金额", "记录人"}},
-        {dm.ADOQ_lsfymx, "mph", "1-101",
+        {ADOQ_lsfymx(dm), "mph", "1-101",
          {"交费时间", "单据编号", "起收日期", "缴费限期", "费项名称", "计费单位", "费项周期", "单位价格", "本次用量", "费用金额",
           "记录人"}},
         {ADOQ_bxglyzmp(dm), "yzmp", "1-101",
@@ -140,7 +142,7 @@ TEST(ZavuriDM, WorkRowsGetTheirDefaultTextsBeforePosting) {
         {ADODS_tmpwyfwb(dm), "临时物业费无表", "门牌号", "费项周期"},
         {ADODS_tmpwyfyb(dm), "临时物业费有表", "门牌号", "本次读数"},
         {ADODS_tmpgtf(dm), "临时公摊费", "公表名称", "本次读数"},
-        {dm.ADODS_tmpzhbds, "临时住户表读数", "费项编号", "当前表读数"},
+        {ADODS_tmpzhbds(dm), "临时住户表读数", "费项编号", "当前表读数"},
     };
     for (const Case& c : cases) {
         const QString table = QString::fromUtf8(c.table), key = QString::fromUtf8(c.key),
@@ -234,16 +236,16 @@ TEST(ZavuriDM, CloseDatabaseClosesEveryDatasetAndTheConnection) {
     TestDatabase db;
     TzavuriDMForm& dm = *db.dm;
     ASSERT_TRUE(dm.isOpen());
-    dm.ADODS_sffs->open();
-    openWithEmptyKey(dm.mainADOC, *dm.ADOQ_wjfymx);
+    ADODS_sffs(dm)->open();
+    openWithEmptyKey(dm.mainADOC, *ADOQ_wjfymx(dm));
     ADODS_cwgl(dm)->open();  // one a folder registers, made when first asked for
     dm.closeDatabase();
     EXPECT_FALSE(dm.isOpen());
     for (Dataset* ds : dm.datasets()) EXPECT_FALSE(ds->isOpen()) << ds->name().toStdString();
 
     db.openAnother(dm);
-    dm.ADODS_sffs->open();
-    EXPECT_GE(dm.ADODS_sffs->recordCount(), 2);
+    ADODS_sffs(dm)->open();
+    EXPECT_GE(ADODS_sffs(dm)->recordCount(), 2);
 }
 
 TEST(ZavuriDM, RefusesAFileNewerThanTheProgram) {

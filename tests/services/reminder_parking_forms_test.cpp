@@ -2,6 +2,7 @@
 // reminders with its blinking picture, the due-owner report's total, and a sale made in the
 // parking window opened for a house.
 #include "common/dates.h"
+#include "estate/estate_datasets.h"
 #include "services/services_datasets.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -132,7 +133,7 @@ TEST_F(ServiceFormsTest, DueOwnerReportTotalsTheListedFees) {
     form.search();
 
     TdqyzreportForm report;
-    report.setDataset(dm().ADOQ_dqyz);
+    report.setDataset(ADOQ_dqyz(dm()));
     const report::RenderedReport r = report.render();
     QStringList texts;
     for (const auto& item : r.pages.at(0)) texts << item.text;

@@ -1,6 +1,7 @@
 // Reminders: which reminders fall due on a day, the layout of their time text, the rebuild of
 // today's list, the dialog's checks and writes, the list's filters and the due-fee owners.
 #include "common/dates.h"
+#include "estate/estate_datasets.h"
 #include "services/services_datasets.h"
 #include "storage/sql_helpers.h"
 #include "services/reminders.h"
@@ -245,7 +246,7 @@ TEST_F(RemindersTest, DueOwnersWithinTheDays) {
     data.build();
 
     openDueOwners(dm(), 0);
-    Dataset* ds = dm().ADOQ_dqyz;
+    Dataset* ds = ADOQ_dqyz(dm());
     EXPECT_EQ(ds->recordCount(), 2);
     EXPECT_EQ(ds->value(0, "联系电话").toString(), "1390");
     openDueOwners(dm(), 10);

@@ -2,6 +2,7 @@
 // the report of the list.
 #include "register/queries_fixture.h"
 
+#include "estate/estate_datasets.h"
 #include "estate/htyz.h"
 #include "reports/pavo_preview.h"
 #include "reports/report_form.h"
@@ -31,7 +32,7 @@ protected:
         HouseListTest::SetUp();
         form.prepare();
     }
-    Dataset* list() { return dm().ADODS_xsxx; }
+    Dataset* list() { return ADODS_xsxx(dm()); }
     void select(const QString& mph) {
         for (int r = 0; r < list()->recordCount(); ++r)
             if (list()->value(r, "门牌号").toString() == mph) return list()->moveTo(r);
