@@ -386,6 +386,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     registerAllDatasets();
+    registerAllReports();
     QStringList args = app.arguments().mid(1);
 
     QString dbPath;

@@ -6,6 +6,7 @@
 #include "maintenance/maintenance_datasets.h"
 #include "register/register_datasets.h"
 #include "services/services_datasets.h"
+#include "services/services_reports.h"
 #include "ui/ui_datasets.h"
 
 void registerAllDatasets() {
@@ -17,3 +18,5 @@ void registerAllDatasets() {
     registerServicesDatasets();
     registerMaintenanceDatasets();
 }
+
+void registerAllReports() { registerServicesReports(); }

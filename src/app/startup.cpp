@@ -76,6 +76,7 @@ bool QingheProgram::start(bool withSplash) {
     }
 
     registerAllDatasets();
+    registerAllReports();
     dm_ = std::make_unique<TzavuriDMForm>();
     if (settings_.pageCacheMB > 0) dm_->mainADOC.setPageCacheMB(settings_.pageCacheMB);
     QString created;

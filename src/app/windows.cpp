@@ -11,6 +11,7 @@
 #include "billing/jftz.h"
 #include "billing/scwyf.h"
 #include "collection/sqwyf.h"
+#include "services/services_reports.h"
 #include "storage/dataset.h"
 #include "collection/yskgl.h"
 #include "collection/lssf.h"

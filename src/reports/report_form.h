@@ -102,13 +102,14 @@ QH_REPORT_FORM(TwyfybreportForm)
 QH_REPORT_FORM(TwyfgtfreportForm)
 QH_REPORT_FORM(TycdsreportForm)
 QH_REPORT_FORM(TdqyzreportForm)
-QH_REPORT_FORM(TsjtxreportForm)
-QH_REPORT_FORM(TbxglreportForm)
-QH_REPORT_FORM(TjyyjreportForm)
-QH_REPORT_FORM(TbaxlreportForm)
-QH_REPORT_FORM(TbjlhreportForm)
-QH_REPORT_FORM(TcwglreportForm)
-QH_REPORT_FORM(TxsxxreportForm)
 QH_REPORT_FORM(TfcxxreportForm)
 QH_REPORT_FORM(TyzxxreportForm)
 #undef QH_REPORT_FORM
+
+// A report form whose layout its folder registers (reports/report_templates.h): `registerOwn`, the
+// folder's register function, runs before the layout is looked up.
+#define QH_REPORT_FORM_OF(Name, registerOwn) \
+    class Name final : public report::ReportForm { \
+    public: \
+        Name() : report::ReportForm((registerOwn(), QStringLiteral(#Name))) {} \
+    };

@@ -1,50 +1,14 @@
 #include "reports/report_templates.h"
 
+#include "reports/list_layout.h"
 #include "storage/errors.h"
 
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace report {
 namespace {
-
-// ---------------------------------------------------------------------------------------------
-// List reports: one definition each.
-
-struct ColumnDef {
-    const char* caption;
-    const char* field;         // nullptr: the field of the caption's name
-    double weight;             // share of the printable width
-    bool wrap = false;         // long text: wraps, the row grows
-    const char* alt = nullptr;  // field used when the printed list has no `field`
-    bool note = false;          // an explanation (a reason): never struck through, always readable
-};
-
-struct CaptionLine {
-    std::vector<const char*> keys;  // run-time captions, spread over the line
-    int align = Qt::AlignLeft;      // placement of a caption alone on its line
-};
-
-struct SumDef {
-    const char* prefix;  // "" for none
-    const char* field;
-};
-
-struct ListDef {
-    const char* className;
-    const char* caption;
-    const char* title;
-    double titlePt;
-    const char* dataset;  // "" when the caller sets it
-    double sideMargin;
-    std::vector<CaptionLine> captionLines;
-    std::vector<ColumnDef> columns;
-    std::vector<SumDef> sums;  // each total is printed under its column
-    bool boxed = false;        // header and detail cells in ruled boxes
-    double bodyPt = 9;
-    bool struck = false;  // detail lines struck through (but their notes): records that no longer count
-    const char* notes = nullptr;  // a caption of several lines under the totals, its text set by the caller
-};
 
 constexpr int L = Qt::AlignLeft;
 constexpr int R = Qt::AlignRight;
@@ -179,49 +143,6 @@ const std::vector<ListDef>& listDefs() {
           {"业主姓名", nullptr, 6}, {"联系电话", nullptr, 9}, {"费项名称", nullptr, 8},
           {"应交费用", nullptr, 7}, {"交费限期", nullptr, 9}},
          {{"费用合计：", "应交费用"}}, true},
-        {"TsjtxreportForm", "事件提醒", "事件提醒", 16, "ADODS_sjtx", 10,
-         {{{"提醒类型：", "打印日期："}}},
-         {{"提醒对象", nullptr, 8}, {"联系方式", nullptr, 9}, {"提醒类型", nullptr, 7},
-          {"提醒时间", nullptr, 10}, {"提醒内容", nullptr, 24, true}},
-         {}},
-        {"TbxglreportForm", "报修管理", "报修管理", 16, "ADOQ_bxgl", 10,
-         {{{"起始日期：", "终止日期：", "维修状态：", "打印日期："}}},
-         {{"状态", nullptr, 4}, {"报修单号", nullptr, 12}, {"业主门牌", nullptr, 7},
-          {"报修日期", nullptr, 10}, {"物资费用", nullptr, 7}, {"服务费用", nullptr, 7},
-          {"费用总和", nullptr, 7}, {"维修员工", nullptr, 6}, {"报修内容", nullptr, 14, true}},
-         {{"", "物资费用"}, {"", "服务费用"}, {"", "费用总和"}}},
-        {"TjyyjreportForm", "建议意见", "建议意见", 16, "ADOQ_jyyj", 10,
-         {{{"起始日期：", "终止日期：", "受理状态：", "打印日期："}}},
-         {{"单据编号", nullptr, 12}, {"业主门牌", nullptr, 7, false, "业主姓名"},
-          {"受理状态", nullptr, 6}, {"建议日期", nullptr, 10}, {"接待员工", nullptr, 6},
-          {"受理时间", nullptr, 10}, {"受理员工", nullptr, 6},
-          {"建议、意见内容", nullptr, 14, true}, {"业主反馈", nullptr, 12, true, "住户反馈"}},
-         {}, false, 8},
-        {"TbaxlreportForm", "保安巡查", "保安巡查", 16, "ADOQ_baxc", 10,
-         {{{"起始日期：", "终止日期：", "事件类型：", "打印日期："}}},
-         {{"档案编号", nullptr, 12}, {"事件类型", nullptr, 7}, {"发生时间", nullptr, 17},
-          {"当事人", nullptr, 6}, {"处理人", nullptr, 6}, {"事件简要", nullptr, 14, true},
-          {"处理结果", nullptr, 14, true}},
-         {}},
-        {"TbjlhreportForm", "保洁绿化", "保洁绿化", 16, "ADOQ_bjlh", 10,
-         {{{"起始日期：", "终止日期：", "保洁类型：", "打印日期："}}},
-         {{"档案号", nullptr, 12}, {"日期", nullptr, 10}, {"类型", nullptr, 7},
-          {"区域", nullptr, 8}, {"负责人", nullptr, 6}, {"验收", nullptr, 5},
-          {"描    述", "描述", 22, true}},
-         {}},
-        {"TcwglreportForm", "车位信息", "车位信息", 16, "ADODS_cwgl", 9,
-         {{{"车位状态：", "打印日期："}}},
-         {{"车位编号", nullptr, 7}, {"当前状态", nullptr, 6}, {"预售价格", nullptr, 8},
-          {"预租价格", nullptr, 8}, {"使用人", nullptr, 6}, {"车牌号", nullptr, 8},
-          {"用户电话", nullptr, 10}, {"售价、租价", "售价/租价", 8}, {"起始使用日", nullptr, 10},
-          {"使用到期日", nullptr, 10}},
-         {}, false, 8},
-        {"TxsxxreportForm", "销售信息", "销售信息", 16, "ADODS_xsxx", 10,
-         {{{"打印时间："}, R}},
-         {{"小区名称", nullptr, 8}, {"楼宇名称", nullptr, 8}, {"门牌号", nullptr, 7},
-          {"合同编号", nullptr, 9}, {"业主姓名", "业主名称", 6}, {"电话", nullptr, 9},
-          {"手机", nullptr, 10}, {"身份证号", nullptr, 16}, {"房屋面积", nullptr, 7}},
-         {}},
         {"TfcxxreportForm", "房产信息", "房产信息", 16, "ADODS_fcxx", 13,
          {{{"报表日期：", "操作员："}}},
          {{"门牌号", nullptr, 8}, {"房屋状态", nullptr, 6}, {"小区名称", nullptr, 9},
@@ -351,7 +272,7 @@ std::vector<double> columnWidths(const ListDef& d, double w) {
     return out;
 }
 
-ReportTemplate buildList(const ListDef& d) {
+ReportTemplate buildListTemplate(const ListDef& d) {
     ReportTemplate t;
     t.className = u8(d.className);
     t.windowCaption = u8(d.caption);
@@ -579,7 +500,7 @@ const std::map<QString, ReportTemplate>& catalogue() {
         std::map<QString, ReportTemplate> m;
         for (ReportTemplate t : {feeBill(), chargeBill(), voucherTicket()}) m.emplace(t.className, t);
         for (const ListDef& d : listDefs()) {
-            ReportTemplate t = buildList(d);
+            ReportTemplate t = buildListTemplate(d);
             m.emplace(t.className, t);
         }
         return m;
@@ -587,21 +508,61 @@ const std::map<QString, ReportTemplate>& catalogue() {
     return all;
 }
 
+// The layouts the folders register, each built when it is first looked up.
+struct Registered {
+    std::mutex lock;
+    QStringList order;
+    std::map<QString, std::function<ReportTemplate()>> builders;
+    std::map<QString, ReportTemplate> built;  // a map keeps the address of each entry
+};
+
+Registered& registered() {
+    static Registered r;
+    return r;
+}
+
+const ReportTemplate* registeredTemplate(const QString& className) {
+    Registered& r = registered();
+    const std::lock_guard<std::mutex> held(r.lock);
+    if (auto it = r.built.find(className); it != r.built.end()) return &it->second;
+    auto b = r.builders.find(className);
+    if (b == r.builders.end()) return nullptr;
+    return &r.built.emplace(className, b->second()).first->second;
+}
+
 }  // namespace
+
+ReportTemplate buildList(const ListDef& d) { return buildListTemplate(d); }
+
+void registerReportTemplate(const QString& className, std::function<ReportTemplate()> build) {
+    Registered& r = registered();
+    const std::lock_guard<std::mutex> held(r.lock);
+    if (r.builders.count(className)) return;
+    r.order << className;
+    r.builders.emplace(className, std::move(build));
+}
+
+void registerListReports(const std::vector<ListDef>& layouts) {
+    for (const ListDef& d : layouts) registerReportTemplate(u8(d.className), [d] { return buildListTemplate(d); });
+}
 
 QStringList reportClassNames() {
     QStringList names{QStringLiteral("TjfdmxreportForm"), QStringLiteral("TskdreportForm"),
                       QStringLiteral("TyskreportForm")};
     for (const ListDef& d : listDefs()) names << u8(d.className);
-    return names;
+    Registered& r = registered();
+    const std::lock_guard<std::mutex> held(r.lock);
+    return names + r.order;
 }
 
-bool hasReportTemplate(const QString& className) { return catalogue().count(className) > 0; }
+bool hasReportTemplate(const QString& className) {
+    return catalogue().count(className) > 0 || registeredTemplate(className) != nullptr;
+}
 
 const ReportTemplate& reportTemplate(const QString& className) {
-    const auto it = catalogue().find(className);
-    if (it == catalogue().end()) throw AppError(QStringLiteral("没有报表“%1”！").arg(className));
-    return it->second;
+    if (const auto it = catalogue().find(className); it != catalogue().end()) return it->second;
+    if (const ReportTemplate* t = registeredTemplate(className)) return *t;
+    throw AppError(QStringLiteral("没有报表“%1”！").arg(className));
 }
 
 }  // namespace report

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "services/services_datasets.h"
+#include "services/services_reports.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"
 #include "ui/tinted_delegate.h"

@@ -7,6 +7,7 @@
 #include "estate/estate_datasets.h"
 #include "reports/report_form.h"
 #include "services/services_datasets.h"
+#include "services/services_reports.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
@@ -278,6 +279,7 @@ ServiceReportCaptions dashboardServiceCaptions(ServiceLogKind) {
 
 void printServiceList(QWidget* parent, ServiceLogKind kind, const Dataset& rows,
                       const ServiceReportCaptions& captions) {
+    registerServicesReports();
     const std::unique_ptr<report::ReportForm> form = report::makeReportForm(serviceLog(kind).reportClass);
     fillServiceReport(*form, kind, rows, captions);
     form->preview(parent);

@@ -1,7 +1,6 @@
 // Reports over the data module's datasets of a fresh database, and "qinghe-admin report".
 #include "report_test_util.h"
 
-#include "app/catalogue.h"
 #include "collection/collection_datasets.h"
 #include "reports/admin_report.h"
 #include "reports/report_form.h"
@@ -40,7 +39,6 @@ QStringList allTexts(const RenderedReport& r) {
 // Every field a template prints exists in the datasets it is printed from, so no column of a
 // real report comes out blank by a misspelt name.
 TEST(ReportDatasets, EveryTemplateFindsItsFieldsInItsDatasets) {
-    registerAllDatasets();  // the lists are looked up by name, as the reports do
     TestDatabase db;
     std::vector<std::pair<QString, QString>> pairs;
     for (const QString& name : reportClassNames()) {
@@ -145,8 +143,6 @@ TEST(ReportDatasets, PrepaymentListAddsWithdrawalsAsNegative) {
 
 class ReportCommand : public ::testing::Test {
 protected:
-    // The command finds each report's list by name, as the program does after registering them.
-    void SetUp() override { registerAllDatasets(); }
     int run(const QStringList& args) {
         out.clear();
         err.clear();

@@ -9,6 +9,7 @@
 #include "common/money.h"
 #include "reports/report_form.h"
 #include "services/services_datasets.h"
+#include "services/services_reports.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "support/test_data.h"

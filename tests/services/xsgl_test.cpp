@@ -6,6 +6,7 @@
 #include "estate/htyz.h"
 #include "reports/pavo_preview.h"
 #include "reports/report_form.h"
+#include "services/services_reports.h"
 #include "services/xsgl.h"
 #include "ui/date_edit.h"
 #include "ui/message_box.h"
