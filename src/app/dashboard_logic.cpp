@@ -4,8 +4,7 @@
 #include "common/money.h"
 #include "estate/estate_changes.h"
 #include "estate/estate_datasets.h"
-#include "storage/statement.h"
-#include "estate/owner_remarks.h"
+#include "estate/house_rows.h"
 #include "services/services_datasets.h"
 #include "storage/zavuriDM.h"
 
@@ -213,7 +212,7 @@ Outcome DashboardLogic::requireHouse() const {
 
 Outcome DashboardLogic::saveRemarks(const QString& remarks) {
     if (Outcome o = requireHouse(); !o.ok) return o;
-    saveOwnerRemarks(dm_.mainADOC, card_.houseNumber, remarks.trimmed());
+    house_rows::saveOwnerRemarks(dm_.mainADOC, card_.houseNumber, remarks.trimmed());
     card_.remarks = remarks.trimmed();
     return Outcome::success(QStringLiteral("备注信息保存成功！"));
 }

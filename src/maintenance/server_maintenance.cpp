@@ -1,7 +1,7 @@
 // The maintenance windows' work on the database server.
 #include "maintenance/database_files.h"
-#include "maintenance/receipts_on_record.h"
 
+#include "books/receipt_records.h"
 #include "common/audit_log.h"
 #include "common/server_backup.h"
 #include "storage/connection.h"
@@ -38,7 +38,7 @@ Outcome DatabaseMaintenance::restoreOnServer(const QString& file) {
     Money before;
     try {
         checkServerDump(file, key_);
-        before = receiptsOnRecord(conn);
+        before = receipt_records::totalOnRecord(conn);
         for (Dataset* ds : dm_.datasets()) ds->close();
         restoreServerDump(conn, conninfo, key_, file);
     } catch (const AppError& e) {
