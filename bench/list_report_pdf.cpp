@@ -7,9 +7,10 @@
 // them), shown as 20000.
 #include "fee_history.h"
 #include "register/register_datasets.h"
-#include "ten_year_estate.h"
+#include "register/register_reports.h"
 #include "reports/report_engine.h"
 #include "reports/report_form.h"
+#include "ten_year_estate.h"
 
 #include <QApplication>
 #include <QFile>

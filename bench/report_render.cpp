@@ -2,6 +2,7 @@
 // PDF, the way "导出PDF" and "qinghe-admin report 房产信息 --pdf" do.
 #include "register/demo_register.h"
 #include "register/register_datasets.h"
+#include "register/register_reports.h"
 #include "reports/report_engine.h"
 #include "reports/report_form.h"
 #include "storage/database_file.h"

@@ -1,10 +1,13 @@
 #include "app/catalogue.h"
 
 #include "billing/billing_datasets.h"
+#include "billing/billing_reports.h"
 #include "collection/collection_datasets.h"
 #include "estate/estate_datasets.h"
 #include "maintenance/maintenance_datasets.h"
+#include "maintenance/maintenance_reports.h"
 #include "register/register_datasets.h"
+#include "register/register_reports.h"
 #include "services/services_datasets.h"
 #include "services/services_reports.h"
 #include "ui/ui_datasets.h"
@@ -19,4 +22,9 @@ void registerAllDatasets() {
     registerMaintenanceDatasets();
 }
 
-void registerAllReports() { registerServicesReports(); }
+void registerAllReports() {
+    registerRegisterReports();
+    registerBillingReports();
+    registerServicesReports();
+    registerMaintenanceReports();
+}

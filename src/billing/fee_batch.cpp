@@ -3,6 +3,7 @@
 #include "billing/abnormal_readings.h"
 #include "billing/batch_ledger.h"
 #include "billing/billing_datasets.h"
+#include "billing/billing_reports.h"
 #include "billing/meter_changes.h"
 #include "billing/working_values.h"
 #include "common/charge_methods.h"

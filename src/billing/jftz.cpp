@@ -1,6 +1,7 @@
 #include "billing/jftz.h"
 
 #include "billing/billing_datasets.h"
+#include "billing/billing_reports.h"
 #include "common/dates.h"
 #include "ui/form_support.h"
 #include "estate/house_tree.h"

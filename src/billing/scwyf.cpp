@@ -2,6 +2,7 @@
 
 #include "billing/batch_totals.h"
 #include "billing/billing_datasets.h"
+#include "billing/billing_reports.h"
 #include "billing/cbxx.h"
 #include "billing/editcbrq.h"
 #include "billing/hbdj.h"
@@ -571,6 +572,7 @@ std::optional<UnreadMeters> TscwyfForm::askUnreadMeters(const QStringList& unrea
 void TscwyfForm::print() {
     runGuarded(this, [this] {
         const Dataset* ds = logic_.workingDataset();
+        registerBillingReports();
         std::unique_ptr<report::ReportForm> form = report::makeReportForm(logic_.reportClassName());
         form->setDataset(ds);
         form->setCaptionValue(QStringLiteral("打印日期："), todayText());

@@ -1,6 +1,7 @@
 #include "register/fcxx.h"
 
 #include "register/register_datasets.h"
+#include "register/register_reports.h"
 #include "ui/form_support.h"
 #include "estate/house_tree.h"
 #include "estate/house_tree_view.h"

@@ -1,6 +1,7 @@
 #include "services/dqyz.h"
 
 #include "estate/estate_datasets.h"
+#include "services/services_reports.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"
 #include "reports/report_form.h"

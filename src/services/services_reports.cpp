@@ -52,6 +52,12 @@ void registerServicesReports() {
               {"合同编号", nullptr, 9}, {"业主姓名", "业主名称", 6}, {"电话", nullptr, 9},
               {"手机", nullptr, 10}, {"身份证号", nullptr, 16}, {"房屋面积", nullptr, 7}},
              {}},
+            {"TdqyzreportForm", "到期业主", "需要交费的业主", 16, "ADOQ_dqyz", 12,
+             {{{"交费限期已过或近"}, Qt::AlignHCenter}},
+             {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
+              {"业主姓名", nullptr, 6}, {"联系电话", nullptr, 9}, {"费项名称", nullptr, 8},
+              {"应交费用", nullptr, 7}, {"交费限期", nullptr, 9}},
+             {{"费用合计：", "应交费用"}}, true},
         });
     });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The community services' printed lists: reminders, repairs, suggestions, patrols, cleaning,
-// parking spaces and house sales. Their layouts are the services' own (services_reports.cpp),
-// registered with the report templates by class name; each form registers them as it is made.
+// parking spaces, house sales and the owners whose fees fall due. Their layouts are the
+// services' own (services_reports.cpp), registered with the report templates by class name; each
+// form registers them as it is made.
 #include "reports/report_form.h"
 
 // Adds the layouts to the report templates (the program calls it at start-up, each form below
@@ -15,3 +16,4 @@ QH_REPORT_FORM_OF(TbaxlreportForm, registerServicesReports)
 QH_REPORT_FORM_OF(TbjlhreportForm, registerServicesReports)
 QH_REPORT_FORM_OF(TcwglreportForm, registerServicesReports)
 QH_REPORT_FORM_OF(TxsxxreportForm, registerServicesReports)
+QH_REPORT_FORM_OF(TdqyzreportForm, registerServicesReports)

@@ -1,6 +1,7 @@
 // Saved ledgers: the list by creation date, deleting a ledger (paid rows never go, a failure
 // leaves everything), reopening a ledger's unpaid rows and saving one corrected row.
 #include "billing/billing_datasets.h"
+#include "billing/billing_reports.h"
 #include "common/stale_write.h"
 #include "storage/errors.h"
 #include "billing/fee_batch.h"
@@ -435,6 +436,7 @@ namespace {
 // The three fee sheets print even for an empty working table: title, operator, column headers
 // and the row count 0.
 TEST_F(LedgerTest, FeeSheetsOfEmptyWorkingTablesPrintHeadersOnly) {
+    registerBillingReports();  // the sheets are made by name, as the batch window makes them
     const struct {
         const char* form;
         Dataset* rows;

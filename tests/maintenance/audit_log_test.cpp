@@ -15,6 +15,7 @@
 #include "common/dates.h"
 #include "common/money_column.h"
 #include "maintenance/czrz.h"
+#include "maintenance/maintenance_reports.h"
 #include "register/demo_register.h"
 #include "register/fee_setup.h"
 #include "register/owner_movein.h"

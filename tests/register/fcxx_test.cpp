@@ -3,6 +3,7 @@
 
 #include "register/fcxx.h"
 #include "register/register_datasets.h"
+#include "register/register_reports.h"
 #include "reports/pavo_preview.h"
 #include "reports/report_form.h"
 #include "ui/message_box.h"

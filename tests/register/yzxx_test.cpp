@@ -2,6 +2,7 @@
 #include "queries_fixture.h"
 
 #include "register/register_datasets.h"
+#include "register/register_reports.h"
 #include "register/yzxx.h"
 #include "reports/pavo_preview.h"
 #include "reports/report_form.h"

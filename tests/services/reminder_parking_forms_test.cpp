@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "estate/estate_datasets.h"
 #include "services/services_datasets.h"
+#include "services/services_reports.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "services/addcw.h"
