@@ -3,6 +3,7 @@
 #include "billing/billing_datasets.h"
 #include "billing/billing_reports.h"
 #include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "estate/estate_datasets.h"
 #include "maintenance/maintenance_datasets.h"
 #include "maintenance/maintenance_reports.h"
@@ -25,6 +26,7 @@ void registerAllDatasets() {
 void registerAllReports() {
     registerRegisterReports();
     registerBillingReports();
+    registerCollectionReports();
     registerServicesReports();
     registerMaintenanceReports();
 }

@@ -10,6 +10,7 @@
 #include "app/workbook_texts.h"
 #include "billing/jftz.h"
 #include "billing/scwyf.h"
+#include "collection/collection_reports.h"
 #include "collection/sqwyf.h"
 #include "services/services_reports.h"
 #include "storage/dataset.h"

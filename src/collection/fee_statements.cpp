@@ -2,6 +2,7 @@
 
 #include "books/other_charges.h"
 #include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "estate/lookup_lists.h"
@@ -314,6 +315,7 @@ Dataset* FeeSummary::compute(const QString& fromText, const QString& toText, Met
 }
 
 QString FeeSummary::reportClassFor(Method m) {
+    registerCollectionReports();  // its callers make the form by this name (report::makeReportForm)
     return m == Method::Rows ? QStringLiteral("TfyhzmxreportForm") : QStringLiteral("TfyhztjreportForm");
 }
 

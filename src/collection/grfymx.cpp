@@ -1,6 +1,7 @@
 #include "collection/grfymx.h"
 
 #include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "common/dates.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"

@@ -2,6 +2,7 @@
 
 #include "collection/addysk.h"
 #include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "collection/fjzyy.h"
 #include "common/current_operator.h"
 #include "common/dates.h"

@@ -82,18 +82,6 @@ std::unique_ptr<ReportForm> makeReportForm(const QString& className);
 QH_REPORT_FORM(TjfdmxreportForm)
 QH_REPORT_FORM(TskdreportForm)
 QH_REPORT_FORM(TyskreportForm)
-QH_REPORT_FORM(TyskmxreportForm)
-QH_REPORT_FORM(TsfrbbreportForm)
-QH_REPORT_FORM(TzfsjreportForm)
-QH_REPORT_FORM(TyskmxcxreportForm)
-QH_REPORT_FORM(TqtsfcxreportForm)
-QH_REPORT_FORM(TgrfymxreportForm)
-QH_REPORT_FORM(TlsjfxxreportForm)
-QH_REPORT_FORM(TfyhztjreportForm)
-QH_REPORT_FORM(TfyhzmxreportForm)
-QH_REPORT_FORM(TwjfymxreportForm)
-QH_REPORT_FORM(TsfltjreportForm)
-QH_REPORT_FORM(TqfzlreportForm)
 #undef QH_REPORT_FORM
 
 // A report form whose layout its folder registers (reports/report_templates.h): `registerOwn`, the

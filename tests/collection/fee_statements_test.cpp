@@ -1,6 +1,7 @@
 // The personal fee statement, the payment history, the fee summary and the unpaid list, with
 // their reports.
 #include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "collection/fee_statements.h"
 #include "collection/fyhztj.h"
 #include "collection/grfymx.h"

@@ -2,6 +2,7 @@
 // a fee row of their own, waivable with a reason, and on record.
 #include "collection/collected_queries.h"
 #include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "collection/fee_collection.h"
 #include "collection/receipts.h"
 #include "collection/late_fee_totals.h"

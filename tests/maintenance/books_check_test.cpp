@@ -1,6 +1,7 @@
 // 账目核对: a month of the office's work passes the check; each kind of fault planted afterwards by
 // SQL, outside the program, is named by it.
 #include "collection/collected_queries.h"
+#include "collection/collection_reports.h"
 #include "collection/fee_collection.h"
 #include "collection/figures_agree.h"
 #include "collection/other_charge.h"

@@ -2,6 +2,7 @@
 #include "report_test_util.h"
 
 #include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "reports/admin_report.h"
 #include "reports/report_form.h"
 #include "storage/statement.h"
