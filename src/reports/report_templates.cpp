@@ -14,11 +14,6 @@ constexpr int L = Qt::AlignLeft;
 constexpr int R = Qt::AlignRight;
 constexpr int C = Qt::AlignHCenter;
 
-const std::vector<ListDef>& listDefs() {
-    static const std::vector<ListDef> defs = {
-    };
-    return defs;
-}
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
@@ -360,10 +355,6 @@ const std::map<QString, ReportTemplate>& catalogue() {
     static const std::map<QString, ReportTemplate> all = [] {
         std::map<QString, ReportTemplate> m;
         for (ReportTemplate t : {feeBill(), chargeBill(), voucherTicket()}) m.emplace(t.className, t);
-        for (const ListDef& d : listDefs()) {
-            ReportTemplate t = buildListTemplate(d);
-            m.emplace(t.className, t);
-        }
         return m;
     }();
     return all;
@@ -410,7 +401,6 @@ void registerListReports(const std::vector<ListDef>& layouts) {
 QStringList reportClassNames() {
     QStringList names{QStringLiteral("TjfdmxreportForm"), QStringLiteral("TskdreportForm"),
                       QStringLiteral("TyskreportForm")};
-    for (const ListDef& d : listDefs()) names << u8(d.className);
     Registered& r = registered();
     const std::lock_guard<std::mutex> held(r.lock);
     return names + r.order;
