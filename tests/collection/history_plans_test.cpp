@@ -1,5 +1,6 @@
 // The statements that read ten years of fee rows find their rows through an index, on a file
 // shaped like a large estate's (many months of every house, few of them unpaid).
+#include "billing/billing_datasets.h"
 #include "collection/collection_datasets.h"
 #include "collection/collection_rate.h"
 #include "collection/fee_statements.h"
@@ -136,7 +137,7 @@ TEST_P(HistoryPlansTest, FeeSummariesFindTheirPeriodsRowsThroughAnIndex) {
 // login's due-fee check asks only whether it has a row) read the unpaid rows by their paid state,
 // never the paid history.
 TEST_P(HistoryPlansTest, TheNoticesAndTheDueRowsReadOnlyTheUnpaidRows) {
-    const QString notices = plan(db.dm->ADODS_jftz->sql());
+    const QString notices = plan(ADODS_jftz(*db.dm)->sql());
     EXPECT_TRUE(notices.startsWith(QStringLiteral("SEARCH TABLE 物业费明细 USING INDEX ")) && notices.contains(QStringLiteral("(是否已缴=?)")))
         << notices.toStdString();
     const QString due = plan(ADOQ_dqyz(*db.dm)->sql());
