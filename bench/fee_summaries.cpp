@@ -4,6 +4,7 @@
 // memory of a fresh process that opens the file and computes the year summaries.
 // QINGHE_BENCH_FEE_FILE names a file to keep the 1,000,000 rows in between runs (made there when
 // missing); the benchmarks only read it.
+#include "app/catalogue.h"
 #include "collection/fee_statements.h"
 #include "fee_history.h"
 #include "raw_engine.h"
@@ -19,6 +20,9 @@ constexpr qint64 kRows = 1000000;
 
 bench::Estate& estate() {
     static bench::Estate e(kHouses, kRows, "QINGHE_BENCH_FEE_FILE");
+    // The lists are looked up by name, as the program does after registering the catalogue.
+    static const bool registered = (registerAllDatasets(), true);
+    (void)registered;
     return e;
 }
 

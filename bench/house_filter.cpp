@@ -1,5 +1,6 @@
 // Opening the owner lookup list over 50,000 houses, then narrowing it by a typed text the way
 // the dashboard does on every keystroke.
+#include "estate/estate_datasets.h"
 #include "register/demo_register.h"
 #include "storage/database_file.h"
 #include "storage/zavuriDM.h"
@@ -33,7 +34,7 @@ const QStringList kLookupColumns{QStringLiteral("门牌号"), QStringLiteral("�
                                  QStringLiteral("电话"), QStringLiteral("手机")};
 
 void openOwnerList(benchmark::State& state) {
-    Dataset& ds = *reg().dm.ADODS_yzcxxx;
+    Dataset& ds = *ADODS_yzcxxx(reg().dm);
     for (auto _ : state) {
         ds.close();
         ds.open();
@@ -43,7 +44,7 @@ void openOwnerList(benchmark::State& state) {
 }
 
 void filterByTypedText(benchmark::State& state) {
-    Dataset& ds = *reg().dm.ADODS_yzcxxx;
+    Dataset& ds = *ADODS_yzcxxx(reg().dm);
     if (!ds.isOpen()) ds.open();
     // What an operator types, one keystroke after another.
     const QStringList typed{QStringLiteral("1"), QStringLiteral("13"), QStringLiteral("139"),

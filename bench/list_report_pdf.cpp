@@ -6,9 +6,11 @@
 // 20,000 houses of the standard ten-year estate (ten_year_estate.h, ten years of fee rows beside
 // them), shown as 20000.
 #include "fee_history.h"
-#include "ten_year_estate.h"
+#include "register/register_datasets.h"
+#include "register/register_reports.h"
 #include "reports/report_engine.h"
 #include "reports/report_form.h"
+#include "ten_year_estate.h"
 
 #include <QApplication>
 #include <QFile>
@@ -25,7 +27,7 @@ bench::Estate& estate(int houses) {
     if (!f) {
         if (houses == kTenYearHouses) qputenv("QINGHE_BENCH_PDF_ESTATE", QFile::encodeName(bench::tenYearEstate(bench::kKey)));
         f = std::make_unique<bench::Estate>(houses, 0, houses == kTenYearHouses ? "QINGHE_BENCH_PDF_ESTATE" : nullptr);
-        f->dm.ADODS_fcxx->open();
+        ADODS_fcxx(f->dm)->open();
     }
     return *f;
 }
@@ -42,10 +44,10 @@ void listToPdf(benchmark::State& state) {
     const int houses = int(state.range(0));
     bench::Estate& e = estate(houses);
     TfcxxreportForm form;
-    form.setDataset(e.dm.ADODS_fcxx);
+    form.setDataset(ADODS_fcxx(e.dm));
     form.setCaptionValue(QStringLiteral("报表日期："), QStringLiteral("2026-12-21"));
     form.setCaptionValue(QStringLiteral("操作员："), QStringLiteral("超级用户"));
-    form.setRecordCount(e.dm.ADODS_fcxx->recordCount());
+    form.setRecordCount(ADODS_fcxx(e.dm)->recordCount());
     const QString pdf = e.dir.filePath(QStringLiteral("fcxx.pdf"));
     int pages = 0;
     resetPeak();

@@ -1,6 +1,8 @@
 // The property list over 10,000 houses: rendering its pages, and rendering plus writing the
 // PDF, the way "导出PDF" and "qinghe-admin report 房产信息 --pdf" do.
 #include "register/demo_register.h"
+#include "register/register_datasets.h"
+#include "register/register_reports.h"
 #include "reports/report_engine.h"
 #include "reports/report_form.h"
 #include "storage/database_file.h"
@@ -25,7 +27,7 @@ struct Register {
         createDeliveredDatabase(path, kKey);
         dm.openDatabase(path, kKey);
         fillDemoRegister(dm.mainADOC, kHouses);
-        dm.ADODS_fcxx->open();
+        ADODS_fcxx(dm)->open();
     }
 };
 
@@ -35,10 +37,10 @@ Register& reg() {
 }
 
 void fillForm(TfcxxreportForm& form) {
-    form.setDataset(reg().dm.ADODS_fcxx);
+    form.setDataset(ADODS_fcxx(reg().dm));
     form.setCaptionValue(QStringLiteral("报表日期："), QStringLiteral("2024-03-05"));
     form.setCaptionValue(QStringLiteral("操作员："), QStringLiteral("超级用户"));
-    form.setCaptionValue(report::kRecordCountKey, QString::number(reg().dm.ADODS_fcxx->recordCount()));
+    form.setCaptionValue(report::kRecordCountKey, QString::number(ADODS_fcxx(reg().dm)->recordCount()));
 }
 
 void renderPages(benchmark::State& state) {
@@ -50,7 +52,7 @@ void renderPages(benchmark::State& state) {
         pages = r.pageCount();
         benchmark::DoNotOptimize(pages);
     }
-    state.counters["rows"] = reg().dm.ADODS_fcxx->recordCount();
+    state.counters["rows"] = ADODS_fcxx(reg().dm)->recordCount();
     state.counters["pages"] = pages;
 }
 
@@ -65,7 +67,7 @@ void renderToPdf(benchmark::State& state) {
         if (!error.isEmpty()) state.SkipWithError(error.toStdString().c_str());
         pages = r.pageCount();
     }
-    state.counters["rows"] = reg().dm.ADODS_fcxx->recordCount();
+    state.counters["rows"] = ADODS_fcxx(reg().dm)->recordCount();
     state.counters["pages"] = pages;
     state.counters["pdf_kB"] = double(QFileInfo(pdf).size()) / 1024.0;
 }

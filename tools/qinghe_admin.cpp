@@ -3,6 +3,7 @@
 // (QINGHE_DB_URL or server.conf, common/server_setting.h) and no --db, it works on the server.
 //
 // Exit codes: 0 done, 1 failed (message on stderr), 2 wrong usage.
+#include "app/catalogue.h"
 #include "app/command_line.h"
 #include "common/app_paths.h"
 #include "common/auto_backup.h"
@@ -384,6 +385,8 @@ int main(int argc, char** argv) {
     // Reports are drawn with fonts, which needs a GUI application even without a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    registerAllDatasets();
+    registerAllReports();
     QStringList args = app.arguments().mid(1);
 
     QString dbPath;

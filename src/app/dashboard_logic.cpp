@@ -1,8 +1,11 @@
 #include "app/dashboard_logic.h"
 
+#include "collection/collection_datasets.h"
 #include "common/money.h"
 #include "estate/estate_changes.h"
-#include "storage/statement.h"
+#include "estate/estate_datasets.h"
+#include "estate/house_rows.h"
+#include "services/services_datasets.h"
 #include "storage/zavuriDM.h"
 
 namespace {
@@ -76,16 +79,16 @@ const QStringList& lookupColumns() {
 
 DashboardLogic::DashboardLogic(TzavuriDMForm& dm) : dm_(dm) {}
 
-Dataset* DashboardLogic::lookupList() const { return dm_.ADODS_yzcxxx; }
+Dataset* DashboardLogic::lookupList() const { return ADODS_yzcxxx(dm_); }
 
 Dataset* DashboardLogic::gridDataset(DashboardGrid grid) const {
     switch (grid) {
-    case DashboardGrid::Unpaid: return dm_.ADOQ_wjfymx;
-    case DashboardGrid::Paid: return dm_.ADOQ_lsfymx;
-    case DashboardGrid::Repairs: return dm_.ADOQ_bxglyzmp;
-    case DashboardGrid::Parking: return dm_.ADOQ_cwglsyr;
-    case DashboardGrid::Suggestions: return dm_.ADOQ_jyyjyzmp;
-    case DashboardGrid::Reminders: return dm_.ADOQ_sjtxtxdx;
+    case DashboardGrid::Unpaid: return ADOQ_wjfymx(dm_);
+    case DashboardGrid::Paid: return ADOQ_lsfymx(dm_);
+    case DashboardGrid::Repairs: return ADOQ_bxglyzmp(dm_);
+    case DashboardGrid::Parking: return ADOQ_cwglsyr(dm_);
+    case DashboardGrid::Suggestions: return ADOQ_jyyjyzmp(dm_);
+    case DashboardGrid::Reminders: return ADOQ_sjtxtxdx(dm_);
     }
     return nullptr;
 }
@@ -209,10 +212,7 @@ Outcome DashboardLogic::requireHouse() const {
 
 Outcome DashboardLogic::saveRemarks(const QString& remarks) {
     if (Outcome o = requireHouse(); !o.ok) return o;
-    Statement update(dm_.mainADOC, QStringLiteral("update [房屋信息] set [业主备注]=:yzbz where [门牌号]=:mph"));
-    update.bind(QStringLiteral("yzbz"), remarks.trimmed());
-    update.bind(QStringLiteral("mph"), card_.houseNumber);
-    update.exec();
+    house_rows::saveOwnerRemarks(dm_.mainADOC, card_.houseNumber, remarks.trimmed());
     card_.remarks = remarks.trimmed();
     return Outcome::success(QStringLiteral("备注信息保存成功！"));
 }

@@ -1,12 +1,11 @@
 #include "app/login_logic.h"
 
-#include "common/company_name.h"
 #include "common/current_operator.h"
-#include "common/dates.h"
-#include "common/lookup_lists.h"
-#include "common/operator_password.h"
 #include "common/password.h"
-#include "storage/statement.h"
+#include "estate/company_name.h"
+#include "estate/fees_due.h"
+#include "estate/lookup_lists.h"
+#include "estate/operator_password.h"
 #include "storage/zavuriDM.h"
 
 QStringList LoginLogic::operatorNames() {
@@ -34,11 +33,5 @@ QString LoginLogic::companyName() {
 }
 
 bool LoginLogic::hasDueFees(const QDate& day) {
-    // The rows of ADOQ_dqyz, asked only whether one exists: the index on paid state and due
-    // date finds the first one without reading the history.
-    Statement due(dm_.mainADOC,
-                  QStringLiteral("select 1 from [物业费明细] where [是否已缴]=0 and [交费限期]<=:time1 and exists"
-                                 "(select 1 from [房屋信息] where [房屋信息].[门牌号]=[物业费明细].[门牌号]) limit 1"));
-    due.bind(QStringLiteral("time1"), dateText(day.addDays(10)));
-    return due.step();
+    return anyFeeDueBy(dm_.mainADOC, day.addDays(10));
 }

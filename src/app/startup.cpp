@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/catalogue.h"
 #include "app/column_width_file.h"
 #include "app/window_size_file.h"
 #include "app/commands.h"
@@ -74,6 +75,8 @@ bool QingheProgram::start(bool withSplash) {
         settings_ = loadAppSettings(QString());  // an unreadable file counts as a missing one
     }
 
+    registerAllDatasets();
+    registerAllReports();
     dm_ = std::make_unique<TzavuriDMForm>();
     if (settings_.pageCacheMB > 0) dm_->mainADOC.setPageCacheMB(settings_.pageCacheMB);
     QString created;

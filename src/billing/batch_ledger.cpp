@@ -1,6 +1,7 @@
 #include "billing/batch_ledger.h"
 
 #include "billing/batch_texts.h"
+#include "billing/ledger_unpaid_total.h"
 #include "common/audit_log.h"
 #include "common/current_operator.h"
 #include "common/dates.h"

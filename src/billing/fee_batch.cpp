@@ -2,6 +2,8 @@
 
 #include "billing/abnormal_readings.h"
 #include "billing/batch_ledger.h"
+#include "billing/billing_datasets.h"
+#include "billing/billing_reports.h"
 #include "billing/meter_changes.h"
 #include "billing/working_values.h"
 #include "common/charge_methods.h"
@@ -63,10 +65,10 @@ void FeeBatch::prepare() {
         runSql(conn(), QStringLiteral("delete from [临时公摊费明细]"));
         t.commit();
     }
-    dm_.ADODS_tmpwyfwb->close();
-    dm_.ADODS_tmpwyfwb->open();
-    dm_.ADODS_tmpgtfmx->close();
-    dm_.ADODS_tmpgtfmx->open();
+    ADODS_tmpwyfwb(dm_)->close();
+    ADODS_tmpwyfwb(dm_)->open();
+    ADODS_tmpgtfmx(dm_)->close();
+    ADODS_tmpgtfmx(dm_)->open();
     item_.category.clear();
     item_.resetItem();
     item_.ledgerName.clear();
@@ -89,11 +91,11 @@ void FeeBatch::emptyWorkTables(BatchKind kind) {
     }
     t.commit();
     if (kind == BatchKind::Shared) {
-        dm_.ADODS_tmpgtf->close();
-        dm_.ADODS_tmpgtf->open();
-        dm_.ADODS_tmpgtfmx->clearFilter();
-        dm_.ADODS_tmpgtfmx->close();
-        dm_.ADODS_tmpgtfmx->open();
+        ADODS_tmpgtf(dm_)->close();
+        ADODS_tmpgtf(dm_)->open();
+        ADODS_tmpgtfmx(dm_)->clearFilter();
+        ADODS_tmpgtfmx(dm_)->close();
+        ADODS_tmpgtfmx(dm_)->open();
     } else {
         workingDataset()->close();
         workingDataset()->open();
@@ -144,11 +146,11 @@ bool FeeBatch::rowsEditable() const {
 
 Dataset* FeeBatch::workingDataset() const {
     switch (kind()) {
-    case BatchKind::Metered: return dm_.ADODS_tmpwyfyb;
-    case BatchKind::Shared: return dm_.ADODS_tmpgtf;
+    case BatchKind::Metered: return ADODS_tmpwyfyb(dm_);
+    case BatchKind::Shared: return ADODS_tmpgtf(dm_);
     case BatchKind::Fixed: break;
     }
-    return dm_.ADODS_tmpwyfwb;
+    return ADODS_tmpwyfwb(dm_);
 }
 
 bool FeeBatch::hasWorkingRows() const {
@@ -229,7 +231,7 @@ Outcome FeeBatch::recordMeterWrap(int range, const QString& date) {
 
 reading_import::Found FeeBatch::checkImportedReadings(const reading_import::SheetRows& rows) const {
     if (kind() != BatchKind::Metered || !hasWorkingRows()) return {};
-    reading_import::Found found = reading_import::match(rows, *dm_.ADODS_tmpwyfyb);
+    reading_import::Found found = reading_import::match(rows, *ADODS_tmpwyfyb(dm_));
     std::vector<MeteredWorkingRow> typed;
     std::vector<size_t> from;
     for (size_t k = 0; k < found.readings.size(); ++k) {
@@ -266,7 +268,7 @@ reading_import::Found FeeBatch::checkImportedReadings(const reading_import::Shee
 
 void FeeBatch::takeImportedReadings(const reading_import::Found& found) {
     if (kind() != BatchKind::Metered || found.readings.empty()) return;
-    Dataset* ds = dm_.ADODS_tmpwyfyb;
+    Dataset* ds = ADODS_tmpwyfyb(dm_);
     const int col = ds->fieldIndex(QStringLiteral("本次读数"));
     try {
         Transaction t(conn());
@@ -285,7 +287,7 @@ std::optional<FeeBatch::MeterToChange> FeeBatch::meterToChange() const {
         if (!r) return std::nullopt;
         return MeterToChange{r->meter, r->house, r->previous};
     }
-    const Dataset* ds = dm_.ADODS_tmpgtf;
+    const Dataset* ds = ADODS_tmpgtf(dm_);
     if (kind() != BatchKind::Shared || !ds->isOpen() || ds->recordCount() == 0) return std::nullopt;
     const std::optional<double> previous = working_values::workingNumber(ds->field(QStringLiteral("上次读数")));
     return MeterToChange{ds->field(QStringLiteral("公表名称")).toString(), {},

@@ -1,6 +1,7 @@
 #include "billing/fixed_batch.h"
 
 #include "billing/batch_ledger.h"
+#include "billing/billing_datasets.h"
 #include "billing/working_values.h"
 #include "common/current_operator.h"
 #include "estate/estate_lookups.h"
@@ -143,8 +144,8 @@ void FixedBatch::generate(const FeePeriod& period, bool copyLast) {
         insert.bind(QStringLiteral("dqrq"), r.dates.end);
         insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
     });
-    dm_.ADODS_tmpwyfwb->close();
-    dm_.ADODS_tmpwyfwb->open();
+    ADODS_tmpwyfwb(dm_)->close();
+    ADODS_tmpwyfwb(dm_)->open();
     item_.enterNewMode();
 }
 
@@ -220,13 +221,13 @@ std::optional<FixedWorkingRow> readWorkingRow(Dataset& ds, const WorkingColumns&
 }  // namespace
 
 std::optional<FixedWorkingRow> FixedBatch::workingRow(int i, Outcome* refusal) const {
-    Dataset& ds = *dm_.ADODS_tmpwyfwb;
+    Dataset& ds = *ADODS_tmpwyfwb(dm_);
     PeriodCheck periods;
     return readWorkingRow(ds, WorkingColumns(ds), periods, i, refusal);
 }
 
 std::vector<FixedWorkingRow> FixedBatch::readWorkingRows(Outcome* refusal, bool* asStored) const {
-    Dataset& ds = *dm_.ADODS_tmpwyfwb;
+    Dataset& ds = *ADODS_tmpwyfwb(dm_);
     const WorkingColumns columns(ds);
     PeriodCheck periods;
     std::vector<FixedWorkingRow> rows;
@@ -250,7 +251,7 @@ Outcome FixedBatch::recompute() {
     Outcome refusal;
     const std::vector<FixedWorkingRow> rows = readWorkingRows(&refusal);
     if (!refusal.ok) return refusal;
-    Dataset* ds = dm_.ADODS_tmpwyfwb;
+    Dataset* ds = ADODS_tmpwyfwb(dm_);
     const int amountCol = ds->fieldIndex(QStringLiteral("应交费用"));
     try {
         // The current row stays where the operator types.
@@ -295,7 +296,7 @@ Outcome FixedBatch::save(const QString& ledgerName, const QString& remarks) {
         t.commit();
     }
     item_.ledgerName = *name;
-    dm_.ADODS_tmpwyfwb->close();
-    dm_.ADODS_tmpwyfwb->open();
+    ADODS_tmpwyfwb(dm_)->close();
+    ADODS_tmpwyfwb(dm_)->open();
     return Outcome::success();
 }

@@ -1,5 +1,7 @@
 #include "billing/jftz.h"
 
+#include "billing/billing_datasets.h"
+#include "billing/billing_reports.h"
 #include "common/dates.h"
 #include "ui/form_support.h"
 #include "estate/house_tree.h"
@@ -59,7 +61,7 @@ TjftzForm::TjftzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     addButtons(this, top, {QStringLiteral("查询"), QStringLiteral("导出"), QStringLiteral("打印")}, &buttons_);
     top->addStretch();
 
-    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid1"), dm.ADODS_jftz);
+    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid1"), ADODS_jftz(dm));
     grid_->setHiddenColumns({QStringLiteral("小区名称"), QStringLiteral("楼宇名称")});
 
     layOutTreeAndList(this, group, top, grid_);

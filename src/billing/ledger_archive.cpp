@@ -1,7 +1,9 @@
 #include "billing/ledger_archive.h"
 
 #include "billing/batch_ledger.h"
+#include "billing/billing_datasets.h"
 #include "estate/current_readings.h"
+#include "billing/ledger_unpaid_total.h"
 #include "common/audit_log.h"
 #include "common/money_column.h"
 #include "common/stale_write.h"
@@ -47,10 +49,10 @@ QString LedgerArchive::categoryWord(const QString& category) {
     return category == scwyf_text::kSharedRoot ? scwyf_text::kCategoryShared : scwyf_text::kCategoryFee;
 }
 
-Dataset* LedgerArchive::ledgers() const { return dm().ADOQ_wyfda; }
+Dataset* LedgerArchive::ledgers() const { return ADOQ_wyfda(dm()); }
 
 Dataset* LedgerArchive::detail() const {
-    return listWord_ == scwyf_text::kCategoryShared ? dm().ADOQ_wygtfdamc1 : dm().ADOQ_wyfmxdamc;
+    return listWord_ == scwyf_text::kCategoryShared ? ADOQ_wygtfdamc1(dm()) : ADOQ_wyfmxdamc(dm());
 }
 
 void LedgerArchive::openLedgerList(Dataset* ds, const QDate& from, const QDate& to, const QString& word,
@@ -71,8 +73,8 @@ void LedgerArchive::openLedgerList(Dataset* ds, const QDate& from, const QDate& 
 
 void LedgerArchive::showDetailOf(const QString& ledgerName) {
     // Both detail datasets are closed so the page never shows the other kind's rows.
-    dm().ADOQ_wygtfdamc1->close();
-    dm().ADOQ_wyfmxdamc->close();
+    ADOQ_wygtfdamc1(dm())->close();
+    ADOQ_wyfmxdamc(dm())->close();
     Dataset* ds = detail();
     ds->setParam(QStringLiteral("damc"), ledgerName.isEmpty() ? kEmptyKey : ledgerName);
     ds->open();
@@ -139,7 +141,7 @@ Outcome LedgerArchive::deleteCurrent() {
 
 // ------------------------------------------------------------------- the ledger picker
 
-Dataset* LedgerArchive::pickerList() const { return dm().ADOQ_wyfdacx; }
+Dataset* LedgerArchive::pickerList() const { return ADOQ_wyfdacx(dm()); }
 
 Outcome LedgerArchive::preparePicker() {
     if (batch_.item().isEmpty()) return Outcome::warning(kNoItem);
@@ -172,12 +174,12 @@ bool LedgerArchive::openPicked() {
             openFeeLedger(name);
         tx.commit();
     }
-    for (Dataset* ds : {dm().ADODS_tmpwyfwb, dm().ADODS_tmpwyfyb, dm().ADODS_tmpgtf, dm().ADODS_tmpgtfmx})
+    for (Dataset* ds : {ADODS_tmpwyfwb(dm()), ADODS_tmpwyfyb(dm()), ADODS_tmpgtf(dm()), ADODS_tmpgtfmx(dm())})
         if (ds->isOpen()) ds->reopen();
     Dataset* working = batch_.workingDataset();
     if (!working->isOpen()) working->open();
     if (pickerWord_ == scwyf_text::kCategoryShared) {
-        if (!dm().ADODS_tmpgtfmx->isOpen()) dm().ADODS_tmpgtfmx->open();
+        if (!ADODS_tmpgtfmx(dm())->isOpen()) ADODS_tmpgtfmx(dm())->open();
         reopened_.clear();
     } else {
         reopened_ = name;
@@ -190,7 +192,7 @@ void LedgerArchive::openSharedLedger(const QString& name) {
     Connection& conn = dm().mainADOC;
     runSql(conn, QStringLiteral("delete from [临时公摊费]"));
     runSql(conn, QStringLiteral("delete from [临时公摊费明细]"));
-    forEachLedgerRow(dm().ADOQ_wygtfdamc1, name, [&](const RowValue& v) {
+    forEachLedgerRow(ADOQ_wygtfdamc1(dm()), name, [&](const RowValue& v) {
         runSql(conn,
                QStringLiteral("insert into [临时公摊费] ([公表名称],[分摊户数],[上次读数],[本次读数],[本次用量],[应交费用],"
                               "[上次日期],[本次日期],[交费限期]) values(:gbmc,:fths,:scds,:bcds,:bcyl,:yjfy,:scrq,:bcrq,:jfxq)"),
@@ -199,7 +201,7 @@ void LedgerArchive::openSharedLedger(const QString& name) {
                 {"yjfy", roundMoney(number(v("应交费用")))}, {"scrq", v("上次日期")}, {"bcrq", v("本次日期")},
                 {"jfxq", v("交费限期")}});
     });
-    forEachLedgerRow(dm().ADOQ_wyfmxdamc1, name, [&](const RowValue& v) {
+    forEachLedgerRow(ADOQ_wyfmxdamc1(dm()), name, [&](const RowValue& v) {
         runSql(conn,
                QStringLiteral("insert into [临时公摊费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[表编号],[分摊金额],"
                               "[本次分摊量],[本次日期],[交费限期]) values(:ssxq,:ssly,:mph,:yzxm,:bbh,:ftje,:bcftl,:bcrq,:jfxq)"),
@@ -213,7 +215,7 @@ void LedgerArchive::openFeeLedger(const QString& name) {
     Connection& conn = dm().mainADOC;
     const bool metered = pickerMethod_ == fee_items::kByUsage;
     runSql(conn, metered ? QStringLiteral("delete from [临时物业费有表]") : QStringLiteral("delete from [临时物业费无表]"));
-    forEachLedgerRow(dm().ADOQ_wyfmxdamc1, name, [&](const RowValue& v) {
+    forEachLedgerRow(ADOQ_wyfmxdamc1(dm()), name, [&](const RowValue& v) {
         if (metered) {
             runSql(conn,
                    QStringLiteral("insert into [临时物业费有表] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[表编号],[上次读数],"

@@ -2,6 +2,7 @@
 
 #include "billing/abnormal_readings.h"
 #include "billing/batch_ledger.h"
+#include "billing/billing_datasets.h"
 #include "estate/current_readings.h"
 #include "common/audit_log.h"
 #include "billing/working_values.h"
@@ -93,14 +94,14 @@ void MeteredBatch::generate(const FeePeriod& period, const QString& estate, cons
         insert.bind(QStringLiteral("bcrq"), r.dates.end);
         insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
     });
-    dm_.ADODS_tmpwyfyb->close();
-    dm_.ADODS_tmpwyfyb->open();
+    ADODS_tmpwyfyb(dm_)->close();
+    ADODS_tmpwyfyb(dm_)->open();
     confirmed_.clear();
     item_.enterNewMode();
 }
 
 Outcome MeteredBatch::recordReplacement(const QString& oldFinal, const QString& newFirst, const QString& date) {
-    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    const Dataset* ds = ADODS_tmpwyfyb(dm_);
     if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
     const double previous = workingNumber(ds->field(QStringLiteral("上次读数"))).value_or(0);
     const Outcome checked = meter_changes::checkReplacement(previous, oldFinal, newFirst);
@@ -112,7 +113,7 @@ Outcome MeteredBatch::recordReplacement(const QString& oldFinal, const QString& 
 }
 
 Outcome MeteredBatch::recordWrap(int range, const QString& date) {
-    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    const Dataset* ds = ADODS_tmpwyfyb(dm_);
     if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
     const double previous = workingNumber(ds->field(QStringLiteral("上次读数"))).value_or(0);
     const Outcome checked = meter_changes::checkWrap(previous, range);
@@ -130,7 +131,7 @@ std::vector<abnormal_readings::Finding> MeteredBatch::abnormalReadings(Outcome* 
 }
 
 std::optional<MeteredWorkingRow> MeteredBatch::workingRow(int i, Outcome* refusal) const {
-    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    const Dataset* ds = ADODS_tmpwyfyb(dm_);
     auto text = [&](const char* f) { return ds->value(i, QString::fromUtf8(f)).toString(); };
     const std::optional<double> previous = workingNumber(ds->value(i, QStringLiteral("上次读数")));
     const std::optional<double> current = workingNumber(ds->value(i, QStringLiteral("本次读数")));
@@ -142,7 +143,7 @@ std::optional<MeteredWorkingRow> MeteredBatch::workingRow(int i, Outcome* refusa
                         : !isRealPeriod(dates) ? scwyf_text::kDateNotValid
                                                : QString();
     if (!bad.isEmpty()) {
-        dm_.ADODS_tmpwyfyb->moveTo(i);
+        ADODS_tmpwyfyb(dm_)->moveTo(i);
         *refusal = Outcome::error(bad, BatchField::WorkGrid);
         return std::nullopt;
     }
@@ -164,7 +165,7 @@ std::optional<MeteredWorkingRow> MeteredBatch::workingRow(int i, Outcome* refusa
 
 std::vector<MeteredWorkingRow> MeteredBatch::readWorkingRows(Outcome* refusal) const {
     std::vector<MeteredWorkingRow> rows;
-    for (int i = 0; i < dm_.ADODS_tmpwyfyb->recordCount(); ++i) {
+    for (int i = 0; i < ADODS_tmpwyfyb(dm_)->recordCount(); ++i) {
         std::optional<MeteredWorkingRow> r = workingRow(i, refusal);
         if (!r) return {};
         rows.push_back(std::move(*r));
@@ -177,7 +178,7 @@ Outcome MeteredBatch::recompute() {
     Outcome refusal;
     const std::vector<MeteredWorkingRow> rows = readWorkingRows(&refusal);
     if (!refusal.ok) return refusal;
-    Dataset* ds = dm_.ADODS_tmpwyfyb;
+    Dataset* ds = ADODS_tmpwyfyb(dm_);
     const int usageCol = ds->fieldIndex(QStringLiteral("本次用量"));
     const int amountCol = ds->fieldIndex(QStringLiteral("应交费用"));
     try {
@@ -197,7 +198,7 @@ Outcome MeteredBatch::recompute() {
 }
 
 std::optional<MeteredBatch::ReadingView> MeteredBatch::currentReading() const {
-    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    const Dataset* ds = ADODS_tmpwyfyb(dm_);
     if (item_.kind() != BatchKind::Metered || !ds->isOpen() || ds->recordCount() == 0) return std::nullopt;
     auto text = [&](const char* f) { return ds->field(QString::fromUtf8(f)).toString(); };
     auto number = [&](const char* f) {
@@ -211,7 +212,7 @@ std::optional<MeteredBatch::ReadingView> MeteredBatch::currentReading() const {
 
 void MeteredBatch::writeReading(const QString& thisDate, const QString& deadline, const QString& previous,
                                 const QString& current, int step) {
-    Dataset* ds = dm_.ADODS_tmpwyfyb;
+    Dataset* ds = ADODS_tmpwyfyb(dm_);
     if (!ds->isOpen() || ds->recordCount() == 0) return;
     auto orZero = [](const QString& t) { return t.trimmed().isEmpty() ? QStringLiteral("0") : t.trimmed(); };
     ds->edit();
@@ -225,7 +226,7 @@ void MeteredBatch::writeReading(const QString& thisDate, const QString& deadline
 
 QStringList MeteredBatch::unreadHouses() const {
     QStringList houses;
-    const Dataset* ds = dm_.ADODS_tmpwyfyb;
+    const Dataset* ds = ADODS_tmpwyfyb(dm_);
     if (!ds->isOpen()) return houses;
     for (int i = 0; i < ds->recordCount(); ++i) {
         const std::optional<double> previous = workingNumber(ds->value(i, QStringLiteral("上次读数")));
@@ -273,7 +274,7 @@ Outcome MeteredBatch::save(const QString& ledgerName, const QString& remarks, Un
     }
     confirmed_.clear();
     item_.ledgerName = *name;
-    dm_.ADODS_tmpwyfyb->close();
-    dm_.ADODS_tmpwyfyb->open();
+    ADODS_tmpwyfyb(dm_)->close();
+    ADODS_tmpwyfyb(dm_)->open();
     return Outcome::success();
 }

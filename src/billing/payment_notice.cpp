@@ -1,9 +1,10 @@
 #include "billing/payment_notice.h"
 
+#include "billing/billing_datasets.h"
 #include "common/dates.h"
-#include "common/lookup_lists.h"
 #include "common/text_match.h"
 #include "estate/house_list_filters.h"
+#include "estate/lookup_lists.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -31,7 +32,7 @@ QString datePart(const QVariant& v) {
 
 PaymentNotices::PaymentNotices(TzavuriDMForm& dm) : dm_(dm) {}
 
-Dataset* PaymentNotices::list() const { return dm_.ADODS_jftz; }
+Dataset* PaymentNotices::list() const { return ADODS_jftz(dm_); }
 
 QStringList PaymentNotices::itemChoices() const {
     QStringList choices{jftz_text::kAllItems};

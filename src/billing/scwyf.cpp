@@ -1,6 +1,8 @@
 #include "billing/scwyf.h"
 
 #include "billing/batch_totals.h"
+#include "billing/billing_datasets.h"
+#include "billing/billing_reports.h"
 #include "billing/cbxx.h"
 #include "billing/editcbrq.h"
 #include "billing/hbdj.h"
@@ -308,7 +310,7 @@ bool TscwyfForm::prepare() {
         buildings_->addItem(scwyf_text::kChooseBuilding);
         buildings_->setCurrentIndex(0);
         logic_.prepare();
-        shareGrid_->setDataset(logic_.dm().ADODS_tmpgtfmx);
+        shareGrid_->setDataset(ADODS_tmpgtfmx(logic_.dm()));
         applyModeLayout();
         bindWorkingGrid();
         caption_->setText(scwyf_text::kFeeRoot);
@@ -574,6 +576,7 @@ std::optional<UnreadMeters> TscwyfForm::askUnreadMeters(const QStringList& unrea
 void TscwyfForm::print() {
     runGuarded(this, [this] {
         const Dataset* ds = logic_.workingDataset();
+        registerBillingReports();
         std::unique_ptr<report::ReportForm> form = report::makeReportForm(logic_.reportClassName());
         form->setDataset(ds);
         form->setCaptionValue(QStringLiteral("打印日期："), todayText());
@@ -694,6 +697,6 @@ void TscwyfForm::readMeters() {
 
 void TscwyfForm::done(int result) {
     TzavuriDMForm& dm = logic_.dm();
-    for (Dataset* ds : {dm.ADODS_tmpwyfwb, dm.ADODS_tmpwyfyb, dm.ADODS_tmpgtf, dm.ADODS_tmpgtfmx}) ds->close();
+    for (Dataset* ds : {ADODS_tmpwyfwb(dm), ADODS_tmpwyfyb(dm), ADODS_tmpgtf(dm), ADODS_tmpgtfmx(dm)}) ds->close();
     QDialog::done(result);
 }

@@ -1,6 +1,7 @@
 #include "billing/shared_batch.h"
 
 #include "billing/batch_ledger.h"
+#include "billing/billing_datasets.h"
 #include "billing/metered_batch.h"
 #include "billing/working_values.h"
 #include "estate/current_readings.h"
@@ -88,7 +89,7 @@ QString SharedMeterBatch::editLedger() const { return item_.newLedger ? QString(
 
 Outcome SharedMeterBatch::recordChange(bool wrapped, const QString& oldFinal, const QString& newFirst, int range,
                                        const QString& date) {
-    const Dataset* ds = dm_.ADODS_tmpgtf;
+    const Dataset* ds = ADODS_tmpgtf(dm_);
     if (!ds->isOpen() || ds->recordCount() == 0) return Outcome::stop();
     const double previous = workingNumber(ds->field(QStringLiteral("上次读数"))).value_or(0);
     const Outcome checked = wrapped ? meter_changes::checkWrap(previous, range)
@@ -104,7 +105,7 @@ Outcome SharedMeterBatch::recordChange(bool wrapped, const QString& oldFinal, co
 }
 
 Outcome SharedMeterBatch::recomputeMeters() {
-    Dataset* ds = dm_.ADODS_tmpgtf;
+    Dataset* ds = ADODS_tmpgtf(dm_);
     Outcome refusal;
     const std::vector<MeterRow> rows = readMeterRows(conn(), *ds, item_.price, editLedger(), &refusal);
     if (!refusal.ok) return refusal;
@@ -178,11 +179,11 @@ void SharedMeterBatch::generate(const FeePeriod& period) {
         }
         t.commit();
     }
-    dm_.ADODS_tmpgtf->close();
-    dm_.ADODS_tmpgtf->open();
-    dm_.ADODS_tmpgtfmx->clearFilter();
-    dm_.ADODS_tmpgtfmx->close();
-    dm_.ADODS_tmpgtfmx->open();
+    ADODS_tmpgtf(dm_)->close();
+    ADODS_tmpgtf(dm_)->open();
+    ADODS_tmpgtfmx(dm_)->clearFilter();
+    ADODS_tmpgtfmx(dm_)->close();
+    ADODS_tmpgtfmx(dm_)->open();
     apportionedAt_.clear();
     item_.enterNewMode();
 }
@@ -193,7 +194,7 @@ QString SharedMeterBatch::meterKey(const QString& meter, double previous, double
 }
 
 std::vector<int> SharedMeterBatch::sharesOf(const QString& meter) const {
-    const Dataset* shares = dm_.ADODS_tmpgtfmx;
+    const Dataset* shares = ADODS_tmpgtfmx(dm_);
     const int meterCol = shares->fieldIndex(QStringLiteral("表编号"));
     std::vector<int> mine;
     for (int i = 0; i < shares->recordCount(); ++i)
@@ -203,7 +204,7 @@ std::vector<int> SharedMeterBatch::sharesOf(const QString& meter) const {
 
 std::vector<Money> SharedMeterBatch::evenShares(const QString& meter, int households, Money cost,
                                                 const std::vector<int>& mine) const {
-    const Dataset* shares = dm_.ADODS_tmpgtfmx;
+    const Dataset* shares = ADODS_tmpgtfmx(dm_);
     const int houseCol = shares->fieldIndex(QStringLiteral("门牌号"));
     // Each share row is the household at its place among all the meter's users.
     const QStringList users = readTexts(
@@ -222,7 +223,7 @@ std::vector<Money> SharedMeterBatch::evenShares(const QString& meter, int househ
 }
 
 void SharedMeterBatch::splitMeter(const QString& meter, int households, double usage, Money cost) {
-    Dataset* shares = dm_.ADODS_tmpgtfmx;
+    Dataset* shares = ADODS_tmpgtfmx(dm_);
     const std::vector<int> mine = sharesOf(meter);
     const std::vector<Money> amounts = evenShares(meter, households, cost, mine);
     const int amountCol = shares->fieldIndex(QStringLiteral("分摊金额"));
@@ -235,13 +236,13 @@ void SharedMeterBatch::splitMeter(const QString& meter, int households, double u
 }
 
 Outcome SharedMeterBatch::apportion() {
-    Dataset* meters = dm_.ADODS_tmpgtf;
+    Dataset* meters = ADODS_tmpgtf(dm_);
     if (item_.category != scwyf_text::kSharedRoot || !meters->isOpen() || meters->recordCount() == 0)
         return Outcome::stop();
     const Outcome recomputed = recomputeMeters();
     if (!recomputed.ok) return recomputed;
     meters->first();
-    Dataset* shares = dm_.ADODS_tmpgtfmx;
+    Dataset* shares = ADODS_tmpgtfmx(dm_);
     if (!shares->isOpen() || shares->recordCount() == 0) return Outcome::stop();
     shares->clearFilter();
     try {
@@ -270,7 +271,7 @@ Outcome SharedMeterBatch::apportion() {
 }
 
 void SharedMeterBatch::refreshStaleShares(const std::vector<MeterRow>& meters) {
-    Dataset* shares = dm_.ADODS_tmpgtfmx;
+    Dataset* shares = ADODS_tmpgtfmx(dm_);
     const int amountCol = shares->fieldIndex(QStringLiteral("分摊金额"));
     QSet<QString> done;
     for (const MeterRow& m : meters) {
@@ -290,13 +291,13 @@ void SharedMeterBatch::refreshStaleShares(const std::vector<MeterRow>& meters) {
 }
 
 bool SharedMeterBatch::hasShareRows() const {
-    const Dataset* ds = dm_.ADODS_tmpgtfmx;
+    const Dataset* ds = ADODS_tmpgtfmx(dm_);
     return ds->isOpen() && ds->recordCount() > 0;
 }
 
 void SharedMeterBatch::setCurrentShare(double quantity, Money amount) {
     if (!hasShareRows()) return;
-    Dataset* ds = dm_.ADODS_tmpgtfmx;
+    Dataset* ds = ADODS_tmpgtfmx(dm_);
     ds->edit();
     ds->setField(QStringLiteral("本次分摊量"), reading(quantity));
     ds->setField(QStringLiteral("分摊金额"), amount.toString());
@@ -305,7 +306,7 @@ void SharedMeterBatch::setCurrentShare(double quantity, Money amount) {
 
 std::optional<SharedMeterBatch::ShareView> SharedMeterBatch::currentShare() const {
     if (!hasShareRows()) return std::nullopt;
-    const Dataset* ds = dm_.ADODS_tmpgtfmx;
+    const Dataset* ds = ADODS_tmpgtfmx(dm_);
     return ShareView{ds->field(QStringLiteral("所属楼宇")).toString(), ds->field(QStringLiteral("门牌号")).toString(),
                      ds->field(QStringLiteral("业主姓名")).toString(),
                      numberOrZero(ds->field(QStringLiteral("本次分摊量"))),
@@ -313,7 +314,7 @@ std::optional<SharedMeterBatch::ShareView> SharedMeterBatch::currentShare() cons
 }
 
 void SharedMeterBatch::filterShares(const QString& meter) {
-    Dataset* ds = dm_.ADODS_tmpgtfmx;
+    Dataset* ds = ADODS_tmpgtfmx(dm_);
     if (!ds->isOpen()) return;
     if (meter.isNull()) {
         ds->clearFilter();
@@ -327,14 +328,14 @@ void SharedMeterBatch::filterShares(const QString& meter) {
 QStringList SharedMeterBatch::unreadMeters() const {
     Outcome refusal;
     QStringList meters;
-    for (const MeterRow& m : readMeterRows(conn(), *dm_.ADODS_tmpgtf, item_.price, editLedger(), &refusal))
+    for (const MeterRow& m : readMeterRows(conn(), *ADODS_tmpgtf(dm_), item_.price, editLedger(), &refusal))
         if (!m.change && m.current == m.previous && !meters.contains(m.meter)) meters << m.meter;
     return meters;
 }
 
 Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks, UnreadMeters unread) {
     Outcome refusal;
-    std::vector<MeterRow> meterRows = readMeterRows(conn(), *dm_.ADODS_tmpgtf, item_.price, editLedger(), &refusal);
+    std::vector<MeterRow> meterRows = readMeterRows(conn(), *ADODS_tmpgtf(dm_), item_.price, editLedger(), &refusal);
     if (!refusal.ok) return refusal;
     // Meters not read, left out: no meter row, no shares, the meter keeps its last reading.
     QSet<QString> leftOut;
@@ -349,14 +350,14 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
     for (int i = 0; i < int(meterRows.size()); ++i) {
         const MeterRow& m = meterRows[size_t(i)];
         if (m.change ? m.current < m.change->newFirst : m.current < m.previous) {
-            dm_.ADODS_tmpgtf->moveTo(i);
+            ADODS_tmpgtf(dm_)->moveTo(i);
             return Outcome::error(QStringLiteral("公表 %1 的本次读数 %2 小于上次读数 %3，请更正读数；换了新表或表走满的请先登记换表！")
                                       .arg(m.meter, reading(m.current), reading(m.change ? m.change->newFirst : m.previous)),
                                   BatchField::WorkGrid);
         }
     }
     std::vector<BatchFeeRow> feeRows;
-    Dataset* shares = dm_.ADODS_tmpgtfmx;
+    Dataset* shares = ADODS_tmpgtfmx(dm_);
     shares->clearFilter();
     // The shares bill the readings being saved, never a split of earlier ones.
     try {
@@ -403,7 +404,7 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
         t.commit();
     }
     item_.ledgerName = *name;
-    for (Dataset* ds : {dm_.ADODS_tmpgtf, dm_.ADODS_tmpgtfmx}) {
+    for (Dataset* ds : {ADODS_tmpgtf(dm_), ADODS_tmpgtfmx(dm_)}) {
         ds->close();
         ds->open();
     }

@@ -1,5 +1,6 @@
 #include "billing/ycds.h"
 
+#include "billing/billing_reports.h"
 #include "billing/fee_batch.h"
 #include "common/current_operator.h"
 #include "common/dates.h"

@@ -90,6 +90,13 @@ qlonglong countOfBuilding(Connection& conn, const QString& buildingCode) {
         .toLongLong();
 }
 
+Money totalOnRecord(Connection& conn) {
+    Statement st(conn, QStringLiteral("select [实收金额] from [收款单]"));
+    Money total;
+    while (st.step()) total += moneyAt(st, 0);
+    return total;
+}
+
 std::vector<Receipt> standing(Connection& conn) {
     return readAll(conn, QStringLiteral("select [收费日期],[单据编号],[门牌号],[收款方式],[费用金额],[实收金额],[优惠金额] "
                                         "from [收款单] order by [收费日期],[单据编号]"));

@@ -48,6 +48,10 @@ void voidReceipt(Connection& conn, const QString& number, const QString& reason)
 qlonglong countOfHouse(Connection& conn, const QString& houseNumber);
 qlonglong countOfBuilding(Connection& conn, const QString& buildingCode);
 
+// The total 实收金额 of the standing receipts, added in fen row by row, not as a sum of doubles:
+// the money on record the money record writes before and after the clearing and the restore.
+Money totalOnRecord(Connection& conn);
+
 // Every standing receipt, and every voided one, by time and number (payer and remark not read).
 std::vector<Receipt> standing(Connection& conn);
 std::vector<Receipt> voided(Connection& conn);

@@ -1,6 +1,6 @@
 #include "collection/addysk.h"
 
-#include "common/company_name.h"
+#include "estate/company_name.h"
 #include "ui/dialog_buttons.h"
 #include "ui/form_support.h"
 #include "reports/report_form.h"

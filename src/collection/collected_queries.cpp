@@ -2,15 +2,16 @@
 
 #include "books/money_record.h"
 #include "books/receipt_records.h"
+#include "collection/collection_datasets.h"
 #include "collection/method_subtotals.h"
 
 #include "common/audit_log.h"
 #include "common/dates.h"
 #include "common/late_fee.h"
-#include "common/lookup_lists.h"
 #include "common/money.h"
 #include "common/money_column.h"
 #include "common/text_match.h"
+#include "estate/lookup_lists.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/audit_chain.h"
@@ -78,10 +79,10 @@ ReceiptQuery::~ReceiptQuery() = default;
 QString ReceiptQuery::allOperators() { return QStringLiteral("所有操作员"); }
 QString ReceiptQuery::allMethods() { return QStringLiteral("所有方式"); }
 
-Dataset* ReceiptQuery::receipts() const { return dm_.ADOQ_sfrbb; }
+Dataset* ReceiptQuery::receipts() const { return ADOQ_sfrbb(dm_); }
 Dataset* ReceiptQuery::lines() const {
     if (linesKind_ == ReceiptLines::Voided) return voidedLines_.get();
-    return linesKind_ == ReceiptLines::OtherCharge ? dm_.ADOQ_yskmx2 : dm_.ADOQ_yskmx1;
+    return linesKind_ == ReceiptLines::OtherCharge ? ADOQ_yskmx2(dm_) : ADOQ_yskmx1(dm_);
 }
 
 QStringList ReceiptQuery::operatorChoices() { return operatorsOf(dm_.mainADOC, allOperators()); }
@@ -92,8 +93,8 @@ QStringList ReceiptQuery::methodChoices() {
 
 void ReceiptQuery::resetLines() {
     voidedLines_->close();
-    dm_.ADOQ_yskmx2->close();
-    Dataset* ds = dm_.ADOQ_yskmx1;
+    ADOQ_yskmx2(dm_)->close();
+    Dataset* ds = ADOQ_yskmx1(dm_);
     ds->close();
     ds->setParam(QStringLiteral("djbh"), kEmptyKey);
     ds->open();
@@ -107,7 +108,7 @@ void ReceiptQuery::openWindow(const QDate& from, const QDate& to) {
 void ReceiptQuery::closeWindow() {
     receipts()->clearFilter();
     voided_->clearFilter();
-    for (Dataset* ds : {receipts(), dm_.ADOQ_yskmx1, dm_.ADOQ_yskmx2, voided_.get(), voidedLines_.get()}) ds->close();
+    for (Dataset* ds : {receipts(), ADOQ_yskmx1(dm_), ADOQ_yskmx2(dm_), voided_.get(), voidedLines_.get()}) ds->close();
     linesKind_ = ReceiptLines::None;
 }
 
@@ -135,15 +136,15 @@ QString ReceiptQuery::showCurrentLines() {
     const QString number = currentNumber();
     voidedLines_->close();
     if (number.contains(QStringLiteral("SF"))) {
-        dm_.ADOQ_yskmx2->close();
-        Dataset* l = dm_.ADOQ_yskmx1;
+        ADOQ_yskmx2(dm_)->close();
+        Dataset* l = ADOQ_yskmx1(dm_);
         l->close();
         l->setParam(QStringLiteral("djbh"), number);
         l->open();
         linesKind_ = ReceiptLines::FeeRows;
     } else {
-        dm_.ADOQ_yskmx1->close();
-        Dataset* l = dm_.ADOQ_yskmx2;
+        ADOQ_yskmx1(dm_)->close();
+        Dataset* l = ADOQ_yskmx2(dm_);
         l->close();
         l->setParam(QStringLiteral("pzh"), number);
         l->open();
@@ -169,7 +170,7 @@ QString ReceiptQuery::showVoidedLines(int row) {
     Dataset* v = voided_.get();
     if (!v->isOpen() || row < 0 || row >= v->recordCount()) return {};
     v->moveTo(row);
-    for (Dataset* ds : {dm_.ADOQ_yskmx1, dm_.ADOQ_yskmx2, voidedLines_.get()}) ds->close();
+    for (Dataset* ds : {ADOQ_yskmx1(dm_), ADOQ_yskmx2(dm_), voidedLines_.get()}) ds->close();
     voidedLines_->setParam(QStringLiteral("djbh"), v->field(QStringLiteral("单据编号")));
     voidedLines_->open();
     linesKind_ = ReceiptLines::Voided;
@@ -244,7 +245,7 @@ PaidRowQuery::PaidRowQuery(TzavuriDMForm& dm) : dm_(dm) {}
 QString PaidRowQuery::allOperators() { return QStringLiteral("所有操作员"); }
 QString PaidRowQuery::allItems() { return QStringLiteral("所有费用"); }
 
-Dataset* PaidRowQuery::list() const { return dm_.ADOQ_yskmxcx; }
+Dataset* PaidRowQuery::list() const { return ADOQ_yskmxcx(dm_); }
 
 QStringList PaidRowQuery::operatorChoices() { return operatorsOf(dm_.mainADOC, allOperators()); }
 

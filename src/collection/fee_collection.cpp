@@ -1,5 +1,6 @@
 #include "collection/fee_collection.h"
 
+#include "collection/collection_datasets.h"
 #include "collection/receipt_rows.h"
 
 #include "common/audit_log.h"
@@ -7,12 +8,12 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
-#include "common/lookup_lists.h"
 #include "common/money_column.h"
 #include "estate/estate_changes.h"
 #include "estate/estate_lookups.h"
 #include "estate/fee_items.h"
 #include "estate/house_account.h"
+#include "estate/lookup_lists.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -71,8 +72,8 @@ void FeeCollection::emptyWorkList() {
     clear.exec();
 }
 
-Dataset* FeeCollection::workList() const { return dm_.ADODS_tmpjfd; }
-Dataset* FeeCollection::houseList() const { return dm_.ADODS_jfzh; }
+Dataset* FeeCollection::workList() const { return ADODS_tmpjfd(dm_); }
+Dataset* FeeCollection::houseList() const { return ADODS_jfzh(dm_); }
 
 QString FeeCollection::nextReceiptNumber() const {
     const QDate day = today();

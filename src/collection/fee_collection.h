@@ -13,9 +13,9 @@
 // The payment writes the receipt number, the receipt, the print lines, the paid fee rows and,
 // for "预收款", the lowered house balance in one transaction: a failure anywhere leaves the
 // database as it was.
-#include "common/late_fee.h"
 #include "common/money.h"
 #include "common/outcome.h"
+#include "estate/late_fee_rules.h"
 
 #include <QDate>
 #include <QString>

@@ -1,9 +1,11 @@
 #include "collection/fee_statements.h"
 
 #include "books/other_charges.h"
+#include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "common/lookup_lists.h"
+#include "estate/lookup_lists.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
@@ -55,7 +57,7 @@ QStringList statusChoices() { return {kAllStates, kUnpaidState, kPaidState}; }
 PersonalStatement::PersonalStatement(TzavuriDMForm& dm) : dm_(dm), picker_(dm) {}
 
 Dataset* PersonalStatement::houses() const { return picker_.houses(); }
-Dataset* PersonalStatement::statement() const { return dm_.ADOQ_grfymx; }
+Dataset* PersonalStatement::statement() const { return ADOQ_grfymx(dm_); }
 
 void PersonalStatement::openWindow() {
     picker_.open();
@@ -130,7 +132,7 @@ bool PersonalStatement::fillReport(report::ReportForm& form, const QString& from
 
 PaymentHistory::PaymentHistory(TzavuriDMForm& dm) : dm_(dm) {}
 
-Dataset* PaymentHistory::history() const { return dm_.ADOQ_lsjfxx; }
+Dataset* PaymentHistory::history() const { return ADOQ_lsjfxx(dm_); }
 
 void PaymentHistory::open(const QString& houseNumber, const QString& ownerName, const QString& fromText,
                           const QString& toText) {
@@ -231,12 +233,12 @@ QString FeeSummary::statusText(Status s) { return s == Status::Paid ? kPaidState
 
 Dataset* FeeSummary::datasetFor(Method m) const {
     switch (m) {
-    case Method::Rows: return dm_.ADOQ_fyhzmx;
-    case Method::PerHouse: return dm_.ADOQ_fyhzah;
-    case Method::PerBuilding: return dm_.ADOQ_fyhzal;
-    case Method::PerEstate: return dm_.ADOQ_fyhzaq;
+    case Method::Rows: return ADOQ_fyhzmx(dm_);
+    case Method::PerHouse: return ADOQ_fyhzah(dm_);
+    case Method::PerBuilding: return ADOQ_fyhzal(dm_);
+    case Method::PerEstate: return ADOQ_fyhzaq(dm_);
     }
-    return dm_.ADOQ_fyhzmx;
+    return ADOQ_fyhzmx(dm_);
 }
 
 QString FeeSummary::statementFor(Method m, Status s, bool byItem) {
@@ -313,6 +315,7 @@ Dataset* FeeSummary::compute(const QString& fromText, const QString& toText, Met
 }
 
 QString FeeSummary::reportClassFor(Method m) {
+    registerCollectionReports();  // its callers make the form by this name (report::makeReportForm)
     return m == Method::Rows ? QStringLiteral("TfyhzmxreportForm") : QStringLiteral("TfyhztjreportForm");
 }
 

@@ -1,5 +1,6 @@
 #include "collection/fxmc.h"
 
+#include "collection/collection_datasets.h"
 #include "collection/other_charge.h"
 #include "ui/form_support.h"
 #include "storage/sql_helpers.h"
@@ -21,7 +22,7 @@
 TfxmcForm::TfxmcForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
     setObjectName(QStringLiteral("TfxmcForm"));
     setWindowTitle(QStringLiteral("费项名称"));
-    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid1"), dm.ADODS_qtfxmc);
+    grid_ = ui::makeReadOnlyGrid(this, QStringLiteral("DBGrid1"), ADODS_qtfxmc(dm));
     grid_->setColumnLayout({QStringLiteral("编号")}, {160, 116});
     name_ = new QLineEdit(this);
     name_->setObjectName(QStringLiteral("Edit_fxmc"));
@@ -47,7 +48,7 @@ bool TfxmcForm::prepare() {
     name_->clear();
     amount_->clear();
     return runGuarded(this, [this] {
-        Dataset* ds = dm_.ADODS_qtfxmc;
+        Dataset* ds = ADODS_qtfxmc(dm_);
         if (ds->isOpen()) ds->reopen(); else ds->open();
     });
 }
@@ -64,7 +65,7 @@ void TfxmcForm::addItem() {
 }
 
 void TfxmcForm::deleteItem() {
-    Dataset* ds = dm_.ADODS_qtfxmc;
+    Dataset* ds = ADODS_qtfxmc(dm_);
     if (!ds->isOpen() || ds->recordCount() == 0) return;
     if (!ui::askOkCancel(this, QStringLiteral("真的要删除吗？"))) return;
     runGuarded(this, [ds] { ds->remove(); });

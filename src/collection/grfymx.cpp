@@ -1,5 +1,7 @@
 #include "collection/grfymx.h"
 
+#include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "common/dates.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"
@@ -40,7 +42,7 @@ TgrfymxForm::TgrfymxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     find->setObjectName(QStringLiteral("Button_search"));
     find->setToolTip(QStringLiteral("查询"));
     find->setFixedWidth(32);
-    houseGrid_ = ui::makeReadOnlyGrid(picker, QStringLiteral("DBGrid_fwzh"), dm.ADODS_fwzh);
+    houseGrid_ = ui::makeReadOnlyGrid(picker, QStringLiteral("DBGrid_fwzh"), ADODS_fwzh(dm));
     houseGrid_->setVisibleColumnWidths({51, 60, 51, 51});
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(QStringLiteral("门牌/姓名："), picker));
@@ -82,7 +84,7 @@ TgrfymxForm::TgrfymxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     top->setColumnStretch(5, 1);
 
     group_ = new QGroupBox(QStringLiteral("费用明细"), this);
-    statementGrid_ = ui::makeReadOnlyGrid(group_, QStringLiteral("DBGrid_grfymx"), dm.ADOQ_grfymx);
+    statementGrid_ = ui::makeReadOnlyGrid(group_, QStringLiteral("DBGrid_grfymx"), ADOQ_grfymx(dm));
     statementGrid_->setColumnLayout({QStringLiteral("是否已缴")}, {70, 82, 60, 60, 60, 60, 60, 60, 60});
     auto* groupLayout = new QVBoxLayout(group_);
     groupLayout->addWidget(statementGrid_);

@@ -1,5 +1,6 @@
 #include "collection/house_picker.h"
 
+#include "collection/collection_datasets.h"
 #include "estate/estate_lookups.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
@@ -17,7 +18,7 @@ HousePicker::HousePicker(TzavuriDMForm& dm) : dm_(dm) {}
 QString HousePicker::allEstates() { return QStringLiteral("所有小区"); }
 QString HousePicker::allBuildings() { return QStringLiteral("所有楼宇"); }
 
-Dataset* HousePicker::houses() const { return dm_.ADODS_fwzh; }
+Dataset* HousePicker::houses() const { return ADODS_fwzh(dm_); }
 
 QStringList HousePicker::estateChoices() {
     return QStringList{allEstates()} + estate_lookups::estateNames(dm_.mainADOC);

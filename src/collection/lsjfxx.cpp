@@ -1,5 +1,7 @@
 #include "collection/lsjfxx.h"
 
+#include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "common/dates.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"
@@ -47,7 +49,7 @@ TlsjfxxForm::TlsjfxxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), 
     grid_->setObjectName(QStringLiteral("DBGrid_lsjfxx"));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setDataset(dm.ADOQ_lsjfxx);
+    grid_->setDataset(ADOQ_lsjfxx(dm));
     grid_->setVisibleColumnWidths({120, 75, 75, 75, 108, 75, 75, 75, 75});
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(grid_);

@@ -2,7 +2,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "common/lookup_lists.h"
+#include "estate/lookup_lists.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"
 #include "storage/sql_helpers.h"

@@ -2,6 +2,7 @@
 
 #include "books/other_charges.h"
 #include "books/receipt_records.h"
+#include "collection/collection_datasets.h"
 #include "collection/receipt_rows.h"
 #include "common/audit_log.h"
 #include "common/stale_write.h"
@@ -165,7 +166,7 @@ void fillChargeBill(report::ReportForm& form, const SavedCharge& c, const QStrin
 Outcome addOtherItem(TzavuriDMForm& dm, const QString& name, Money amount) {
     const QString item = name.trimmed();
     if (item.isEmpty()) return Outcome::warning(QStringLiteral("请填写费项名称！"), OtherChargeField::ItemName);
-    Dataset* ds = dm.ADODS_qtfxmc;
+    Dataset* ds = ADODS_qtfxmc(dm);
     if (!ds->isOpen()) ds->open();
     ds->append();
     ds->setField(QStringLiteral("费项名称"), item);
@@ -192,7 +193,7 @@ void OtherChargeQuery::reopenVoided() {
 
 QString OtherChargeQuery::allItems() { return QStringLiteral("所有类型"); }
 
-Dataset* OtherChargeQuery::list() const { return dm_.ADOQ_qtsfcx; }
+Dataset* OtherChargeQuery::list() const { return ADOQ_qtsfcx(dm_); }
 
 QStringList OtherChargeQuery::itemChoices() { return QStringList{allItems()} + otherItemNames(dm_.mainADOC); }
 

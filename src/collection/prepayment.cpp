@@ -1,14 +1,15 @@
 #include "collection/prepayment.h"
 
 #include "books/prepayment_vouchers.h"
+#include "collection/collection_datasets.h"
 #include "common/audit_log.h"
 #include "common/stale_write.h"
 #include "estate/estate_changes.h"
+#include "estate/lookup_lists.h"
 #include "storage/errors.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
-#include "common/lookup_lists.h"
 #include "common/money_column.h"
 #include "common/money_words.h"
 #include "common/text_match.h"
@@ -137,8 +138,8 @@ PrepaymentWindow::~PrepaymentWindow() = default;
 QString PrepaymentWindow::allOperators() { return QStringLiteral("所有操作员"); }
 
 Dataset* PrepaymentWindow::houses() const { return picker_.houses(); }
-Dataset* PrepaymentWindow::vouchers() const { return dm_.ADOQ_yskmx; }
-Dataset* PrepaymentWindow::period() const { return dm_.ADOQ_yskhz; }
+Dataset* PrepaymentWindow::vouchers() const { return ADOQ_yskmx(dm_); }
+Dataset* PrepaymentWindow::period() const { return ADOQ_yskhz(dm_); }
 
 QStringList PrepaymentWindow::operatorChoices() {
     return QStringList{allOperators()} + lookup_lists::operatorNames(dm_.mainADOC);

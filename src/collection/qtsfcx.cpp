@@ -1,5 +1,6 @@
 #include "collection/qtsfcx.h"
 
+#include "collection/collection_reports.h"
 #include "collection/fjzyy.h"
 
 #include "common/current_operator.h"

@@ -3,6 +3,7 @@
 #include "books/other_charges.h"
 #include "books/prepayment_vouchers.h"
 #include "books/receipt_records.h"
+#include "collection/collection_datasets.h"
 #include "collection/fee_collection.h"
 #include "collection/void_reason.h"
 #include "common/audit_log.h"
@@ -26,7 +27,7 @@ ReceiptBook::ReceiptBook(TzavuriDMForm& dm)
     : dm_(dm),
       // Its own dataset over the receipt-lines statement, so that a reprint leaves the
       // collected-fee window's lines as they are.
-      lines_(std::make_unique<Dataset>(dm.mainADOC, QStringLiteral("reprintLines"), dm.ADOQ_yskmx1->sql())) {}
+      lines_(std::make_unique<Dataset>(dm.mainADOC, QStringLiteral("reprintLines"), ADOQ_yskmx1(dm)->sql())) {}
 
 ReceiptBook::~ReceiptBook() = default;
 

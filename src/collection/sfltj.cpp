@@ -1,5 +1,6 @@
 #include "collection/sfltj.h"
 
+#include "collection/collection_reports.h"
 #include "collection/late_fee_totals.h"
 #include "storage/zavuriDM.h"
 

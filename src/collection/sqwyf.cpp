@@ -1,5 +1,6 @@
 #include "collection/sqwyf.h"
 
+#include "collection/collection_datasets.h"
 #include "collection/jmznj.h"
 #include "collection/yhxx.h"
 
@@ -9,6 +10,7 @@
 #include "estate/house_list_filters.h"
 #include "estate/house_tree.h"
 #include "estate/house_tree_view.h"
+#include "estate/estate_datasets.h"
 #include "ui/form_support.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -383,7 +385,7 @@ void TsqwyfForm::collect() {
         runGuarded(this, [this, &result] {
             TjfdmxreportForm bill;
             fillFeeBill(bill, result.bill);
-            Dataset* lines = dm_.ADODS_tmpjfdmx;
+            Dataset* lines = ADODS_tmpjfdmx(dm_);
             lines->close();
             lines->open();
             bill.setDataset(lines);

@@ -1,5 +1,6 @@
 #include "collection/yskcx.h"
 
+#include "collection/collection_reports.h"
 #include "collection/fjzyy.h"
 #include "collection/receipts.h"
 

@@ -1,6 +1,8 @@
 #include "collection/yskgl.h"
 
 #include "collection/addysk.h"
+#include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "collection/fjzyy.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
@@ -59,7 +61,7 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     // The estate and building are chosen above: the list gives its width to the house number
     // and the owner.
     houseGrid_ = ui::makeReadOnlyGrid(picker, QStringLiteral("DBGrid_fwzh"));
-    houseGrid_->setDataset(dm.ADODS_fwzh);
+    houseGrid_->setDataset(ADODS_fwzh(dm));
     houseGrid_->setColumnLayout({QStringLiteral("所属小区"), QStringLiteral("所属楼宇")}, {96, 84});
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(new QLabel(QStringLiteral("门牌/姓名："), picker));
@@ -73,7 +75,7 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
 
     auto* account = new QGroupBox(QStringLiteral("预收款帐户明细"), manage);
     voucherGrid_ = ui::makeReadOnlyGrid(account, QStringLiteral("DBGrid_yskmx"));
-    voucherGrid_->setDataset(dm.ADOQ_yskmx);
+    voucherGrid_->setDataset(ADOQ_yskmx(dm));
     voucherGrid_->setColumnLayout({QStringLiteral("编号")}, {70, 80, 70, 60, 102, 70, 70, 70});
     auto* accountButtons = new QHBoxLayout;
     accountButtons->addStretch();
@@ -120,7 +122,7 @@ TyskglForm::TyskglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), lo
     addButtons(1, queryPage, queryRow, {QStringLiteral("查询"), QStringLiteral("导出"), QStringLiteral("打印")});
     queryRow->addStretch();
     periodGrid_ = ui::makeReadOnlyGrid(queryPage, QStringLiteral("DBGrid_yskhz"));
-    periodGrid_->setDataset(dm.ADOQ_yskhz);
+    periodGrid_->setDataset(ADOQ_yskhz(dm));
     periodGrid_->setColumnLayout({QStringLiteral("编号")}, {90, 110, 90, 90, 196, 90, 90, 90});
     auto* queryLayout = new QVBoxLayout(queryPage);
     queryLayout->addLayout(queryRow);

@@ -1,5 +1,6 @@
 #include "collection/yskmxcx.h"
 
+#include "collection/collection_reports.h"
 #include "common/dates.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"

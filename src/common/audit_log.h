@@ -70,14 +70,8 @@ void recordAudit(Connection& conn, const AuditEntry& entry);
 // what the operation wrote carry the same moment.
 void recordAudit(Connection& conn, const AuditEntry& entry, const QString& time);
 
-// The total 实收金额 of the receipts on record (数据清理 and 数据恢复 record it).
-Money receiptsOnRecord(Connection& conn);
-
 // "帐户余额：100.00→50.00", for the explanation of an operation that also moved a balance.
 QString balanceChangeText(Money before, Money after);
-
-// The total 应交费用 of the ledger's unpaid fee rows.
-Money unpaidLedgerTotal(Connection& conn, const QString& ledgerName);
 
 // This workstation's name as the log records it.
 QString workstationName();

@@ -4,15 +4,14 @@
 #include "common/private_files.h"
 #include "storage/connection.h"
 #include "storage/engine_checks.h"
+#include "storage/engine_copy.h"
+#include "storage/engine_errors.h"
 #include "storage/errors.h"
-#include "storage/statement.h"
 #include "storage/transaction.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
-
-#include <sqlcipher/sqlite3.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,54 +28,33 @@ constexpr int kPagesPerStep = 4096;
 
 const QString kBusy = QStringLiteral("数据库正被其它程序写入，请稍后再试。");
 
-bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
-
-// A fault of the disk is a FileFault, anything else an AppError.
-[[noreturn]] void fail(const QString& what, int rc, sqlite3* db) {
+// A fault of the disk is a FileFault, anything else an AppError; engineText is the engine's own.
+[[noreturn]] void fail(const QString& what, int rc, const QString& engineText) {
     const QString reason = engineFileFaultReason(rc);
     if (!reason.isEmpty()) throw FileFault(what + reason);
-    if (isBusy(rc)) throw AppError(what + kBusy);
-    throw AppError(what + QStringLiteral("数据库引擎报告错误：") +
-                   QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    if (isEngineBusy(rc)) throw AppError(what + kBusy);
+    throw AppError(what + QStringLiteral("数据库引擎报告错误：") + engineText);
 }
 
+[[noreturn]] void fail(const QString& what, const EngineCopyFailure& e) { fail(what, e.code(), e.message()); }
+
 void copyPages(Connection& source, Connection& copy, const QString& target, const CopyProgress& progress) {
-    sqlite3_backup* backup = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
-    if (!backup) fail(QStringLiteral("无法备份数据库："), sqlite3_errcode(copy.handle()), copy.handle());
-    int rc = SQLITE_OK;
-    do {
-        rc = sqlite3_backup_step(backup, kPagesPerStep);
-        if (progress) {
-            const int total = sqlite3_backup_pagecount(backup);
-            const int left = sqlite3_backup_remaining(backup);
-            progress(total > 0 ? int(qint64(total - left) * 100 / total) : 100);
+    try {
+        copyDatabasePages(source, copy, kPagesPerStep, [&](int total, int left) {
+            if (progress) progress(total > 0 ? int(qint64(total - left) * 100 / total) : 100);
+        });
+    } catch (const EngineCopyFailure& e) {
+        switch (e.side()) {
+        case EngineCopyFailure::Side::Begin: fail(QStringLiteral("无法备份数据库："), e);
+        case EngineCopyFailure::Side::Copy: fail(QStringLiteral("无法写入文件：%1。").arg(target), e);
+        case EngineCopyFailure::Side::Source: break;
         }
-    } while (rc == SQLITE_OK);
-    sqlite3_backup_finish(backup);
-    if (rc != SQLITE_DONE) {
-        // A failed step names its fault on the connection it failed on.
-        const int copyRc = sqlite3_errcode(copy.handle());
-        if (copyRc != SQLITE_OK) fail(QStringLiteral("无法写入文件：%1。").arg(target), copyRc, copy.handle());
-        fail(QStringLiteral("无法读取数据库："), rc, source.handle());
+        fail(QStringLiteral("无法读取数据库："), e);
     }
 }
 
 // Bytes read and written at a time by the snapshot copy.
 constexpr qint64 kSnapshotChunk = 1 << 20;
-
-// The engine's own handle on the main file of the connection, so that reading the bytes takes no
-// file descriptor of ours: closing one would drop the engine's locks on the file with it.
-sqlite3_file* engineFile(Connection& conn) {
-    sqlite3_file* file = nullptr;
-    const int rc = sqlite3_file_control(conn.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file);
-    if (rc != SQLITE_OK || !file || !file->pMethods) fail(QStringLiteral("无法读取数据库："), rc, conn.handle());
-    return file;
-}
-
-void readEngineFile(sqlite3_file* file, char* into, qint64 n, qint64 offset, Connection& conn) {
-    const int rc = file->pMethods->xRead(file, into, int(n), offset);
-    if (rc != SQLITE_OK) fail(QStringLiteral("无法读取数据库："), rc, conn.handle());
-}
 
 // Writes all of `n` bytes or throws the file system's reason.
 void writeAll(int fd, const char* bytes, qint64 n, const QString& target) {
@@ -111,11 +89,9 @@ struct Fd {
 // Copies the bytes of the open file `source` into `part` under the caller's read transaction,
 // flushes them and compares the copy with the file. Copying is the first four fifths of the
 // progress, the comparison the rest.
-void copyBytes(Connection& source, const QString& part, const QString& target, const CopyProgress& progress) {
-    sqlite3_file* file = engineFile(source);
-    sqlite3_int64 size = 0;
-    const int rc = file->pMethods->xFileSize(file, &size);
-    if (rc != SQLITE_OK) fail(QStringLiteral("无法读取数据库："), rc, source.handle());
+void copyBytes(Connection& source, const QString& part, const QString& target, const CopyProgress& progress) try {
+    const EngineFileBytes file(source);
+    const qint64 size = file.size();
     std::vector<char> bytes(size_t(std::min<qint64>(kSnapshotChunk, std::max<qint64>(size, 1))));
     const auto report = [&](qint64 done, int from, int share) {
         if (progress) progress(from + int(size > 0 ? done * share / size : share));
@@ -125,7 +101,7 @@ void copyBytes(Connection& source, const QString& part, const QString& target, c
         if (out.fd < 0) throwFileFault(FileAction::Write, target, errno);
         for (qint64 at = 0; at < size;) {
             const qint64 n = std::min<qint64>(qint64(bytes.size()), size - at);
-            readEngineFile(file, bytes.data(), n, at, source);
+            file.read(bytes.data(), n, at);
             writeAll(out.fd, bytes.data(), n, target);
             at += n;
             report(at, 0, 80);
@@ -137,7 +113,7 @@ void copyBytes(Connection& source, const QString& part, const QString& target, c
     if (in.fd < 0) throwFileFault(FileAction::Read, target, errno);
     for (qint64 at = 0; at < size;) {
         const qint64 n = std::min<qint64>(qint64(bytes.size()), size - at);
-        readEngineFile(file, bytes.data(), n, at, source);
+        file.read(bytes.data(), n, at);
         if (!readAll(in.fd, back.data(), n) || std::memcmp(bytes.data(), back.data(), size_t(n)) != 0)
             throw AppError(QStringLiteral("备份副本检查未通过：副本与数据库文件不一致。"));
         at += n;
@@ -145,6 +121,8 @@ void copyBytes(Connection& source, const QString& part, const QString& target, c
     }
     char extra = 0;
     if (::read(in.fd, &extra, 1) != 0) throw AppError(QStringLiteral("备份副本检查未通过：副本与数据库文件不一致。"));
+} catch (const EngineCopyFailure& e) {
+    fail(QStringLiteral("无法读取数据库："), e);
 }
 
 // Runs `write` into a new part beside the target (writing and checking it; a check that fails
@@ -171,7 +149,7 @@ Connection& openSource(Connection& source, const QString& dbPath, const QByteArr
         source.open(dbPath, key);
     } catch (const DbError& e) {
         // Opening reads the file: a writer in the middle of its work keeps it locked.
-        if (isBusy(e.code())) throw AppError(QStringLiteral("无法读取数据库：") + kBusy);
+        if (isEngineBusy(e.code())) throw AppError(QStringLiteral("无法读取数据库：") + kBusy);
         throw;
     }
     return source;
@@ -181,9 +159,9 @@ Connection& openSource(Connection& source, const QString& dbPath, const QByteArr
 // and a journal a dead writer left is rolled back before anything is read.
 void beginReading(Connection& source) {
     try {
-        Statement(source, QStringLiteral("select count(*) from [sqlite_master]")).scalar();
+        startReading(source);
     } catch (const DbError& e) {
-        fail(QStringLiteral("无法读取数据库："), e.code(), source.handle());
+        fail(QStringLiteral("无法读取数据库："), e.code(), source.lastEngineMessage());
     }
 }
 
@@ -229,8 +207,7 @@ void snapshotDatabaseFile(const QString& dbPath, const QByteArray& key, const QS
                           const CopyProgress& progress) {
     Connection source;
     openSource(source, dbPath, key);
-    if (Statement(source, QStringLiteral("PRAGMA journal_mode")).scalar().toString().compare(
-            QStringLiteral("wal"), Qt::CaseInsensitive) == 0) {
+    if (keepsWriteAheadLog(source)) {
         backupDatabase(source, key, target, progress);
         return;
     }

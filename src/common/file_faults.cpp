@@ -1,6 +1,6 @@
 #include "common/file_faults.h"
 
-#include <sqlcipher/sqlite3.h>
+#include "storage/engine_errors.h"
 
 #include <cerrno>
 
@@ -53,14 +53,14 @@ QString fileFaultMessage(FileAction action, const QString& path, int err) {
 }
 
 QString engineFileFaultReason(int rc) {
-    switch (rc & 0xff) {
-    case SQLITE_FULL: return fileFaultReason(ENOSPC);
-    case SQLITE_IOERR: return fileFaultReason(EIO);
-    case SQLITE_READONLY:
-    case SQLITE_PERM: return QStringLiteral("没有写入权限，请选择有写入权限的文件夹。");
-    case SQLITE_CANTOPEN: return QStringLiteral("无法打开文件：文件夹不存在或没有写入权限。");
-    default: return {};
+    switch (engineFileFault(rc)) {
+    case EngineFileFault::DiskFull: return fileFaultReason(ENOSPC);
+    case EngineFileFault::DiskError: return fileFaultReason(EIO);
+    case EngineFileFault::NoWritePermission: return QStringLiteral("没有写入权限，请选择有写入权限的文件夹。");
+    case EngineFileFault::CannotOpen: return QStringLiteral("无法打开文件：文件夹不存在或没有写入权限。");
+    case EngineFileFault::None: break;
     }
+    return {};
 }
 
 void throwFileFault(FileAction action, const QString& path, int err) {

@@ -2,15 +2,12 @@
 // Late fees (滞纳金), off unless a fee item has a rule in 滞纳金设置: a daily rate in per mille of
 // the fee for every day past its 交费限期 beyond the grace days, capped at a share of the fee and
 // never above the fee itself. Worked out at collection for the rows being paid, exact to the fen
-// (the fee times rate × days / 1000, halves away from zero).
+// (the fee times rate × days / 1000, halves away from zero). The rules are kept by
+// estate/late_fee_rules.h.
 #include "common/money.h"
 
 #include <QDate>
 #include <QString>
-
-#include <map>
-
-class Connection;
 
 inline const QString kLateFeeItem = QStringLiteral("滞纳金");
 
@@ -29,12 +26,5 @@ struct LateFeeTotals {
 // for a fee that is not above zero, or within the grace days.
 Money lateFeeFor(Money fee, const QDate& deadline, const QDate& payDay, const LateFeeRule& rule);
 
-// Every rule, by 费项名称. Empty: late fees are off.
-std::map<QString, LateFeeRule> lateFeeRules(Connection& conn);
-// The rule of one item; nothing when it has none.
-bool lateFeeRule(Connection& conn, const QString& item, LateFeeRule* rule);
 // Why a rule may not be stored (a negative rate or grace, a cap outside 0..100); empty when it may.
 QString checkLateFeeRule(const LateFeeRule& rule);
-// Sets (a rate above zero) or removes (a rate of zero) the item's rule, in one transaction; a rule
-// checkLateFeeRule() refuses throws AppError with its message and nothing is written.
-void saveLateFeeRule(Connection& conn, const QString& item, const LateFeeRule& rule);

@@ -7,6 +7,8 @@
 #include "storage/errors.h"
 #include "storage/schema.h"
 #include "storage/server_secret.h"
+#include "storage/server_sessions.h"
+#include "storage/server_tool_environment.h"
 #include "storage/statement.h"
 
 #include <QDir>
@@ -17,8 +19,6 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-
-#include <libpq-fe.h>
 
 namespace {
 
@@ -57,25 +57,6 @@ ToolRun runTool(const char* name, const QStringList& args, const QString& connin
     r.err = withoutSecret(QString::fromUtf8(p.readAllStandardError()).trimmed(), conninfo);
     return r;
 }
-
-}  // namespace
-
-QProcessEnvironment serverToolEnvironment(const QString& conninfo) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QByteArray info = conninfo.toUtf8();
-    char* error = nullptr;
-    PQconninfoOption* options = PQconninfoParse(info.constData(), &error);
-    PQfreemem(error);
-    if (!options)
-        throw AppError(QStringLiteral("数据库服务器的连接设置有误，无法读懂。请检查 QINGHE_DB_URL 或 server.conf 中的连接设置。"));
-    // Each setting goes to the variable libpq reads it from.
-    for (PQconninfoOption* o = options; o->keyword; ++o)
-        if (o->val && *o->val && o->envvar) env.insert(QString::fromLatin1(o->envvar), QString::fromUtf8(o->val));
-    PQconninfoFree(options);
-    return env;
-}
-
-namespace {
 
 // The plain contents of a sealed backup in a file of a private temporary folder, for pg_restore
 // (which reads a custom-format dump out of order); removed when the object goes.
@@ -210,12 +191,6 @@ AutoBackupReport runServerAutoBackup(const QString& conninfo, const QByteArray& 
                           [&](const QString& target) { dumpServerDatabase(conninfo, key, target); });
 }
 
-int otherServerSessions(Connection& conn) {
-    Statement st(conn, QStringLiteral("select count(*) from [pg_stat_activity] where [datname]=current_database() "
-                                      "and [pid]<>pg_backend_pid() and [backend_type]='client backend'"));
-    return int(st.scalar().toLongLong());
-}
-
 void restoreServerDump(Connection& conn, const QString& conninfo, const QByteArray& key, const QString& file) {
     const DumpToRead dump(file, key);
     checkPlainDump(dump.path, file);
@@ -223,7 +198,7 @@ void restoreServerDump(Connection& conn, const QString& conninfo, const QByteArr
     if (others > 0)
         throw AppError(QStringLiteral("还有 %1 个工作站连接着服务器上的数据库，不能恢复。请其他工作站先退出本系统。").arg(others));
     // This workstation's own work tables hang on the database's types: its connection goes too.
-    const QString dbname = QString::fromUtf8(PQdb(conn.serverHandle()));
+    const QString dbname = conn.serverDatabaseName();
     conn.close();
     const ToolRun r = runTool("pg_restore", {QStringLiteral("--clean"), QStringLiteral("--if-exists"),
                                              QStringLiteral("--single-transaction"), QStringLiteral("--no-owner"),

@@ -4,19 +4,15 @@
 // beside the local copies and never in their name, kept 30 days like them), mode 0600, and
 // restores that check the dump before anything is changed. A dump an earlier version wrote
 // unsealed is still restored.
-//
-// pg_dump and pg_restore are given the connection through their environment (PGHOST, PGUSER,
-// PGPASSWORD, …), never on their command line, where any user of the machine could read it.
+// pg_dump and pg_restore are given the connection through their environment
+// (storage/server_tool_environment.h).
 #include "common/auto_backup.h"
+#include "storage/server_tool_environment.h"
 
 #include <QDate>
-#include <QProcessEnvironment>
 #include <QString>
 
 class Connection;
-
-// The environment of a pg_dump or pg_restore for that connection string.
-QProcessEnvironment serverToolEnvironment(const QString& conninfo);
 
 QString serverBackupFileName(const QDate& date);    // "home240305.pgdump"
 QString serverBackupFileIn(const QString& folder);  // <folder>/home.pgdump, the backup window's file
@@ -34,9 +30,6 @@ AutoBackupReport runServerAutoBackup(const QString& conninfo, const QByteArray& 
 // one of an earlier version): a pg_dump custom-format file with every table of the schema and
 // the version table in it, and nothing this system does not make.
 void checkServerDump(const QString& file, const QByteArray& key);
-
-// Workstations other than this connection that have the database open.
-int otherServerSessions(Connection& conn);
 
 // Restores a checked dump into the database of `conn`, in one transaction of pg_restore's; `conn`
 // is closed first (the caller opens it again). Refused (AppError, nothing changed, `conn` left

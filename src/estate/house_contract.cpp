@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/money.h"
+#include "estate/estate_datasets.h"
 #include "estate/house_account.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"
@@ -41,7 +42,7 @@ Outcome saveContract(TzavuriDMForm& dm, const ContractValues& v) {
     const auto date = parseDateText(v.contractDate.trimmed());
     if (!date) return Outcome::error(QStringLiteral("请输入正确的合同日期！"), ContractField::ContractDate);
 
-    Dataset* sales = dm.ADODS_xsxx;
+    Dataset* sales = ADODS_xsxx(dm);
     const bool salesOpen = sales->isOpen();
     sales->close();
     const int changed = runSql(dm.mainADOC,

@@ -23,6 +23,11 @@ void updateDetails(Connection& conn, const HouseDetails& h) {
             {"bzxx", h.remarks}});
 }
 
+void saveOwnerRemarks(Connection& conn, const QString& houseNumber, const QString& remarks) {
+    runSql(conn, QStringLiteral("update [房屋信息] set [业主备注]=:yzbz where [门牌号]=:mph"),
+           {{"yzbz", remarks}, {"mph", houseNumber}});
+}
+
 void remove(Connection& conn, const QString& houseNumber) {
     runSql(conn, QStringLiteral("delete from [房屋信息] where [门牌号]=:mph"), {{"mph", houseNumber}});
 }

@@ -50,6 +50,8 @@ bool exists(Connection& conn, const QString& houseNumber);
 qlonglong count(Connection& conn);
 void updateDetails(Connection& conn, const HouseDetails& house);
 void remove(Connection& conn, const QString& houseNumber);
+// Stores `remarks` as the house's owner remarks (业主备注), written from the dashboard's card.
+void saveOwnerRemarks(Connection& conn, const QString& houseNumber, const QString& remarks);
 // Writes the occupant into the house; the number of rows changed (0: the house is gone).
 int moveIn(Connection& conn, const Occupant& occupant);
 // Empties the house of its owner and contract and marks it vacant (state `vacantState`); the

@@ -1,5 +1,6 @@
 #include "estate/house_tree.h"
 
+#include "estate/estate_datasets.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
@@ -18,7 +19,7 @@ std::vector<CodeName> readCodeNames(Dataset& ds) {
 }
 
 std::vector<CodeName> estatesOf(TzavuriDMForm& dm) {
-    Dataset& ds = *dm.ADODS_xqmc;
+    Dataset& ds = *ADODS_xqmc(dm);
     ds.close();
     ds.open();
     std::vector<CodeName> out = readCodeNames(ds);
@@ -27,7 +28,7 @@ std::vector<CodeName> estatesOf(TzavuriDMForm& dm) {
 }
 
 std::vector<CodeName> buildingsOf(TzavuriDMForm& dm, const QString& estateCode) {
-    Dataset& ds = *dm.ADOQ_lyxxxqbh;
+    Dataset& ds = *ADOQ_lyxxxqbh(dm);
     ds.close();
     ds.setParam(QStringLiteral("xqbh"), estateCode);
     ds.open();
@@ -50,7 +51,7 @@ std::vector<TreeEstate> loadOwnedHouseTree(TzavuriDMForm& dm) {
             count.bind(QStringLiteral("xqbh"), e.code);
             count.bind(QStringLiteral("lybh"), b.code);
             if (count.scalar().toLongLong() <= 0) continue;
-            Dataset& houses = *dm.ADOQ_lyfw;
+            Dataset& houses = *ADOQ_lyfw(dm);
             houses.close();
             houses.setParam(QStringLiteral("xqbh"), e.code);
             houses.setParam(QStringLiteral("lybh"), b.code);

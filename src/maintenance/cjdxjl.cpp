@@ -2,6 +2,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "maintenance/maintenance_reports.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "ui/date_edit.h"

@@ -3,6 +3,7 @@
 #include "common/file_faults.h"
 #include "storage/connection.h"
 #include "storage/engine_checks.h"
+#include "storage/engine_copy.h"
 #include "storage/errors.h"
 #include "storage/planner_statistics.h"
 #include "storage/schema.h"
@@ -10,8 +11,6 @@
 
 #include <QFileInfo>
 #include <QStringList>
-
-#include <sqlcipher/sqlite3.h>
 
 #include <functional>
 #include <vector>
@@ -59,9 +58,6 @@ std::map<QString, qint64> compactInto(const QString& dbPath, const QString& work
     auto report = [&](int cap) {
         if (progress) progress(std::min(cap, int(double(QFileInfo(work).size()) * 100.0 / sourceSize)));
     };
-    struct Poll {
-        std::function<void()> call;
-    } poll{[&] { report(95); }};
     try {
         // Without a KEY clause the engine gives the new file the key already derived for the
         // source, with the source's salt: no second key derivation, and the same passphrase
@@ -96,14 +92,15 @@ std::map<QString, qint64> compactInto(const QString& dbPath, const QString& work
         }
         for (const SchemaEntry& e : entries)
             if (isIndex(e)) conn.exec(inCompactFile(e.sql));
-        sqlite3_progress_handler(conn.handle(), 200000, [](void* p) { static_cast<Poll*>(p)->call(); return 0; }, &poll);
-        for (const SchemaEntry& e : entries) {
-            if (!isTable(e) || e.name.startsWith(QStringLiteral("sqlite_"))) continue;
-            // Names come from the file's own catalogue, never from the operator.
-            counts[e.name] = Statement(conn, QStringLiteral("insert into [compact].%1 select * from [main].%1").arg(quoted(e.name))).exec();
-            report(95);
+        {
+            const EngineProgressPoll poll(conn, 200000, [&] { report(95); });
+            for (const SchemaEntry& e : entries) {
+                if (!isTable(e) || e.name.startsWith(QStringLiteral("sqlite_"))) continue;
+                // Names come from the file's own catalogue, never from the operator.
+                counts[e.name] = Statement(conn, QStringLiteral("insert into [compact].%1 select * from [main].%1").arg(quoted(e.name))).exec();
+                report(95);
+            }
         }
-        sqlite3_progress_handler(conn.handle(), 0, nullptr, nullptr);
         if (hasSequence)
             conn.exec(QStringLiteral("delete from [compact].[sqlite_sequence]; "
                                      "insert into [compact].[sqlite_sequence] select * from [main].[sqlite_sequence]"));
@@ -115,7 +112,6 @@ std::map<QString, qint64> compactInto(const QString& dbPath, const QString& work
         conn.exec(QStringLiteral("COMMIT"));
         conn.exec(QStringLiteral("DETACH DATABASE [compact]"));
     } catch (const DbError& e) {
-        sqlite3_progress_handler(conn.handle(), 0, nullptr, nullptr);
         rethrow(e, work);
     }
     conn.close();

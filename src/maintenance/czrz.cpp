@@ -2,6 +2,7 @@
 
 #include "common/current_operator.h"
 #include "common/dates.h"
+#include "maintenance/maintenance_reports.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"
 #include "reports/report_form.h"

@@ -1,5 +1,6 @@
 #include "maintenance/database_files.h"
 
+#include "books/receipt_records.h"
 #include "common/audit_log.h"
 #include "common/app_paths.h"
 #include "common/database_copy.h"
@@ -23,7 +24,6 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-#include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -246,7 +246,7 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
     }
 
     Money before;
-    if (dm_.isOpen()) before = receiptsOnRecord(dm_.mainADOC);
+    if (dm_.isOpen()) before = receipt_records::totalOnRecord(dm_.mainADOC);
     // The restored file records that it was put in place before it is put there: a restore cut
     // short after the rename still has its row. The rows written since the backup are in the
     // file it replaces.
@@ -254,7 +254,7 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
         Connection restoredFile;
         restoredFile.open(candidate, key_);
         recordAudit(restoredFile, {audit_op::kRestore, {}, QFileInfo(source).fileName(), before,
-                                   receiptsOnRecord(restoredFile), source});
+                                   receipt_records::totalOnRecord(restoredFile), source});
         restoredFile.close();
     } catch (const AppError& e) {
         removeDatabaseFile(candidate);
@@ -309,7 +309,7 @@ Outcome DatabaseMaintenance::restore(const QString& fileText) {
 Outcome DatabaseMaintenance::restored(const QString& source, const Money& before, const QString& said) {
     try {
         recordAudit(dm_.mainADOC, {audit_op::kRestore, {}, QFileInfo(source).fileName(), before,
-                                   receiptsOnRecord(dm_.mainADOC), source});
+                                   receipt_records::totalOnRecord(dm_.mainADOC), source});
     } catch (const AppError& e) {
         changed();
         return Outcome::error(QStringLiteral("数据已恢复，但操作日志无法写入：") + e.message());
@@ -336,7 +336,7 @@ Outcome DatabaseMaintenance::compact(const CopyProgress& progress) {
         // the file is a failure, not a long wait.
         Connection guard;
         guard.open(dbPath_, key_);
-        sqlite3_busy_timeout(guard.handle(), 500);
+        guard.setBusyTimeout(500);
         guard.exec(QStringLiteral("BEGIN IMMEDIATE"));
         const int version = schema::version(guard);
 
@@ -394,9 +394,9 @@ Outcome DatabaseMaintenance::clear() {
     try {
         Transaction tx(dm_.mainADOC);
         // The money record 操作日志 is not in the list: clearing leaves it, and says so in it.
-        const Money before = receiptsOnRecord(dm_.mainADOC);
+        const Money before = receipt_records::totalOnRecord(dm_.mainADOC);
         for (const QString& sql : kClearStatements) Statement(dm_.mainADOC, sql).exec();
-        recordAudit(dm_.mainADOC, {audit_op::kClear, {}, {}, before, receiptsOnRecord(dm_.mainADOC), {}});
+        recordAudit(dm_.mainADOC, {audit_op::kClear, {}, {}, before, receipt_records::totalOnRecord(dm_.mainADOC), {}});
         tx.commit();
     } catch (const AppError& e) {
         changed();

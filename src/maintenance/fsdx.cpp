@@ -1,5 +1,6 @@
 #include "maintenance/fsdx.h"
 
+#include "estate/estate_datasets.h"
 #include "ui/form_support.h"
 #include "estate/house_tree.h"
 #include "estate/house_tree_view.h"
@@ -79,7 +80,7 @@ TfsdxForm::TfsdxForm(TzavuriDMForm& dm, const QString& iniPath, const QString& g
     filters->addWidget(searchButton);
     filters->addWidget(takeButton);
     filters->addStretch();
-    grid_ = ui::makeReadOnlyGrid(ownerPage_, QStringLiteral("DBGrid_yzxx"), dm.ADODS_yzxx);
+    grid_ = ui::makeReadOnlyGrid(ownerPage_, QStringLiteral("DBGrid_yzxx"), ADODS_yzxx(dm));
     grid_->setColumnLayout({QStringLiteral("银行帐号"), QStringLiteral("帐号姓名")},
                            {70, 70, 80, 100, 70, 70, 60, 50, 50, 50, 70, 70, 80, 80, 120, 70, 150});
     tintVacantRows(grid_);

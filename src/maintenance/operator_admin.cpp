@@ -1,9 +1,10 @@
 #include "maintenance/operator_admin.h"
 
 #include "common/current_operator.h"
-#include "common/lookup_lists.h"
-#include "common/operator_password.h"
+#include "estate/lookup_lists.h"
 #include "common/password.h"
+#include "estate/operator_password.h"
+#include "maintenance/maintenance_datasets.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
@@ -32,8 +33,8 @@ bool storedPassword(TzavuriDMForm& dm, const QString& name, QString* stored) {
 
 OperatorAdmin::OperatorAdmin(TzavuriDMForm& dm) : dm_(dm) {}
 
-Dataset* OperatorAdmin::operators() const { return dm_.ADODS_gzry; }
-Dataset* OperatorAdmin::permissions() const { return dm_.ADOQ_czqx; }
+Dataset* OperatorAdmin::operators() const { return ADODS_gzry(dm_); }
+Dataset* OperatorAdmin::permissions() const { return ADOQ_czqx(dm_); }
 
 void OperatorAdmin::open() {
     Dataset& ops = *operators();
@@ -121,7 +122,7 @@ FormOutcome OperatorAdmin::addOperator(const QString& nameText, const QString& p
         return {Outcome::error(QStringLiteral("两次密码不同,请重新输入！"), OperatorField::Password),
                 {OperatorField::Password, OperatorField::Confirm}};
     bool exists = false;
-    firstField(dm_.ADOQ_findsamery, {{"czry", name}}, kOperatorField, &exists);
+    firstField(ADOQ_findsamery(dm_), {{"czry", name}}, kOperatorField, &exists);
     if (exists)
         return {Outcome::error(QStringLiteral("请输入不同的操作人员！"), OperatorField::OperatorName),
                 {OperatorField::OperatorName, OperatorField::Password, OperatorField::Confirm}};
@@ -133,7 +134,7 @@ FormOutcome OperatorAdmin::addOperator(const QString& nameText, const QString& p
         Transaction tx(dm_.mainADOC);
         runSql(dm_.mainADOC, QStringLiteral("insert into [操作人员] ([操作人员],[操作密码]) values(:zyxm,:czmm)"),
                {{"zyxm", name}, {"czmm", hash}});
-        Dataset& catalogue = *dm_.ADODS_gzqx;
+        Dataset& catalogue = *ADODS_gzqx(dm_);
         catalogue.close();
         catalogue.open();
         Statement add(dm_.mainADOC, QStringLiteral(

@@ -1,11 +1,13 @@
 // The maintenance windows' work on the database server.
 #include "maintenance/database_files.h"
 
+#include "books/receipt_records.h"
 #include "common/audit_log.h"
 #include "common/server_backup.h"
 #include "storage/connection.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
+#include "storage/server_sessions.h"
 #include "storage/zavuriDM.h"
 
 #include <QFileInfo>
@@ -36,7 +38,7 @@ Outcome DatabaseMaintenance::restoreOnServer(const QString& file) {
     Money before;
     try {
         checkServerDump(file, key_);
-        before = receiptsOnRecord(conn);
+        before = receipt_records::totalOnRecord(conn);
         for (Dataset* ds : dm_.datasets()) ds->close();
         restoreServerDump(conn, conninfo, key_, file);
     } catch (const AppError& e) {

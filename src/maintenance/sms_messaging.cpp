@@ -1,6 +1,7 @@
 #include "maintenance/sms_messaging.h"
 
 #include "common/app_settings.h"
+#include "estate/estate_datasets.h"
 #include "estate/house_list_filters.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
@@ -25,7 +26,7 @@ SmsMessaging::SmsMessaging(TzavuriDMForm& dm, QString iniPath, QString gatewayUr
 
 void SmsMessaging::setTransport(std::unique_ptr<SmsTransport> transport) { transport_ = std::move(transport); }
 
-Dataset* SmsMessaging::list() const { return dm_.ADODS_yzxx; }
+Dataset* SmsMessaging::list() const { return ADODS_yzxx(dm_); }
 
 QString SmsMessaging::messageStart() const { return QStringLiteral("【") + signature_ + QStringLiteral("】"); }
 

@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "common/decimal_text.h"
 #include "estate/current_readings.h"
+#include "register/register_datasets.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
@@ -17,8 +18,8 @@ namespace {
 
 CommonMeterSetup::CommonMeterSetup(TzavuriDMForm& dm) : dm_(dm) {}
 
-Dataset* CommonMeterSetup::meters() const { return dm_.ADOQ_gbxx; }
-Dataset* CommonMeterSetup::users() const { return dm_.ADOQ_gbyh; }
+Dataset* CommonMeterSetup::meters() const { return ADOQ_gbxx(dm_); }
+Dataset* CommonMeterSetup::users() const { return ADOQ_gbyh(dm_); }
 
 void CommonMeterSetup::openWindow(const QString& itemName) {
     itemName_ = itemName;
@@ -77,7 +78,7 @@ MeterValues CommonMeterSetup::startAdd() {
 std::optional<MeterValues> CommonMeterSetup::startEdit() {
     const QString code = currentMeterCode();
     if (code.isEmpty()) return std::nullopt;
-    Dataset& ds = *dm_.ADOQ_gbxxbh;
+    Dataset& ds = *ADOQ_gbxxbh(dm_);
     ds.close();
     ds.setParam(QStringLiteral("gbbh"), code);
     ds.open();
@@ -99,7 +100,7 @@ Outcome CommonMeterSetup::saveMeter(const MeterValues& values) {
     Connection& conn = dm_.mainADOC;
     const QString code = values.code.trimmed();
     if (code.isEmpty()) return Outcome::error(kCodeEmpty, MeterField::MeterCode);
-    if (adding_ && hasRow(conn, dm_.ADOQ_gbxxbh->sql(), {{"gbbh", code}}))
+    if (adding_ && hasRow(conn, ADOQ_gbxxbh(dm_)->sql(), {{"gbbh", code}}))
         return Outcome::error(kDuplicateCode, MeterField::MeterCode);
     const QString readingText = values.reading.trimmed().isEmpty() ? QStringLiteral("0") : values.reading;
     const std::optional<double> reading = parseDecimalText(readingText);
@@ -150,7 +151,7 @@ Outcome CommonMeterSetup::deleteCurrentUser(const AskOkCancel& ask) {
 
 MeterUserPicker::MeterUserPicker(CommonMeterSetup& setup) : setup_(setup) {}
 
-Dataset* MeterUserPicker::candidates() const { return setup_.dm().ADODS_gbyhhz; }
+Dataset* MeterUserPicker::candidates() const { return ADODS_gbyhhz(setup_.dm()); }
 
 bool MeterUserPicker::start() {
     meterCode_ = setup_.currentMeterCode();
@@ -195,7 +196,7 @@ int MeterUserPicker::confirm() {
     int added = 0;
     if (!meterCode_.isEmpty() && ds.isOpen()) {
         Transaction t(conn);
-        Statement exists(conn, setup_.dm().ADOQ_gbyhsf->sql());
+        Statement exists(conn, ADOQ_gbyhsf(setup_.dm())->sql());
         Statement insert(conn,
                          QStringLiteral("insert into [公表用户] ([表号],[门牌号],[业主姓名]) values(:bh,:mph,:yzxm)"));
         const int houseCol = ds.fieldIndex(QStringLiteral("门牌号"));

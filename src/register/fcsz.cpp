@@ -3,6 +3,7 @@
 #include "register/cssz.h"
 #include "register/drfwxx.h"
 #include "register/dryzxx.h"
+#include "register/register_datasets.h"
 #include "ui/form_support.h"
 #include "register/fwxx.h"
 #include "ui/list_export.h"
@@ -61,11 +62,11 @@ TfcszForm::TfcszForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs_);
 
-    estateGrid_->setDataset(dm.ADODS_xqxx);
+    estateGrid_->setDataset(ADODS_xqxx(dm));
     estateGrid_->setVisibleColumnWidths({80, 100, 80, 80, 120, 200});
-    buildingGrid_->setDataset(dm.ADODS_lyxx);
+    buildingGrid_->setDataset(ADODS_lyxx(dm));
     buildingGrid_->setVisibleColumnWidths({80, 100, 80, 80, 70, 70, 70, 200});
-    houseGrid_->setDataset(dm.ADODS_fwxx);
+    houseGrid_->setDataset(ADODS_fwxx(dm));
     houseGrid_->setVisibleColumnWidths({70, 100, 80, 60, 60, 70, 70, 60, 60, 60, 200});
 
     cssz_ = new TcsszForm(logic_, this);

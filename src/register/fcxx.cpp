@@ -1,8 +1,14 @@
 #include "register/fcxx.h"
 
+#include "register/register_datasets.h"
+#include "register/register_reports.h"
+#include "ui/form_support.h"
+#include "estate/house_tree.h"
+#include "estate/house_tree_view.h"
+#include "ui/list_export.h"
+#include "ui/query_window.h"
 #include "reports/report_form.h"
 #include "storage/zavuriDM.h"
-#include "ui/form_support.h"
 #include "ui/striped_grid.h"
 
 namespace {
@@ -19,7 +25,7 @@ HouseListSetup propertyListSetup(TfcxxForm* w, TzavuriDMForm& dm) {
                  {QStringLiteral("打印"), [w] { w->printList(); }},
                  {QStringLiteral("导出"), [w] { w->exportList(); }}};
     s.gridName = QStringLiteral("DBGrid_fcxx");
-    s.list = dm.ADODS_fcxx;
+    s.list = ADODS_fcxx(dm);
     s.layOutColumns = [](ui::StripedGrid& grid) {
         grid.setColumnLayout({}, {70, 60, 70, 90, 60, 50, 60, 70, 70, 150});
     };

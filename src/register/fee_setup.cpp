@@ -5,6 +5,7 @@
 #include "estate/estate_changes.h"
 #include "estate/estate_lookups.h"
 #include "estate/fee_items.h"
+#include "register/register_datasets.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 #include "storage/dataset.h"
@@ -34,9 +35,9 @@ bool isTrue(const QVariant& v) { return v.isValid() && v.toLongLong() != 0; }
 
 FeeSetup::FeeSetup(TzavuriDMForm& dm) : dm_(dm) {}
 
-Dataset* FeeSetup::items() const { return dm_.ADODS_fxxx; }
-Dataset* FeeSetup::workTable() const { return dm_.ADODS_tmpfwwyf; }
-Dataset* FeeSetup::meteredItems() const { return dm_.ADODS_gtffb; }
+Dataset* FeeSetup::items() const { return ADODS_fxxx(dm_); }
+Dataset* FeeSetup::workTable() const { return ADODS_tmpfwwyf(dm_); }
+Dataset* FeeSetup::meteredItems() const { return ADODS_gtffb(dm_); }
 
 void FeeSetup::openWindow() {
     setNoNode();

@@ -1,10 +1,11 @@
+#include "estate/lookup_lists.h"
 #include "register/house_queries.h"
 #include "estate/house_list_filters.h"
 
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "common/lookup_lists.h"
 #include "register/owner_movein.h"
+#include "register/register_datasets.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -33,7 +34,7 @@ void closeList(Dataset* list) {
 
 PropertyQuery::PropertyQuery(TzavuriDMForm& dm) : dm_(dm) {}
 
-Dataset* PropertyQuery::list() const { return dm_.ADODS_fcxx; }
+Dataset* PropertyQuery::list() const { return ADODS_fcxx(dm_); }
 
 QStringList PropertyQuery::houseStateChoices() { return {kAll, QStringLiteral("空闲"), QStringLiteral("已售")}; }
 
@@ -75,7 +76,7 @@ void PropertyQuery::fillReport(report::ReportForm& form) const {
 
 OwnerQuery::OwnerQuery(TzavuriDMForm& dm) : dm_(dm) {}
 
-Dataset* OwnerQuery::list() const { return dm_.ADODS_yzxx1; }
+Dataset* OwnerQuery::list() const { return ADODS_yzxx1(dm_); }
 
 void OwnerQuery::openWindow() { reopenUnfiltered(list()); }
 

@@ -5,6 +5,7 @@
 #include "estate/current_readings.h"
 #include "estate/estate_lookups.h"
 #include "estate/fee_items.h"
+#include "register/register_datasets.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
@@ -33,7 +34,7 @@ std::vector<MeteredItem> meteredItemsOfHouse(TzavuriDMForm& dm, const QString& h
 
 HouseReadings::HouseReadings(TzavuriDMForm& dm) : dm_(dm) {}
 
-Dataset* HouseReadings::workTable() const { return dm_.ADODS_tmpzhbds; }
+Dataset* HouseReadings::workTable() const { return ADODS_tmpzhbds(dm_); }
 
 void HouseReadings::prepare(const QString& houseNumber) {
     houseNumber_ = houseNumber;

@@ -2,6 +2,7 @@
 
 #include "common/app_paths.h"
 #include "estate/estate_lookups.h"
+#include "register/register_datasets.h"
 #include "sheets/half_width.h"
 #include "sheets/import_cells.h"
 #include "sheets/list_header.h"
@@ -80,7 +81,7 @@ QStringList ListImport::estateNames() const {
 
 QStringList ListImport::buildingNamesOf(const QString& estateName) const {
     bool found = false;
-    QString code = firstField(dm_.ADOQ_xqmcxx, {{"xqmc", estateName}}, QStringLiteral("小区编号"), &found).toString();
+    QString code = firstField(ADOQ_xqmcxx(dm_), {{"xqmc", estateName}}, QStringLiteral("小区编号"), &found).toString();
     if (!found) code = QStringLiteral("abc");
     return estate_lookups::buildingNamesOf(dm_.mainADOC, code);
 }
@@ -159,12 +160,12 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
 
     bool found = false;
     const QString estateCode =
-        firstField(dm_.ADOQ_xqmcxx, {{"xqmc", estateName}}, QStringLiteral("小区编号"), &found).toString();
+        firstField(ADOQ_xqmcxx(dm_), {{"xqmc", estateName}}, QStringLiteral("小区编号"), &found).toString();
     if (!found) return Outcome::warning(QStringLiteral("所选小区不存在，请重新选择！"), ImportField::Estate);
     // The building must be one of the chosen estate's.
-    const QVariant buildingCode = firstField(dm_.ADOQ_lyxxmc, {{"lymc", buildingName}}, QStringLiteral("楼宇编号"), &found);
+    const QVariant buildingCode = firstField(ADOQ_lyxxmc(dm_), {{"lymc", buildingName}}, QStringLiteral("楼宇编号"), &found);
     const QString buildingEstate =
-        found ? firstField(dm_.ADOQ_lyxxmc, {{"lymc", buildingName}}, QStringLiteral("小区编号")).toString() : QString();
+        found ? firstField(ADOQ_lyxxmc(dm_), {{"lymc", buildingName}}, QStringLiteral("小区编号")).toString() : QString();
     if (!found || buildingEstate != estateCode)
         return Outcome::warning(QStringLiteral("所选楼宇不存在，请重新选择！"), ImportField::Building);
 
@@ -224,7 +225,7 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
     }
     if (!report(total, total)) return Outcome::warning(m::kCancelled);
 
-    dm_.ADODS_fwxx->close();
+    ADODS_fwxx(dm_)->close();
     struct Reopen {
         Dataset* ds;
         ~Reopen() {
@@ -234,7 +235,7 @@ Outcome ListImport::importHouses(const QString& estateName, const QString& build
                 // The grid stays closed; the import's own outcome or error is what matters.
             }
         }
-    } reopen{dm_.ADODS_fwxx};
+    } reopen{ADODS_fwxx(dm_)};
 
     Transaction tx(dm_.mainADOC);
     for (const HouseRow& h : accepted)
@@ -335,6 +336,6 @@ Outcome ListImport::importOwners(const XlsSheet& sheet) {
     }
     tx.commit();
     imported_ = static_cast<int>(accepted.size());
-    if (dm_.ADODS_fwxx->isOpen()) dm_.ADODS_fwxx->reopen();
+    if (ADODS_fwxx(dm_)->isOpen()) ADODS_fwxx(dm_)->reopen();
     return finish();
 }

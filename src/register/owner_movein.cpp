@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/money.h"
 #include "estate/estate_changes.h"
+#include "estate/estate_datasets.h"
 #include "estate/estate_lookups.h"
 #include "books/prepayment_vouchers.h"
 #include "estate/house_account.h"
@@ -57,7 +58,7 @@ MoveInDialogData dashboardMoveInData(TzavuriDMForm& dm, const DashboardOccupantT
     v.remarks = card.remarks.trimmed();
     v.moveInDate = occupied ? card.moveInDate.trimmed() : todayText();
 
-    Dataset* house = dm.ADOQ_fwxxmph;
+    Dataset* house = ADOQ_fwxxmph(dm);
     house->close();
     house->setParam(QStringLiteral("mph"), card.houseNumber);
     house->open();
@@ -125,7 +126,7 @@ void fillOwnerListReport(report::ReportForm& form, const Dataset& list) {
 
 MoveInList::MoveInList(TzavuriDMForm& dm) : dm_(dm) {}
 
-Dataset* MoveInList::list() const { return dm_.ADODS_yzxx; }
+Dataset* MoveInList::list() const { return ADODS_yzxx(dm_); }
 
 QStringList MoveInList::houseStateChoices() { return {kAll, kVacant, kSold}; }
 QStringList MoveInList::useStateChoices() { return {kAll, QStringLiteral("自用"), QStringLiteral("转租"), kVacant}; }

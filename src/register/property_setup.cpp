@@ -2,16 +2,18 @@
 
 #include "books/other_charges.h"
 #include "books/receipt_records.h"
-#include "common/lookup_lists.h"
 #include "common/money.h"
 #include "common/decimal_text.h"
 #include "estate/estate_changes.h"
+#include "estate/estate_datasets.h"
 #include "estate/fee_items.h"
 #include "estate/current_readings.h"
 #include "estate/estate_lookups.h"
 #include "estate/estate_rows.h"
 #include "estate/house_rows.h"
+#include "estate/lookup_lists.h"
 #include "estate/vacant_house.h"
+#include "register/register_datasets.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
@@ -72,16 +74,16 @@ QString currentKey(const Dataset* ds, const QString& field) {
 
 // The code of the first estate of that name; empty when there is none.
 QString estateCodeByName(TzavuriDMForm& dm, const QString& name) {
-    return firstField(dm.ADOQ_xqmcxx, {{"xqmc", name}}, QStringLiteral("小区编号")).toString();
+    return firstField(ADOQ_xqmcxx(dm), {{"xqmc", name}}, QStringLiteral("小区编号")).toString();
 }
 
 // The estate code of an existing building; empty when there is no such building.
 QString estateCodeOfBuilding(TzavuriDMForm& dm, const QString& buildingCode) {
-    return firstField(dm.ADOQ_lyxxbh, {{"lybh", buildingCode}}, QStringLiteral("小区编号")).toString();
+    return firstField(ADOQ_lyxxbh(dm), {{"lybh", buildingCode}}, QStringLiteral("小区编号")).toString();
 }
 
 QString estateNameByCode(TzavuriDMForm& dm, const QString& code) {
-    return firstField(dm.ADOQ_xqbhxx, {{"xqbh", code}}, QStringLiteral("小区名称")).toString();
+    return firstField(ADOQ_xqbhxx(dm), {{"xqbh", code}}, QStringLiteral("小区名称")).toString();
 }
 
 // Estate names are not unique. When the name chosen is the name of the estate the record
@@ -100,20 +102,20 @@ PropertySetup::PropertySetup(TzavuriDMForm& dm) : dm_(dm) {}
 void PropertySetup::openWindow() {
     for (int kind = 0; kind < 4; ++kind) lookupDataset(kind)->reopen();
     lookupKind_ = 0;
-    dm_.ADODS_lyxx->clearFilter();
-    dm_.ADODS_lyxx->reopen();
-    dm_.ADODS_fwxx->clearFilter();
-    dm_.ADODS_fwxx->reopen();
-    dm_.ADODS_xqxx->reopen();
+    ADODS_lyxx(dm_)->clearFilter();
+    ADODS_lyxx(dm_)->reopen();
+    ADODS_fwxx(dm_)->clearFilter();
+    ADODS_fwxx(dm_)->reopen();
+    ADODS_xqxx(dm_)->reopen();
 }
 
 void PropertySetup::closeWindow() {
     for (int kind = 0; kind < 4; ++kind) lookupDataset(kind)->close();
-    dm_.ADODS_lyxx->clearFilter();
-    dm_.ADODS_lyxx->close();
-    dm_.ADODS_fwxx->clearFilter();
-    dm_.ADODS_fwxx->close();
-    dm_.ADODS_xqxx->close();
+    ADODS_lyxx(dm_)->clearFilter();
+    ADODS_lyxx(dm_)->close();
+    ADODS_fwxx(dm_)->clearFilter();
+    ADODS_fwxx(dm_)->close();
+    ADODS_xqxx(dm_)->close();
 }
 
 // ---------------------------------------------------------------- lookup lists
@@ -125,10 +127,10 @@ QStringList PropertySetup::lookupNames() {
 
 Dataset* PropertySetup::lookupDataset(int kind) const {
     switch (kind) {
-    case 0: return dm_.ADODS_fwjg;
-    case 1: return dm_.ADODS_fwhx;
-    case 2: return dm_.ADODS_fwcx;
-    case 3: return dm_.ADODS_sffs;
+    case 0: return ADODS_fwjg(dm_);
+    case 1: return ADODS_fwhx(dm_);
+    case 2: return ADODS_fwcx(dm_);
+    case 3: return ADODS_sffs(dm_);
     default: return nullptr;
     }
 }
@@ -193,7 +195,7 @@ QStringList PropertySetup::lookupTexts(int kind) const {
 
 // ---------------------------------------------------------------- estates
 
-Dataset* PropertySetup::estates() const { return dm_.ADODS_xqxx; }
+Dataset* PropertySetup::estates() const { return ADODS_xqxx(dm_); }
 
 bool PropertySetup::currentEstate(EstateValues* out) const {
     const Dataset* ds = estates();
@@ -217,7 +219,7 @@ Outcome PropertySetup::saveEstate(EditMode mode, EstateValues& v) {
     if (v.name.trimmed().isEmpty())
         return Outcome::error(QStringLiteral("小区名称不能为空！"), PropertyField::EstateName);
     if (mode == EditMode::Add &&
-        hasRow(dm_.mainADOC, dm_.ADOQ_xqbhxx->sql(), {{"xqbh", code}}))
+        hasRow(dm_.mainADOC, ADOQ_xqbhxx(dm_)->sql(), {{"xqbh", code}}))
         return Outcome::warning(QStringLiteral("重复的小区编号！"), PropertyField::EstateCode);
 
     v.buildingCount = trimmedOrZero(v.buildingCount);
@@ -257,7 +259,7 @@ void PropertySetup::deleteEstate(const QString& code) {
 
 // ---------------------------------------------------------------- buildings
 
-Dataset* PropertySetup::buildings() const { return dm_.ADODS_lyxx; }
+Dataset* PropertySetup::buildings() const { return ADODS_lyxx(dm_); }
 
 QStringList PropertySetup::estateNames() const {
     return estate_lookups::estateNames(dm_.mainADOC);
@@ -297,11 +299,11 @@ Outcome PropertySetup::saveBuilding(EditMode mode, const BuildingValues& v) {
 
     if (mode == EditMode::Add) {
         bool exists = false;
-        firstField(dm_.ADOQ_lyxxbh, {{"lybh", code}}, QStringLiteral("楼宇编号"), &exists);
+        firstField(ADOQ_lyxxbh(dm_), {{"lybh", code}}, QStringLiteral("楼宇编号"), &exists);
         if (exists) return Outcome::error(QStringLiteral("重复的楼宇编号！"), PropertyField::BuildingCode);
     }
     {
-        Dataset* q = dm_.ADOQ_lyxxmc;
+        Dataset* q = ADOQ_lyxxmc(dm_);
         q->close();
         q->setParam(QStringLiteral("lymc"), name);
         q->open();
@@ -374,7 +376,7 @@ void PropertySetup::searchBuildings(const QString& text) {
 
 // ---------------------------------------------------------------- houses
 
-Dataset* PropertySetup::houses() const { return dm_.ADODS_fwxx; }
+Dataset* PropertySetup::houses() const { return ADODS_fwxx(dm_); }
 
 QStringList PropertySetup::buildingNamesOf(const QString& estateName) const {
     return estate_lookups::buildingNamesOfEstateNamed(dm_.mainADOC, estateName);
@@ -419,7 +421,7 @@ Outcome PropertySetup::saveHouse(EditMode mode, HouseValues& v) {
 
     if (mode == EditMode::Add) {
         bool exists = false;
-        firstField(dm_.ADOQ_fwxxmph, {{"mph", mph}}, QStringLiteral("门牌号"), &exists);
+        firstField(ADOQ_fwxxmph(dm_), {{"mph", mph}}, QStringLiteral("门牌号"), &exists);
         if (exists) return Outcome::warning(QStringLiteral("此门牌号已存在，请重新编号！"), PropertyField::HouseNumber);
     }
 
@@ -432,11 +434,11 @@ Outcome PropertySetup::saveHouse(EditMode mode, HouseValues& v) {
 
     const QString currentEstate =
         mode == EditMode::Edit
-            ? firstField(dm_.ADOQ_fwxxmph, {{"mph", mph}}, QStringLiteral("小区编号")).toString()
+            ? firstField(ADOQ_fwxxmph(dm_), {{"mph", mph}}, QStringLiteral("小区编号")).toString()
             : QString();
     const QString estateCode = resolveEstateCode(dm_, v.estateName, currentEstate);
     const QString buildingCode =
-        firstField(dm_.ADOQ_lyxxmc, {{"lymc", v.buildingName}}, QStringLiteral("楼宇编号")).toString();
+        firstField(ADOQ_lyxxmc(dm_), {{"lymc", v.buildingName}}, QStringLiteral("楼宇编号")).toString();
 
     Transaction tx(dm_.mainADOC);
     if (mode == EditMode::Add) {

@@ -5,6 +5,7 @@
 #include "estate/current_readings.h"
 #include "estate/estate_lookups.h"
 #include "register/house_readings.h"
+#include "register/register_datasets.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/transaction.h"
@@ -16,8 +17,8 @@ ReadingInit::ReadingInit(TzavuriDMForm& dm) : dm_(dm) {}
 
 ReadingInit::~ReadingInit() = default;
 
-Dataset* ReadingInit::meteredItems() const { return dm_.ADODS_gtffb; }
-Dataset* ReadingInit::workTable() const { return dm_.ADODS_tmpfxds; }
+Dataset* ReadingInit::meteredItems() const { return ADODS_gtffb(dm_); }
+Dataset* ReadingInit::workTable() const { return ADODS_tmpfxds(dm_); }
 
 Dataset* ReadingInit::meterChanges() {
     if (!changes_)

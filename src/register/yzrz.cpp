@@ -1,9 +1,14 @@
 #include "register/yzrz.h"
 
+#include "estate/estate_datasets.h"
+#include "register/register_reports.h"
+#include "ui/form_support.h"
+#include "estate/house_tree.h"
+#include "estate/house_tree_view.h"
+#include "ui/list_export.h"
 #include "register/rzxx.h"
 #include "reports/report_form.h"
 #include "storage/zavuriDM.h"
-#include "ui/form_support.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
@@ -23,7 +28,7 @@ HouseListSetup moveInListSetup(TyzrzForm* w, TzavuriDMForm& dm) {
                  {QStringLiteral("导出"), [w] { w->exportList(); }}, {QStringLiteral("打印"), [w] { w->printList(); }}};
     s.rowDoubleClicked = [w] { w->moveIn(); };
     s.gridName = QStringLiteral("DBGrid_yzxx");
-    s.list = dm.ADODS_yzxx;
+    s.list = ADODS_yzxx(dm);
     s.layOutColumns = [](ui::StripedGrid& grid) {
         grid.setColumnLayout({QStringLiteral("银行帐号"), QStringLiteral("帐号姓名")},
                              {70, 70, 80, 100, 70, 70, 60, 50, 50, 50, 70, 70, 80, 80, 120, 70, 150});

@@ -1,8 +1,14 @@
 #include "register/yzxx.h"
 
+#include "register/register_datasets.h"
+#include "register/register_reports.h"
+#include "ui/form_support.h"
+#include "estate/house_tree.h"
+#include "estate/house_tree_view.h"
+#include "ui/list_export.h"
+#include "ui/query_window.h"
 #include "reports/report_form.h"
 #include "storage/zavuriDM.h"
-#include "ui/form_support.h"
 #include "ui/striped_grid.h"
 
 namespace {
@@ -17,7 +23,7 @@ HouseListSetup ownerQuerySetup(TyzxxForm* w, TzavuriDMForm& dm) {
                  {QStringLiteral("导出"), [w] { w->exportList(); }},
                  {QStringLiteral("打印"), [w] { w->printList(); }}};
     s.gridName = QStringLiteral("DBGrid_yzxx");
-    s.list = dm.ADODS_yzxx1;
+    s.list = ADODS_yzxx1(dm);
     s.layOutColumns = [](ui::StripedGrid& grid) {
         grid.setColumnLayout({}, {70, 80, 100, 70, 70, 70, 90, 120, 70, 70, 60, 50, 60, 70, 150});
     };

@@ -1,6 +1,6 @@
 #include "register/znjsz.h"
 
-#include "common/late_fee.h"
+#include "estate/late_fee_rules.h"
 #include "storage/zavuriDM.h"
 #include "ui/form_support.h"
 #include "ui/message_box.h"

@@ -82,33 +82,12 @@ std::unique_ptr<ReportForm> makeReportForm(const QString& className);
 QH_REPORT_FORM(TjfdmxreportForm)
 QH_REPORT_FORM(TskdreportForm)
 QH_REPORT_FORM(TyskreportForm)
-QH_REPORT_FORM(TyskmxreportForm)
-QH_REPORT_FORM(TsfrbbreportForm)
-QH_REPORT_FORM(TzfsjreportForm)
-QH_REPORT_FORM(TczrzreportForm)
-QH_REPORT_FORM(TcjdxjlreportForm)
-QH_REPORT_FORM(TyskmxcxreportForm)
-QH_REPORT_FORM(TqtsfcxreportForm)
-QH_REPORT_FORM(TgrfymxreportForm)
-QH_REPORT_FORM(TlsjfxxreportForm)
-QH_REPORT_FORM(TfyhztjreportForm)
-QH_REPORT_FORM(TfyhzmxreportForm)
-QH_REPORT_FORM(TwjfymxreportForm)
-QH_REPORT_FORM(TsfltjreportForm)
-QH_REPORT_FORM(TqfzlreportForm)
-QH_REPORT_FORM(TjftzdreportForm)
-QH_REPORT_FORM(TwyfwbreportForm)
-QH_REPORT_FORM(TwyfybreportForm)
-QH_REPORT_FORM(TwyfgtfreportForm)
-QH_REPORT_FORM(TycdsreportForm)
-QH_REPORT_FORM(TdqyzreportForm)
-QH_REPORT_FORM(TsjtxreportForm)
-QH_REPORT_FORM(TbxglreportForm)
-QH_REPORT_FORM(TjyyjreportForm)
-QH_REPORT_FORM(TbaxlreportForm)
-QH_REPORT_FORM(TbjlhreportForm)
-QH_REPORT_FORM(TcwglreportForm)
-QH_REPORT_FORM(TxsxxreportForm)
-QH_REPORT_FORM(TfcxxreportForm)
-QH_REPORT_FORM(TyzxxreportForm)
 #undef QH_REPORT_FORM
+
+// A report form whose layout its folder registers (reports/report_templates.h): `registerOwn`, the
+// folder's register function, runs before the layout is looked up.
+#define QH_REPORT_FORM_OF(Name, registerOwn) \
+    class Name final : public report::ReportForm { \
+    public: \
+        Name() : report::ReportForm((registerOwn(), QStringLiteral(#Name))) {} \
+    };

@@ -1,242 +1,19 @@
 #include "reports/report_templates.h"
 
+#include "reports/list_layout.h"
 #include "storage/errors.h"
 
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace report {
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// List reports: one definition each.
-
-struct ColumnDef {
-    const char* caption;
-    const char* field;         // nullptr: the field of the caption's name
-    double weight;             // share of the printable width
-    bool wrap = false;         // long text: wraps, the row grows
-    const char* alt = nullptr;  // field used when the printed list has no `field`
-    bool note = false;          // an explanation (a reason): never struck through, always readable
-};
-
-struct CaptionLine {
-    std::vector<const char*> keys;  // run-time captions, spread over the line
-    int align = Qt::AlignLeft;      // placement of a caption alone on its line
-};
-
-struct SumDef {
-    const char* prefix;  // "" for none
-    const char* field;
-};
-
-struct ListDef {
-    const char* className;
-    const char* caption;
-    const char* title;
-    double titlePt;
-    const char* dataset;  // "" when the caller sets it
-    double sideMargin;
-    std::vector<CaptionLine> captionLines;
-    std::vector<ColumnDef> columns;
-    std::vector<SumDef> sums;  // each total is printed under its column
-    bool boxed = false;        // header and detail cells in ruled boxes
-    double bodyPt = 9;
-    bool struck = false;  // detail lines struck through (but their notes): records that no longer count
-    const char* notes = nullptr;  // a caption of several lines under the totals, its text set by the caller
-};
-
 constexpr int L = Qt::AlignLeft;
 constexpr int R = Qt::AlignRight;
 constexpr int C = Qt::AlignHCenter;
 
-const std::vector<ListDef>& listDefs() {
-    static const std::vector<ListDef> defs = {
-        {"TyskmxreportForm", "预收款报表", "住户预收款", 15, "", 10,
-         {{{"打印时间：", "操作员："}}},
-         {{"收款日期", nullptr, 10}, {"凭证号", nullptr, 12}, {"门牌号", nullptr, 8},
-          {"业主姓名", "姓名", 7}, {"摘要", nullptr, 14, true}, {"金额", nullptr, 9},
-          {"经手人", nullptr, 6}, {"录入员", nullptr, 6}},
-         {{"金额合计：", "金额"}}},
-        {"TsfrbbreportForm", "收费日报表", "已收款汇总报表", 16, "ADOQ_sfrbb", 9,
-         {{{"起始日期：", "终止日期：", "打印日期："}}, {{"填报人：", "滞纳金："}}, {{"校验码："}}},
-         {{"收费日期", nullptr, 17}, {"单据编号", nullptr, 12}, {"门牌号", nullptr, 8},
-          {"业主姓名", nullptr, 7}, {"费用金额", nullptr, 9}, {"实收金额", nullptr, 9},
-          {"优惠金额", nullptr, 9}, {"收款方式", nullptr, 7}, {"收款人", nullptr, 6}},
-         {{"", "费用金额"}, {"", "实收金额"}, {"", "优惠金额"}}, false, 9, false, "收款方式小计"},
-        // Printed after the collection report: the voided receipts of the same list, struck out and
-        // without totals, so they never add to the money taken; the reason stays plain to be read.
-        {"TzfsjreportForm", "作废单据", "作废单据（不计入合计）", 12, "", 9,
-         {{{"起始日期：", "终止日期："}}},
-         {{"收费日期", nullptr, 15}, {"单据编号", nullptr, 12}, {"门牌号", nullptr, 8},
-          {"业主姓名", nullptr, 7}, {"费用金额", nullptr, 8}, {"实收金额", nullptr, 8},
-          {"优惠金额", nullptr, 8}, {"收款人", nullptr, 6}, {"作废人", nullptr, 6},
-          {"作废原因", nullptr, 12, true, nullptr, true}},
-         {}, false, 9, true},
-        {"TczrzreportForm", "操作日志", "操作日志", 15, "", 8,
-         {{{"查询日期：", "填报人："}}},
-         {{"操作时间", nullptr, 15}, {"操作人员", nullptr, 7}, {"工作站", nullptr, 8},
-          {"操作类型", nullptr, 9}, {"门牌号", nullptr, 7}, {"单据编号", nullptr, 12},
-          {"变更前金额", nullptr, 9}, {"变更后金额", nullptr, 9}, {"说明", nullptr, 16, true}},
-         {{"", "变更前金额"}, {"", "变更后金额"}}, false, 8},
-        {"TcjdxjlreportForm", "催缴短信记录", "催缴短信记录", 15, "", 8,
-         {{{"查询日期：", "填报人："}}},
-         {{"发送时间", nullptr, 15}, {"操作人员", nullptr, 7}, {"门牌号", nullptr, 7}, {"业主姓名", nullptr, 7},
-          {"手机", nullptr, 10}, {"欠费金额", nullptr, 9}, {"发送结果", nullptr, 14, true}, {"短信内容", nullptr, 24, true}},
-         {{"", "欠费金额"}}, false, 8},
-        {"TyskmxcxreportForm", "已收款费用明细查询", "已收款费用明细报表", 15, "ADOQ_yskmxcx", 10,
-         {{{"查询日期：", "打印日期："}}},
-         {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
-          {"业主姓名", nullptr, 6}, {"单位", "计费单位", 5}, {"周期", "费项周期", 4},
-          {"单价", "单位价格", 6}, {"用量", "本次用量", 6}, {"应交费用", nullptr, 8},
-          {"费项名称", nullptr, 8}},
-         {{"金额合计：", "应交费用"}}},
-        {"TqtsfcxreportForm", "其它收费查询", "其它收费报表", 14, "ADOQ_qtsfcx", 19,
-         {{{"查询日期：", "填报人："}}},
-         {{"门牌号", nullptr, 8}, {"姓名", nullptr, 7}, {"费项名称", nullptr, 9},
-          {"收款日期", nullptr, 10}, {"凭证号", nullptr, 12}, {"金额", nullptr, 8},
-          {"经手人", nullptr, 6}},
-         {{"金额合计：", "金额"}}},
-        {"TgrfymxreportForm", "个人缴费明细", "个人缴费明细", 16, "ADOQ_grfymx", 13,
-         {{{"门牌号：", "业主姓名：", "费用名称：", "收取状态："}},
-          {{"起始日期：", "终止日期：", "填报人：", "打印日期："}}},
-         {{"费用起收日", nullptr, 10}, {"费项名称", nullptr, 9}, {"计费单价", nullptr, 7},
-          {"费项周期", nullptr, 5}, {"上次读数", nullptr, 7}, {"本次读数", nullptr, 7},
-          {"本次用量", nullptr, 7}, {"费用金额", nullptr, 8}, {"记录人", nullptr, 6}},
-         {{"费用合计：", "费用金额"}}},
-        {"TlsjfxxreportForm", "历史交费信息", "历史交费信息", 16, "ADOQ_lsjfxx", 15.6,
-         {{{"业主姓名："}}, {{"起始日期：", "终止日期：", "填报人：", "打印日期："}}},
-         {{"交费日期", nullptr, 17}, {"本次日期", nullptr, 10}, {"缴费限期", nullptr, 10},
-          {"费项名称", nullptr, 9}, {"计费单价", nullptr, 7}, {"实际用量", nullptr, 7},
-          {"费用金额", nullptr, 8}, {"记录人", nullptr, 6}},
-         {{"金额合计：", "费用金额"}}},
-        {"TfyhztjreportForm", "费用汇总表", "费用汇总报表", 16, "", 12,
-         {{{"统计日期：", "打印日期："}}},
-         {{"门牌号", nullptr, 9}, {"业主姓名", nullptr, 9}, {"费用名称", nullptr, 10},
-          {"周期", nullptr, 5}, {"单价", nullptr, 7}, {"用量", nullptr, 7},
-          {"费用金额", nullptr, 9}},
-         {{"费用合计：", "费用金额"}}},
-        {"TfyhzmxreportForm", "费用汇总明细表", "费用汇总明细表", 16, "ADOQ_fyhzmx", 10,
-         {{{"统计日期：", "打印日期："}}},
-         {{"小区名称", nullptr, 8}, {"楼宇名称", nullptr, 8}, {"门牌号", nullptr, 7},
-          {"业主姓名", nullptr, 6}, {"费用名称", nullptr, 8}, {"周期", nullptr, 4},
-          {"单价", nullptr, 6}, {"用量", nullptr, 6}, {"费用金额", nullptr, 8}},
-         {{"费用合计：", "费用金额"}}},
-        {"TwjfymxreportForm", "未交费用明细", "待缴费用明细", 16, "ADOQ_wjfymx", 17,
-         {{{"业主姓名：", "打印日期："}}},
-         {{"起收日期", nullptr, 10}, {"缴费限期", nullptr, 10}, {"费项名称", nullptr, 9},
-          {"计费单位", nullptr, 6}, {"费项周期", nullptr, 5}, {"单位价格", nullptr, 7},
-          {"费用金额", nullptr, 8}, {"记录人", nullptr, 6}},
-         {{"金额合计：", "费用金额"}}},
-        {"TsfltjreportForm", "收费率统计", "收费率统计报表", 16, "", 12,
-         {{{"统计日期：", "统计范围：", "打印日期："}}, {{"合计收费率：", "滞纳金："}}},
-         {{"费项名称", nullptr, 12}, {"收费率", nullptr, 7}, {"应收金额", nullptr, 9}, {"实收金额", nullptr, 9},
-          {"优惠金额", nullptr, 9}, {"欠费金额", nullptr, 9}},
-         {{"", "应收金额"}, {"", "实收金额"}, {"", "优惠金额"}, {"", "欠费金额"}}, true},
-        {"TqfzlreportForm", "欠费账龄分析", "欠费账龄分析表", 16, "", 8,
-         {{{"截至日期：", "统计范围：", "打印日期："}}},
-         {{"楼宇名称", nullptr, 8}, {"门牌号", nullptr, 7}, {"业主姓名", nullptr, 6},
-          {"未到期", nullptr, 7}, {"1-30天", "逾期1至30天", 7}, {"31-90天", "逾期31至90天", 7},
-          {"91-180天", "逾期91至180天", 7}, {"181-365天", "逾期181至365天", 7},
-          {"365天以上", "逾期365天以上", 7}, {"欠费合计", nullptr, 8}},
-         {{"", "未到期"}, {"", "逾期1至30天"}, {"", "逾期31至90天"}, {"", "逾期91至180天"},
-          {"", "逾期181至365天"}, {"", "逾期365天以上"}, {"", "欠费合计"}}, true},
-        {"TjftzdreportForm", "缴费通知单", "缴费通知单", 16, "ADODS_jftz", 14.5,
-         {{{"楼宇名称：", "打印时间："}}},
-         {{"门牌号", nullptr, 7}, {"业主姓名", nullptr, 6}, {"费项名称", nullptr, 8},
-          {"计费单价", nullptr, 6}, {"费项周期", nullptr, 6}, {"本次用量", nullptr, 6},
-          {"费用金额", nullptr, 7}, {"起收日期", nullptr, 9}, {"到期日期", nullptr, 9},
-          {"记录人", nullptr, 5}},
-         {{"金额合计：", "费用金额"}}},
-        {"TwyfwbreportForm", "基本物业费单据", "基本物业费单据", 15, "ADODS_tmpwyfwb", 8.5,
-         {{{"打印日期：", "操作员："}}},
-         {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
-          {"业主姓名", nullptr, 6}, {"起收日期", nullptr, 9}, {"到期日期", nullptr, 9},
-          {"交费限期", nullptr, 9}, {"计费单位", nullptr, 5}, {"费项周期", nullptr, 5},
-          {"单价", nullptr, 5}, {"应交费用", nullptr, 7}},
-         {{"费用合计：", "应交费用"}}, false, 8},
-        {"TwyfybreportForm", "仪表物业费单据", "仪表物业费单据", 15, "ADODS_tmpwyfyb", 10,
-         {{{"打印日期：", "操作员："}}},
-         {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
-          {"业主姓名", nullptr, 6}, {"表编号", nullptr, 6}, {"本次日期", nullptr, 9},
-          {"上次读数", nullptr, 6}, {"本次读数", nullptr, 6}, {"交费限期", nullptr, 9},
-          {"本次用量", nullptr, 6}, {"应交费用", nullptr, 7}},
-         {{"费用合计：", "应交费用"}}, false, 8},
-        {"TycdsreportForm", "异常读数", "异常读数", 15, "", 10,
-         {{{"打印日期：", "操作员："}}},
-         {{"门牌号", nullptr, 8}, {"业主姓名", nullptr, 7}, {"表编号", nullptr, 9}, {"上次读数", nullptr, 7},
-          {"本次读数", nullptr, 7}, {"本次用量", nullptr, 7}, {"异常原因", nullptr, 22, true}},
-         {}},
-        {"TwyfgtfreportForm", "公表抄表单据", "公表抄表单据", 15, "ADODS_tmpgtf", 10,
-         {{{"打印日期：", "操作员："}}},
-         {{"公表名称", nullptr, 10}, {"分摊户数", nullptr, 6}, {"上次日期", nullptr, 9},
-          {"本次日期", nullptr, 9}, {"上次读数", nullptr, 7}, {"本次读数", nullptr, 7},
-          {"交费限期", nullptr, 9}, {"本次用量", nullptr, 7}, {"应交费用", nullptr, 8}},
-         {{"费用合计：", "应交费用"}}},
-        {"TdqyzreportForm", "到期业主", "需要交费的业主", 16, "ADOQ_dqyz", 12,
-         {{{"交费限期已过或近"}, C}},
-         {{"所属小区", nullptr, 8}, {"所属楼宇", nullptr, 8}, {"门牌号", nullptr, 7},
-          {"业主姓名", nullptr, 6}, {"联系电话", nullptr, 9}, {"费项名称", nullptr, 8},
-          {"应交费用", nullptr, 7}, {"交费限期", nullptr, 9}},
-         {{"费用合计：", "应交费用"}}, true},
-        {"TsjtxreportForm", "事件提醒", "事件提醒", 16, "ADODS_sjtx", 10,
-         {{{"提醒类型：", "打印日期："}}},
-         {{"提醒对象", nullptr, 8}, {"联系方式", nullptr, 9}, {"提醒类型", nullptr, 7},
-          {"提醒时间", nullptr, 10}, {"提醒内容", nullptr, 24, true}},
-         {}},
-        {"TbxglreportForm", "报修管理", "报修管理", 16, "ADOQ_bxgl", 10,
-         {{{"起始日期：", "终止日期：", "维修状态：", "打印日期："}}},
-         {{"状态", nullptr, 4}, {"报修单号", nullptr, 12}, {"业主门牌", nullptr, 7},
-          {"报修日期", nullptr, 10}, {"物资费用", nullptr, 7}, {"服务费用", nullptr, 7},
-          {"费用总和", nullptr, 7}, {"维修员工", nullptr, 6}, {"报修内容", nullptr, 14, true}},
-         {{"", "物资费用"}, {"", "服务费用"}, {"", "费用总和"}}},
-        {"TjyyjreportForm", "建议意见", "建议意见", 16, "ADOQ_jyyj", 10,
-         {{{"起始日期：", "终止日期：", "受理状态：", "打印日期："}}},
-         {{"单据编号", nullptr, 12}, {"业主门牌", nullptr, 7, false, "业主姓名"},
-          {"受理状态", nullptr, 6}, {"建议日期", nullptr, 10}, {"接待员工", nullptr, 6},
-          {"受理时间", nullptr, 10}, {"受理员工", nullptr, 6},
-          {"建议、意见内容", nullptr, 14, true}, {"业主反馈", nullptr, 12, true, "住户反馈"}},
-         {}, false, 8},
-        {"TbaxlreportForm", "保安巡查", "保安巡查", 16, "ADOQ_baxc", 10,
-         {{{"起始日期：", "终止日期：", "事件类型：", "打印日期："}}},
-         {{"档案编号", nullptr, 12}, {"事件类型", nullptr, 7}, {"发生时间", nullptr, 17},
-          {"当事人", nullptr, 6}, {"处理人", nullptr, 6}, {"事件简要", nullptr, 14, true},
-          {"处理结果", nullptr, 14, true}},
-         {}},
-        {"TbjlhreportForm", "保洁绿化", "保洁绿化", 16, "ADOQ_bjlh", 10,
-         {{{"起始日期：", "终止日期：", "保洁类型：", "打印日期："}}},
-         {{"档案号", nullptr, 12}, {"日期", nullptr, 10}, {"类型", nullptr, 7},
-          {"区域", nullptr, 8}, {"负责人", nullptr, 6}, {"验收", nullptr, 5},
-          {"描    述", "描述", 22, true}},
-         {}},
-        {"TcwglreportForm", "车位信息", "车位信息", 16, "ADODS_cwgl", 9,
-         {{{"车位状态：", "打印日期："}}},
-         {{"车位编号", nullptr, 7}, {"当前状态", nullptr, 6}, {"预售价格", nullptr, 8},
-          {"预租价格", nullptr, 8}, {"使用人", nullptr, 6}, {"车牌号", nullptr, 8},
-          {"用户电话", nullptr, 10}, {"售价、租价", "售价/租价", 8}, {"起始使用日", nullptr, 10},
-          {"使用到期日", nullptr, 10}},
-         {}, false, 8},
-        {"TxsxxreportForm", "销售信息", "销售信息", 16, "ADODS_xsxx", 10,
-         {{{"打印时间："}, R}},
-         {{"小区名称", nullptr, 8}, {"楼宇名称", nullptr, 8}, {"门牌号", nullptr, 7},
-          {"合同编号", nullptr, 9}, {"业主姓名", "业主名称", 6}, {"电话", nullptr, 9},
-          {"手机", nullptr, 10}, {"身份证号", nullptr, 16}, {"房屋面积", nullptr, 7}},
-         {}},
-        {"TfcxxreportForm", "房产信息", "房产信息", 16, "ADODS_fcxx", 13,
-         {{{"报表日期：", "操作员："}}},
-         {{"门牌号", nullptr, 8}, {"房屋状态", nullptr, 6}, {"小区名称", nullptr, 9},
-          {"楼宇名称", nullptr, 9}, {"单元号", nullptr, 5}, {"楼层", nullptr, 4},
-          {"户型", nullptr, 7}, {"房屋朝向", nullptr, 6}, {"房屋面积", nullptr, 7}},
-         {}},
-        {"TyzxxreportForm", "业主信息", "业主信息", 16, "ADODS_yzxx1", 10,
-         {{{"打印时间："}, R}},
-         {{"小区名称", nullptr, 8}, {"楼宇名称", nullptr, 8}, {"门牌号", nullptr, 7},
-          {"进户日期", nullptr, 9}, {"业主姓名", "业主名称", 6}, {"电话", nullptr, 9},
-          {"手机", nullptr, 10}, {"身份证号", nullptr, 16}, {"房屋面积", nullptr, 7}},
-         {}},
-    };
-    return defs;
-}
 
 QString u8(const char* s) { return QString::fromUtf8(s); }
 
@@ -351,7 +128,7 @@ std::vector<double> columnWidths(const ListDef& d, double w) {
     return out;
 }
 
-ReportTemplate buildList(const ListDef& d) {
+ReportTemplate buildListTemplate(const ListDef& d) {
     ReportTemplate t;
     t.className = u8(d.className);
     t.windowCaption = u8(d.caption);
@@ -578,30 +355,65 @@ const std::map<QString, ReportTemplate>& catalogue() {
     static const std::map<QString, ReportTemplate> all = [] {
         std::map<QString, ReportTemplate> m;
         for (ReportTemplate t : {feeBill(), chargeBill(), voucherTicket()}) m.emplace(t.className, t);
-        for (const ListDef& d : listDefs()) {
-            ReportTemplate t = buildList(d);
-            m.emplace(t.className, t);
-        }
         return m;
     }();
     return all;
 }
 
+// The layouts the folders register, each built when it is first looked up.
+struct Registered {
+    std::mutex lock;
+    QStringList order;
+    std::map<QString, std::function<ReportTemplate()>> builders;
+    std::map<QString, ReportTemplate> built;  // a map keeps the address of each entry
+};
+
+Registered& registered() {
+    static Registered r;
+    return r;
+}
+
+const ReportTemplate* registeredTemplate(const QString& className) {
+    Registered& r = registered();
+    const std::lock_guard<std::mutex> held(r.lock);
+    if (auto it = r.built.find(className); it != r.built.end()) return &it->second;
+    auto b = r.builders.find(className);
+    if (b == r.builders.end()) return nullptr;
+    return &r.built.emplace(className, b->second()).first->second;
+}
+
 }  // namespace
+
+ReportTemplate buildList(const ListDef& d) { return buildListTemplate(d); }
+
+void registerReportTemplate(const QString& className, std::function<ReportTemplate()> build) {
+    Registered& r = registered();
+    const std::lock_guard<std::mutex> held(r.lock);
+    if (r.builders.count(className)) return;
+    r.order << className;
+    r.builders.emplace(className, std::move(build));
+}
+
+void registerListReports(const std::vector<ListDef>& layouts) {
+    for (const ListDef& d : layouts) registerReportTemplate(u8(d.className), [d] { return buildListTemplate(d); });
+}
 
 QStringList reportClassNames() {
     QStringList names{QStringLiteral("TjfdmxreportForm"), QStringLiteral("TskdreportForm"),
                       QStringLiteral("TyskreportForm")};
-    for (const ListDef& d : listDefs()) names << u8(d.className);
-    return names;
+    Registered& r = registered();
+    const std::lock_guard<std::mutex> held(r.lock);
+    return names + r.order;
 }
 
-bool hasReportTemplate(const QString& className) { return catalogue().count(className) > 0; }
+bool hasReportTemplate(const QString& className) {
+    return catalogue().count(className) > 0 || registeredTemplate(className) != nullptr;
+}
 
 const ReportTemplate& reportTemplate(const QString& className) {
-    const auto it = catalogue().find(className);
-    if (it == catalogue().end()) throw AppError(QStringLiteral("没有报表“%1”！").arg(className));
-    return it->second;
+    if (const auto it = catalogue().find(className); it != catalogue().end()) return it->second;
+    if (const ReportTemplate* t = registeredTemplate(className)) return *t;
+    throw AppError(QStringLiteral("没有报表“%1”！").arg(className));
 }
 
 }  // namespace report

@@ -1,6 +1,8 @@
 #include "services/cwgl.h"
 
 #include "common/dates.h"
+#include "services/services_datasets.h"
+#include "services/services_reports.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"
 #include "ui/tinted_delegate.h"
@@ -76,7 +78,7 @@ TcwglForm::TcwglForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     grid_->setObjectName(QStringLiteral("DBGrid_cwgl"));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setDataset(dm.ADODS_cwgl);
+    grid_->setDataset(ADODS_cwgl(dm));
     grid_->setColumnLayout({QStringLiteral("编号")}, {});
     auto* delegate = new TintedStripedDelegate(grid_);
     delegate->setTextColour([this](const QModelIndex& index) -> std::optional<QColor> {

@@ -1,5 +1,7 @@
 #include "services/dqyz.h"
 
+#include "estate/estate_datasets.h"
+#include "services/services_reports.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"
 #include "reports/report_form.h"
@@ -48,7 +50,7 @@ TdqyzForm::TdqyzForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     grid_->setObjectName(QStringLiteral("DBGrid_dqyz"));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setDataset(dm.ADOQ_dqyz);
+    grid_->setDataset(ADOQ_dqyz(dm));
     grid_->setColumnLayout({}, kWidths);
 
     auto* layout = new QVBoxLayout(this);
@@ -83,7 +85,7 @@ void TdqyzForm::search() {
 void TdqyzForm::printList() {
     runGuarded(this, [this] {
         TdqyzreportForm report;
-        const Dataset& rows = *dm_.ADOQ_dqyz;
+        const Dataset& rows = *ADOQ_dqyz(dm_);
         report.setDataset(&rows);
         report.setCaptionValue(QStringLiteral("交费限期已过或近"),
                                QString::number(reminder::dueDaysFromText(days_->text())) +
@@ -96,6 +98,6 @@ void TdqyzForm::printList() {
 void TdqyzForm::exportList() { exportGridRows(this, *grid_, QStringLiteral("需要交费的业主")); }
 
 void TdqyzForm::done(int result) {
-    dm_.ADOQ_dqyz->close();
+    ADOQ_dqyz(dm_)->close();
     QDialog::done(result);
 }

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/money.h"
+#include "estate/estate_datasets.h"
 #include "estate/house_list_filters.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
@@ -23,7 +24,7 @@ QString plainNumber(const QVariant& v) { return v.isNull() ? QString() : formatN
 
 SalesList::SalesList(TzavuriDMForm& dm) : dm_(dm) {}
 
-Dataset* SalesList::list() const { return dm_.ADODS_xsxx; }
+Dataset* SalesList::list() const { return ADODS_xsxx(dm_); }
 
 QStringList SalesList::houseStateChoices() { return {kAll, QStringLiteral("空闲"), QStringLiteral("已售")}; }
 

@@ -1,5 +1,6 @@
 #include "services/mrtx.h"
 
+#include "services/services_datasets.h"
 #include "ui/form_support.h"
 #include "services/reminders.h"
 #include "storage/dataset.h"
@@ -27,7 +28,7 @@ TmrtxForm::TmrtxForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), dm_(
     grid_->setObjectName(QStringLiteral("DBGrid_mrtx"));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setDataset(dm.ADODS_mrtx);
+    grid_->setDataset(ADODS_mrtx(dm));
     grid_->setColumnLayout({}, {65, 78, 65, 100, 100});
 
     auto* close = new QPushButton(QStringLiteral("关闭"), this);
@@ -63,6 +64,6 @@ void TmrtxForm::showEvent(QShowEvent* event) {
 void TmrtxForm::done(int result) {
     blink_->stop();
     picture_->setVisible(true);
-    dm_.ADODS_mrtx->close();
+    ADODS_mrtx(dm_)->close();
     QDialog::done(result);
 }

@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 #include "common/text_match.h"
+#include "services/services_datasets.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"
@@ -45,7 +46,7 @@ QVariant dateOrNull(const QString& date) {
 
 }  // namespace
 
-Dataset* ParkingList::list() const { return dm_.ADODS_cwgl; }
+Dataset* ParkingList::list() const { return ADODS_cwgl(dm_); }
 
 void ParkingList::openWindow(const QString& houseNumber) {
     house_ = houseNumber;
@@ -204,7 +205,7 @@ Outcome ParkingList::save(const SaleValues& v) {
         throw;
     }
     if (forHouse()) {
-        Dataset* mine = dm_.ADOQ_cwglsyr;
+        Dataset* mine = ADOQ_cwglsyr(dm_);
         mine->close();
         // A space freed here has no user any more: the house's own list is shown again rather
         // than every free space.

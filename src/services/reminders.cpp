@@ -2,6 +2,8 @@
 
 #include "common/dates.h"
 #include "common/text_match.h"
+#include "estate/estate_datasets.h"
+#include "services/services_datasets.h"
 #include "storage/sql_helpers.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
@@ -102,7 +104,7 @@ int rebuildTodaysReminders(TzavuriDMForm& dm) {
                 due.push_back({read.value(0), read.value(1), read.value(2), read.value(3), read.value(4)});
         }
     }
-    dm.ADODS_mrtx->close();
+    ADODS_mrtx(dm)->close();
     {
         Transaction tx(dm.mainADOC);
         runSql(dm.mainADOC, QStringLiteral("delete from [每日提醒]"));
@@ -120,7 +122,7 @@ int rebuildTodaysReminders(TzavuriDMForm& dm) {
         }
         tx.commit();
     }
-    dm.ADODS_mrtx->open();
+    ADODS_mrtx(dm)->open();
     return int(due.size());
 }
 
@@ -173,9 +175,9 @@ Outcome ReminderEditor::save() {
                {{"txdx", object}, {"lxfs", contact}, {"txlx", kind}, {"txsj", time}, {"txnr", content}});
     }
     if (opener_ == Opener::Window) {
-        dm_.ADODS_sjtx->reopen();
+        ADODS_sjtx(dm_)->reopen();
     } else {
-        Dataset* ds = dm_.ADOQ_sjtxtxdx;
+        Dataset* ds = ADOQ_sjtxtxdx(dm_);
         ds->close();
         ds->setParam(QStringLiteral("txdx"), object);
         ds->open();
@@ -185,7 +187,7 @@ Outcome ReminderEditor::save() {
 
 // ---------------------------------------------------------------------------------------------
 
-Dataset* ReminderList::list() const { return dm_.ADODS_sjtx; }
+Dataset* ReminderList::list() const { return ADODS_sjtx(dm_); }
 
 void ReminderList::openWindow() {
     Dataset* ds = list();
@@ -233,7 +235,7 @@ void ReminderList::deleteCurrent() {
 // ---------------------------------------------------------------------------------------------
 
 void openDueOwners(TzavuriDMForm& dm, int days) {
-    Dataset* ds = dm.ADOQ_dqyz;
+    Dataset* ds = ADOQ_dqyz(dm);
     ds->close();
     ds->setParam(QStringLiteral("time1"), dateText(today().addDays(days)));
     ds->open();

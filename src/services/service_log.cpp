@@ -4,7 +4,10 @@
 #include "common/doc_number.h"
 #include "common/money.h"
 #include "common/text_match.h"
+#include "estate/estate_datasets.h"
 #include "reports/report_form.h"
+#include "services/services_datasets.h"
+#include "services/services_reports.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
 #include "storage/statement.h"
@@ -238,10 +241,10 @@ const ServiceLogDef& serviceLog(ServiceLogKind kind) {
 
 Dataset* serviceLogList(TzavuriDMForm& dm, ServiceLogKind kind) {
     switch (kind) {
-    case ServiceLogKind::Repairs: return dm.ADOQ_bxgl;
-    case ServiceLogKind::Suggestions: return dm.ADOQ_jyyj;
-    case ServiceLogKind::Patrol: return dm.ADOQ_baxc;
-    case ServiceLogKind::Cleaning: return dm.ADOQ_bjlh;
+    case ServiceLogKind::Repairs: return ADOQ_bxgl(dm);
+    case ServiceLogKind::Suggestions: return ADOQ_jyyj(dm);
+    case ServiceLogKind::Patrol: return ADOQ_baxc(dm);
+    case ServiceLogKind::Cleaning: return ADOQ_bjlh(dm);
     }
     return nullptr;
 }
@@ -276,6 +279,7 @@ ServiceReportCaptions dashboardServiceCaptions(ServiceLogKind) {
 
 void printServiceList(QWidget* parent, ServiceLogKind kind, const Dataset& rows,
                       const ServiceReportCaptions& captions) {
+    registerServicesReports();
     const std::unique_ptr<report::ReportForm> form = report::makeReportForm(serviceLog(kind).reportClass);
     fillServiceReport(*form, kind, rows, captions);
     form->preview(parent);
@@ -414,7 +418,7 @@ std::optional<ServiceRecord> ServiceRecordEditor::startModify(qlonglong id) {
 std::optional<ServiceRecordEditor::HouseContact> ServiceRecordEditor::lookupHouse(const QString& houseNumber) const {
     const QString mph = houseNumber.trimmed();
     if (mph.isEmpty()) return std::nullopt;
-    Statement q(dm_.mainADOC, dm_.ADOQ_fwxxmph->sql());
+    Statement q(dm_.mainADOC, ADOQ_fwxxmph(dm_)->sql());
     q.bind(QStringLiteral("mph"), mph);
     if (!q.step()) return std::nullopt;
     QString name, phone, mobile;

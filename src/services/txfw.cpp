@@ -1,6 +1,8 @@
 #include "services/txfw.h"
 
 #include "common/dates.h"
+#include "services/services_datasets.h"
+#include "services/services_reports.h"
 #include "ui/form_support.h"
 #include "ui/list_export.h"
 #include "reports/report_form.h"
@@ -66,7 +68,7 @@ TtxfwForm::TtxfwForm(TzavuriDMForm& dm, QWidget* parent) : QDialog(parent), logi
     grid_->setObjectName(QStringLiteral("DBGrid_sjtx"));
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setDataset(dm.ADODS_sjtx);
+    grid_->setDataset(ADODS_sjtx(dm));
     grid_->setColumnLayout({QStringLiteral("编号")}, {100, 100, 100, 150, 350});
 
     auto* layout = new QVBoxLayout(this);

@@ -1,9 +1,13 @@
 #include "services/xsgl.h"
 
+#include "estate/estate_datasets.h"
+#include "services/services_reports.h"
+#include "ui/form_support.h"
+#include "estate/house_tree.h"
+#include "estate/house_tree_view.h"
 #include "estate/htyz.h"
 #include "reports/report_form.h"
 #include "storage/zavuriDM.h"
-#include "ui/form_support.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
 #include "ui/striped_grid.h"
@@ -23,7 +27,7 @@ HouseListSetup salesListSetup(TxsglForm* w, TzavuriDMForm& dm) {
                  {QStringLiteral("打印"), [w] { w->printList(); }}};
     s.rowDoubleClicked = [w] { w->sell(); };
     s.gridName = QStringLiteral("DBGrid_xsxx");
-    s.list = dm.ADODS_xsxx;
+    s.list = ADODS_xsxx(dm);
     s.layOutColumns = [](ui::StripedGrid& grid) { grid.setHiddenColumns({QStringLiteral("付款方式")}); };
     s.vacantInBlue = true;
     s.exportName = QStringLiteral("销售信息");

@@ -91,3 +91,23 @@ std::optional<AuditChainBreak> firstAuditChainBreak(Connection& conn, QString* h
     if (head) *head = previous;
     return std::nullopt;
 }
+
+void appendAuditRow(Connection& conn, const AuditChainRow& row, qint64 beforeFen, qint64 afterFen) {
+    const QString hash = auditChainHash(auditChainTail(conn), row);
+    // Prepared once per connection (its kept statements): every operation that changes money writes one.
+    Statement st(conn, QStringLiteral("insert into [操作日志] ([操作时间],[操作人员],[工作站],[操作类型],[门牌号],[单据编号],"
+                                      "[变更前金额],[变更后金额],[说明],[校验码]) "
+                                      "values(:czsj,:czry,:gzz,:czlx,:mph,:djbh,:bqje,:bhje,:sm,:jym)"));
+    st.bind(QStringLiteral("czsj"), row.time);
+    st.bind(QStringLiteral("czry"), row.operatorName);
+    st.bind(QStringLiteral("gzz"), row.workstation);
+    st.bind(QStringLiteral("czlx"), row.operation);
+    st.bind(QStringLiteral("mph"), row.house);
+    st.bind(QStringLiteral("djbh"), row.number);
+    // The money columns hold yuan.
+    st.bind(QStringLiteral("bqje"), double(beforeFen) / 100.0);
+    st.bind(QStringLiteral("bhje"), double(afterFen) / 100.0);
+    st.bind(QStringLiteral("sm"), row.detail);
+    st.bind(QStringLiteral("jym"), hash);
+    st.exec();
+}

@@ -6,7 +6,7 @@
 // last row's 校验码 (the head) printed on the daily report shows a later change of anything
 // before it.
 //
-// Rows are chained as they are written (common/audit_log.h), inside the writing transaction and
+// Rows are chained as they are written (appendAuditRow, called by common/audit_log.h), inside the writing transaction and
 // one writer at a time, so that 编号 order and chain order are the same.
 #include <QString>
 
@@ -19,6 +19,10 @@ class Connection;
 struct AuditChainRow {
     QString time, operatorName, workstation, operation, house, number, before, after, detail;
 };
+
+// Writes the row to 操作日志 as the chain's next link (its 校验码 follows the tail); before and after
+// are counts of fen. The caller holds the transaction.
+void appendAuditRow(Connection& conn, const AuditChainRow& row, qint64 beforeFen, qint64 afterFen);
 
 // The 校验码 of a row that follows `previous`.
 QString auditChainHash(const QString& previous, const AuditChainRow& row);

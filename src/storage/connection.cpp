@@ -211,6 +211,8 @@ void Connection::applyPageCache() {
     check(sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr), "设置页缓存");
 }
 
+QString Connection::lastEngineMessage() const { return QString::fromUtf8(sqlite3_errmsg(db_)); }
+
 void Connection::setBusyTimeout(int ms) {
     busyTimeoutMs_ = ms;
     if (pg_) applyServerLockTimeout();

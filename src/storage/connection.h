@@ -110,6 +110,8 @@ public:
     QString transportWarning() const;
     sqlite3* handle() const { return db_; }
     pg_conn* serverHandle() const { return pg_; }
+    // The name of the database on the server (empty for a file).
+    QString serverDatabaseName() const;
     // The connection string the server was opened with, for reconnecting and for the server's
     // own tools. It may hold the password: never show or log it.
     const QString& serverConninfo() const { return conninfo_; }
@@ -179,6 +181,9 @@ public:
     void setBusyTimeout(int ms);
     int busyTimeout() const { return busyTimeoutMs_; }
 
+    // The file engine's own text for the last failure on this connection (English, for the detail
+    // of a message).
+    QString lastEngineMessage() const;
     // Throws DbError with the engine's current message when rc is an error code.
     void check(int rc, const char* context = nullptr) const;
 

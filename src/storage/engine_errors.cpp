@@ -45,6 +45,19 @@ QString engineFailureSummary(int code) {
     }
 }
 
+EngineFileFault engineFileFault(int code) {
+    switch (code & 0xff) {
+    case SQLITE_FULL: return EngineFileFault::DiskFull;
+    case SQLITE_IOERR: return EngineFileFault::DiskError;
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return EngineFileFault::NoWritePermission;
+    case SQLITE_CANTOPEN: return EngineFileFault::CannotOpen;
+    default: return EngineFileFault::None;
+    }
+}
+
+bool isEngineBusy(int code) { return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED; }
+
 DbError engineError(int code, const QString& engineText) {
     return DbError(engineFailureSummary(code), code, engineText);
 }

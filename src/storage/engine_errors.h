@@ -8,6 +8,13 @@
 // The refusal of a write that waited its turn for too long (another counter holds the file).
 inline const QString kDatabaseBusyMessage = QStringLiteral("数据库正被其他操作员使用，请稍后再试。");
 
+// The kinds of result code that are faults of the file system or the disk under the engine, for
+// the copies that write files of their own (a backup, a compaction) to name in their messages.
+enum class EngineFileFault { None, DiskFull, DiskError, NoWritePermission, CannotOpen };
+EngineFileFault engineFileFault(int code);
+// The file was held by another connection (busy or locked).
+bool isEngineBusy(int code);
+
 // The sentence for an engine result code (primary or extended).
 QString engineFailureSummary(int code);
 

@@ -89,6 +89,11 @@ void Connection::adoptServer(PGconn* pg) {
     savepointDepth_ = 0;
 }
 
+QString Connection::serverDatabaseName() const {
+    const char* db = pg_ ? PQdb(pg_) : nullptr;
+    return QString::fromUtf8(db ? db : "");
+}
+
 QString Connection::transportWarning() const {
     if (!pg_ || PQstatus(pg_) != CONNECTION_OK || PQsslInUse(pg_)) return {};
     const char* host = PQhost(pg_);

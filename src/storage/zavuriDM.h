@@ -1,7 +1,11 @@
 #pragma once
 // The program's one shared data module: it owns the database connection `mainADOC` and every
 // named dataset of the catalogue, each bound to that connection. Windows fill in parameters and
-// open, filter or edit these datasets; a query that two windows use is defined once here.
+// open, filter or edit these datasets; a query that two windows use is defined once. Each folder
+// defines its datasets beside its windows and registers them (storage/dataset_catalogue.h; those
+// several subsystems share are estate's); the module makes each the first time it is asked for
+// it by name, and the owning folder's functions of the same names (ADOQ_wjfymx(dm), …) hand them
+// out.
 //
 // `ADOQ_change` and `ADODS_list` are the scratch objects: a caller closes one, sets its
 // statement text and parameters, uses it and is done with it before calling any code that may
@@ -50,9 +54,10 @@ public:
     PresenceLock& presence() { return presence_; }
     bool isOpen() const { return mainADOC.isOpen(); }
 
-    // The dataset of that name, or nullptr when the catalogue has none.
+    // The dataset of that name, or nullptr when the catalogue has none (a registered one is made
+    // when it is first asked for).
     Dataset* dataset(const QString& name) const;
-    // Every dataset, in catalogue order (the scratch objects last).
+    // Every dataset, registered ones included, in catalogue order (the scratch objects last).
     QList<Dataset*> datasets() const;
 
     Connection mainADOC;
@@ -61,114 +66,10 @@ public:
     Dataset* ADOQ_change = nullptr;
     Dataset* ADODS_list = nullptr;
 
-    // Operators and permissions
-    Dataset* ADODS_gzqx = nullptr;
-    Dataset* ADOQ_findsamery = nullptr;
-    Dataset* ADODS_gzry = nullptr;
-    Dataset* ADOQ_czqx = nullptr;
-    Dataset* ADOQ_findgzqx = nullptr;
-
-    // Lookup tables
-    Dataset* ADODS_fwjg = nullptr;
-    Dataset* ADODS_fwhx = nullptr;
-    Dataset* ADODS_fwcx = nullptr;
-    Dataset* ADODS_sffs = nullptr;
-
-    // Estates, buildings and houses
-    Dataset* ADODS_xqxx = nullptr;
-    Dataset* ADOQ_xqbhxx = nullptr;
-    Dataset* ADOQ_xqmcxx = nullptr;
-    Dataset* ADODS_xqmc = nullptr;
-    Dataset* ADOQ_lyxxxqbh = nullptr;
-    Dataset* ADODS_lyxx = nullptr;
-    Dataset* ADOQ_lyxxbh = nullptr;
-    Dataset* ADOQ_lyxxmc = nullptr;
-    Dataset* ADODS_fwxx = nullptr;
-    Dataset* ADOQ_fwxxmph = nullptr;
-    Dataset* ADOQ_lyfw = nullptr;
-    Dataset* ADOQ_fwyzlybh = nullptr;
-    Dataset* ADOQ_fwyzmph = nullptr;
-    Dataset* ADODS_fcxx = nullptr;
-
-    // House-and-owner lists whose text is set at run time
-    Dataset* ADODS_yzcxxx = nullptr;
-    Dataset* ADODS_yzxx = nullptr;
-    Dataset* ADODS_yzxx1 = nullptr;
-    Dataset* ADODS_xsxx = nullptr;
-    Dataset* ADODS_fwzh = nullptr;
-    Dataset* ADODS_jfzh = nullptr;
-    Dataset* ADODS_gbyhhz = nullptr;
-
-    // Fee items and their assignment
-    Dataset* ADODS_fxxx = nullptr;
-    Dataset* ADOQ_fxxxbh = nullptr;
-    Dataset* ADODS_gtffb = nullptr;
-    Dataset* ADOQ_lywyflyfx = nullptr;
-    Dataset* ADODS_tmpfwwyf = nullptr;
-
-    // Meters and readings
-    Dataset* ADOQ_gbxx = nullptr;
-    Dataset* ADOQ_gbxxbh = nullptr;
-    Dataset* ADOQ_gbyh = nullptr;
-    Dataset* ADOQ_gbyhsf = nullptr;
-    Dataset* ADOQ_fths = nullptr;
-    Dataset* ADODS_tmpfxds = nullptr;
-    Dataset* ADODS_tmpzhbds = nullptr;
-
-    // Fee generation work tables and archives
-    Dataset* ADODS_tmpwyfyb = nullptr;
-    Dataset* ADODS_tmpwyfwb = nullptr;
-    Dataset* ADODS_tmpgtf = nullptr;
-    Dataset* ADODS_tmpgtfmx = nullptr;
-    Dataset* ADOQ_wygtfdamc1 = nullptr;
-    Dataset* ADOQ_damcxx = nullptr;
-    Dataset* ADOQ_wyfdacx = nullptr;
-    Dataset* ADOQ_wyfda = nullptr;
-    Dataset* ADOQ_wyfmxdamc = nullptr;
-    Dataset* ADOQ_wyfmxdamc1 = nullptr;
-    Dataset* ADOQ_wyfmxmph = nullptr;
-
-    // Fee collection, statements and queries
-    Dataset* ADODS_tmpjfd = nullptr;
-    Dataset* ADODS_tmpjfdmx = nullptr;
-    Dataset* ADOQ_wjfymx = nullptr;
-    Dataset* ADOQ_lsfymx = nullptr;
-    Dataset* ADOQ_sfrbb = nullptr;
-    Dataset* ADOQ_yskmx1 = nullptr;
-    Dataset* ADOQ_yskmx2 = nullptr;
-    Dataset* ADOQ_yskmxcx = nullptr;
-    Dataset* ADOQ_lsjfxx = nullptr;
-    Dataset* ADOQ_grfymx = nullptr;
-    Dataset* ADOQ_fyhzmx = nullptr;
-    Dataset* ADOQ_fyhzah = nullptr;
-    Dataset* ADOQ_fyhzal = nullptr;
-    Dataset* ADOQ_fyhzaq = nullptr;
-    Dataset* ADODS_jftz = nullptr;
-    Dataset* ADOQ_dqyz = nullptr;
-
-    // Prepayments and other charges
-    Dataset* ADOQ_yskmx = nullptr;
-    Dataset* ADOQ_yskhz = nullptr;
-    Dataset* ADOQ_yskpzh = nullptr;
-    Dataset* ADODS_qtfxmc = nullptr;
-    Dataset* ADOQ_qtsfcx = nullptr;
-
-    // Community services
-    Dataset* ADODS_sjtx = nullptr;
-    Dataset* ADOQ_sjtxtxdx = nullptr;
-    Dataset* ADODS_mrtx = nullptr;
-    Dataset* ADOQ_bxgl = nullptr;
-    Dataset* ADOQ_bxglyzmp = nullptr;
-    Dataset* ADOQ_jyyj = nullptr;
-    Dataset* ADOQ_jyyjyzmp = nullptr;
-    Dataset* ADOQ_baxc = nullptr;
-    Dataset* ADOQ_bjlh = nullptr;
-    Dataset* ADODS_cwgl = nullptr;
-    Dataset* ADOQ_cwglsyr = nullptr;
-
 private:
     PresenceLock presence_;
     int maintenanceWaitMs_ = 5000;
     std::vector<std::unique_ptr<Dataset>> owned_;  // declared after mainADOC: destroyed first
-    std::map<QString, Dataset*> byName_;
+    mutable std::vector<std::unique_ptr<Dataset>> registered_;  // made as they are asked for
+    mutable std::map<QString, Dataset*> byName_;
 };

@@ -3,6 +3,7 @@
 #include "common/current_operator.h"
 #include "storage/zavuriDM.h"
 #include "ui/message_box.h"
+#include "ui/ui_datasets.h"
 
 namespace ui {
 
@@ -29,7 +30,7 @@ QString refusalText(const QString& function) {
 
 Outcome checkPermission(TzavuriDMForm& dm, const QString& operatorName, const QString& function) {
     if (operatorName == kSuperUser) return Outcome::success();
-    Dataset& q = *dm.ADOQ_findgzqx;
+    Dataset& q = *ADOQ_findgzqx(dm);
     q.close();
     q.setParam(QStringLiteral("czry"), operatorName);
     q.setParam(QStringLiteral("gnmc"), function);

@@ -3,6 +3,7 @@
 // readings, the readings filled in read back into 本次读数.
 #include "app/workbook_texts.h"
 
+#include "billing/billing_datasets.h"
 #include "billing/metered_form_fixture.h"
 #include "storage/dataset.h"
 
@@ -28,7 +29,7 @@ TEST_F(ReadingSheetTest, TheTemplateGoesOutWithTheLastReadingsAndComesBackAsType
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("抄表.xlsx"));
     form.generate();
-    Dataset* ds = dm().ADODS_tmpwyfyb;
+    Dataset* ds = ADODS_tmpwyfyb(dm());
     ASSERT_EQ(ds->recordCount(), 2);
     ASSERT_TRUE(form.writeTemplateTo(path));
 
@@ -68,7 +69,7 @@ TEST_F(ReadingSheetTest, AFileThatIsNotAWorkbookIsToldAndNothingChanges) {
     form.importReadingsFrom(path);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_FALSE(shown.first().isEmpty());
-    EXPECT_DOUBLE_EQ(dm().ADODS_tmpwyfyb->value(0, QStringLiteral("本次读数")).toDouble(), 500);
+    EXPECT_DOUBLE_EQ(ADODS_tmpwyfyb(dm())->value(0, QStringLiteral("本次读数")).toDouble(), 500);
 }
 
 // The two buttons, with their file dialogs answered as the operator would.
@@ -85,7 +86,7 @@ TEST_F(ReadingSheetTest, TheButtonsAskForTheFileFirst) {
         }
     };
     form.generate();
-    Dataset* ds = dm().ADODS_tmpwyfyb;
+    Dataset* ds = ADODS_tmpwyfyb(dm());
     ds->setValue(0, ds->fieldIndex(QStringLiteral("本次读数")), QStringLiteral("503"));
     form.button(QStringLiteral("下载模板"))->click();
     ASSERT_TRUE(QFile::exists(path));

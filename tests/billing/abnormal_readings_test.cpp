@@ -1,6 +1,7 @@
 // Abnormal readings of a metered batch are caught before they become fees: the checks, and the
 // window "异常读数" in the generation window's save (confirm each, or go back to correct).
 #include "billing/abnormal_readings.h"
+#include "billing/billing_datasets.h"
 #include "billing/hbdj.h"
 #include "billing/scwyf.h"
 #include "billing/scwyftz.h"
@@ -114,7 +115,7 @@ protected:
         form.generate();
     }
     void typeReading(const char* house, const char* reading) {
-        Dataset* ds = dm().ADODS_tmpwyfyb;
+        Dataset* ds = ADODS_tmpwyfyb(dm());
         for (int i = 0; i < ds->recordCount(); ++i)
             if (ds->value(i, QStringLiteral("门牌号")).toString() == QString::fromUtf8(house))
                 ds->setValue(i, ds->fieldIndex(QStringLiteral("本次读数")), QString::fromUtf8(reading));
@@ -146,7 +147,7 @@ TEST_F(AbnormalWindowTest, ALowerReadingCannotBeConfirmedAndGoingBackWritesNothi
     EXPECT_EQ(count("物业费档案"), 0);
     EXPECT_EQ(scalar("select count(*) from [物业费明细] where [档案名称]<>'旧档'").toInt(), 0);
     // The reading to correct is current.
-    Dataset* work = dm().ADODS_tmpwyfyb;
+    Dataset* work = ADODS_tmpwyfyb(dm());
     EXPECT_EQ(work->value(form.workGrid()->currentIndex().row(),
               QStringLiteral("门牌号")).toString(), QStringLiteral("01-101"));
 
@@ -186,7 +187,7 @@ TEST_F(AbnormalWindowTest, ALowerReadingOfAReplacedMeterIsBilledOnceTheChangeIsR
     typeReading("01-101", "499");
     typeReading("01-103", "85");
     EXPECT_TRUE(form.meterChangeAction()->isVisible());
-    Dataset* work = dm().ADODS_tmpwyfyb;
+    Dataset* work = ADODS_tmpwyfyb(dm());
     for (int i = 0; i < work->recordCount(); ++i)
         if (work->value(i, QStringLiteral("门牌号")).toString() == QStringLiteral("01-101")) work->moveTo(i);
     inChange = [&](ThbdjForm& h) {

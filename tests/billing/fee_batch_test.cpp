@@ -1,5 +1,6 @@
 // Fee generation logic: the proposed period, the fixed-fee amounts, the working rows and saving
 // them as fee rows under a ledger.
+#include "billing/billing_datasets.h"
 #include "billing/fee_batch.h"
 #include "billing/fee_period.h"
 
@@ -85,7 +86,7 @@ protected:
         assignHouse("01-102", "B1", "01");  // no owner
         logic.prepare();
     }
-    Dataset& work() { return *dm().ADODS_tmpwyfwb; }
+    Dataset& work() { return *ADODS_tmpwyfwb(dm()); }
     QString cell(int row, const char* field) { return work().value(row, QString::fromUtf8(field)).toString(); }
     const FeePeriod period{"2024-03-05", "2024-06-05", "2024-07-31"};
 

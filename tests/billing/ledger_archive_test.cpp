@@ -1,5 +1,7 @@
 // Saved ledgers: the list by creation date, deleting a ledger (paid rows never go, a failure
 // leaves everything), reopening a ledger's unpaid rows and saving one corrected row.
+#include "billing/billing_datasets.h"
+#include "billing/billing_reports.h"
 #include "common/stale_write.h"
 #include "storage/errors.h"
 #include "billing/fee_batch.h"
@@ -202,7 +204,7 @@ TEST_F(LedgerTest, PickerOpensTodaysLedgersAndReopensOnlyUnpaidRows) {
     EXPECT_FALSE(archive.rowSaveEnabled());
 
     ASSERT_TRUE(archive.openPicked());
-    Dataset* work = dm().ADODS_tmpwyfwb;
+    Dataset* work = ADODS_tmpwyfwb(dm());
     ASSERT_EQ(work->recordCount(), 6);
     EXPECT_FALSE(batch.newLedger());
     EXPECT_EQ(batch.ledgerName(), "A1");
@@ -262,12 +264,12 @@ TEST_F(LedgerTest, ReopeningASharedLedgerLoadsItsMetersAndUnpaidShares) {
     ASSERT_TRUE(archive.preparePicker().ok);
     EXPECT_EQ(archive.pickerGroupCaption(), "公表抄表档案");
     ASSERT_TRUE(archive.openPicked());
-    ASSERT_EQ(dm().ADODS_tmpgtf->recordCount(), 1);
-    EXPECT_EQ(dm().ADODS_tmpgtf->value(0, QStringLiteral("公表名称")).toString(), "总水表");
-    EXPECT_DOUBLE_EQ(dm().ADODS_tmpgtf->value(0, QStringLiteral("应交费用")).toDouble(), 28);
-    ASSERT_EQ(dm().ADODS_tmpgtfmx->recordCount(), 1);
-    EXPECT_EQ(dm().ADODS_tmpgtfmx->value(0, QStringLiteral("门牌号")).toString(), "01-103");
-    EXPECT_DOUBLE_EQ(dm().ADODS_tmpgtfmx->value(0, QStringLiteral("分摊金额")).toDouble(), 14.01);
+    ASSERT_EQ(ADODS_tmpgtf(dm())->recordCount(), 1);
+    EXPECT_EQ(ADODS_tmpgtf(dm())->value(0, QStringLiteral("公表名称")).toString(), "总水表");
+    EXPECT_DOUBLE_EQ(ADODS_tmpgtf(dm())->value(0, QStringLiteral("应交费用")).toDouble(), 28);
+    ASSERT_EQ(ADODS_tmpgtfmx(dm())->recordCount(), 1);
+    EXPECT_EQ(ADODS_tmpgtfmx(dm())->value(0, QStringLiteral("门牌号")).toString(), "01-103");
+    EXPECT_DOUBLE_EQ(ADODS_tmpgtfmx(dm())->value(0, QStringLiteral("分摊金额")).toDouble(), 14.01);
     EXPECT_EQ(batch.ledgerName(), "G1");
     EXPECT_FALSE(archive.rowSaveEnabled());
     EXPECT_FALSE(archive.saveCurrentRow().ok);
@@ -281,7 +283,7 @@ TEST_F(LedgerTest, MeteredRowSaveMovesTheCurrentReading) {
     batch.selectItem(scwyf_text::kFeeRoot, "水费");
     ASSERT_TRUE(archive.preparePicker().ok);
     ASSERT_TRUE(archive.openPicked());
-    Dataset* work = dm().ADODS_tmpwyfyb;
+    Dataset* work = ADODS_tmpwyfyb(dm());
     ASSERT_EQ(work->recordCount(), 2);
     for (int row = 0; row < 2; ++row) {
         work->moveTo(row);
@@ -373,16 +375,16 @@ TEST_F(LedgerTest, ResavingAnOlderLedgerLeavesLaterReadingsAlone) {
     addMeterRow("G2");
     batch.selectItem(scwyf_text::kSharedRoot, "水费");
     reopen("G1");
-    dm().ADODS_tmpgtf->edit();
-    dm().ADODS_tmpgtf->setField(QStringLiteral("本次读数"), QStringLiteral("50"));
-    dm().ADODS_tmpgtf->post();
+    ADODS_tmpgtf(dm())->edit();
+    ADODS_tmpgtf(dm())->setField(QStringLiteral("本次读数"), QStringLiteral("50"));
+    ADODS_tmpgtf(dm())->post();
     ASSERT_TRUE(batch.save().ok);
     EXPECT_DOUBLE_EQ(scalar("select [公表读数] from [公表信息] where [公表编号]='总水表'").toDouble(), 11);
     EXPECT_DOUBLE_EQ(scalar("select [本次读数] from [物业公摊费] where [档案名称]='G1'").toDouble(), 50);
     reopen("G2");
-    dm().ADODS_tmpgtf->edit();
-    dm().ADODS_tmpgtf->setField(QStringLiteral("本次读数"), QStringLiteral("60"));
-    dm().ADODS_tmpgtf->post();
+    ADODS_tmpgtf(dm())->edit();
+    ADODS_tmpgtf(dm())->setField(QStringLiteral("本次读数"), QStringLiteral("60"));
+    ADODS_tmpgtf(dm())->post();
     ASSERT_TRUE(batch.save().ok);
     EXPECT_DOUBLE_EQ(scalar("select [公表读数] from [公表信息] where [公表编号]='总水表'").toDouble(), 60);
 }
@@ -434,15 +436,16 @@ namespace {
 // The three fee sheets print even for an empty working table: title, operator, column headers
 // and the row count 0.
 TEST_F(LedgerTest, FeeSheetsOfEmptyWorkingTablesPrintHeadersOnly) {
+    registerBillingReports();  // the sheets are made by name, as the batch window makes them
     const struct {
         const char* form;
         Dataset* rows;
         const char* title;
         const char* lastColumn;
     } sheets[] = {
-        {"TwyfwbreportForm", dm().ADODS_tmpwyfwb, "基本物业费单据", "应交费用"},
-        {"TwyfybreportForm", dm().ADODS_tmpwyfyb, "仪表物业费单据", "表编号"},
-        {"TwyfgtfreportForm", dm().ADODS_tmpgtf, "公表抄表单据", "公表名称"},
+        {"TwyfwbreportForm", ADODS_tmpwyfwb(dm()), "基本物业费单据", "应交费用"},
+        {"TwyfybreportForm", ADODS_tmpwyfyb(dm()), "仪表物业费单据", "表编号"},
+        {"TwyfgtfreportForm", ADODS_tmpgtf(dm()), "公表抄表单据", "公表名称"},
     };
     for (const auto& s : sheets) {
         s.rows->open();

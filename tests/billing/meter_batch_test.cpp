@@ -2,6 +2,7 @@
 // only by a save, a failing save, and the apportionment of a common meter's cost.
 #include "billing/fee_batch.h"
 
+#include "billing/billing_datasets.h"
 #include "billing_fixture.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"
@@ -73,7 +74,7 @@ protected:
         logic.prepare();
         logic.selectItem(scwyf_text::kFeeRoot, QStringLiteral("水费"));
     }
-    Dataset& work() { return *dm().ADODS_tmpwyfyb; }
+    Dataset& work() { return *ADODS_tmpwyfyb(dm()); }
     QString cell(int row, const char* field) { return work().value(row, QString::fromUtf8(field)).toString(); }
     void type(int row, const char* field, const char* text) {
         work().moveTo(row);
@@ -246,8 +247,8 @@ protected:
         logic.selectItem(scwyf_text::kSharedRoot, QStringLiteral("楼道电费"));
         logic.generateShared(period);
     }
-    Dataset& meters() { return *dm().ADODS_tmpgtf; }
-    Dataset& shares() { return *dm().ADODS_tmpgtfmx; }
+    Dataset& meters() { return *ADODS_tmpgtf(dm()); }
+    Dataset& shares() { return *ADODS_tmpgtfmx(dm()); }
     void typeReading(int row, const char* text) {
         meters().moveTo(row);
         meters().edit();

@@ -2,6 +2,7 @@
 // change, the change names the ledger that billed it, and a change that does not fit the last
 // reading is refused with nothing written.
 #include "billing/abnormal_readings.h"
+#include "billing/billing_datasets.h"
 #include "billing/fee_batch.h"
 #include "billing/meter_changes.h"
 
@@ -23,7 +24,7 @@ protected:
         generate();
     }
     void generate() { logic.generateMetered(period, QStringLiteral("东苑"), QStringLiteral("1号楼"), false); }
-    Dataset& work() { return *dm().ADODS_tmpwyfyb; }
+    Dataset& work() { return *ADODS_tmpwyfyb(dm()); }
     int rowOf(const char* house) {
         for (int i = 0; i < work().recordCount(); ++i)
             if (work().value(i, QStringLiteral("门牌号")).toString() == QString::fromUtf8(house)) return i;
@@ -139,7 +140,7 @@ TEST_F(MeterChangesTest, ACommonMeterWrappedRoundIsBilledAndSplitOverTheWrap) {
         exec("insert into [公表用户] ([表号],[门牌号],[业主姓名]) values('G1',:m,'x')", {{"m", QString::fromUtf8(m)}});
     logic.selectItem(scwyf_text::kSharedRoot, QStringLiteral("楼道电费"));
     logic.generateShared(period);
-    Dataset& meters = *dm().ADODS_tmpgtf;
+    Dataset& meters = *ADODS_tmpgtf(dm());
     meters.first();
     const std::optional<FeeBatch::MeterToChange> m = logic.meterToChange();
     ASSERT_TRUE(m);

@@ -1,5 +1,6 @@
 // The generation window in metered and shared-meter mode: estate and building choice, the
 // reading window, apportioning and the share dialog (offscreen, dialogs answered by handlers).
+#include "billing/billing_datasets.h"
 #include "billing/cbxx.h"
 #include "billing/scwyf.h"
 #include "billing/scwyftz.h"
@@ -102,7 +103,7 @@ TEST_F(MeterFormTest, MeteredBatchThroughTheReadingWindow) {
     form.buildingBox()->setCurrentIndex(1);
     form.generate();
     EXPECT_EQ(periodBuilding, QStringLiteral("1号楼"));
-    Dataset* work = dm().ADODS_tmpwyfyb;
+    Dataset* work = ADODS_tmpwyfyb(dm());
     ASSERT_EQ(form.workGrid()->model()->rowCount(), 2);
 
     // Reading window: Enter in "本次读数：" moves on; at the last row it stays there.
@@ -143,8 +144,8 @@ TEST_F(MeterFormTest, SharedBatchApportionAndShareDialog) {
     form.generate();
     EXPECT_EQ(periodBuilding, QStringLiteral("所有楼宇"));
     EXPECT_FALSE(form.button(QStringLiteral("分摊费用"))->isHidden());
-    Dataset* m = dm().ADODS_tmpgtf;
-    Dataset* s = dm().ADODS_tmpgtfmx;
+    Dataset* m = ADODS_tmpgtf(dm());
+    Dataset* s = ADODS_tmpgtfmx(dm());
     ASSERT_EQ(m->recordCount(), 2);
     m->first();
     m->edit();
@@ -193,7 +194,7 @@ TEST_F(MeterFormTest, ACommonMeterNotReadIsLeftOutByDefault) {
         click(scwyf_text::kFeeRoot, QStringLiteral("水费"));
         click(scwyf_text::kSharedRoot, QStringLiteral("水费"));
         form.generate();
-        Dataset* m = dm().ADODS_tmpgtf;
+        Dataset* m = ADODS_tmpgtf(dm());
         ASSERT_EQ(m->recordCount(), 2);
         m->setValue(0, m->fieldIndex(QStringLiteral("本次读数")), QStringLiteral("130"));  // G1: 30 × 2.8 = 84.00
         QString question;

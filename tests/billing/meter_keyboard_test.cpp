@@ -1,5 +1,6 @@
 // A meter reader types a whole month of a building into the working grid of 生成物业费 from
 // the keyboard alone and saves it: every key goes to the widget that has the focus.
+#include "billing/billing_datasets.h"
 #include "billing/scwyf.h"
 #include "billing/scwyftz.h"
 #include "billing/wyftzda.h"
@@ -86,7 +87,7 @@ protected:
 
     // The cursor in 本次读数 of the first house, the grid focused.
     void startAtFirstReading() {
-        Dataset* work = dm().ADODS_tmpwyfyb;
+        Dataset* work = ADODS_tmpwyfyb(dm());
         ASSERT_EQ(work->recordCount(), kHouses);
         form.workGrid()->setFocus();
         form.workGrid()->setCurrentIndex(form.workGrid()->model()->index(0, work->fieldIndex(QStringLiteral("本次读数"))));
@@ -101,7 +102,7 @@ TEST_F(MeterKeyboardTest, AWholeBuildingTypedDownTheReadingColumnAndSaved) {
     qtWarnings().clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectWarning);
     chooseBuilding();
-    Dataset* work = dm().ADODS_tmpwyfyb;
+    Dataset* work = ADODS_tmpwyfyb(dm());
     startAtFirstReading();
     for (int i = 1; i <= kHouses; ++i) {
         ASSERT_EQ(work->value(i - 1, QStringLiteral("门牌号")).toString(), house(i));
@@ -147,7 +148,7 @@ TEST_F(MeterKeyboardTest, UnreadMetersAreAskedAboutAndLeftOutByDefault) {
         exec("delete from [物业费明细]");
         exec("delete from [物业费档案]");
         chooseBuilding();
-        Dataset* work = dm().ADODS_tmpwyfyb;
+        Dataset* work = ADODS_tmpwyfyb(dm());
         ui::StripedGrid* grid = form.workGrid();
         startAtFirstReading();
         for (int i = 1; i <= 4; ++i) {

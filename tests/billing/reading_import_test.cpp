@@ -2,6 +2,7 @@
 // header; rows that match no house, readings that are not numbers and readings the checks
 // find are listed, and nothing is typed in until the operator agrees.
 #include "billing/abnormal_readings.h"
+#include "billing/billing_datasets.h"
 #include "billing/reading_import.h"
 
 #include "metered_form_fixture.h"
@@ -25,7 +26,7 @@ protected:
         });
     }
     double reading(const char* house) {
-        Dataset* ds = dm().ADODS_tmpwyfyb;
+        Dataset* ds = ADODS_tmpwyfyb(dm());
         for (int i = 0; i < ds->recordCount(); ++i)
             if (ds->value(i, QStringLiteral("门牌号")).toString() == QString::fromUtf8(house))
                 return ds->value(i, QStringLiteral("本次读数")).toDouble();
@@ -60,7 +61,7 @@ TEST_F(ReadingImportTest, ProblemsAreListedAndTheGoodReadingsTakenOnlyOnOk) {
     form.importReadingsFrom(QStringLiteral("抄表.xlsx"));
     EXPECT_DOUBLE_EQ(reading("01-101"), 512.5);
     EXPECT_DOUBLE_EQ(reading("01-103"), 80);  // the lower reading was not taken
-    EXPECT_DOUBLE_EQ(dm().ADODS_tmpwyfyb->value(0, QStringLiteral("本次用量")).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(ADODS_tmpwyfyb(dm())->value(0, QStringLiteral("本次用量")).toDouble(), 12.5);
     EXPECT_EQ(count("物业费明细"), 0);  // only the working rows change until the batch is saved
 }
 
@@ -82,7 +83,7 @@ TEST_F(ReadingImportTest, ATitleRowAndTheUsualCaptionsAreFollowed) {
         {QStringLiteral("本月读数"), QStringLiteral("表号"), QStringLiteral("房号")},
         {QStringLiteral("512.5"), QStringLiteral("01-101_003"), QStringLiteral("01-101")},
         {QStringLiteral("7"), QString(), QStringLiteral("09-999")}};
-    const reading_import::Found found = reading_import::match(titled, *dm().ADODS_tmpwyfyb);
+    const reading_import::Found found = reading_import::match(titled, *ADODS_tmpwyfyb(dm()));
     ASSERT_EQ(found.readings.size(), 1u);
     EXPECT_EQ(found.readings.front().sheetRow, 3);
     EXPECT_EQ(found.readings.front().house, QStringLiteral("01-101"));
@@ -94,13 +95,13 @@ TEST_F(ReadingImportTest, ATitleRowAndTheUsualCaptionsAreFollowed) {
 
     // A caption given twice is refused before any row is read.
     const reading_import::Found halfHeader = reading_import::match(
-        {{QStringLiteral("门牌号"), QStringLiteral("本次读数"), QStringLiteral("本次读数")}}, *dm().ADODS_tmpwyfyb);
+        {{QStringLiteral("门牌号"), QStringLiteral("本次读数"), QStringLiteral("本次读数")}}, *ADODS_tmpwyfyb(dm()));
     ASSERT_EQ(halfHeader.problems.size(), 1u);
     EXPECT_EQ(halfHeader.problems.front().reason, QStringLiteral("表头中第2列和第3列都是“本次读数”，请删除其中一列后重新导入！"));
 }
 
 TEST_F(ReadingImportTest, AMeterNumberGivenMustBeTheHousesMeter) {
-    Dataset* ds = dm().ADODS_tmpwyfyb;
+    Dataset* ds = ADODS_tmpwyfyb(dm());
     const reading_import::SheetRows byMeter = {
         {QStringLiteral("门牌号"), QStringLiteral("表编号"), QStringLiteral("本次读数")},
         {QStringLiteral("01-101"), QStringLiteral("01-101_003"), QStringLiteral("501")},

@@ -1,5 +1,6 @@
 // The generation window with its controls bound to the logic (offscreen, dialogs answered by
 // handlers).
+#include "billing/billing_datasets.h"
 #include "billing/editcbrq.h"
 #include "billing/scwyf.h"
 #include "billing/scwyftz.h"
@@ -148,8 +149,8 @@ TEST_F(ScwyfFormTest, GenerateEditSaveThroughTheDialogs) {
     ASSERT_EQ(model->rowCount(), 1);  // 01-102 has no owner
     EXPECT_FALSE(form.button(QStringLiteral("保存"))->isHidden());
     EXPECT_FALSE(form.rowSaveAction()->isEnabled());
-    const int amount = dm().ADODS_tmpwyfwb->fieldIndex(QStringLiteral("应交费用"));
-    const int units = dm().ADODS_tmpwyfwb->fieldIndex(QStringLiteral("计费单位"));
+    const int amount = ADODS_tmpwyfwb(dm())->fieldIndex(QStringLiteral("应交费用"));
+    const int units = ADODS_tmpwyfwb(dm())->fieldIndex(QStringLiteral("计费单位"));
     EXPECT_EQ(model->data(model->index(0, amount)).toString(), QStringLiteral("115.43"));  // 85.5 × 1.35
     EXPECT_TRUE(model->flags(model->index(0, units)) & Qt::ItemIsEditable);
     EXPECT_FALSE(model->flags(model->index(0, amount)) & Qt::ItemIsEditable);
@@ -161,7 +162,7 @@ TEST_F(ScwyfFormTest, GenerateEditSaveThroughTheDialogs) {
 
     // The date dialog on the current row only.
     form.changeDates();
-    EXPECT_EQ(dm().ADODS_tmpwyfwb->value(0, QStringLiteral("到期日期")).toString(), QStringLiteral("2024-04-30"));
+    EXPECT_EQ(ADODS_tmpwyfwb(dm())->value(0, QStringLiteral("到期日期")).toString(), QStringLiteral("2024-04-30"));
 
     // Ledger dialog cancelled: nothing written, amounts recomputed.
     EXPECT_FALSE(form.save());

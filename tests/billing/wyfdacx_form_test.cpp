@@ -1,4 +1,5 @@
 // The ledger page and picker: refusals, the delete question, captions and opening a ledger.
+#include "billing/billing_datasets.h"
 #include "billing/fee_batch.h"
 #include "billing/wyfdacx.h"
 #include "billing_fixture.h"
@@ -82,7 +83,7 @@ TEST_F(LedgerFormTest, PickerCaptionsAndOpening) {
     QAbstractItemModelTester tester(picker.grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     picker.openLedger();
     EXPECT_TRUE(picker.opened());
-    EXPECT_EQ(dm().ADODS_tmpwyfwb->recordCount(), 1);
+    EXPECT_EQ(ADODS_tmpwyfwb(dm())->recordCount(), 1);
     EXPECT_EQ(batch.ledgerName(), "A1");
     EXPECT_TRUE(archive.rowSaveEnabled());
 

@@ -37,8 +37,6 @@ const std::vector<ExceptedFile>& exceptedFiles() {
     static const std::vector<ExceptedFile> list = {
         {"src/storage/schema.cpp", {"*"}, "the schema declares every table, its indexes and its upgrade steps"},
         {"src/storage/", {"操作日志"}, "the chain of the money record, checked and extended beneath every folder"},
-        {"src/common/audit_log.cpp", {"操作日志"},
-         "writing the money record, which every subsystem's change of money calls beneath the books"},
         {"src/maintenance/database_files.cpp", {"*"},
          "clearing the database lists every table of the office and its clearing statement in one place"},
         {"src/collection/fee_collection.cpp", {"收款单号"},
@@ -54,8 +52,7 @@ const std::vector<ExceptedFile>& exceptedFiles() {
 }
 
 // Statements allowed wherever they are (white space aside): the named datasets of the catalogue
-// over the books' tables, as the windows that use them name them, and the money record's own
-// comparison with the receipts' total.
+// over the books' tables, as the windows that use them name them.
 const char* const kExceptedStatements[] = {
     "select * from [收款单] where [收费日期]>=:time1 and [收费日期]<=:time2 order by [收费日期]",
     "select * from [其它收费单] where [凭证号]=:pzh",
@@ -63,7 +60,6 @@ const char* const kExceptedStatements[] = {
     "select * from [预收款] where [收款日期]>=:time1 and [收款日期]<=:time2 order by [收款日期]",
     "select [凭证号] from [预收款] where [收款日期]=:skrq order by [凭证号] DESC",
     "select * from [其它收费单] where [收款日期]>=:time1 and [收款日期]<=:time2 order by [收款日期] DESC",
-    "select [实收金额] from [收款单]",
     "select * from [其它费项名称]",
 };
 

@@ -2,7 +2,7 @@
 #include "books/money_record.h"
 #include "common/audit_log.h"
 #include "common/current_operator.h"
-#include "common/lookup_lists.h"
+#include "estate/lookup_lists.h"
 #include "support/test_db.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 // window's lists, print and export.
 #include "collection/collected_queries.h"
 #include "collection/collection_rate.h"
+#include "collection/collection_reports.h"
 #include "collection/fee_collection.h"
 #include "collection/fee_statements.h"
 #include "collection/other_charge.h"

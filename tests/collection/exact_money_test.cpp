@@ -1,5 +1,6 @@
 // Money read back from the server's numeric columns: exact to the fen at every size a column
 // holds, never through a double (a double keeps about 15 digits; a numeric(18,2) holds 18).
+#include "books/receipt_records.h"
 #include "common/audit_log.h"
 #include "common/money.h"
 #include "common/money_column.h"
@@ -40,7 +41,7 @@ TEST(ExactMoney, TheServersDecimalsAreReadExactlyIntoMoney) {
     // Added row by row in fen, each row exact.
     conn.exec(QStringLiteral("insert into [收款单] ([单据编号],[门牌号],[实收金额]) values"
                              "('SF2612210001','A-101',1234567890123456.78),('SF2612210002','A-101',0.01)"));
-    EXPECT_EQ(receiptsOnRecord(conn).fen(), 123456789012345679LL);
+    EXPECT_EQ(receipt_records::totalOnRecord(conn).fen(), 123456789012345679LL);
 }
 
 TEST(ExactMoney, AnEmptyValueIsZeroAndAFileNumberReadsAsBefore) {

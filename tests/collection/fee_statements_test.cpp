@@ -1,5 +1,7 @@
 // The personal fee statement, the payment history, the fee summary and the unpaid list, with
 // their reports.
+#include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "collection/fee_statements.h"
 #include "collection/fyhztj.h"
 #include "collection/grfymx.h"
@@ -202,7 +204,7 @@ TEST_F(PersonalStatementTest, WindowOpensWithFirstEntriesAndTheMonthRange) {
     EXPECT_EQ(form.statementGroup()->title(), u("01-101（张三）费用明细"));
     EXPECT_EQ(form.statementGrid()->dataset()->recordCount(), 4);
     form.done(0);
-    EXPECT_FALSE(dm().ADOQ_grfymx->isOpen());
+    EXPECT_FALSE(ADOQ_grfymx(dm())->isOpen());
 }
 
 // -------------------------------------------------------------------------- payment history
@@ -246,7 +248,7 @@ TEST_F(FeeStatementsTest, HistoryWindowOpensForTheDashboardHouseOverThisMonth) {
     model.setDataset(form.historyGrid()->dataset());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     form.done(0);
-    EXPECT_FALSE(dm().ADOQ_lsjfxx->isOpen());
+    EXPECT_FALSE(ADOQ_lsjfxx(dm())->isOpen());
 }
 
 // ------------------------------------------------------------------------------ fee summary
@@ -451,11 +453,11 @@ TEST_F(FeeSummaryTest, WindowStartsEmptyAndComputesTheChosenMethod) {
     EXPECT_EQ(form.grid()->dataset()->recordCount(), 0);
     form.methodList()->setCurrentIndex(2);
     form.compute();
-    EXPECT_EQ(form.grid()->dataset(), dm().ADOQ_fyhzal);
+    EXPECT_EQ(form.grid()->dataset(), ADOQ_fyhzal(dm()));
     EXPECT_EQ(form.grid()->dataset()->recordCount(), 1);
     QAbstractItemModelTester tester(form.grid()->datasetModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     form.done(0);
-    EXPECT_FALSE(dm().ADOQ_fyhzal->isOpen());
+    EXPECT_FALSE(ADOQ_fyhzal(dm())->isOpen());
 }
 
 // ------------------------------------------------------------------------------ unpaid list
@@ -464,7 +466,7 @@ TEST_F(FeeStatementsTest, UnpaidListPrintsOnlyUnpaidRowsWithTheirTotal) {
     addFee({"01-101", "物业费", 1, 0.1, "2024-04-01", "2024-04-30", nullptr});
     addFee({"01-101", "水费", 1, 0.2, "2024-04-01", "2024-04-30", nullptr});
     addFee({"01-101", "水费", 1, 50, "2024-04-01", "2024-04-30", "2024-05-02 10:00:00"});
-    Dataset* unpaid = dm().ADOQ_wjfymx;
+    Dataset* unpaid = ADOQ_wjfymx(dm());
     TwjfymxreportForm report;
     EXPECT_FALSE(fillUnpaidReport(report, *unpaid, u("01-101"), u("张三")));  // closed
     unpaid->setParam(QStringLiteral("mph"), u("01-101"));

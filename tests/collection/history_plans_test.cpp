@@ -1,7 +1,10 @@
 // The statements that read ten years of fee rows find their rows through an index, on a file
 // shaped like a large estate's (many months of every house, few of them unpaid).
+#include "billing/billing_datasets.h"
+#include "collection/collection_datasets.h"
 #include "collection/collection_rate.h"
 #include "collection/fee_statements.h"
+#include "estate/estate_datasets.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "storage/transaction.h"
@@ -134,17 +137,17 @@ TEST_P(HistoryPlansTest, FeeSummariesFindTheirPeriodsRowsThroughAnIndex) {
 // login's due-fee check asks only whether it has a row) read the unpaid rows by their paid state,
 // never the paid history.
 TEST_P(HistoryPlansTest, TheNoticesAndTheDueRowsReadOnlyTheUnpaidRows) {
-    const QString notices = plan(db.dm->ADODS_jftz->sql());
+    const QString notices = plan(ADODS_jftz(*db.dm)->sql());
     EXPECT_TRUE(notices.startsWith(QStringLiteral("SEARCH TABLE 物业费明细 USING INDEX ")) && notices.contains(QStringLiteral("(是否已缴=?)")))
         << notices.toStdString();
-    const QString due = plan(db.dm->ADOQ_dqyz->sql());
+    const QString due = plan(ADOQ_dqyz(*db.dm)->sql());
     EXPECT_TRUE(due.contains(QStringLiteral("SEARCH TABLE 物业费明细 USING INDEX ix_物业费明细_是否已缴_交费限期 (是否已缴=? AND 交费限期<?)")))
         << due.toStdString();
     EXPECT_TRUE(due.contains(QStringLiteral("SEARCH TABLE 房屋信息 USING INDEX ix_房屋信息_门牌号 (门牌号=?)"))) << due.toStdString();
 }
 
 TEST_P(HistoryPlansTest, AHousesFeeRowsAreFoundByItsHouseNumber) {
-    const QString sql = db.dm->ADOQ_grfymx->sql();
+    const QString sql = ADOQ_grfymx(*db.dm)->sql();
     EXPECT_TRUE(plan(sql).contains(QStringLiteral("USING INDEX ix_物业费明细_门牌号_是否已缴"))) << plan(sql).toStdString();
 }
 

@@ -1,9 +1,12 @@
 // Late fees (滞纳金): worked out exact to the fen, off without a rule, charged with the receipt as
 // a fee row of their own, waivable with a reason, and on record.
 #include "collection/collected_queries.h"
+#include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "collection/fee_collection.h"
 #include "collection/receipts.h"
 #include "collection/late_fee_totals.h"
+#include "estate/late_fee_rules.h"
 #include "reports/report_form.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
@@ -97,7 +100,7 @@ protected:
         return out;
     }
     QStringList billLines() {
-        Dataset* lines = db.dm->ADODS_tmpjfdmx;
+        Dataset* lines = ADODS_tmpjfdmx(*db.dm);
         lines->close();
         lines->open();
         QStringList out;

@@ -1,5 +1,6 @@
 // A month of the office from end to end on a demonstration register: fees generated for every
 // owned house, one house pays in cash, the day's receipts add up, and a reversal puts it back.
+#include "billing/billing_datasets.h"
 #include "billing/fee_batch.h"
 #include "collection/collected_queries.h"
 #include "collection/fee_collection.h"
@@ -46,7 +47,7 @@ TEST_F(MonthFlowTest, GenerateCollectReportAndReverse) {
     const FeePeriod period{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-31"), QStringLiteral("2027-01-31")};
     batch.generateFixed(period);
     const int owned = scalar(QStringLiteral("select count(*) from [房屋信息] where [业主名称]<>''")).toInt();
-    ASSERT_EQ(db.dm->ADODS_tmpwyfwb->recordCount(), owned);
+    ASSERT_EQ(ADODS_tmpwyfwb(*db.dm)->recordCount(), owned);
     ASSERT_TRUE(batch.save(QStringLiteral("物业管理费wb261205"), QString()).ok);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from [物业费明细] where [是否已缴]=0")).toInt(), owned);
     // Each amount is the house's area × 1.20 rounded to the fen.

@@ -1,5 +1,6 @@
 // Other charges and the collected-fee queries over them.
 #include "collection/collected_queries.h"
+#include "collection/collection_reports.h"
 #include "collection/method_subtotals.h"
 #include "collection/other_charge.h"
 #include "collection/receipts.h"

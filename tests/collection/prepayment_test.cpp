@@ -2,6 +2,7 @@
 // the period query, the house picker, the ticket and the list.
 #include "prepayment_fixture.h"
 
+#include "collection/collection_reports.h"
 #include "common/money_column.h"
 #include "reports/report_form.h"
 #include "storage/errors.h"

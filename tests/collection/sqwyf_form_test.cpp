@@ -1,9 +1,10 @@
 // The collection window bound to its logic.
+#include "collection/collection_datasets.h"
 #include "collection/jmznj.h"
 #include "collection/sqwyf.h"
 #include "common/current_operator.h"
-#include "common/late_fee.h"
 #include "estate/estate_changes.h"
+#include "estate/late_fee_rules.h"
 #include "ui/modal.h"
 
 #include "common/dates.h"
@@ -109,7 +110,7 @@ TEST(SqwyfFormTest, DashboardHouseIsLoadedTickedAndPaidThroughTheWindow) {
     EXPECT_EQ(form.amountEdit()->text(), QStringLiteral("3.30"));
 
     // A click on the tick column unticks; elsewhere it only moves.
-    const int tick = db.dm->ADODS_tmpjfd->fieldIndex(QStringLiteral("交费"));
+    const int tick = ADODS_tmpjfd(*db.dm)->fieldIndex(QStringLiteral("交费"));
     form.clickWorkCell(0, tick + 1);
     EXPECT_EQ(form.figure(QStringLiteral("选定笔数："))->text(), QStringLiteral("2"));
     form.clickWorkCell(0, tick);

@@ -2,6 +2,7 @@
 // its own bill lines, and a payment that cannot get the file waits, then is refused whole.
 #include "collection/fee_collection.h"
 
+#include "collection/collection_datasets.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "storage/sql_helpers.h"
@@ -22,7 +23,7 @@
 namespace {
 
 QStringList billLines(TzavuriDMForm& dm) {
-    Dataset* lines = dm.ADODS_tmpjfdmx;
+    Dataset* lines = ADODS_tmpjfdmx(dm);
     lines->close();
     lines->open();
     QStringList out;

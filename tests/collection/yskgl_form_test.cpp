@@ -2,6 +2,7 @@
 #include "prepayment_fixture.h"
 
 #include "collection/addysk.h"
+#include "collection/collection_datasets.h"
 #include "collection/fjzyy.h"
 #include "collection/yskgl.h"
 #include "reports/pavo_preview.h"
@@ -129,11 +130,11 @@ TEST_F(YskglFormTest, OpensWithItsListsAndDefaults) {
     form.searchBox()->insert("王五");  // as an input method commits it
     EXPECT_EQ(form.houseGrid()->model()->rowCount(), 1);
     form.houseClicked();
-    EXPECT_EQ(dm().ADOQ_yskmx->param("mph").toString(), "03-101");
+    EXPECT_EQ(ADOQ_yskmx(dm())->param("mph").toString(), "03-101");
 
     form.done(QDialog::Accepted);
-    EXPECT_FALSE(dm().ADODS_fwzh->isOpen());
-    EXPECT_FALSE(dm().ADOQ_yskhz->isOpen());
+    EXPECT_FALSE(ADODS_fwzh(dm())->isOpen());
+    EXPECT_FALSE(ADOQ_yskhz(dm())->isOpen());
 }
 
 TEST_F(YskglFormTest, ADepositIsSavedAndItsTicketPrinted) {

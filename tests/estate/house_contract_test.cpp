@@ -1,6 +1,7 @@
 // The sale contract of a house: what it refuses (and then leaves the house as it was) and what a
 // saved contract writes.
 #include "common/dates.h"
+#include "estate/estate_datasets.h"
 #include "estate/house_contract.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
@@ -109,7 +110,7 @@ TEST_F(HouseContractTest, ASavedContractSellsOnlyItsHouseWithTheTrimmedValues) {
 }
 
 TEST_F(HouseContractTest, TheSalesListIsLeftOpenOrClosedAsItWas) {
-    Dataset* sales = db.dm->ADODS_xsxx;
+    Dataset* sales = ADODS_xsxx(*db.dm);
     for (bool open : {false, true}) {
         SCOPED_TRACE(open ? "open" : "closed");
         if (open) sales->open();

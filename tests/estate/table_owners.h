@@ -58,10 +58,8 @@ struct PendingMove {
 };
 
 inline const std::vector<PendingMove> kPendingMoves = {
-    {"common/lookup_lists", "费项信息", "common/ gives up its SQL in the catalogue change"},
-    {"app/dashboard_logic", "房屋信息", "app/ gives up its SQL in the catalogue change"},
-    {"app/login_logic", "房屋信息", "app/ gives up its SQL in the catalogue change"},
     // Joins of the houses with tables that have no owner yet: they move to that owner.
+    {"estate/fees_due", "房屋信息", "unpaid fee rows of the houses on record, for the login's reminder", {"物业费明细"}},
     {"collection/fee_statements", "小区信息", "fee rows summed by estate", {"物业费明细"}},
     {"collection/fee_statements", "楼宇信息", "fee rows summed by building", {"物业费明细"}},
     {"register/property_setup", "房屋信息", "paid fee rows and receipts of a building's houses",

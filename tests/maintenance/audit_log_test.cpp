@@ -1,6 +1,7 @@
 // The money record 操作日志: each operation on money writes its row in its own transaction, the
 // window lists and totals them, and the record agrees with the receipts and the daily report.
 #include "billing/fee_batch.h"
+#include "billing/ledger_unpaid_total.h"
 #include "billing/ledger_archive.h"
 #include "collection/collection_rate.h"
 #include "collection/fee_statements.h"
@@ -14,6 +15,7 @@
 #include "common/dates.h"
 #include "common/money_column.h"
 #include "maintenance/czrz.h"
+#include "maintenance/maintenance_reports.h"
 #include "register/demo_register.h"
 #include "register/fee_setup.h"
 #include "register/owner_movein.h"

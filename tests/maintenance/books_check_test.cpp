@@ -1,6 +1,7 @@
 // 账目核对: a month of the office's work passes the check; each kind of fault planted afterwards by
 // SQL, outside the program, is named by it.
 #include "collection/collected_queries.h"
+#include "collection/collection_reports.h"
 #include "collection/fee_collection.h"
 #include "collection/figures_agree.h"
 #include "collection/other_charge.h"
@@ -8,7 +9,7 @@
 #include "collection/receipts.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "common/late_fee.h"
+#include "estate/late_fee_rules.h"
 #include "maintenance/books_check.h"
 #include "maintenance/zmhd.h"
 #include "ui/date_edit.h"

@@ -2,6 +2,7 @@
 #include "estate/estate_changes.h"
 #include "maintenance/database_files.h"
 
+#include "register/register_datasets.h"
 #include "storage/connection.h"
 #include "storage/database_file.h"
 #include "storage/planner_statistics.h"
@@ -74,7 +75,7 @@ protected:
     }
     QStringList estatesThroughDataModule() {
         QStringList codes;
-        Dataset* ds = db.dm->ADODS_xqxx;
+        Dataset* ds = ADODS_xqxx(*db.dm);
         ds->close();
         ds->open();
         for (int r = 0; r < ds->recordCount(); ++r) codes << ds->value(r, QStringLiteral("小区编号")).toString();

@@ -4,6 +4,7 @@
 #include "storage/errors.h"
 #include "maintenance/database_files.h"
 #include "storage/connection.h"
+#include "storage/server_sessions.h"
 #include "storage/statement.h"
 #include "storage/zavuriDM.h"
 

@@ -6,6 +6,7 @@
 #include "register/fcsz.h"
 #include "register/fwxx.h"
 #include "register/lyxx.h"
+#include "register/register_datasets.h"
 #include "register/xqxx.h"
 #include "ui/dataset_model.h"
 #include "ui/message_box.h"
@@ -65,7 +66,7 @@ TEST_F(FcszFormTest, OpensOnTheFirstLookupListWithTheGridsLaidOut) {
     EXPECT_EQ(form.tabs()->tabText(3), "房屋设置");
     EXPECT_EQ(form.tabs()->currentIndex(), 0);
     EXPECT_EQ(form.lookupTree()->topLevelItemCount(), 4);
-    EXPECT_EQ(form.lookupGrid()->dataset(), dm().ADODS_fwjg);
+    EXPECT_EQ(form.lookupGrid()->dataset(), ADODS_fwjg(dm()));
     EXPECT_TRUE(form.lookupGrid()->isColumnHiddenByName("编号"));
     EXPECT_EQ(form.lookupGrid()->layoutWidthByName("房屋结构"), 430);
     EXPECT_EQ(form.buildingGrid()->visibleFieldNames().value(2), "所属小区");
@@ -83,7 +84,7 @@ TEST_F(FcszFormTest, OpensOnTheFirstLookupListWithTheGridsLaidOut) {
     // Clicking the third node shows 房屋朝向.
     form.lookupTree()->setCurrentItem(form.lookupTree()->topLevelItem(2));
     EXPECT_EQ(form.logic().lookupKind(), 2);
-    EXPECT_EQ(form.lookupGrid()->dataset(), dm().ADODS_fwcx);
+    EXPECT_EQ(form.lookupGrid()->dataset(), ADODS_fwcx(dm()));
     EXPECT_EQ(form.lookupGrid()->layoutWidthByName("房屋朝向"), 430);
 }
 
@@ -117,11 +118,11 @@ TEST_F(FcszFormTest, KeepAddingBuildingsClearsOnlyTheCode) {
     EXPECT_EQ(messages[0].text, "重复的楼宇名称！");
     EXPECT_EQ(messages[0].icon, MessageIcon::Error);
     EXPECT_EQ(count("select count(*) from [楼宇信息] where [小区编号]='E2'"), 3);
-    EXPECT_TRUE(column(dm().ADODS_lyxx, "楼宇编号").contains("B8"));
+    EXPECT_TRUE(column(ADODS_lyxx(dm()), "楼宇编号").contains("B8"));
 }
 
 TEST_F(FcszFormTest, EditedBuildingDialogHidesTheCheckAndLocksTheCode) {
-    select(dm().ADODS_lyxx, "楼宇编号", "B3");
+    select(ADODS_lyxx(dm()), "楼宇编号", "B3");
     ui::setModalHandler([&](QDialog& d) {
         auto& dlg = dynamic_cast<TlyxxForm&>(d);
         EXPECT_FALSE(dlg.codeBox()->isEnabled());
@@ -167,7 +168,7 @@ TEST_F(FcszFormTest, HouseDialogRefusesAnAreaThatIsNotANumber) {
 }
 
 TEST_F(FcszFormTest, DeletesAskFirstAndCancelKeepsEverything) {
-    select(dm().ADODS_fwxx, "门牌号", "02-101");
+    select(ADODS_fwxx(dm()), "门牌号", "02-101");
     answer = false;
     form.deleteHouse();
     EXPECT_EQ(count("select count(*) from [房屋信息] where [门牌号]='02-101'"), 1);
@@ -177,7 +178,7 @@ TEST_F(FcszFormTest, DeletesAskFirstAndCancelKeepsEverything) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].icon, MessageIcon::Question);
 
-    select(dm().ADODS_xqxx, "小区编号", "E1");
+    select(ADODS_xqxx(dm()), "小区编号", "E1");
     form.deleteEstate();
     EXPECT_EQ(messages.back().text, "此小区已在楼宇设置中使用无法删除！");
     EXPECT_EQ(messages.back().icon, MessageIcon::Warning);
@@ -187,16 +188,16 @@ TEST_F(FcszFormTest, DeletesAskFirstAndCancelKeepsEverything) {
 TEST_F(FcszFormTest, SearchBoxesNarrowTheLoadedRows) {
     form.buildingSearchBox()->setText("3");
     form.button(2, "查询")->click();
-    EXPECT_EQ(column(dm().ADODS_lyxx, "楼宇编号"), (QStringList{"B3"}));
+    EXPECT_EQ(column(ADODS_lyxx(dm()), "楼宇编号"), (QStringList{"B3"}));
     form.houseSearchBox()->setText("01-");
     form.button(3, "查询")->click();
-    EXPECT_EQ(dm().ADODS_fwxx->recordCount(), 2);
+    EXPECT_EQ(ADODS_fwxx(dm())->recordCount(), 2);
     form.reject();  // closing drops the filters and closes the lists
-    EXPECT_FALSE(dm().ADODS_lyxx->isFiltered());
-    EXPECT_FALSE(dm().ADODS_lyxx->isOpen());
+    EXPECT_FALSE(ADODS_lyxx(dm())->isFiltered());
+    EXPECT_FALSE(ADODS_lyxx(dm())->isOpen());
     form.prepare();
     EXPECT_EQ(form.houseSearchBox()->text(), "");
-    EXPECT_EQ(dm().ADODS_fwxx->recordCount(), 4);
+    EXPECT_EQ(ADODS_fwxx(dm())->recordCount(), 4);
 }
 
 TEST_F(FcszFormTest, LookupDialogAddsToTheChosenList) {
@@ -213,7 +214,7 @@ TEST_F(FcszFormTest, LookupDialogAddsToTheChosenList) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "项目名称不能为空！");
     EXPECT_EQ(count("select count(*) from [收费方式] where [收费方式]='微信'"), 1);
-    EXPECT_EQ(dm().ADODS_sffs->recordCount(), 6);
+    EXPECT_EQ(ADODS_sffs(dm())->recordCount(), 6);
 }
 
 TEST_F(FcszFormTest, EstateDialogStoresZeroForEmptyCounts) {

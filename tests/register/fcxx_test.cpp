@@ -2,6 +2,8 @@
 #include "queries_fixture.h"
 
 #include "register/fcxx.h"
+#include "register/register_datasets.h"
+#include "register/register_reports.h"
 #include "reports/pavo_preview.h"
 #include "reports/report_form.h"
 #include "ui/message_box.h"
@@ -126,7 +128,7 @@ TEST_F(FcxxFormTest, OpensOnFirstEntriesAndNarrowsByItsControls) {
     EXPECT_EQ(form.grid()->layoutWidthByName("备注"), 150);
     QAbstractItemModelTester tester(form.grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
 
-    Dataset* ds = dm().ADODS_fcxx;
+    Dataset* ds = ADODS_fcxx(dm());
     form.treeClicked(root->child(1));  // 西苑
     EXPECT_EQ(ds->recordCount(), 3);
     form.houseStateList()->setCurrentText("已售");  // drops the tree's filter

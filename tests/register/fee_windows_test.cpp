@@ -1,5 +1,6 @@
 // The fee-setup, common-meter and reading windows with their controls bound to the logic
 // (offscreen, dialogs answered by handlers).
+#include "estate/late_fee_rules.h"
 #include "register/cshbds.h"
 #include "register/cshds.h"
 #include "register/fxsz.h"
@@ -9,9 +10,9 @@
 #include "register/gybsz.h"
 #include "register/initbds.h"
 #include "register/price_edit.h"
+#include "register/register_datasets.h"
 #include "register/xgdj.h"
 #include "register/znjsz.h"
-#include "common/late_fee.h"
 #include "storage/dataset.h"
 
 #include "property_fixture.h"
@@ -265,13 +266,13 @@ TEST_F(FeeWindowsTest, ReadingWindowSetsOneReading) {
     TcshdsForm form(dm());
     form.prepare();
     QAbstractItemModelTester tester(form.grid()->model());
-    EXPECT_EQ(form.grid()->dataset(), dm().ADODS_gtffb);
+    EXPECT_EQ(form.grid()->dataset(), ADODS_gtffb(dm()));
     EXPECT_TRUE(form.grid()->isColumnHiddenByName(QStringLiteral("编号")));
     form.initReading();
     EXPECT_EQ(messages(), QStringList{cshds_messages::kChooseHouse});
 
     form.treeClicked(findItem(form.tree(), QStringLiteral("01-102")));
-    EXPECT_EQ(form.grid()->dataset(), dm().ADODS_tmpfxds);
+    EXPECT_EQ(form.grid()->dataset(), ADODS_tmpfxds(dm()));
     EXPECT_EQ(form.captionLine()->text(), QStringLiteral("初始化房屋 01-102 水费表读数"));
     EXPECT_EQ(form.grid()->layoutWidthByName(QStringLiteral("当前表读数")), 95);
     shown.clear();
@@ -294,7 +295,7 @@ TEST_F(FeeWindowsTest, ReadingWindowSetsOneReading) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from [费项当前读数] where [门牌号]='01-102'")), 1);
 
     form.treeClicked(findItem(form.tree(), QStringLiteral("1号楼")));
-    EXPECT_EQ(form.grid()->dataset(), dm().ADODS_gtffb);
+    EXPECT_EQ(form.grid()->dataset(), ADODS_gtffb(dm()));
     EXPECT_EQ(form.captionLine()->text(), cshds_messages::kCaption);
 }
 

@@ -1,6 +1,8 @@
 // Export of a list: the file kind by suffix, the columns and rows shown, the text as shown.
 #include "property_fixture.h"
 
+#include "estate/estate_datasets.h"
+#include "register/register_datasets.h"
 #include "sheets/workbook_reader.h"
 #include "ui/list_export.h"
 #include "ui/message_box.h"
@@ -23,7 +25,7 @@ protected:
         seedAccounts();
         exec("update [房屋信息] set [备注信息]='=1+1' where [门牌号]='01-102'");
         exec("update [房屋信息] set [备注信息]='朝南, \"大\"' where [门牌号]='02-101'");
-        ds = dm().ADODS_fwxx;
+        ds = ADODS_fwxx(dm());
         ds->open();
         ASSERT_TRUE(dir.isValid());
     }
@@ -59,7 +61,7 @@ TEST_F(ListExportTest, CsvHoldsTheVisibleRowsAndColumnsAsShown) {
 TEST_F(ListExportTest, CsvTextsOpenInASpreadsheetAsTheyAre) {
     exec("update [房屋信息] set [身份证号]='110101198401221234',[银行帐号]='6222020200001111222',[电话]='057186012345',"
          "[所属楼层]='01',[业主备注]='-欠费待催',[进户日期]='2024-03-01' where [门牌号]='01-101'");
-    Dataset* owners = dm().ADODS_yzxx;
+    Dataset* owners = ADODS_yzxx(dm());
     owners->open();
     owners->setFilter(QStringLiteral("01-101"), {QStringLiteral("门牌号")});
     const QStringList columns{"门牌号", "身份证号", "银行帐号", "电话", "楼层", "备注", "房屋面积"};
@@ -89,7 +91,7 @@ TEST_F(ListExportTest, CsvTextsOpenInASpreadsheetAsTheyAre) {
 // In a workbook, dates are date cells shown as yyyy-mm-dd.
 TEST_F(ListExportTest, XlsxDatesAreDateCells) {
     exec("update [房屋信息] set [进户日期]='2024-03-01' where [门牌号]='01-101'");
-    Dataset* owners = dm().ADODS_yzxx;
+    Dataset* owners = ADODS_yzxx(dm());
     owners->open();
     owners->setFilter(QStringLiteral("01-101"), {QStringLiteral("门牌号")});
     const QString path = dir.filePath("dates.xlsx");
@@ -101,7 +103,7 @@ TEST_F(ListExportTest, XlsxDatesAreDateCells) {
 }
 
 TEST_F(ListExportTest, MoneyIsWrittenWithTwoDecimals) {
-    Dataset* fees = dm().ADOQ_wyfmxmph;
+    Dataset* fees = ADOQ_wyfmxmph(dm());
     fees->setParam("mph", "01-101");
     fees->open();
     const QString path = dir.filePath("fees.csv");

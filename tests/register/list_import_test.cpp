@@ -7,6 +7,7 @@
 #include "register/fcsz.h"
 #include "register/import_template.h"
 #include "register/list_import.h"
+#include "register/register_datasets.h"
 #include "sheets/workbook_reader.h"
 #include "sheets/xls_long_strings.h"
 #include "sheets/xls_reader.h"
@@ -106,7 +107,7 @@ protected:
     void SetUp() override {
         if (!xlwtAvailable()) GTEST_SKIP() << "python3-xlwt is not installed";
         seedRegister();
-        dm().ADODS_fwxx->open();
+        ADODS_fwxx(dm())->open();
     }
     void TearDown() override { setTodayForTesting(QDate()); }
 
@@ -275,8 +276,8 @@ TEST_F(ListImportTest, HousesGoIntoTheChosenBuildingAndRefusedRowsAreListed) {
     EXPECT_DOUBLE_EQ(house("501", "房屋面积").toDouble(), 60.25);
     EXPECT_DOUBLE_EQ(house("501", "使用面积").toDouble(), 0);
     // The grid was reopened and lists the new houses.
-    EXPECT_TRUE(dm().ADODS_fwxx->isOpen());
-    EXPECT_EQ(dm().ADODS_fwxx->recordCount(), rows("房屋信息"));
+    EXPECT_TRUE(ADODS_fwxx(dm())->isOpen());
+    EXPECT_EQ(ADODS_fwxx(dm())->recordCount(), rows("房屋信息"));
 }
 
 TEST_F(ListImportTest, HeaderOnlySheetImportsNothingAndSucceeds) {
@@ -354,7 +355,7 @@ TEST_F(ListImportTest, AFailingWriteLeavesTheRegisterUnchanged) {
                                      QJsonArray{"05-102", "一室", "南", 1, 1, 50, 40}});
     EXPECT_THROW(import.importHouses("东苑", "1号楼", houses), AppError);
     EXPECT_EQ(registerDump(), before);
-    EXPECT_TRUE(dm().ADODS_fwxx->isOpen());
+    EXPECT_TRUE(ADODS_fwxx(dm())->isOpen());
 
     const QString owners = workbook({kOwnerHeader, QJsonArray{"01-102", "王五"}, QJsonArray{"03-101", "坏人"}});
     EXPECT_THROW(import.importOwners(owners), AppError);

@@ -1,6 +1,7 @@
 // Owner move-in: the refusals, what move-in, vacating and a contract write, and the list's
 // filters.
 #include "common/current_operator.h"
+#include "estate/estate_datasets.h"
 #include "property_fixture.h"
 
 #include "common/dates.h"
@@ -243,13 +244,13 @@ TEST_F(OwnerMoveInTest, ContractMakesTheHouseSold) {
     v.useState = "自用";
     v.paymentTerms = "按揭贷款";
     v.remarks = "首付三成";
-    dm().ADODS_xsxx->open();
+    ADODS_xsxx(dm())->open();
     ASSERT_TRUE(saveContract(dm(), v).ok);
     EXPECT_EQ(scalar("select [当前状态]||[业主名称]||[产权状况]||[付款方式]||[合同日期] from [房屋信息] "
                      "where [门牌号]='01-102'"),
               "已售赵六购买按揭贷款2024-04-30");
     EXPECT_EQ(scalar("select [合同金额] from [房屋信息] where [门牌号]='01-102'"), 456789.13);
-    EXPECT_TRUE(dm().ADODS_xsxx->isOpen());
+    EXPECT_TRUE(ADODS_xsxx(dm())->isOpen());
     v.amount = "12,000";
     EXPECT_EQ(saveContract(dm(), v).message, "请输入正确的合同金额！");
 

@@ -3,6 +3,7 @@
 #include "property_fixture.h"
 
 #include "register/property_setup.h"
+#include "register/register_datasets.h"
 #include "storage/errors.h"
 #include "support/announcements.h"
 #include "support/refused_write.h"
@@ -176,7 +177,7 @@ TEST_F(PropertySetupTest, BuildingMovedToAnotherEstateTakesItsHousesAndAssignmen
 
 TEST_F(PropertySetupTest, EstatesOfTheSameNameDoNotMoveABuilding) {
     addEstate("E3", "东苑");  // a second estate named like E1
-    dm().ADODS_lyxx->reopen();
+    ADODS_lyxx(dm())->reopen();
     select(setup.buildings(), "楼宇编号", "B2");
     BuildingValues v;
     ASSERT_TRUE(setup.currentBuilding(&v));
@@ -296,7 +297,7 @@ TEST_F(PropertySetupTest, FailingBuildingMoveLeavesEveryTableAsItWas) {
 
 TEST_F(PropertySetupTest, BuildingSearchIsALiteralSubstringOfCodeOrName) {
     addBuilding("B%1", "特殊'楼", "E1");
-    dm().ADODS_lyxx->reopen();
+    ADODS_lyxx(dm())->reopen();
     setup.searchBuildings(" 2 ");
     EXPECT_EQ(column(setup.buildings(), "楼宇编号"), (QStringList{"B2"}));
     setup.searchBuildings("%");
@@ -480,7 +481,7 @@ TEST_F(PropertySetupTest, LookupItemsAreAddedEditedAndDeletedWithoutTouchingTheR
 
     setup.selectLookup(3);
     EXPECT_EQ(setup.lookupKind(), 3);
-    EXPECT_EQ(setup.currentLookup(), dm().ADODS_sffs);
+    EXPECT_EQ(setup.currentLookup(), ADODS_sffs(dm()));
     setup.selectLookup(7);  // ignored
     EXPECT_EQ(setup.lookupKind(), 3);
 }
@@ -499,7 +500,7 @@ TEST_F(PropertySetupTest, ClosingTheWindowDropsFiltersAndClosesTheGrids) {
     EXPECT_FALSE(setup.houses()->isOpen());
     EXPECT_FALSE(setup.houses()->isFiltered());
     EXPECT_FALSE(setup.estates()->isOpen());
-    EXPECT_FALSE(dm().ADODS_fwjg->isOpen());
+    EXPECT_FALSE(ADODS_fwjg(dm())->isOpen());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 #include "property_fixture.h"
 
 #include "common/dates.h"
+#include "estate/estate_datasets.h"
 #include "estate/htyz.h"
 #include "register/initbds.h"
+#include "register/register_datasets.h"
 #include "register/rzxx.h"
 #include "register/yzrz.h"
 #include "reports/pavo_preview.h"
@@ -40,7 +42,7 @@ protected:
         setTodayForTesting({});
     }
     void select(const QString& mph) {
-        Dataset* ds = dm().ADODS_yzxx;
+        Dataset* ds = ADODS_yzxx(dm());
         for (int r = 0; r < ds->recordCount(); ++r)
             if (ds->value(r, "门牌号").toString() == mph) return ds->moveTo(r);
         FAIL() << "no house " << mph.toStdString();
@@ -60,16 +62,16 @@ TEST_F(YzrzFormTest, OpensWithTheTreeAndTheWholeList) {
     EXPECT_EQ(root->child(0)->childCount(), 2);
     EXPECT_EQ(form.houseStateList()->currentText(), "所有");
     EXPECT_EQ(form.useStateList()->currentText(), "所有");
-    EXPECT_EQ(dm().ADODS_yzxx->recordCount(), 4);
+    EXPECT_EQ(ADODS_yzxx(dm())->recordCount(), 4);
     EXPECT_TRUE(form.grid()->isColumnHiddenByName("银行帐号"));
     EXPECT_TRUE(form.grid()->isColumnHiddenByName("帐号姓名"));
     EXPECT_EQ(form.grid()->layoutWidthByName("备注"), 150);
     QAbstractItemModelTester tester(form.grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     form.tree()->setCurrentItem(root->child(1));
     form.treeClicked(root->child(1));
-    EXPECT_EQ(dm().ADODS_yzxx->recordCount(), 1);
+    EXPECT_EQ(ADODS_yzxx(dm())->recordCount(), 1);
     form.houseStateList()->setCurrentText("已售");  // drops the tree's filter
-    EXPECT_EQ(dm().ADODS_yzxx->recordCount(), 2);
+    EXPECT_EQ(ADODS_yzxx(dm())->recordCount(), 2);
 }
 
 TEST_F(YzrzFormTest, MoveInWritesTheHouseRefreshesTheListAndOpensTheReadings) {
@@ -84,7 +86,7 @@ TEST_F(YzrzFormTest, MoveInWritesTheHouseRefreshesTheListAndOpensTheReadings) {
         if (dynamic_cast<TinitbdsForm*>(&d)) {
             // The move-in is written before the readings are asked for.
             readingsFor = scalar("select [业主名称] from [房屋信息] where [门牌号]='02-101'").toString();
-            Dataset* work = dm().ADODS_tmpzhbds;
+            Dataset* work = ADODS_tmpzhbds(dm());
             for (int r = 0; r < work->recordCount(); ++r)
                 readings << work->value(r, "费项名称").toString() + "=" + work->value(r, "当前表读数").toString();
             return int(QDialog::Rejected);
@@ -108,8 +110,8 @@ TEST_F(YzrzFormTest, MoveInWritesTheHouseRefreshesTheListAndOpensTheReadings) {
     EXPECT_EQ(messages.mid(1), QStringList{"姓名不能为空！"});
     EXPECT_EQ(scalar("select [业主名称]||[进户日期] from [房屋信息] where [门牌号]='02-101'"), "周七2024-05-03");
     EXPECT_EQ(scalar("select [业主姓名] from [公表用户] where [门牌号]='02-101'"), "周七");
-    EXPECT_EQ(dm().ADODS_yzxx->field("门牌号"), "02-101");
-    EXPECT_EQ(dm().ADODS_yzxx->field("进户日期"), "2024-05-03");
+    EXPECT_EQ(ADODS_yzxx(dm())->field("门牌号"), "02-101");
+    EXPECT_EQ(ADODS_yzxx(dm())->field("进户日期"), "2024-05-03");
     // 02-101 pays 水费 through its building and 燃气费 of its own: two readings, its stored one
     // and 0.
     EXPECT_EQ(readingsFor, "周七");
@@ -170,7 +172,7 @@ TEST_F(YzrzFormTest, VacateAsksForAnOccupiedHouse) {
     answer = true;
     form.vacate();
     EXPECT_EQ(scalar("select [当前状态]||[业主名称] from [房屋信息] where [门牌号]='01-101'"), "空闲");
-    EXPECT_EQ(dm().ADODS_yzxx->field("房屋状态"), "空闲");
+    EXPECT_EQ(ADODS_yzxx(dm())->field("房屋状态"), "空闲");
 }
 
 TEST_F(YzrzFormTest, PrintShowsTheOwnerReportOfTheNarrowedList) {

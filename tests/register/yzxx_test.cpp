@@ -1,6 +1,8 @@
 // The owner list "业主信息查询": only houses with an owner, its search, its report and its window.
 #include "queries_fixture.h"
 
+#include "register/register_datasets.h"
+#include "register/register_reports.h"
 #include "register/yzxx.h"
 #include "reports/pavo_preview.h"
 #include "reports/report_form.h"
@@ -89,7 +91,7 @@ TEST_F(YzxxFormTest, SearchesPrintsAndClosesItsList) {
     EXPECT_EQ(form.grid()->layoutWidthByName("手机"), 90);
     QAbstractItemModelTester tester(form.grid()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
 
-    Dataset* ds = dm().ADODS_yzxx1;
+    Dataset* ds = ADODS_yzxx1(dm());
     form.searchBox()->setText("5550001");
     form.button("查询")->click();
     EXPECT_EQ(houses(*ds), QStringList({"01-101", "02-101"}));

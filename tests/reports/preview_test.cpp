@@ -2,6 +2,7 @@
 // PDF export and closing.
 #include "report_test_util.h"
 
+#include "register/register_reports.h"
 #include "reports/pavo_preview.h"
 #include "reports/report_form.h"
 #include "support/qt_printers.h"

@@ -1,6 +1,8 @@
 // Reports over the data module's datasets of a fresh database, and "qinghe-admin report".
 #include "report_test_util.h"
 
+#include "collection/collection_datasets.h"
+#include "collection/collection_reports.h"
 #include "reports/admin_report.h"
 #include "reports/report_form.h"
 #include "storage/statement.h"
@@ -92,7 +94,7 @@ TEST(ReportDatasets, FilteredReceiptsPrintOnlyTheirRowsAndSums) {
             .method(r.method)
             .cashier("李收费");
     data.build();
-    Dataset& ds = *db.dm->ADOQ_sfrbb;
+    Dataset& ds = *ADOQ_sfrbb(*db.dm);
     ds.close();
     ds.setParam(QStringLiteral("time1"), QStringLiteral("2024-03-05 00:00:00"));
     ds.setParam(QStringLiteral("time2"), QStringLiteral("2024-03-05 23:59:59"));
@@ -128,7 +130,7 @@ TEST(ReportDatasets, PrepaymentListAddsWithdrawalsAsNegative) {
             .handler("王建国")
             .enteredBy("李收费");
     data.build();
-    Dataset& ds = *db.dm->ADOQ_yskmx;
+    Dataset& ds = *ADOQ_yskmx(*db.dm);
     ds.close();
     ds.setParam(QStringLiteral("mph"), QStringLiteral("0101-0101"));
     ds.open();

@@ -1,6 +1,8 @@
 // The report engine over plain row tables: paging, sums, empty reports, paper and margins, PDF.
 #include "report_test_util.h"
 
+#include "collection/collection_reports.h"
+#include "register/register_reports.h"
 #include "reports/field_text.h"
 #include "reports/report_form.h"
 #include "storage/errors.h"

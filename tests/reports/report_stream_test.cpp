@@ -2,6 +2,7 @@
 // plain texts placed from the font's own glyph table exactly where the shaper puts them.
 #include "report_test_util.h"
 
+#include "register/register_reports.h"
 #include "reports/plain_glyphs.h"
 #include "reports/report_form.h"
 

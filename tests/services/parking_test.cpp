@@ -1,6 +1,7 @@
 // Parking spaces: row colours, adding, the state changes of a sale, a let, an edit and a
 // freeing with their dates, the filters, and a sale made for the dashboard's house.
 #include "common/dates.h"
+#include "services/services_datasets.h"
 #include "storage/sql_helpers.h"
 #include "services/parking.h"
 #include "storage/dataset.h"
@@ -217,7 +218,7 @@ TEST_F(ParkingTest, SaleForTheDashboardsHouseRecordsTheHouseNumber) {
     ASSERT_TRUE(list.save(v).ok);
     EXPECT_EQ(stored("A-01", "使用人"), "01-101");
     EXPECT_EQ(stored("A-01", "当前状态"), "已售");
-    Dataset* mine = db.dm->ADOQ_cwglsyr;
+    Dataset* mine = ADOQ_cwglsyr(*db.dm);
     ASSERT_TRUE(mine->isOpen());
     ASSERT_EQ(mine->recordCount(), 1);
     EXPECT_EQ(mine->field("车位编号").toString(), "A-01");

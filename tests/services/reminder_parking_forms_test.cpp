@@ -2,6 +2,9 @@
 // reminders with its blinking picture, the due-owner report's total, and a sale made in the
 // parking window opened for a house.
 #include "common/dates.h"
+#include "estate/estate_datasets.h"
+#include "services/services_datasets.h"
+#include "services/services_reports.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
 #include "services/addcw.h"
@@ -131,7 +134,7 @@ TEST_F(ServiceFormsTest, DueOwnerReportTotalsTheListedFees) {
     form.search();
 
     TdqyzreportForm report;
-    report.setDataset(dm().ADOQ_dqyz);
+    report.setDataset(ADOQ_dqyz(dm()));
     const report::RenderedReport r = report.render();
     QStringList texts;
     for (const auto& item : r.pages.at(0)) texts << item.text;
@@ -172,7 +175,7 @@ TEST_F(ServiceFormsTest, SaleFromTheDashboardsWindowRecordsTheHouse) {
     EXPECT_TRUE(messages.contains("请填写车牌号！"));
     EXPECT_EQ(readTexts(db.conn(), "select [使用人]||'/'||[当前状态]||'/'||[车牌号] from [车位管理]"),
               QStringList{"01-101/已租/浙A9"});
-    Dataset* mine = dm().ADOQ_cwglsyr;
+    Dataset* mine = ADOQ_cwglsyr(dm());
     ASSERT_TRUE(mine->isOpen());
     EXPECT_EQ(mine->recordCount(), 1);
 

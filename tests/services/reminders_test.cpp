@@ -1,6 +1,8 @@
 // Reminders: which reminders fall due on a day, the layout of their time text, the rebuild of
 // today's list, the dialog's checks and writes, the list's filters and the due-fee owners.
 #include "common/dates.h"
+#include "estate/estate_datasets.h"
+#include "services/services_datasets.h"
 #include "storage/sql_helpers.h"
 #include "services/reminders.h"
 #include "storage/dataset.h"
@@ -107,11 +109,11 @@ TEST_F(RemindersTest, RebuildLeavesExactlyTodaysReminders) {
                                    "from [每日提醒] where [提醒对象]='F每年'"),
               QStringList{"138/每年提醒/04-30 07:00:00/回访"});
     // The window's list is open over the rebuilt rows, ordered by 提醒对象.
-    ASSERT_TRUE(dm().ADODS_mrtx->isOpen());
-    EXPECT_EQ(dm().ADODS_mrtx->recordCount(), 4);
-    EXPECT_EQ(dm().ADODS_mrtx->value(0, "提醒对象").toString(), "A当次");
+    ASSERT_TRUE(ADODS_mrtx(dm())->isOpen());
+    EXPECT_EQ(ADODS_mrtx(dm())->recordCount(), 4);
+    EXPECT_EQ(ADODS_mrtx(dm())->value(0, "提醒对象").toString(), "A当次");
     ui::DatasetModel model;
-    model.setDataset(dm().ADODS_mrtx);
+    model.setDataset(ADODS_mrtx(dm()));
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     // Twice on the same day: the same list; after a deletion the reminder is gone.
@@ -133,7 +135,7 @@ TEST_F(RemindersTest, RebuildWithNothingDueEmptiesTheList) {
     addReminder("X", kOnce, "2024-05-01 08:00:00");
     EXPECT_EQ(rebuildTodaysReminders(dm()), 0);
     EXPECT_TRUE(todaysList().isEmpty());
-    EXPECT_TRUE(dm().ADODS_mrtx->isOpen());
+    EXPECT_TRUE(ADODS_mrtx(dm())->isOpen());
 }
 
 TEST_F(RemindersTest, DialogChecksItsTextsAndWritesTheComposedTime) {
@@ -199,7 +201,7 @@ TEST_F(RemindersTest, DialogFromTheDashboardReopensTheOwnersList) {
     ed.values().contact = "139";
     ed.values().content = "收费";
     ASSERT_TRUE(ed.save().ok);
-    Dataset* mine = dm().ADOQ_sjtxtxdx;
+    Dataset* mine = ADOQ_sjtxtxdx(dm());
     ASSERT_TRUE(mine->isOpen());
     EXPECT_EQ(mine->recordCount(), 2);
     for (int r = 0; r < mine->recordCount(); ++r) EXPECT_EQ(mine->value(r, "提醒对象").toString(), "王五");
@@ -245,7 +247,7 @@ TEST_F(RemindersTest, DueOwnersWithinTheDays) {
     data.build();
 
     openDueOwners(dm(), 0);
-    Dataset* ds = dm().ADOQ_dqyz;
+    Dataset* ds = ADOQ_dqyz(dm());
     EXPECT_EQ(ds->recordCount(), 2);
     EXPECT_EQ(ds->value(0, "联系电话").toString(), "1390");
     openDueOwners(dm(), 10);

@@ -8,6 +8,8 @@
 #include "common/dates.h"
 #include "common/money.h"
 #include "reports/report_form.h"
+#include "services/services_datasets.h"
+#include "services/services_reports.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
 #include "support/test_data.h"
@@ -350,7 +352,7 @@ TEST_F(ServiceLogTest, PatrolDialogJoinsDateAndTime) {
 
 TEST_F(ServiceLogTest, DashboardAddFillsTheHouseAndRefreshesTheTab) {
     // The dashboard's repair tab over the shown house.
-    Dataset& tab = *dm().ADOQ_bxglyzmp;
+    Dataset& tab = *ADOQ_bxglyzmp(dm());
     tab.setParam(QStringLiteral("yzmp"), QStringLiteral("01-101"));
     tab.open();
     ASSERT_EQ(tab.recordCount(), 0);
@@ -429,10 +431,10 @@ TEST_F(ServiceLogTest, PrintedListCarriesItsCaptionsAndCostSums) {
     EXPECT_TRUE(texts.contains(QStringLiteral("12.30"))) << texts.join('|').toStdString();
 
     // From the dashboard: no dates, every state.
-    dm().ADOQ_jyyjyzmp->setParam(QStringLiteral("yzmp"), kEmptyKey);
-    dm().ADOQ_jyyjyzmp->open();
+    ADOQ_jyyjyzmp(dm())->setParam(QStringLiteral("yzmp"), kEmptyKey);
+    ADOQ_jyyjyzmp(dm())->open();
     TjyyjreportForm suggestions;
-    fillServiceReport(suggestions, K::Suggestions, *dm().ADOQ_jyyjyzmp, dashboardServiceCaptions(K::Suggestions));
+    fillServiceReport(suggestions, K::Suggestions, *ADOQ_jyyjyzmp(dm()), dashboardServiceCaptions(K::Suggestions));
     EXPECT_EQ(suggestions.captionText(QStringLiteral("起始日期：")), QStringLiteral("起始日期："));
     EXPECT_EQ(suggestions.captionText(QStringLiteral("受理状态：")), QStringLiteral("受理状态：所有"));
 }

@@ -2,9 +2,11 @@
 // the report of the list.
 #include "register/queries_fixture.h"
 
+#include "estate/estate_datasets.h"
 #include "estate/htyz.h"
 #include "reports/pavo_preview.h"
 #include "reports/report_form.h"
+#include "services/services_reports.h"
 #include "services/xsgl.h"
 #include "ui/date_edit.h"
 #include "ui/message_box.h"
@@ -31,7 +33,7 @@ protected:
         HouseListTest::SetUp();
         form.prepare();
     }
-    Dataset* list() { return dm().ADODS_xsxx; }
+    Dataset* list() { return ADODS_xsxx(dm()); }
     void select(const QString& mph) {
         for (int r = 0; r < list()->recordCount(); ++r)
             if (list()->value(r, "门牌号").toString() == mph) return list()->moveTo(r);

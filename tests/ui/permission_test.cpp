@@ -6,6 +6,7 @@
 #include "support/test_db.h"
 #include "ui/message_box.h"
 #include "ui/permission.h"
+#include "ui/ui_datasets.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST_F(PermissionTest, TableOfCases) {
         EXPECT_EQ(o.message, QString::fromUtf8(c.message)) << c.op << " " << c.function;
         if (!c.allowed) { EXPECT_EQ(o.icon, MessageIcon::Error); }
     }
-    EXPECT_FALSE(db.dm->ADOQ_findgzqx->isOpen());  // the shared query is left closed
+    EXPECT_FALSE(ADOQ_findgzqx(*db.dm)->isOpen());  // the shared query is left closed
 }
 
 TEST_F(PermissionTest, EnsurePermissionShowsTheRefusalForTheCurrentOperator) {

@@ -14,6 +14,7 @@
 // --stall-in-commit: the first payment stops just before its commit (after printing STALLED)
 // and waits there until the process is killed.
 // Exit codes: 0 done, 1 a fault the office would see as a wrong bill or a crash, 2 usage.
+#include "collection/collection_datasets.h"
 #include "collection/fee_collection.h"
 #include "collection/other_charge.h"
 #include "collection/prepayment.h"
@@ -90,7 +91,7 @@ struct Counter {
         if (stall && !dm.mainADOC.isServer()) sqlite3_commit_hook(dm.mainADOC.handle(), stallInCommit, nullptr);
         const PaymentResult paid = fc.pay(QStringLiteral("青禾物业"));
         // The bill must list exactly the rows this counter paid.
-        Dataset* lines = dm.ADODS_tmpjfdmx;
+        Dataset* lines = ADODS_tmpjfdmx(dm);
         lines->close();
         lines->open();
         Money printed;

@@ -12,7 +12,7 @@ QStringList paymentMethods(Connection& conn);
 QStringList houseLayouts(Connection& conn);
 // Every operator name of [操作人员].
 QStringList operatorNames(Connection& conn);
-// Every 费项名称 of [费项信息].
+// Every 费项名称, in the order the items were added (estate/fee_items.h).
 QStringList feeItemNames(Connection& conn);
 
 }  // namespace lookup_lists

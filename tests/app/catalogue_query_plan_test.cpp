@@ -1,10 +1,12 @@
 // Every catalogue statement over the fee rows is narrowed by an index where its conditions allow
 // it: the cost of a lookup does not grow with the history kept in the file.
+#include "app/catalogue.h"
 #include "storage/zavuriDM.h"
 
 #include "support/query_plan.h"
 #include "support/qt_printers.h"
 #include "support/test_db.h"
+#include "support/test_server.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,8 @@ const QString kFeeRows = QStringLiteral("物业费明细");
 }  // namespace
 
 TEST(QueryPlan, NoCatalogueStatementScansTheWholeFeeRowTable) {
+    SKIP_ON_SERVER("the file engine's query plans");
+    registerAllDatasets();
     TestDatabase db;
     int checked = 0;
     for (Dataset* ds : db.dm->datasets()) {

@@ -1,4 +1,4 @@
-#include "common/operator_password.h"
+#include "estate/operator_password.h"
 
 #include "common/password.h"
 #include "storage/sql_helpers.h"

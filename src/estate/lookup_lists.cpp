@@ -1,5 +1,6 @@
-#include "common/lookup_lists.h"
+#include "estate/lookup_lists.h"
 
+#include "estate/fee_items.h"
 #include "storage/sql_helpers.h"
 
 namespace lookup_lists {
@@ -16,6 +17,6 @@ QStringList operatorNames(Connection& conn) {
     return readTexts(conn, QStringLiteral("select [操作人员] from [操作人员]"));
 }
 
-QStringList feeItemNames(Connection& conn) { return readTexts(conn, QStringLiteral("select [费项名称] from [费项信息]")); }
+QStringList feeItemNames(Connection& conn) { return fee_items::names(conn); }
 
 }  // namespace lookup_lists

@@ -1,4 +1,4 @@
-#include "common/company_name.h"
+#include "estate/company_name.h"
 
 #include "storage/sql_helpers.h"
 

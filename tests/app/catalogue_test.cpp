@@ -1,3 +1,9 @@
+#include "app/catalogue.h"
+#include "billing/billing_datasets.h"
+#include "collection/collection_datasets.h"
+#include "maintenance/maintenance_datasets.h"
+#include "register/register_datasets.h"
+#include "services/services_datasets.h"
 #include "storage/errors.h"
 #include "storage/schema.h"
 #include "storage/statement.h"
@@ -27,6 +33,7 @@ QVariant scalar(Connection& conn, const QString& sql) { return Statement(conn, s
 }  // namespace
 
 TEST(ZavuriDM, CatalogueNamesEveryDatasetOnce) {
+    registerAllDatasets();
     TzavuriDMForm dm;
     const QList<Dataset*> all = dm.datasets();
     EXPECT_EQ(all.size(), 87);
@@ -48,15 +55,16 @@ TEST(ZavuriDM, CatalogueNamesEveryDatasetOnce) {
     }
     EXPECT_EQ(dm.dataset(QStringLiteral("ADOQ_nothing")), nullptr);
     EXPECT_EQ(dm.dataset(QStringLiteral("adoq_wjfymx")), nullptr);
-    EXPECT_EQ(dm.ADOQ_wjfymx, dm.dataset(QStringLiteral("ADOQ_wjfymx")));
+    EXPECT_EQ(ADOQ_wjfymx(dm), dm.dataset(QStringLiteral("ADOQ_wjfymx")));
     EXPECT_EQ(dm.ADOQ_change->sql(), QString());
     EXPECT_EQ(dm.ADODS_list->sql(), QString());
-    EXPECT_TRUE(dm.ADOQ_czqx->batchMode());
-    EXPECT_FALSE(dm.ADOQ_wjfymx->batchMode());
+    EXPECT_TRUE(ADOQ_czqx(dm)->batchMode());
+    EXPECT_FALSE(ADOQ_wjfymx(dm)->batchMode());
     EXPECT_FALSE(dm.isOpen());
 }
 
 TEST(ZavuriDM, EveryStatementRunsAgainstTheSchema) {
+    registerAllDatasets();
     TestDatabase db;
     const QSet<QString> setAtRunTime = {"ADOQ_fyhzah", "ADOQ_fyhzal", "ADOQ_fyhzaq", "ADOQ_change", "ADODS_list"};
     QSet<QString> empty;
@@ -93,20 +101,20 @@ TEST(ZavuriDM, DashboardQueriesWithTheEmptyKeyGiveColumnsAndNoRows) {
     struct Case { Dataset* ds; const char* param; const char* match; QStringList columns; };
     TzavuriDMForm& dm = *db.dm;
     const Case cases[] = {
-        {dm.ADOQ_wjfymx, "mph", "1-101",
+        {ADOQ_wjfymx(dm), "mph", "1-101",
          {"起收日期", "缴费限期", "费项名称", "计费单位", "费项周期", "单位价格", "本次用量", "费用金额", "记录人"}},
-        {dm.ADOQ_lsfymx, "mph", "1-101",
+        {ADOQ_lsfymx(dm), "mph", "1-101",
          {"交费时间", "单据编号", "起收日期", "缴费限期", "费项名称", "计费单位", "费项周期", "单位价格", "本次用量", "费用金额",
           "记录人"}},
-        {dm.ADOQ_bxglyzmp, "yzmp", "1-101",
+        {ADOQ_bxglyzmp(dm), "yzmp", "1-101",
          {"编号", "业主门牌", "联系方式", "住户名称", "状态", "报修单号", "报修日期", "物资费用", "服务费用", "费用总和",
           "维修员工", "报修内容"}},
-        {dm.ADOQ_jyyjyzmp, "yzmp", "1-101",
+        {ADOQ_jyyjyzmp(dm), "yzmp", "1-101",
          {"编号", "业主姓名", "单据编号", "内容类型", "受理状态", "建议日期", "接待员工", "受理时间", "受理员工",
           "建议、意见内容", "住户反馈"}},
-        {dm.ADOQ_cwglsyr, "syr", "1-101",
+        {ADOQ_cwglsyr(dm), "syr", "1-101",
          {"编号", "使用人", "车位编号", "车牌号", "当前状态", "售价/租价", "起始使用日", "使用到期日", "备注"}},
-        {dm.ADOQ_sjtxtxdx, "txdx", "张三", {"编号", "提醒对象", "联系方式", "提醒类型", "提醒时间", "提醒内容"}},
+        {ADOQ_sjtxtxdx(dm), "txdx", "张三", {"编号", "提醒对象", "联系方式", "提醒类型", "提醒时间", "提醒内容"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ds->name().toStdString());
@@ -129,12 +137,12 @@ TEST(ZavuriDM, WorkRowsGetTheirDefaultTextsBeforePosting) {
     TzavuriDMForm& dm = *db.dm;
     struct Case { Dataset* ds; const char* table; const char* key; const char* field; };
     const Case cases[] = {
-        {dm.ADODS_tmpwyfwb, "临时物业费无表", "门牌号", "单价"},
-        {dm.ADODS_tmpwyfwb, "临时物业费无表", "门牌号", "计费单位"},
-        {dm.ADODS_tmpwyfwb, "临时物业费无表", "门牌号", "费项周期"},
-        {dm.ADODS_tmpwyfyb, "临时物业费有表", "门牌号", "本次读数"},
-        {dm.ADODS_tmpgtf, "临时公摊费", "公表名称", "本次读数"},
-        {dm.ADODS_tmpzhbds, "临时住户表读数", "费项编号", "当前表读数"},
+        {ADODS_tmpwyfwb(dm), "临时物业费无表", "门牌号", "单价"},
+        {ADODS_tmpwyfwb(dm), "临时物业费无表", "门牌号", "计费单位"},
+        {ADODS_tmpwyfwb(dm), "临时物业费无表", "门牌号", "费项周期"},
+        {ADODS_tmpwyfyb(dm), "临时物业费有表", "门牌号", "本次读数"},
+        {ADODS_tmpgtf(dm), "临时公摊费", "公表名称", "本次读数"},
+        {ADODS_tmpzhbds(dm), "临时住户表读数", "费项编号", "当前表读数"},
     };
     for (const Case& c : cases) {
         const QString table = QString::fromUtf8(c.table), key = QString::fromUtf8(c.key),
@@ -184,7 +192,7 @@ TEST(ZavuriDM, WorkRowsGetTheirDefaultTextsBeforePosting) {
     }
 
     // Only the listed fields are given a default.
-    Dataset& wb = *dm.ADODS_tmpwyfwb;
+    Dataset& wb = *ADODS_tmpwyfwb(dm);
     wb.append();
     wb.setField(QStringLiteral("门牌号"), QStringLiteral("D"));
     wb.setField(QStringLiteral("业主姓名"), QString());
@@ -199,7 +207,7 @@ TEST(ZavuriDM, PermissionEditsWaitForTheBatch) {
         "insert into [工作人员操作权限] values('张三','系统维护','数据备份',0);"
         "insert into [工作人员操作权限] values('张三','系统维护','数据恢复',0);"
         "insert into [工作人员操作权限] values('李四','系统维护','数据备份',0);"));
-    Dataset& czqx = *db.dm->ADOQ_czqx;
+    Dataset& czqx = *ADOQ_czqx(*db.dm);
     czqx.close();
     czqx.setParam(QStringLiteral("czry"), QStringLiteral("张三"));
     czqx.open();
@@ -228,15 +236,16 @@ TEST(ZavuriDM, CloseDatabaseClosesEveryDatasetAndTheConnection) {
     TestDatabase db;
     TzavuriDMForm& dm = *db.dm;
     ASSERT_TRUE(dm.isOpen());
-    dm.ADODS_sffs->open();
-    openWithEmptyKey(dm.mainADOC, *dm.ADOQ_wjfymx);
+    ADODS_sffs(dm)->open();
+    openWithEmptyKey(dm.mainADOC, *ADOQ_wjfymx(dm));
+    ADODS_cwgl(dm)->open();  // one a folder registers, made when first asked for
     dm.closeDatabase();
     EXPECT_FALSE(dm.isOpen());
     for (Dataset* ds : dm.datasets()) EXPECT_FALSE(ds->isOpen()) << ds->name().toStdString();
 
     db.openAnother(dm);
-    dm.ADODS_sffs->open();
-    EXPECT_GE(dm.ADODS_sffs->recordCount(), 2);
+    ADODS_sffs(dm)->open();
+    EXPECT_GE(ADODS_sffs(dm)->recordCount(), 2);
 }
 
 TEST(ZavuriDM, RefusesAFileNewerThanTheProgram) {
