@@ -33,6 +33,23 @@ std::vector<Receipt> readAll(Connection& conn, const QString& sql) {
 
 }  // namespace
 
+void insert(Connection& conn, const Receipt& r) {
+    runSql(conn,
+           QStringLiteral("insert into [收款单] ([收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
+                          "[优惠金额],[收款方式],[收款人],[备注]) "
+                          "values(:sfrq,:djbh,:mph,:yzxm,:fyje,:ssje,:yhje,:skfs,:skr,:bz)"),
+           {{"sfrq", r.time},
+            {"djbh", r.number},
+            {"mph", r.houseNumber},
+            {"yzxm", r.payer},
+            {"fyje", r.total.toDouble()},
+            {"ssje", r.collected.toDouble()},
+            {"yhje", r.discount.toDouble()},
+            {"skfs", r.method},
+            {"skr", r.collector},
+            {"bz", r.remark}});
+}
+
 std::optional<Receipt> find(Connection& conn, const QString& number) {
     Statement st(conn, QStringLiteral("select [收费日期],[单据编号],[门牌号],[业主姓名],[费用金额],[实收金额],"
                                       "[收款方式],[收款人],[备注],[优惠金额] from [收款单] where [单据编号]=:djbh"));

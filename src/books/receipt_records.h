@@ -4,8 +4,8 @@
 // with its lines in [作废收款单] / [作废收款单明细]; the registers [收款单号] and [收款其它单号]
 // hold every number ever issued. Every call runs inside the caller's transaction.
 //
-// Taking a payment (numbering it in 收款单号, writing its receipt and marking the fee rows it
-// pays) is the payment's own transaction in collection/.
+// A payment's number comes from books/receipt_numbers.h, an other charge's from
+// books/other_charges.h; the receipt is then written here under it.
 #include "common/money.h"
 
 #include <QString>
@@ -33,6 +33,9 @@ struct Receipt {
     QString collector;    // 收款人
     QString remark;       // 备注
 };
+
+// Writes the receipt of a payment or other charge under its issued number.
+void insert(Connection& conn, const Receipt& receipt);
 
 // The standing receipt of that number; nothing when there is none.
 std::optional<Receipt> find(Connection& conn, const QString& number);

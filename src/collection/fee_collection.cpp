@@ -1,13 +1,12 @@
 #include "collection/fee_collection.h"
 
+#include "books/receipt_numbers.h"
+#include "books/receipt_records.h"
 #include "collection/collection_datasets.h"
-#include "collection/receipt_rows.h"
-
 #include "common/audit_log.h"
 #include "common/stale_write.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "common/doc_number.h"
 #include "common/money_column.h"
 #include "estate/estate_changes.h"
 #include "estate/estate_lookups.h"
@@ -26,7 +25,6 @@ namespace {
 
 const QString kTick = QStringLiteral("交费");
 const QString kAmountField = QStringLiteral("费用金额");
-const QString kReceiptMaxSql = QStringLiteral("select max([单据编号]) from [收款单号] where [收费日期]=:sfrq");
 
 Money moneyOf(const QVariant& v) { return Money::fromDouble(v.toDouble()); }
 
@@ -55,7 +53,8 @@ void fillFeeBill(report::ReportForm& form, const FeeBill& bill) {
     form.setCaptionValue(QStringLiteral("收款时间："), bill.time);
 }
 
-FeeCollection::FeeCollection(TzavuriDMForm& dm) : dm_(dm) {}
+FeeCollection::FeeCollection(TzavuriDMForm& dm)
+    : dm_(dm), numbers_(std::make_unique<receipt_numbers::Issuer>(dm.mainADOC)) {}
 
 FeeCollection::~FeeCollection() = default;
 
@@ -76,9 +75,7 @@ Dataset* FeeCollection::workList() const { return ADODS_tmpjfd(dm_); }
 Dataset* FeeCollection::houseList() const { return ADODS_jfzh(dm_); }
 
 QString FeeCollection::nextReceiptNumber() const {
-    const QDate day = today();
-    return nextDocumentNumber(dm_.mainADOC, QStringLiteral("SF"), kReceiptMaxSql, QStringLiteral("sfrq"),
-                              dateText(day), day);
+    return receipt_numbers::next(dm_.mainADOC, today());
 }
 
 QStringList FeeCollection::feeItemNames() const {
@@ -523,26 +520,10 @@ PaymentResult FeeCollection::pay(const QString& company) {
     }
     // The day's receipt series is this payment's from here to its commit: the number is made as
     // late as it can be.
-    takeDocumentSeries(conn, QStringLiteral("SF"), day);
-    Statement& highest = statement(numberMax_, kReceiptMaxSql);
-    QString number;
-    {
-        ResetAfter done{highest};
-        highest.bind(QStringLiteral("sfrq"), dateText(day));
-        const QVariant top = highest.scalar();
-        number = documentNumberAfter(top.isNull() ? QString() : top.toString(), QStringLiteral("SF"), day);
-    }
+    const QString number = numbers_->issue(day);
     result.receiptNumber = number;
-    Statement& addNumber =
-        statement(addNumber_, QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values(:sfrq,:djbh)"));
-    {
-        ResetAfter done{addNumber};
-        addNumber.bind(QStringLiteral("sfrq"), dateText(day));
-        addNumber.bind(QStringLiteral("djbh"), number);
-        addNumber.exec();
-    }
     const Money billed = f_.selectedTotal + f_.lateFeeCharged();
-    insertReceipt(conn, {now, number, f_.houseNumber, f_.ownerName, billed, f_.due, f_.discount, method,
+    receipt_records::insert(conn, {now, number, f_.houseNumber, f_.ownerName, billed, f_.due, f_.discount, method,
                          currentOperator(), remark});
     {
         // A row paid or removed since it was listed must not be charged again: every ticked row

@@ -28,6 +28,9 @@
 class Dataset;
 class Statement;
 class TzavuriDMForm;
+namespace receipt_numbers {
+class Issuer;
+}
 
 namespace report {
 class ReportForm;
@@ -180,7 +183,8 @@ private:
 
     TzavuriDMForm& dm_;
     std::unique_ptr<Statement> clearWork_, unpaidRows_, addWork_, owedRows_;
-    std::unique_ptr<Statement> numberMax_, addNumber_, clearLines_, addLines_, markPaid_;
+    std::unique_ptr<Statement> clearLines_, addLines_, markPaid_;
+    std::unique_ptr<receipt_numbers::Issuer> numbers_;  // the payments' numbers
     std::unique_ptr<Statement> tickAll_, tickShown_, tickOne_;
     CollectionFigures f_;
     bool monthOn_ = false;

@@ -3,7 +3,6 @@
 #include "books/other_charges.h"
 #include "books/receipt_records.h"
 #include "collection/collection_datasets.h"
-#include "collection/receipt_rows.h"
 #include "common/audit_log.h"
 #include "common/stale_write.h"
 #include "collection/void_reason.h"
@@ -91,7 +90,7 @@ Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedC
     Transaction tx(conn, Transaction::Lock::Rows);
     c.number = other_charges::nextNumber(conn, moment.date());
     other_charges::registerNumber(conn, moment.date(), c.number);
-    insertReceipt(conn, {c.time, c.number, c.houseNumber, c.payer, c.due, c.due, Money(), c.method,
+    receipt_records::insert(conn, {c.time, c.number, c.houseNumber, c.payer, c.due, c.due, Money(), c.method,
                          c.collector, c.remark});
     other_charges::insert(conn, {day, day, c.houseNumber, c.payer, c.item, c.time, c.number, c.due, c.collector,
                                  c.remark});

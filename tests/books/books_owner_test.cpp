@@ -39,10 +39,6 @@ const std::vector<ExceptedFile>& exceptedFiles() {
         {"src/storage/", {"操作日志"}, "the chain of the money record, checked and extended beneath every folder"},
         {"src/maintenance/database_files.cpp", {"*"},
          "clearing the database lists every table of the office and its clearing statement in one place"},
-        {"src/collection/fee_collection.cpp", {"收款单号"},
-         "taking a payment numbers its receipt in the register inside the payment's own transaction, which is "
-         "being reworked on its own"},
-        {"src/collection/receipt_rows.cpp", {"收款单"}, "the receipt insert of that same payment transaction"},
         {"src/collection/collection_rate.cpp", {"收款单"},
          "one statement joins the discounted receipts with the fee rows they paid, on the rate figures' path"},
         {"src/collection/late_fee_totals.cpp", {"操作日志"},
