@@ -29,6 +29,18 @@ inline const std::vector<TableOwner> kOwners = {
     {"房屋信息", "帐户余额", {"estate/house_account", "estate/house_rows", "estate/vacant_house"}},
     {"费项当前读数", nullptr, {"estate/current_readings"}},
     {"公表信息", "公表读数", {"estate/current_readings"}},
+    // The money books: receipts and their registers of numbers, other charges, prepayment
+    // vouchers and the money record's readers.
+    {"收款单", nullptr, {"books/receipt_records"}},
+    {"收款单号", nullptr, {"books/receipt_records", "books/receipt_numbers"}},
+    {"收款其它单号", nullptr, {"books/receipt_records", "books/other_charges"}},
+    {"作废收款单", nullptr, {"books/receipt_records", "books/other_charges"}},
+    {"作废收款单明细", nullptr, {"books/receipt_records", "books/other_charges"}},
+    {"其它收费单", nullptr, {"books/receipt_records", "books/other_charges"}},
+    {"其它费项名称", nullptr, {"books/other_charges"}},
+    {"预收款", nullptr, {"books/prepayment_vouchers"}},
+    {"作废预收款", nullptr, {"books/prepayment_vouchers"}},
+    {"操作日志", nullptr, {"books/money_record"}},
 };
 
 // Named datasets of the catalogue whose statements are fixed by name and text, and so stay
@@ -44,20 +56,39 @@ inline const std::vector<const char*> kCatalogueDatasets = {
     "ADOQ_lyxxmc", "ADODS_fwxx", "ADOQ_fwxxmph", "ADOQ_lyfw", "ADOQ_fwyzlybh", "ADOQ_fwyzmph", "ADODS_fcxx",
     "ADODS_yzcxxx", "ADODS_yzxx", "ADODS_yzxx1", "ADODS_xsxx", "ADODS_fwzh", "ADODS_jfzh", "ADODS_gbyhhz",
     "ADOQ_dqyz",
+    // the day's receipts, the other charges of a voucher and between two dates, the vouchers of
+    // a house and between two dates, the last voucher number of a day, the other items' names
+    "ADOQ_sfrbb", "ADOQ_yskmx2", "ADOQ_qtsfcx", "ADOQ_yskmx", "ADOQ_yskhz", "ADOQ_yskpzh", "ADODS_qtfxmc",
 };
 
-// Statements that another change is moving out of their folder now (common/, app/ and storage/
-// hold no domain SQL once it lands; the payment path is being rewritten). Each row names the
-// file stem and the table, and why it stays for the time being; a join waiting for the owner
-// of another table is allowed only in a statement that names one of those tables.
-struct PendingMove {
+// A file allowed to name a table it does not own, and why. `file` is a file stem, or a folder
+// ending in "/" for every file in it; `table` is a mapped table or column, or "*" for all of
+// them. With `joinedWith`, only a statement that also names one of those tables is allowed.
+struct ListedNaming {
     const char* file;
     const char* table;
     const char* reason;
     std::vector<const char*> joinedWith = {};
 };
 
+// Files that name others' tables for good.
+inline const std::vector<ListedNaming> kStanding = {
+    {"storage/schema", "*", "the schema declares every table, its indexes and its upgrade steps"},
+    {"maintenance/database_files", "*",
+     "clearing the database lists every table of the office and its clearing statement in one place"},
+    {"storage/", "操作日志", "the chain of the money record, checked and extended beneath every folder"},
+};
+
+// Statements that another change is moving out of their folder now (common/, app/ and storage/
+// hold no domain SQL once it lands; the payment path is being rewritten). Each row names the
+// file stem and the table, and why it stays for the time being; a join waiting for the owner
+// of another table is allowed only in a statement that names one of those tables.
+using PendingMove = ListedNaming;
+
 inline const std::vector<PendingMove> kPendingMoves = {
+    // The rate figures' statements are being tuned on their own.
+    {"collection/collection_rate", "收款单", "the discounted receipts joined with the fee rows they paid"},
+    {"collection/late_fee_totals", "操作日志", "the late fees waived within a scope, read beside its fee rows"},
     // Joins of the houses with tables that have no owner yet: they move to that owner.
     {"estate/fees_due", "房屋信息", "unpaid fee rows of the houses on record, for the login's reminder", {"物业费明细"}},
     {"collection/fee_statements", "小区信息", "fee rows summed by estate", {"物业费明细"}},

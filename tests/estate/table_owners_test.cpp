@@ -1,12 +1,14 @@
-// Every table of table_owners.h is named in SQL only by its owner: a string literal under src/
-// that holds "[表名]" sits in the owner's files, in a listed dataset of the catalogue, or in a
-// listed statement that another change is moving.
+// Every table of table_owners.h is named in SQL only by its owner: a statement under src/ that
+// holds "[表名]" (or the bare name after from, into, update, join or table) sits in the owner's
+// files, in a listed dataset of the catalogue, in a file listed for good, or in a listed
+// statement that another change is moving. (A table name put together at run time is not seen.)
 #include "estate/table_owners.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -103,39 +105,61 @@ bool isDatasetName(const QString& text) {
     return name.match(text).hasMatch();
 }
 
-// Every literal of one source that names a mapped table, with the catalogue dataset it defines
-// when it is the statement of an entry {"ADOQ_x", ..., "select ..." "..."}.
+// The statement names the row's table or column: "[名称]", or for a whole table also the bare
+// name after a keyword that takes one ("delete from 预收款"). Returns where, or -1.
+qsizetype whereNamed(const QString& statement, const TableOwner& t) {
+    const QString name = ownedName(t);
+    const qsizetype bracketed = statement.indexOf(u'[' + name + u']');
+    if (bracketed >= 0 || t.column) return bracketed;
+    static QHash<QString, QRegularExpression> bareOf;
+    auto found = bareOf.find(name);
+    if (found == bareOf.end())
+        found = bareOf.insert(
+            name, QRegularExpression(QStringLiteral("\\b(from|into|update|join|table)\\s+%1(?![\\p{Han}\\w])")
+                                         .arg(QRegularExpression::escape(name)),
+                                     QRegularExpression::CaseInsensitiveOption |
+                                         QRegularExpression::UseUnicodePropertiesOption));
+    const QRegularExpressionMatch m = found->match(statement);
+    return m.hasMatch() ? m.capturedStart(0) : -1;
+}
+
+// Every statement of one source that names a mapped table, once per table, at the line of the
+// literal where the name begins, with the catalogue dataset it defines when it is the statement
+// of an entry {"ADOQ_x", ..., "select ..." "..."}.
 std::vector<Naming> namingsIn(const QString& stem, const QString& source) {
     std::vector<Naming> out;
     const std::vector<Literal> lits = literalsOf(source);
     static const QRegularExpression continuation(QStringLiteral("^\\s*$"));
     static const QRegularExpression entryGap(QStringLiteral("^[\\s,&:()\\w]{0,80}$"));
-    // The statement of each literal: adjacent literals ("select ..." " where ...") are one.
-    std::vector<QString> statementOf(lits.size());
-    for (size_t k = 0; k < lits.size();) {
-        size_t end = k + 1;
-        while (end < lits.size() && continuation.match(lits[end].gapBefore).hasMatch()) ++end;
-        QString text;
-        for (size_t j = k; j < end; ++j) text += lits[j].text;
-        for (size_t j = k; j < end; ++j) statementOf[j] = text;
-        k = end;
-    }
     QString dataset;
-    for (size_t k = 0; k < lits.size(); ++k) {
-        const Literal& lit = lits[k];
-        if (isDatasetName(lit.text)) {
-            dataset = lit.text;
+    for (size_t k = 0; k < lits.size();) {
+        if (isDatasetName(lits[k].text)) {
+            dataset = lits[k].text;
+            ++k;
             continue;
         }
-        // A statement continues the entry of the dataset name just before it, directly or
-        // through more literals of the same statement; anything else ends the entry.
-        const bool continues = continuation.match(lit.gapBefore).hasMatch();
-        const bool opensEntry = k > 0 && isDatasetName(lits[k - 1].text) && entryGap.match(lit.gapBefore).hasMatch();
-        if (!continues && !opensEntry) dataset.clear();
-        for (const TableOwner& t : kOwners) {
-            const QString name = ownedName(t);
-            if (lit.text.contains(u'[' + name + u']')) out.push_back({stem, lit.line, name, dataset, statementOf[k]});
+        // A statement continues the entry of the dataset name just before it; anything else
+        // ends the entry.
+        const bool opensEntry = k > 0 && isDatasetName(lits[k - 1].text) && entryGap.match(lits[k].gapBefore).hasMatch();
+        if (!opensEntry) dataset.clear();
+        // Adjacent literals ("select ..." " where ...") are one statement, as the compiler joins them.
+        size_t end = k + 1;
+        while (end < lits.size() && continuation.match(lits[end].gapBefore).hasMatch() && !isDatasetName(lits[end].text))
+            ++end;
+        QString statement;
+        std::vector<qsizetype> startOf;
+        for (size_t j = k; j < end; ++j) {
+            startOf.push_back(statement.size());
+            statement += lits[j].text;
         }
+        for (const TableOwner& t : kOwners) {
+            const qsizetype at = whereNamed(statement, t);
+            if (at < 0) continue;
+            size_t j = 0;
+            while (j + 1 < startOf.size() && startOf[j + 1] <= at) ++j;
+            out.push_back({stem, lits[k + j].line, ownedName(t), dataset, statement});
+        }
+        k = end;
     }
     return out;
 }
@@ -148,10 +172,20 @@ bool joinsOneOf(const QString& statement, const std::vector<const char*>& tables
     return false;
 }
 
+// The listed naming lets this naming through: its file or folder, its table or any, its join.
+bool covers(const ListedNaming& m, const QString& stem, const Naming& n) {
+    const QString file = QString::fromUtf8(m.file);
+    const bool inFile = file.endsWith(u'/') ? stem.startsWith(file) : stem == file;
+    const bool ofTable = qstrcmp(m.table, "*") == 0 || n.table == QString::fromUtf8(m.table);
+    return inFile && ofTable && joinsOneOf(n.statement, m.joinedWith);
+}
+
+QString listedKey(const ListedNaming& m) { return QString::fromUtf8(m.file) + u' ' + QString::fromUtf8(m.table); }
+
 QString sourceRoot() { return qEnvironmentVariable("QINGHE_TEST_SOURCE") + QStringLiteral("/src"); }
 
 // Every naming under src/ that its owner map does not allow, as "file:line [table]" lines, and
-// (through *used) the catalogue datasets and pending moves that were met.
+// (through *used) the catalogue datasets and listed namings that were met.
 QStringList strayNamings(const QString& root, QSet<QString>* usedDatasets, QSet<QString>* usedMoves) {
     QStringList stray;
     QDirIterator it(root, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
@@ -175,12 +209,12 @@ QStringList strayNamings(const QString& root, QSet<QString>* usedDatasets, QSet<
                     allowed = true;
                     usedDatasets->insert(n.dataset);
                 }
-            for (const PendingMove& m : kPendingMoves)
-                if (stem == QString::fromUtf8(m.file) && n.table == QString::fromUtf8(m.table) &&
-                    joinsOneOf(n.statement, m.joinedWith)) {
-                    allowed = true;
-                    usedMoves->insert(stem + u' ' + n.table);
-                }
+            for (const auto* list : {&kStanding, &kPendingMoves})
+                for (const ListedNaming& m : *list)
+                    if (covers(m, stem, n)) {
+                        allowed = true;
+                        usedMoves->insert(listedKey(m));
+                    }
             if (!allowed) stray << QStringLiteral("%1:%2 [%3]").arg(stem).arg(n.line).arg(n.table);
         }
     }
@@ -200,8 +234,8 @@ TEST(TableOwners, EveryListedExceptionStillNamesItsTable) {
     QSet<QString> datasets, moves;
     strayNamings(sourceRoot(), &datasets, &moves);
     for (const char* d : kCatalogueDatasets) EXPECT_TRUE(datasets.contains(QString::fromUtf8(d))) << d;
-    for (const PendingMove& m : kPendingMoves)
-        EXPECT_TRUE(moves.contains(QString::fromUtf8(m.file) + u' ' + QString::fromUtf8(m.table))) << m.file;
+    for (const auto* list : {&kStanding, &kPendingMoves})
+        for (const ListedNaming& m : *list) EXPECT_TRUE(moves.contains(listedKey(m))) << m.file << ' ' << m.table;
 }
 
 // A guarded column is named by no other table, so its name in brackets is that column.
@@ -229,31 +263,46 @@ TEST(TableOwners, LiteralsAreFoundInCodeAndNotInComments) {
     struct Case {
         const char* what;
         const char* source;
-        std::vector<QString> datasets;  // one per naming, "" outside a catalogue entry
+        QStringList found;  // "line [table]", and the dataset after it inside a catalogue entry
     };
     const std::vector<Case> cases = {
-        {"a plain statement", R"(run(QStringLiteral("select * from [费项信息] where x=1"));)", {""}},
+        {"a plain statement", R"(run(QStringLiteral("select * from [费项信息] where x=1"));)", {"1 [费项信息]"}},
         {"a comment names it", "// reads [费项信息]\n/* and [楼宇物业费] */ int x = 0;", {}},
+        {"a block comment over lines", "/* delete from [预收款]\n */ int y;", {}},
         {"a quote in a comment does not open a literal", "// \"[费项信息]\n int y;", {}},
-        {"a raw literal", "auto s = R\"(update [房屋物业费] set a=\"b\")\";", {""}},
-        {"a character literal with a quote", "char q = '\"'; f(\"[费项信息]\");", {""}},
-        {"digit separators before a statement", "int n = 10'000; f(\"[费项信息]\", 1'000);", {""}},
-        {"a prefixed character literal", "auto a = u8'x'; QChar b = u'\"'; f(\"[费项信息]\");", {""}},
-        {"an escaped quote stays inside", R"(f("a\"[费项信息]"); g("x");)", {""}},
+        {"a raw literal", "auto s = R\"(update [房屋物业费] set a=\"b\")\";", {"1 [房屋物业费]"}},
+        {"a raw literal with a delimiter", "auto s = R\"x(insert into [收款其它单号] values(1))x\";", {"1 [收款其它单号]"}},
+        {"a character literal with a quote", "char q = '\"'; f(\"[费项信息]\");", {"1 [费项信息]"}},
+        {"digit separators before a statement", "int n = 10'000; f(\"[费项信息]\", 1'000);", {"1 [费项信息]"}},
+        {"a prefixed character literal", "auto a = u8'x'; QChar b = u'\"'; f(\"[费项信息]\");", {"1 [费项信息]"}},
+        {"an escaped quote stays inside", R"(f("a\"[费项信息]"); g("x");)", {"1 [费项信息]"}},
+        {"escaped quotes round the name", "int big = 1'000; auto s = \"\\\"[收款单]\\\"\";", {"1 [收款单]"}},
+        {"a bare name after from, any case", "runSql(conn, \"delete FROM 预收款 where x=1\");", {"1 [预收款]"}},
+        {"a bare name after update", "auto s = \"update 其它收费单 set a=1\";", {"1 [其它收费单]"}},
+        {"a bare name is not a longer table's start", "QStringLiteral(\"from 收款单号 where\")", {"1 [收款单号]"}},
+        {"a longer table in brackets is not the shorter", "QStringLiteral(\"select * from [作废收款单明细]\")",
+         {"1 [作废收款单明细]"}},
+        {"a name split over two joined literals",
+         "const char* q =\n  \"select max([凭证号]) from [作废\"\n  \"预收款]\";", {"2 [作废预收款]"}},
+        {"a message naming a table without a keyword", "QStringLiteral(\"收款单 %1（门牌号 %2）实收 %3 元\")", {}},
         {"a catalogue entry over two lines",
          "{\"ADOQ_lywyflyfx\", &F::ADOQ_lywyflyfx,\n \"select * from [楼宇物业费]\"\n \" where [费项编号]=:fxbh\"},",
-         {"ADOQ_lywyflyfx"}},
+         {"2 [楼宇物业费] ADOQ_lywyflyfx"}},
         {"a joined statement continuing its entry",
-         "{\"ADODS_x\", &F::ADODS_x,\n \"select a \"\n \"from [费项信息],[房屋物业费]\"},", {"ADODS_x", "ADODS_x"}},
+         "{\"ADODS_x\", &F::ADODS_x,\n \"select a \"\n \"from [费项信息],[房屋物业费]\"},",
+         {"3 [费项信息] ADODS_x", "3 [房屋物业费] ADODS_x"}},
         {"a statement after the entry has ended",
-         "{\"ADODS_x\", &F::ADODS_x, \"select 1\"};\nrun(\"delete from [费项信息]\");", {""}},
-        {"an unmapped table", R"(run("select * from [收款单]");)", {}},
+         "{\"ADODS_x\", &F::ADODS_x, \"select 1\"};\nrun(\"delete from [费项信息]\");", {"2 [费项信息]"}},
+        {"a table named twice in one statement is one naming",
+         "f(\"select [房屋物业费].[门牌号] from [房屋物业费]\");", {"1 [房屋物业费]"}},
+        {"an unmapped table", R"(run("select * from [事件提醒]");)", {}},
         {"a table name without brackets is a caption", R"(setTitle("费项信息");)", {}},
     };
     for (const Case& c : cases) {
-        const std::vector<Naming> found = namingsIn(QStringLiteral("x/y"), QString::fromUtf8(c.source));
-        ASSERT_EQ(found.size(), c.datasets.size()) << c.what;
-        for (size_t k = 0; k < found.size(); ++k) EXPECT_EQ(found[k].dataset, c.datasets[k]) << c.what;
+        QStringList found;
+        for (const Naming& n : namingsIn(QStringLiteral("x/y"), QString::fromUtf8(c.source)))
+            found << QStringLiteral("%1 [%2]%3").arg(n.line).arg(n.table, n.dataset.isEmpty() ? QString() : u' ' + n.dataset);
+        EXPECT_EQ(found, c.found) << c.what;
     }
 }
 
@@ -278,12 +327,28 @@ TEST(TableOwners, APlantedStatementOutsideTheOwnerIsCaught) {
           "f(\"select count(*) from [收款单] where [门牌号] in\"\n"
           "  \" (select [门牌号] from [房屋信息] where [楼宇编号]=:key)\");\n"
           "g(\"delete from [房屋信息] where [门牌号]=:mph\");\n");
+    // The books' tables: bare or bracketed outside their owner, a listed dataset, the folder and
+    // the "any table" of the standing list.
+    plant(QStringLiteral("collection/planted.cpp"),
+          "void h() {\n  run(\"delete from 预收款 where 1\");\n  run(\"select * from [其它费项名称]\");\n}\n");
+    plant(QStringLiteral("books/other_charges.cpp"), "void k() { run(\"select * from [其它费项名称]\"); }\n");
+    plant(QStringLiteral("storage/zavuriDM.h"),
+          "{\"ADOQ_yskmx2\", &F::ADOQ_yskmx2,\n \"select * from [其它收费单] where [凭证号]=:pzh\"},\n"
+          "void m() { run(\"delete from [其它收费单] where [凭证号]=:pzh\"); }\n");
+    plant(QStringLiteral("storage/audit_chain.cpp"), "void c() { run(\"select * from [操作日志]\"); }\n");
+    plant(QStringLiteral("storage/schema.cpp"), "void s() { run(\"alter table 收款单 add x\"); run(\"[房屋信息]\"); }\n");
     QSet<QString> datasets, moves;
     const QStringList stray = strayNamings(dir.path(), &datasets, &moves);
-    EXPECT_EQ(stray, (QStringList{QStringLiteral("billing/planted:2 [费项信息]"),
+    // The listed join lets the houses through, not the receipts it joins them with.
+    const QStringList expected = {QStringLiteral("billing/planted:2 [费项信息]"),
+                                  QStringLiteral("collection/planted:2 [预收款]"),
+                                  QStringLiteral("collection/planted:3 [其它费项名称]"),
+                                  QStringLiteral("register/property_setup:1 [收款单]"),
                                   QStringLiteral("register/property_setup:3 [房屋信息]"),
-                                  QStringLiteral("storage/zavuriDM:4 [房屋物业费]")}));
-    EXPECT_EQ(datasets, QSet<QString>{QStringLiteral("ADODS_fxxx")});
+                                  QStringLiteral("storage/zavuriDM:3 [其它收费单]"),
+                                  QStringLiteral("storage/zavuriDM:4 [房屋物业费]")};
+    EXPECT_EQ(stray.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    EXPECT_EQ(datasets, (QSet<QString>{QStringLiteral("ADODS_fxxx"), QStringLiteral("ADOQ_yskmx2")}));
 }
 
 }  // namespace
