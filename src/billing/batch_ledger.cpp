@@ -2,6 +2,7 @@
 
 #include "billing/batch_texts.h"
 #include "billing/ledger_unpaid_total.h"
+#include "books/fee_ledgers.h"
 #include "common/audit_log.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
@@ -22,12 +23,6 @@ const QString kInsertFeeRow = QStringLiteral(
     " values(:ssxq,:ssly,:mph,:yzxm,:fxmc,:bbh,:jfdw,:fxzq,:dwjg,:scds,:bcds,:bcyl,:yjfy,:scrq,:bcrq,:jfxq,:damc,"
     ":jlr,:sfyj,:jfrq,:djbh)");
 
-const QString kInsertLedger = QStringLiteral(
-    "insert into [物业费档案] ([档案名称],[建档日期],[建档人],[费项名称],[费项类别],[备注])"
-    " values(:damc,:jdrq,:jdr,:fxmc,:fxlb,:bz)");
-
-const QString kLedgerExists = QStringLiteral("select * from [物业费档案] where [档案名称]=:damc");
-
 }  // namespace
 
 namespace batch_ledger {
@@ -43,7 +38,7 @@ void bindHouse(Statement& st, const QString& estate, const QString& building, co
 Outcome checkName(Connection& conn, const QString& name) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) return Outcome::warning(scwyf_text::kLedgerNameEmpty, BatchField::LedgerName);
-    if (hasRow(conn, kLedgerExists, {{"damc", trimmed}}))
+    if (fee_ledgers::exists(conn, trimmed))
         return Outcome::warning(scwyf_text::kLedgerNameInUse, BatchField::LedgerName);
     return Outcome::success();
 }
@@ -73,9 +68,7 @@ void writeLedger(Connection& conn, const BatchItem& item, const QString& name, c
     // Told once the batch's transaction has committed, as one change of many houses.
     EstateChanges::of(conn).manyHouses();
     if (item.newLedger) {
-        runSql(conn, kInsertLedger,
-               {{"damc", name}, {"jdrq", todayText()}, {"jdr", currentOperator()}, {"fxmc", item.item},
-                {"fxlb", categoryWord(item)}, {"bz", remarks.trimmed()}});
+        fee_ledgers::add(conn, {name, todayText(), currentOperator(), item.item, categoryWord(item), remarks.trimmed()});
     } else {
         runSql(conn, QStringLiteral("delete from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"), {{"damc", name}});
     }
@@ -134,20 +127,7 @@ void rowsWritten(Connection& conn) {
 }
 
 bool laterHouseReading(Connection& conn, const QString& ledgerName, const QString& itemName, const QString& house) {
-    return hasRow(conn,
-                  QStringLiteral("select [物业费明细].[编号] from [物业费明细],[物业费档案]"
-                                 " where [物业费明细].[档案名称]=[物业费档案].[档案名称] and [物业费明细].[门牌号]=:mph"
-                                 " and [物业费明细].[费项名称]=:fxmc and [物业费档案].[费项类别]=:fxlb and [物业费档案].[编号]>"
-                                 "(select [编号] from [物业费档案] where [档案名称]=:damc)"),
-                  {{"mph", house}, {"fxmc", itemName}, {"fxlb", scwyf_text::kCategoryFee}, {"damc", ledgerName}});
-}
-
-bool laterMeterReading(Connection& conn, const QString& ledgerName, const QString& meter) {
-    return hasRow(conn,
-                  QStringLiteral("select [物业公摊费].[编号] from [物业公摊费],[物业费档案]"
-                                 " where [物业公摊费].[档案名称]=[物业费档案].[档案名称] and [物业公摊费].[公表名称]=:gbmc"
-                                 " and [物业费档案].[编号]>(select [编号] from [物业费档案] where [档案名称]=:damc)"),
-                  {{"gbmc", meter}, {"damc", ledgerName}});
+    return fee_ledgers::laterHouseRow(conn, ledgerName, itemName, scwyf_text::kCategoryFee, house);
 }
 
 }  // namespace batch_ledger

@@ -60,9 +60,8 @@ void writeLedger(Connection& conn, const BatchItem& item, const QString& name, c
 // order in which the ledgers were created.
 // A ledger created after `ledgerName` holds a fee row of the item for the house (category
 // "物业费").
+// (For a common meter the shared costs answer: shared_costs::laterMeterCost.)
 bool laterHouseReading(Connection& conn, const QString& ledgerName, const QString& itemName, const QString& house);
-// A ledger created after `ledgerName` holds a meter row of the common meter.
-bool laterMeterReading(Connection& conn, const QString& ledgerName, const QString& meter);
 
 // The batch's fee rows are in (inside its transaction): the planner statistics are brought up to
 // date when the rows have grown too far from them.

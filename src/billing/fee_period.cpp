@@ -1,5 +1,6 @@
 #include "billing/fee_period.h"
 
+#include "books/shared_costs.h"
 #include "common/dates.h"
 #include "storage/statement.h"
 
@@ -55,11 +56,7 @@ std::optional<QDate> lastPeriodEnd(Connection& conn, BatchKind kind, const QStri
         break;
     }
     case BatchKind::Shared: {
-        Statement st(conn, QStringLiteral("select [本次日期] from [物业公摊费],[公表信息] where"
-                                          " [物业公摊费].[公表名称]=[公表信息].[公表编号] and [费用名称]=:fymc"
-                                          " order by [本次日期] DESC"));
-        st.bind(QStringLiteral("fymc"), itemName);
-        v = st.scalar();
+        v = shared_costs::lastPeriodEndOfItem(conn, itemName);
         break;
     }
     }

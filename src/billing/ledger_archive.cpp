@@ -2,6 +2,8 @@
 
 #include "billing/batch_ledger.h"
 #include "billing/billing_datasets.h"
+#include "books/fee_ledgers.h"
+#include "books/shared_costs.h"
 #include "estate/current_readings.h"
 #include "billing/ledger_unpaid_total.h"
 #include "common/audit_log.h"
@@ -128,8 +130,8 @@ Outcome LedgerArchive::deleteCurrent() {
         runSql(conn, QStringLiteral("delete from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"),
                {{"damc", name}});
         if (listWord_ == scwyf_text::kCategoryShared)
-            runSql(conn, QStringLiteral("delete from [物业公摊费] where [档案名称]=:damc"), {{"damc", name}});
-        runSql(conn, QStringLiteral("delete from [物业费档案] where [编号]=:bh"), {{"bh", id}});
+            shared_costs::removeLedger(conn, name);
+        fee_ledgers::remove(conn, id.toLongLong());
         tx.commit();
         EstateChanges::of(conn).manyHouses();
     }

@@ -4,6 +4,8 @@
 #include "billing/billing_datasets.h"
 #include "billing/metered_batch.h"
 #include "billing/working_values.h"
+#include "books/shared_costs.h"
+#include "estate/common_meter_rows.h"
 #include "estate/current_readings.h"
 #include "estate/estate_lookups.h"
 #include "storage/dataset.h"
@@ -25,10 +27,6 @@ const QString kInsertShareRow = QStringLiteral(
 const QString kInsertMeterRow = QStringLiteral(
     "insert into [临时公摊费] ([公表名称],[分摊户数],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],"
     "[交费限期]) values(:gbmc,:fths,:scds,:bcds,:bcyl,:yjfy,:scrq,:bcrq,:jfxq)");
-
-const QString kInsertSavedMeter = QStringLiteral(
-    "insert into [物业公摊费] ([公表名称],[分摊户数],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],"
-    "[交费限期],[档案名称]) values(:gbmc,:fths,:scds,:bcds,:bcyl,:yjfy,:scrq,:bcrq,:jfxq,:damc)");
 
 using working_values::numberOrZero;
 using working_values::workingNumber;
@@ -133,20 +131,14 @@ void SharedMeterBatch::generate(const FeePeriod& period) {
         Transaction t(conn());
         runSql(conn(), QStringLiteral("delete from [临时公摊费]"));
         runSql(conn(), QStringLiteral("delete from [临时公摊费明细]"));
-        Statement meters(conn(), QStringLiteral("select [公表编号] from [公表信息] where [费用名称]=:fymc"));
-        meters.bind(QStringLiteral("fymc"), item_.item);
-        QStringList numbers;
-        while (meters.step()) numbers << meters.value(0).toString();
+        const QStringList numbers = common_meter_rows::metersOfItem(conn(), item_.item);
         Statement share(conn(), kInsertShareRow);
         Statement meterRow(conn(), kInsertMeterRow);
         for (const QString& meter : numbers) {
-            Statement users(conn(), QStringLiteral("select [门牌号],[业主姓名],[表号] from [公表用户] where [表号]=:bh"
-                                                   " order by [门牌号]"));
-            users.bind(QStringLiteral("bh"), meter);
-            while (users.step()) {
-                const QString owner = users.value(1).toString();
+            for (const common_meter_rows::MeterUser& user : common_meter_rows::usersOf(conn(), meter)) {
+                const QString& owner = user.owner;
                 if (owner.isEmpty()) continue;
-                const QString house = users.value(0).toString();
+                const QString& house = user.house;
                 QString estate = QStringLiteral("abc"), building = QStringLiteral("abc");
                 if (const auto place = estate_lookups::placeOfHouse(conn(), house)) {
                     estate = estate_lookups::findEstateName(conn(), place->estateCode).value_or(estate);
@@ -154,16 +146,14 @@ void SharedMeterBatch::generate(const FeePeriod& period) {
                 }
                 share.reset();
                 batch_ledger::bindHouse(share, estate, building, house, owner);
-                share.bind(QStringLiteral("bbh"), users.value(2).toString());
+                share.bind(QStringLiteral("bbh"), meter);
                 share.bind(QStringLiteral("ftje"), Money().toString());
                 share.bind(QStringLiteral("ftl"), reading(0));
                 share.bind(QStringLiteral("bcrq"), period.end);
                 share.bind(QStringLiteral("jfxq"), period.deadline);
                 share.exec();
             }
-            const qlonglong households =
-                firstValue(conn(), QStringLiteral("select count([门牌号]) from [公表用户] where [表号]=:bh"), {{"bh", meter}})
-                    .toLongLong();
+            const qlonglong households = common_meter_rows::userCount(conn(), meter);
             const double previous = current_readings::meterReading(conn(), meter);
             meterRow.reset();
             meterRow.bind(QStringLiteral("gbmc"), meter);
@@ -207,8 +197,8 @@ std::vector<Money> SharedMeterBatch::evenShares(const QString& meter, int househ
     const Dataset* shares = ADODS_tmpgtfmx(dm_);
     const int houseCol = shares->fieldIndex(QStringLiteral("门牌号"));
     // Each share row is the household at its place among all the meter's users.
-    const QStringList users = readTexts(
-        conn(), QStringLiteral("select [门牌号] from [公表用户] where [表号]=:bh order by [门牌号]"), {{"bh", meter}});
+    QStringList users;
+    for (const common_meter_rows::MeterUser& user : common_meter_rows::usersOf(conn(), meter)) users << user.house;
     std::vector<bool> placed(size_t(users.size()), false);
     std::vector<int> positions;
     for (int i : mine) {
@@ -388,15 +378,15 @@ Outcome SharedMeterBatch::save(const QString& ledgerName, const QString& remarks
         Transaction t(conn(), Transaction::Lock::Rows);
         if (refusal = batch_ledger::claimLedger(conn(), item_, *name); !refusal.ok) return refusal;
         if (!item_.newLedger)
-            runSql(conn(), QStringLiteral("delete from [物业公摊费] where [档案名称]=:damc"), {{"damc", *name}});
+            shared_costs::removeLedger(conn(), *name);
         batch_ledger::writeLedgerAndRows(conn(), item_, *name, remarks, feeRows);
         for (const MeterRow& m : meterRows) {
-            runSql(conn(), kInsertSavedMeter,
-                   {{"gbmc", m.meter}, {"fths", m.households}, {"scds", m.previous}, {"bcds", m.current},
-                    {"bcyl", m.charge.usage}, {"yjfy", m.charge.amount.toDouble()}, {"scrq", m.dates.start},
-                    {"bcrq", m.dates.end}, {"jfxq", m.dates.deadline}, {"damc", *name}});
+            shared_costs::add(conn(),
+                              {m.meter, m.households, m.previous, m.current, m.charge.usage, m.charge.amount,
+                               m.dates.start, m.dates.end, m.dates.deadline},
+                              *name);
             if (m.change) meter_changes::markBilled(conn(), m.change->id, *name);
-            if (item_.newLedger || !batch_ledger::laterMeterReading(conn(), *name, m.meter))
+            if (item_.newLedger || !shared_costs::laterMeterCost(conn(), *name, m.meter))
                 current_readings::writeMeterReadingOfItem(conn(), m.meter, item_.item, m.current);
         }
         runSql(conn(), QStringLiteral("delete from [临时公摊费]"));

@@ -2,6 +2,7 @@
 
 #include "common/money.h"
 #include "common/decimal_text.h"
+#include "estate/common_meter_rows.h"
 #include "estate/current_readings.h"
 #include "register/register_datasets.h"
 #include "storage/sql_helpers.h"
@@ -109,11 +110,9 @@ Outcome CommonMeterSetup::saveMeter(const MeterValues& values) {
     {
         Transaction t(conn);
         if (adding_) {
-            runSql(conn, QStringLiteral("insert into [公表信息] ([公表编号],[费用名称],[分摊方法]) values(:gbbh,:fymc,:ftff)"),
-                   {{"gbbh", code}, {"fymc", itemName_}, {"ftff", method}});
+            common_meter_rows::addMeter(conn, code, itemName_, method);
         } else {
-            runSql(conn, QStringLiteral("update [公表信息] set [分摊方法]=:ftff where [公表编号]=:gbbh"),
-                   {{"ftff", method}, {"gbbh", code}});
+            common_meter_rows::setMethod(conn, code, method);
         }
         current_readings::writeMeterReading(conn, code, *reading);
         t.commit();
@@ -130,8 +129,7 @@ Outcome CommonMeterSetup::deleteCurrentMeter(const AskOkCancel& ask) {
     Connection& conn = dm_.mainADOC;
     {
         Transaction t(conn);
-        runSql(conn, QStringLiteral("delete from [公表用户] where [表号]=:bh"), {{"bh", code}});
-        runSql(conn, QStringLiteral("delete from [公表信息] where [公表编号]=:gbbh"), {{"gbbh", code}});
+        common_meter_rows::removeMeter(conn, code);
         t.commit();
     }
     reopenMeters({});
@@ -197,8 +195,7 @@ int MeterUserPicker::confirm() {
     if (!meterCode_.isEmpty() && ds.isOpen()) {
         Transaction t(conn);
         Statement exists(conn, ADOQ_gbyhsf(setup_.dm())->sql());
-        Statement insert(conn,
-                         QStringLiteral("insert into [公表用户] ([表号],[门牌号],[业主姓名]) values(:bh,:mph,:yzxm)"));
+        common_meter_rows::NewMeterUsers insert(conn);
         const int houseCol = ds.fieldIndex(QStringLiteral("门牌号"));
         const int ownerCol = ds.fieldIndex(QStringLiteral("业主姓名"));
         for (int r = 0; r < ds.recordCount(); ++r) {
@@ -211,10 +208,7 @@ int MeterUserPicker::confirm() {
             const bool known = exists.step();
             exists.reset();
             if (known) continue;
-            insert.bind(QStringLiteral("bh"), meterCode_);
-            insert.bind(QStringLiteral("mph"), house);
-            insert.bind(QStringLiteral("yzxm"), owner);
-            insert.exec();
+            insert.add(meterCode_, house, owner);
             ++added;
         }
         t.commit();

@@ -2,6 +2,7 @@
 
 #include "common/audit_log.h"
 #include "common/money.h"
+#include "estate/common_meter_rows.h"
 #include "estate/estate_changes.h"
 #include "estate/estate_lookups.h"
 #include "estate/fee_items.h"
@@ -125,8 +126,7 @@ Outcome FeeSetup::saveItem(const FeeItemValues& values) {
         // The item's meters and unpaid fee rows follow a new name; paid rows keep the name they
         // were billed under.
         if (old && old->name != name) {
-            runSql(conn, QStringLiteral("update [公表信息] set [费用名称]=:xmc where [费用名称]=:jmc"),
-                   {{"xmc", name}, {"jmc", old->name}});
+            common_meter_rows::renameItem(conn, old->name, name);
             runSql(conn,
                    QStringLiteral("update [物业费明细] set [费项名称]=:xmc where [费项名称]=:jmc and [是否已缴]=0"),
                    {{"xmc", name}, {"jmc", old->name}});

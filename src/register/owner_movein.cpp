@@ -4,6 +4,7 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/money.h"
+#include "estate/common_meter_rows.h"
 #include "estate/estate_changes.h"
 #include "estate/estate_datasets.h"
 #include "estate/estate_lookups.h"
@@ -27,8 +28,7 @@ const QString kBought = QStringLiteral("购买");
 
 // The owner's name as the common meters' user lists show it for the house.
 void nameOnCommonMeters(Connection& conn, const QString& houseNumber, const QString& owner) {
-    runSql(conn, QStringLiteral("update [公表用户] set [业主姓名]=:yzxm where [门牌号]=:mph"),
-           {{"yzxm", owner}, {"mph", houseNumber}});
+    common_meter_rows::nameOwner(conn, houseNumber, owner);
 }
 const QString kAll = QStringLiteral("所有");
 

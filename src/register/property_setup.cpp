@@ -4,6 +4,7 @@
 #include "books/receipt_records.h"
 #include "common/money.h"
 #include "common/decimal_text.h"
+#include "estate/common_meter_rows.h"
 #include "estate/estate_changes.h"
 #include "estate/estate_datasets.h"
 #include "estate/fee_items.h"
@@ -473,7 +474,7 @@ Outcome PropertySetup::deleteHouse(const QString& houseNumber) {
     house_rows::remove(dm_.mainADOC, houseNumber);
     fee_items::removeHouseItems(dm_.mainADOC, houseNumber);
     current_readings::clearHouseReadings(dm_.mainADOC, houseNumber);
-    runSql(dm_.mainADOC, QStringLiteral("delete from [公表用户] where [门牌号]=:mph"), p);
+    common_meter_rows::forgetHouse(dm_.mainADOC, houseNumber);
     runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [门牌号]=:mph and [是否已缴]=0"), p);
     tx.commit();
     EstateChanges::of(dm_.mainADOC).feeRows(houseNumber);

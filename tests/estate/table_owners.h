@@ -29,6 +29,8 @@ inline const std::vector<TableOwner> kOwners = {
     {"房屋信息", "帐户余额", {"estate/house_account", "estate/house_rows", "estate/vacant_house"}},
     {"费项当前读数", nullptr, {"estate/current_readings"}},
     {"公表信息", "公表读数", {"estate/current_readings"}},
+    {"公表信息", nullptr, {"estate/common_meter_rows", "estate/current_readings"}},
+    {"公表用户", nullptr, {"estate/common_meter_rows"}},
     // The money books: receipts and their registers of numbers, other charges, prepayment
     // vouchers and the money record's readers.
     {"收款单", nullptr, {"books/receipt_records"}},
@@ -41,6 +43,9 @@ inline const std::vector<TableOwner> kOwners = {
     {"预收款", nullptr, {"books/prepayment_vouchers"}},
     {"作废预收款", nullptr, {"books/prepayment_vouchers"}},
     {"操作日志", nullptr, {"books/money_record"}},
+    // The saved batches of fee rows and the shared costs of their common meters.
+    {"物业费档案", nullptr, {"books/fee_ledgers", "books/shared_costs"}},
+    {"物业公摊费", nullptr, {"books/shared_costs"}},
 };
 
 // Named datasets of the catalogue whose statements are fixed by name and text, and so stay
@@ -51,6 +56,8 @@ inline const std::vector<const char*> kCatalogueDatasets = {
     "ADODS_gtffb",     // the metered items
     "ADOQ_lywyflyfx",  // one item of one building
     "ADOQ_gbxx",       // the common meters of an item with their readings
+    "ADOQ_gbxxbh",     // a common meter by its code
+    "ADOQ_gbyh", "ADOQ_gbyhsf", "ADOQ_fths",  // a meter's users, one user of a meter, their count
     // estates, buildings and houses, and the lists joined to them
     "ADODS_xqxx", "ADOQ_xqbhxx", "ADOQ_xqmcxx", "ADODS_xqmc", "ADOQ_lyxxxqbh", "ADODS_lyxx", "ADOQ_lyxxbh",
     "ADOQ_lyxxmc", "ADODS_fwxx", "ADOQ_fwxxmph", "ADOQ_lyfw", "ADOQ_fwyzlybh", "ADOQ_fwyzmph", "ADODS_fcxx",
@@ -59,6 +66,8 @@ inline const std::vector<const char*> kCatalogueDatasets = {
     // the day's receipts, the other charges of a voucher and between two dates, the vouchers of
     // a house and between two dates, the last voucher number of a day, the other items' names
     "ADOQ_sfrbb", "ADOQ_yskmx2", "ADOQ_qtsfcx", "ADOQ_yskmx", "ADOQ_yskhz", "ADOQ_yskpzh", "ADODS_qtfxmc",
+    // a ledger by its name, the ledgers between two dates (two lists), a ledger's shared costs
+    "ADOQ_damcxx", "ADOQ_wyfdacx", "ADOQ_wyfda", "ADOQ_wygtfdamc1",
 };
 
 // A file allowed to name a table it does not own, and why. `file` is a file stem, or a folder
@@ -99,6 +108,8 @@ inline const std::vector<PendingMove> kPendingMoves = {
     // the building, and a loop over the houses would scan the documents once per house.
     {"books/other_charges", "房屋信息", "other charges of a building's houses", {"其它收费单"}},
     {"books/receipt_records", "房屋信息", "receipts of a building's houses", {"收款单"}},
+    // The shared costs of an item are found through its meters in one statement.
+    {"books/shared_costs", "公表信息", "the latest shared cost of an item's meters", {"物业公摊费"}},
 };
 
 }  // namespace table_owners
