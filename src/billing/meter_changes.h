@@ -5,6 +5,7 @@
 // and names its ledger on the record. A wrap is a change whose old meter ends at the reading
 // after its highest (10000 for a meter that shows 9999) and whose new one starts at 0.
 #include "common/outcome.h"
+#include "estate/meter_change_rows.h"
 
 #include <QString>
 
@@ -17,15 +18,12 @@ namespace meter_changes {
 inline const QString kReplaced = QStringLiteral("换表");
 inline const QString kWrapped = QStringLiteral("翻表");
 
-struct MeterChange {
-    qlonglong id = 0;
-    QString meter, house, itemCode;
-    double oldFinal = 0, newFirst = 0;
-    QString date, kind, operatorName;
-};
-
-// The meter's change not billed yet, or billed by `ledger` (a ledger being saved again).
-std::optional<MeterChange> pending(Connection& conn, const QString& meter, const QString& ledger = {});
+// The record itself is the estate's (estate/meter_change_rows.h): pending() is the meter's
+// change not billed yet, or billed by a ledger being saved again; markBilled() names the ledger
+// that billed it, inside the save's transaction.
+using meter_change_rows::markBilled;
+using meter_change_rows::MeterChange;
+using meter_change_rows::pending;
 
 // Usage over a change: (old final − previous) + (current − new first), to 2 decimals.
 double usageOver(const MeterChange& change, double previous, double current);
@@ -40,7 +38,5 @@ Outcome checkWrap(double previous, int range);
 // Writes the record (one statement) stamped with the current operator; refused while the
 // meter has a change not billed yet.
 Outcome record(Connection& conn, const MeterChange& change);
-// Inside the save's transaction: the change is billed by the ledger.
-void markBilled(Connection& conn, qlonglong id, const QString& ledger);
 
 }  // namespace meter_changes

@@ -3,6 +3,7 @@
 #include "common/money.h"
 #include "common/decimal_text.h"
 #include "estate/current_readings.h"
+#include "estate/meter_change_rows.h"
 #include "estate/estate_lookups.h"
 #include "register/house_readings.h"
 #include "register/register_datasets.h"
@@ -22,10 +23,7 @@ Dataset* ReadingInit::workTable() const { return ADODS_tmpfxds(dm_); }
 
 Dataset* ReadingInit::meterChanges() {
     if (!changes_)
-        changes_ = std::make_unique<Dataset>(
-            dm_.mainADOC, QStringLiteral("ADOQ_hbjl"),
-            QStringLiteral("select [表编号],[换表日期],[换表方式],[旧表止码],[新表起码],[经手人],[计费档案] from [换表记录]"
-                           " where [门牌号]=:mph order by [编号]"));
+        changes_ = meter_change_rows::changesOfHouse(dm_.mainADOC);
     return changes_.get();
 }
 

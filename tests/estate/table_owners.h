@@ -31,6 +31,7 @@ inline const std::vector<TableOwner> kOwners = {
     {"公表信息", "公表读数", {"estate/current_readings"}},
     {"公表信息", nullptr, {"estate/common_meter_rows", "estate/current_readings"}},
     {"公表用户", nullptr, {"estate/common_meter_rows"}},
+    {"换表记录", nullptr, {"estate/meter_change_rows"}},
     // The money books: receipts and their registers of numbers, other charges, prepayment
     // vouchers and the money record's readers.
     {"收款单", nullptr, {"books/receipt_records"}},
