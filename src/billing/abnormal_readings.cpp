@@ -1,5 +1,6 @@
 #include "billing/abnormal_readings.h"
 
+#include "books/fee_rows.h"
 #include "common/decimal_text.h"
 #include "common/money.h"
 #include "estate/house_facts.h"
@@ -34,16 +35,7 @@ QString lowText(double median) {
 
 std::optional<double> medianUsage(Connection& conn, const QString& item, const QString& house, const QString& meter,
                                   const QString& exceptLedger) {
-    Statement st(conn, QStringLiteral("select [本次用量],[档案名称] from [物业费明细] where [门牌号]=:mph and [费项名称]=:fxmc"
-                                      " and [表编号]=:bbh order by [编号] DESC"));
-    st.bind(QStringLiteral("mph"), house);
-    st.bind(QStringLiteral("fxmc"), item);
-    st.bind(QStringLiteral("bbh"), meter);
-    std::vector<double> usages;
-    while (int(usages.size()) < kHistory && st.step()) {
-        if (!exceptLedger.isEmpty() && st.value(1).toString() == exceptLedger) continue;
-        usages.push_back(st.value(0).isNull() ? 0.0 : st.value(0).toDouble());
-    }
+    std::vector<double> usages = fee_rows::recentUsages(conn, item, house, meter, exceptLedger, kHistory);
     if (int(usages.size()) < kFewest) return std::nullopt;
     std::sort(usages.begin(), usages.end());
     const size_t n = usages.size();

@@ -3,6 +3,7 @@
 #include "billing/batch_texts.h"
 #include "billing/ledger_unpaid_total.h"
 #include "books/fee_ledgers.h"
+#include "books/fee_rows.h"
 #include "common/audit_log.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
@@ -70,7 +71,7 @@ void writeLedger(Connection& conn, const BatchItem& item, const QString& name, c
     if (item.newLedger) {
         fee_ledgers::add(conn, {name, todayText(), currentOperator(), item.item, categoryWord(item), remarks.trimmed()});
     } else {
-        runSql(conn, QStringLiteral("delete from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"), {{"damc", name}});
+        fee_rows::removeUnpaidOfLedger(conn, name);
     }
 }
 

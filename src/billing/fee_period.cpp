@@ -1,5 +1,6 @@
 #include "billing/fee_period.h"
 
+#include "books/fee_rows.h"
 #include "books/shared_costs.h"
 #include "common/dates.h"
 #include "storage/statement.h"
@@ -41,18 +42,11 @@ std::optional<QDate> lastPeriodEnd(Connection& conn, BatchKind kind, const QStri
     QVariant v;
     switch (kind) {
     case BatchKind::Fixed: {
-        Statement st(conn, QStringLiteral("select [本次日期] from [物业费明细] where [费项名称]=:fxmc"
-                                          " order by [本次日期] DESC"));
-        st.bind(QStringLiteral("fxmc"), itemName);
-        v = st.scalar();
+        v = fee_rows::lastPeriodEndOfItem(conn, itemName);
         break;
     }
     case BatchKind::Metered: {
-        Statement st(conn, QStringLiteral("select [本次日期] from [物业费明细] where [所属楼宇]=:ssly and"
-                                          " [费项名称]=:fxmc order by [本次日期] DESC"));
-        st.bind(QStringLiteral("ssly"), buildingName);
-        st.bind(QStringLiteral("fxmc"), itemName);
-        v = st.scalar();
+        v = fee_rows::lastPeriodEndInBuilding(conn, buildingName, itemName);
         break;
     }
     case BatchKind::Shared: {

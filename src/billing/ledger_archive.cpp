@@ -3,6 +3,7 @@
 #include "billing/batch_ledger.h"
 #include "billing/billing_datasets.h"
 #include "books/fee_ledgers.h"
+#include "books/fee_rows.h"
 #include "books/shared_costs.h"
 #include "estate/current_readings.h"
 #include "billing/ledger_unpaid_total.h"
@@ -127,8 +128,7 @@ Outcome LedgerArchive::deleteCurrent() {
         Transaction tx(conn);
         recordAudit(conn, {audit_op::kLedgerDelete, {}, name, unpaidLedgerTotal(conn, name), Money(), listWord_});
         // Paid fee rows record money taken: they stay, whatever the kind of ledger.
-        runSql(conn, QStringLiteral("delete from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"),
-               {{"damc", name}});
+        fee_rows::removeUnpaidOfLedger(conn, name);
         if (listWord_ == scwyf_text::kCategoryShared)
             shared_costs::removeLedger(conn, name);
         fee_ledgers::remove(conn, id.toLongLong());

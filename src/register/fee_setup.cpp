@@ -2,6 +2,7 @@
 
 #include "common/audit_log.h"
 #include "common/money.h"
+#include "books/fee_rows.h"
 #include "estate/common_meter_rows.h"
 #include "estate/estate_changes.h"
 #include "estate/estate_lookups.h"
@@ -127,9 +128,7 @@ Outcome FeeSetup::saveItem(const FeeItemValues& values) {
         // were billed under.
         if (old && old->name != name) {
             common_meter_rows::renameItem(conn, old->name, name);
-            runSql(conn,
-                   QStringLiteral("update [物业费明细] set [费项名称]=:xmc where [费项名称]=:jmc and [是否已缴]=0"),
-                   {{"xmc", name}, {"jmc", old->name}});
+            fee_rows::renameUnpaidItem(conn, old->name, name);
             EstateChanges::of(conn).manyHouses();
         }
         tx.commit();

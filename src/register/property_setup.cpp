@@ -1,5 +1,6 @@
 #include "register/property_setup.h"
 
+#include "books/fee_rows.h"
 #include "books/other_charges.h"
 #include "books/receipt_records.h"
 #include "common/money.h"
@@ -357,9 +358,7 @@ Outcome PropertySetup::deleteBuilding(const QString& code, const QString& name) 
     estate_rows::removeBuildingAndHouses(dm_.mainADOC, code);
     fee_items::removeHouseItemsOfBuilding(dm_.mainADOC, code);
     fee_items::removeBuildingItems(dm_.mainADOC, code);
-    runSql(dm_.mainADOC,
-           QStringLiteral("delete from [物业费明细] where [所属小区]=:ssxq and [所属楼宇]=:ssly and [是否已缴]=0"),
-           {{"ssxq", estate}, {"ssly", name}});
+    fee_rows::removeUnpaidOfBuilding(dm_.mainADOC, estate, name);
     tx.commit();
     EstateChanges::of(dm_.mainADOC).manyHouses();
     refreshBuildings();
@@ -470,12 +469,11 @@ Outcome PropertySetup::deleteHouse(const QString& houseNumber) {
     Transaction tx(dm_.mainADOC);
     const Outcome refusal = moneyRecordsRefusal(houseNumber, {});
     if (!refusal.ok) return refusal;
-    const std::initializer_list<SqlParam> p = {{"mph", houseNumber}};
     house_rows::remove(dm_.mainADOC, houseNumber);
     fee_items::removeHouseItems(dm_.mainADOC, houseNumber);
     current_readings::clearHouseReadings(dm_.mainADOC, houseNumber);
     common_meter_rows::forgetHouse(dm_.mainADOC, houseNumber);
-    runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [门牌号]=:mph and [是否已缴]=0"), p);
+    fee_rows::removeUnpaidOfHouse(dm_.mainADOC, houseNumber);
     tx.commit();
     EstateChanges::of(dm_.mainADOC).feeRows(houseNumber);
     refreshHouses();
@@ -486,14 +484,9 @@ Outcome PropertySetup::moneyRecordsRefusal(const QString& houseNumber, const QSt
     // Paid fee rows, receipts and other-charge receipts of one house, or of every house of the
     // building.
     const bool building = !buildingCode.isEmpty();
-    Statement paid(dm_.mainADOC,
-                   building ? QStringLiteral("select count(*) from [物业费明细] where [是否已缴]<>0 and [门牌号] in"
-                                             " (select [门牌号] from [房屋信息] where [楼宇编号]=:key)")
-                            : QStringLiteral("select count(*) from [物业费明细] where [是否已缴]<>0 and [门牌号]=:key"));
-    paid.bind(QStringLiteral("key"), building ? buildingCode : houseNumber);
     Connection& conn = dm_.mainADOC;
     const qlonglong counts[3] = {
-        paid.scalar().toLongLong(),
+        building ? fee_rows::paidCountOfBuilding(conn, buildingCode) : fee_rows::paidCountOfHouse(conn, houseNumber),
         building ? receipt_records::countOfBuilding(conn, buildingCode) : receipt_records::countOfHouse(conn, houseNumber),
         building ? other_charges::countOfBuilding(conn, buildingCode) : other_charges::countOfHouse(conn, houseNumber)};
     if (counts[0] == 0 && counts[1] == 0 && counts[2] == 0) return Outcome::success();

@@ -103,12 +103,11 @@ inline const std::vector<PendingMove> kPendingMoves = {
     {"estate/fees_due", "房屋信息", "unpaid fee rows of the houses on record, for the login's reminder", {"物业费明细"}},
     {"collection/fee_statements", "小区信息", "fee rows summed by estate", {"物业费明细"}},
     {"collection/fee_statements", "楼宇信息", "fee rows summed by building", {"物业费明细"}},
-    {"register/property_setup", "房屋信息", "paid fee rows and receipts of a building's houses",
-     {"物业费明细", "收款单", "其它收费单"}},
     // The books count a building's documents in one statement: their rows carry the house, not
     // the building, and a loop over the houses would scan the documents once per house.
     {"books/other_charges", "房屋信息", "other charges of a building's houses", {"其它收费单"}},
     {"books/receipt_records", "房屋信息", "receipts of a building's houses", {"收款单"}},
+    {"books/fee_rows", "房屋信息", "paid fee rows of a building's houses", {"物业费明细"}},
     // The shared costs of an item are found through its meters in one statement.
     {"books/shared_costs", "公表信息", "the latest shared cost of an item's meters", {"物业公摊费"}},
 };

@@ -323,10 +323,14 @@ TEST(TableOwners, APlantedStatementOutsideTheOwnerIsCaught) {
           "{\"ADODS_fxxx\", &F::ADODS_fxxx,\n \"select * from [费项信息]\"},\n"
           "{\"ADODS_other\", &F::ADODS_other,\n \"select * from [房屋物业费]\"},\n");
     // A listed join is allowed where it joins; the same file naming the table alone is not.
-    plant(QStringLiteral("register/property_setup.cpp"),
-          "f(\"select count(*) from [收款单] where [门牌号] in\"\n"
+    plant(QStringLiteral("books/fee_rows.cpp"),
+          "f(\"select count(*) from [物业费明细] where [门牌号] in\"\n"
           "  \" (select [门牌号] from [房屋信息] where [楼宇编号]=:key)\");\n"
           "g(\"delete from [房屋信息] where [门牌号]=:mph\");\n");
+    // A listed join lets the houses through, not a table of another owner beside them.
+    plant(QStringLiteral("books/receipt_records.cpp"),
+          "f(\"select count(*) from [收款单],[预收款] where [门牌号] in\"\n"
+          "  \" (select [门牌号] from [房屋信息] where [楼宇编号]=:key)\");\n");
     // The books' tables: bare or bracketed outside their owner, a listed dataset, the folder and
     // the "any table" of the standing list.
     plant(QStringLiteral("collection/planted.cpp"),
@@ -339,12 +343,11 @@ TEST(TableOwners, APlantedStatementOutsideTheOwnerIsCaught) {
     plant(QStringLiteral("storage/schema.cpp"), "void s() { run(\"alter table 收款单 add x\"); run(\"[房屋信息]\"); }\n");
     QSet<QString> datasets, moves;
     const QStringList stray = strayNamings(dir.path(), &datasets, &moves);
-    // The listed join lets the houses through, not the receipts it joins them with.
     const QStringList expected = {QStringLiteral("billing/planted:2 [费项信息]"),
+                                  QStringLiteral("books/fee_rows:3 [房屋信息]"),
+                                  QStringLiteral("books/receipt_records:1 [预收款]"),
                                   QStringLiteral("collection/planted:2 [预收款]"),
                                   QStringLiteral("collection/planted:3 [其它费项名称]"),
-                                  QStringLiteral("register/property_setup:1 [收款单]"),
-                                  QStringLiteral("register/property_setup:3 [房屋信息]"),
                                   QStringLiteral("storage/zavuriDM:3 [其它收费单]"),
                                   QStringLiteral("storage/zavuriDM:4 [房屋物业费]")};
     EXPECT_EQ(stray.join(u'\n').toStdString(), expected.join(u'\n').toStdString());

@@ -1,0 +1,70 @@
+#include "books/fee_rows.h"
+
+#include "storage/sql_helpers.h"
+#include "storage/statement.h"
+
+namespace fee_rows {
+
+void removeUnpaidOfLedger(Connection& conn, const QString& ledger) {
+    runSql(conn, QStringLiteral("delete from [物业费明细] where [档案名称]=:damc and [是否已缴]=0"), {{"damc", ledger}});
+}
+
+void removeUnpaidOfHouse(Connection& conn, const QString& house) {
+    runSql(conn, QStringLiteral("delete from [物业费明细] where [门牌号]=:mph and [是否已缴]=0"), {{"mph", house}});
+}
+
+void removeUnpaidOfBuilding(Connection& conn, const QString& estateName, const QString& buildingName) {
+    runSql(conn, QStringLiteral("delete from [物业费明细] where [所属小区]=:ssxq and [所属楼宇]=:ssly and [是否已缴]=0"),
+           {{"ssxq", estateName}, {"ssly", buildingName}});
+}
+
+void renameUnpaidItem(Connection& conn, const QString& oldName, const QString& newName) {
+    runSql(conn, QStringLiteral("update [物业费明细] set [费项名称]=:xmc where [费项名称]=:jmc and [是否已缴]=0"),
+           {{"xmc", newName}, {"jmc", oldName}});
+}
+
+qlonglong paidCountOfHouse(Connection& conn, const QString& house) {
+    return firstValue(conn, QStringLiteral("select count(*) from [物业费明细] where [是否已缴]<>0 and [门牌号]=:key"),
+                      {{"key", house}})
+        .toLongLong();
+}
+
+qlonglong paidCountOfBuilding(Connection& conn, const QString& buildingCode) {
+    return firstValue(conn,
+                      QStringLiteral("select count(*) from [物业费明细] where [是否已缴]<>0 and [门牌号] in"
+                                     " (select [门牌号] from [房屋信息] where [楼宇编号]=:key)"),
+                      {{"key", buildingCode}})
+        .toLongLong();
+}
+
+QVariant lastPeriodEndOfItem(Connection& conn, const QString& itemName) {
+    Statement st(conn, QStringLiteral("select [本次日期] from [物业费明细] where [费项名称]=:fxmc"
+                                      " order by [本次日期] DESC"));
+    st.bind(QStringLiteral("fxmc"), itemName);
+    return st.scalar();
+}
+
+QVariant lastPeriodEndInBuilding(Connection& conn, const QString& buildingName, const QString& itemName) {
+    Statement st(conn, QStringLiteral("select [本次日期] from [物业费明细] where [所属楼宇]=:ssly and"
+                                      " [费项名称]=:fxmc order by [本次日期] DESC"));
+    st.bind(QStringLiteral("ssly"), buildingName);
+    st.bind(QStringLiteral("fxmc"), itemName);
+    return st.scalar();
+}
+
+std::vector<double> recentUsages(Connection& conn, const QString& item, const QString& house, const QString& meter,
+                                 const QString& exceptLedger, int count) {
+    Statement st(conn, QStringLiteral("select [本次用量],[档案名称] from [物业费明细] where [门牌号]=:mph and [费项名称]=:fxmc"
+                                      " and [表编号]=:bbh order by [编号] DESC"));
+    st.bind(QStringLiteral("mph"), house);
+    st.bind(QStringLiteral("fxmc"), item);
+    st.bind(QStringLiteral("bbh"), meter);
+    std::vector<double> usages;
+    while (int(usages.size()) < count && st.step()) {
+        if (!exceptLedger.isEmpty() && st.value(1).toString() == exceptLedger) continue;
+        usages.push_back(st.value(0).isNull() ? 0.0 : st.value(0).toDouble());
+    }
+    return usages;
+}
+
+}  // namespace fee_rows
