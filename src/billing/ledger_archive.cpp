@@ -250,11 +250,9 @@ namespace {
 
 // The fee row's amount as stored, against the corrected one.
 void recordRowCorrection(Connection& conn, qlonglong id, Money amount) {
-    Statement st(conn, QStringLiteral("select [门牌号],[档案名称],[应交费用],[费项名称] from [物业费明细] where [编号]=:bh"));
-    st.bind(QStringLiteral("bh"), id);
-    if (!st.step()) return;
-    recordAudit(conn, {audit_op::kRowCorrection, st.value(0).toString(), st.value(1).toString(),
-                       moneyAt(st, 2), amount, st.value(3).toString()});
+    const std::optional<fee_rows::StoredRow> row = fee_rows::find(conn, id);
+    if (!row) return;
+    recordAudit(conn, {audit_op::kRowCorrection, row->house, row->ledger, row->amount, amount, row->item});
 }
 
 }  // namespace
@@ -273,12 +271,9 @@ Outcome LedgerArchive::saveCurrentRow() {
         if (!r) return refusal;
         Transaction tx(conn);
         recordRowCorrection(conn, r->id, r->amount);
-        requireUnchanged(runSql(conn,
-               QStringLiteral("update [物业费明细] set [本次用量]=:bcyl,[计费单位]=:jfdw,[费项周期]=:fxzq,[单位价格]=:dwjg,"
-                              "[应交费用]=:yjfy,[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh and [是否已缴]=0"),
-               {{"bcyl", r->units}, {"jfdw", r->units}, {"fxzq", r->months}, {"dwjg", r->price.toDouble()},
-                {"yjfy", r->amount.toDouble()},
-                {"scrq", r->dates.start}, {"bcrq", r->dates.end}, {"jfxq", r->dates.deadline}, {"bh", r->id}}),
+        requireUnchanged(fee_rows::correctFixedRow(conn, r->id,
+                                                   {r->units, r->months, r->price, r->amount, r->dates.start,
+                                                    r->dates.end, r->dates.deadline}),
                          stale_what::kFeeRow);
         ds->edit();
         ds->setField(QStringLiteral("应交费用"), r->amount.toString());
@@ -290,12 +285,9 @@ Outcome LedgerArchive::saveCurrentRow() {
         if (!r) return refusal;
         Transaction tx(conn);
         recordRowCorrection(conn, r->id, r->amount);
-        requireUnchanged(runSql(conn,
-               QStringLiteral("update [物业费明细] set [本次读数]=:bcds,[本次用量]=:bcyl,[单位价格]=:dwjg,[应交费用]=:yjfy,"
-                              "[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh and [是否已缴]=0"),
-               {{"bcds", r->current}, {"bcyl", r->usage}, {"dwjg", r->price.toDouble()},
-                {"yjfy", r->amount.toDouble()},
-                {"scrq", r->dates.start}, {"bcrq", r->dates.end}, {"jfxq", r->dates.deadline}, {"bh", r->id}}),
+        requireUnchanged(fee_rows::correctMeteredRow(conn, r->id,
+                                                     {r->current, r->usage, r->price, r->amount, r->dates.start,
+                                                      r->dates.end, r->dates.deadline}),
                          stale_what::kFeeRow);
         if (!batch_ledger::laterHouseReading(conn, batch_.ledgerName(), batch_.item(), r->house))
             current_readings::writeHouseReading(conn, r->house, batch_.itemCode(), r->current);

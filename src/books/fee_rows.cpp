@@ -1,5 +1,6 @@
 #include "books/fee_rows.h"
 
+#include "common/money_column.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 
@@ -65,6 +66,50 @@ std::vector<double> recentUsages(Connection& conn, const QString& item, const QS
         usages.push_back(st.value(0).isNull() ? 0.0 : st.value(0).toDouble());
     }
     return usages;
+}
+
+std::optional<StoredRow> find(Connection& conn, qlonglong id) {
+    Statement st(conn, QStringLiteral("select [门牌号],[档案名称],[应交费用],[费项名称] from [物业费明细] where [编号]=:bh"));
+    st.bind(QStringLiteral("bh"), id);
+    if (!st.step()) return std::nullopt;
+    return StoredRow{st.value(0).toString(), st.value(1).toString(), st.value(3).toString(), moneyAt(st, 2)};
+}
+
+int correctFixedRow(Connection& conn, qlonglong id, const FixedCorrection& c) {
+    return runSql(conn,
+                  QStringLiteral("update [物业费明细] set [本次用量]=:bcyl,[计费单位]=:jfdw,[费项周期]=:fxzq,[单位价格]=:dwjg,"
+                                 "[应交费用]=:yjfy,[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh and [是否已缴]=0"),
+                  {{"bcyl", c.units}, {"jfdw", c.units}, {"fxzq", c.months}, {"dwjg", c.price.toDouble()},
+                   {"yjfy", c.amount.toDouble()}, {"scrq", c.start}, {"bcrq", c.end}, {"jfxq", c.deadline}, {"bh", id}});
+}
+
+int correctMeteredRow(Connection& conn, qlonglong id, const MeteredCorrection& c) {
+    return runSql(conn,
+                  QStringLiteral("update [物业费明细] set [本次读数]=:bcds,[本次用量]=:bcyl,[单位价格]=:dwjg,[应交费用]=:yjfy,"
+                                 "[上次日期]=:scrq,[本次日期]=:bcrq,[交费限期]=:jfxq where [编号]=:bh and [是否已缴]=0"),
+                  {{"bcds", c.current}, {"bcyl", c.usage}, {"dwjg", c.price.toDouble()}, {"yjfy", c.amount.toDouble()},
+                   {"scrq", c.start}, {"bcrq", c.end}, {"jfxq", c.deadline}, {"bh", id}});
+}
+
+namespace {
+Money storedNumber(const QVariant& v) { return Money::fromDouble(v.toDouble()); }
+}  // namespace
+
+std::vector<PaidRow> paidRows(Connection& conn) {
+    Statement st(conn, QStringLiteral("select [编号],[门牌号],[费项名称],[应交费用],[单据编号],[交费日期] from [物业费明细] "
+                                      "where [是否已缴]<>0 order by [编号]"));
+    std::vector<PaidRow> out;
+    while (st.step())
+        out.push_back({st.value(0).toString(), st.value(1).toString(), st.value(2).toString(), storedNumber(st.value(3)),
+                       st.value(4).toString(), st.value(5).toString()});
+    return out;
+}
+
+std::map<QString, Money> paidTotalsByReceipt(Connection& conn) {
+    std::map<QString, Money> totals;
+    Statement rows(conn, QStringLiteral("select [单据编号],[应交费用] from [物业费明细] where [是否已缴]<>0"));
+    while (rows.step()) totals[rows.value(0).toString()] += storedNumber(rows.value(1));
+    return totals;
 }
 
 }  // namespace fee_rows

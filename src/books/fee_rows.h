@@ -2,9 +2,14 @@
 // The fee rows (物业费明细): one row per charge of a house for a period, billed by a ledger, paid
 // when its receipt takes it. These are the reads and writes of the rows that the register and
 // the batches share; every call runs inside the caller's transaction.
+#include "common/money.h"
+#include "common/unit_price.h"
+
 #include <QString>
 #include <QVariant>
 
+#include <map>
+#include <optional>
 #include <vector>
 
 class Connection;
@@ -32,5 +37,41 @@ QVariant lastPeriodEndInBuilding(Connection& conn, const QString& buildingName, 
 // rows of `exceptLedger` (when not empty); a row without a usage counts as 0.
 std::vector<double> recentUsages(Connection& conn, const QString& item, const QString& house, const QString& meter,
                                  const QString& exceptLedger, int count);
+
+// One row by its 编号: its house, ledger, item and amount as stored.
+struct StoredRow {
+    QString house, ledger, item;
+    Money amount;
+};
+std::optional<StoredRow> find(Connection& conn, qlonglong id);
+
+// A correction of one unpaid row of a ledger saved again; each returns the rows changed (0 when
+// the row was paid or removed meanwhile).
+struct FixedCorrection {
+    double units = 1;  // 计费单位, and the usage of a fixed fee
+    int months = 1;
+    UnitPrice price;
+    Money amount;
+    QString start, end, deadline;
+};
+int correctFixedRow(Connection& conn, qlonglong id, const FixedCorrection& c);
+struct MeteredCorrection {
+    double current = 0, usage = 0;
+    UnitPrice price;
+    Money amount;
+    QString start, end, deadline;
+};
+int correctMeteredRow(Connection& conn, qlonglong id, const MeteredCorrection& c);
+
+// The paid rows, for the check of the books: their amounts read as the check reads every amount
+// (from the stored number, to the fen).
+struct PaidRow {
+    QString id, house, item;
+    Money amount;
+    QString receipt, paidAt;
+};
+std::vector<PaidRow> paidRows(Connection& conn);  // by 编号
+// The paid rows' amounts added up by the receipt that took them.
+std::map<QString, Money> paidTotalsByReceipt(Connection& conn);
 
 }  // namespace fee_rows

@@ -1,5 +1,6 @@
 #include "maintenance/books_check.h"
 
+#include "books/fee_rows.h"
 #include "books/money_record.h"
 #include "books/other_charges.h"
 #include "books/prepayment_vouchers.h"
@@ -23,8 +24,6 @@ const QString kPrepaid = QStringLiteral("预收款");
 using Receipt = receipt_records::Receipt;
 
 using LogRow = money_record::Entry;
-
-Money money(const QVariant& v) { return Money::fromDouble(v.toDouble()); }
 
 bool isFeeReceipt(const QString& number) { return number.contains(QStringLiteral("SF")); }
 
@@ -186,9 +185,7 @@ private:
     }
 
     void checkLines() {
-        std::map<QString, Money> feeRows;
-        Statement rows(conn_, QStringLiteral("select [单据编号],[应交费用] from [物业费明细] where [是否已缴]<>0"));
-        while (rows.step()) feeRows[rows.value(0).toString()] += money(rows.value(1));
+        const std::map<QString, Money> feeRows = fee_rows::paidTotalsByReceipt(conn_);
         const std::map<QString, Money> charges = other_charges::amountsByNumber(conn_);
         for (const Receipt& r : standing_) {
             if (r.collected != r.total - r.discount)
@@ -209,14 +206,12 @@ private:
     }
 
     void checkPaidRows() {
-        Statement st(conn_, QStringLiteral("select [编号],[门牌号],[费项名称],[应交费用],[单据编号],[交费日期] from [物业费明细] "
-                                           "where [是否已缴]<>0 order by [编号]"));
-        while (st.step()) {
-            const QString paidAt = st.value(5).toString();
-            if (!paidAt.isEmpty() && !inPeriod(paidAt)) continue;
-            const QString id = st.value(0).toString(), house = st.value(1).toString(), number = st.value(4).toString();
+        for (const fee_rows::PaidRow& paid : fee_rows::paidRows(conn_)) {
+            if (!paid.paidAt.isEmpty() && !inPeriod(paid.paidAt)) continue;
+            const QString& house = paid.house;
+            const QString& number = paid.receipt;
             const QString row = QStringLiteral("已缴费用（编号 %1，门牌号 %2，%3 %4 元）")
-                                    .arg(id, house, st.value(2).toString(), money(st.value(3)).toString());
+                                    .arg(paid.id, house, paid.item, paid.amount.toString());
             auto it = standingByNumber_.find(number);
             if (it == standingByNumber_.end())
                 add(books_kind::kPaidRow, row + (number.isEmpty() ? QStringLiteral("没有收款单号")
