@@ -4,6 +4,7 @@
 #include "billing/billing_datasets.h"
 #include "billing/working_values.h"
 #include "common/current_operator.h"
+#include "books/fee_rows.h"
 #include "estate/estate_lookups.h"
 #include "estate/fee_items.h"
 #include "estate/house_facts.h"
@@ -81,9 +82,7 @@ std::vector<FixedWorkingRow> FixedBatch::rows(const FeePeriod& period, bool copy
     std::vector<FixedWorkingRow> rows;
     NameByCode buildingName(conn(), &estate_lookups::buildingName);
     NameByCode estateName(conn(), &estate_lookups::estateName);
-    Statement last(conn(), QStringLiteral("select [费项周期],[单位价格],[计费单位],[应交费用] from [物业费明细]"
-                                          " where [门牌号]=:mph and [费项名称]=:fxmc order by [编号] DESC"));
-    last.bind(QStringLiteral("fxmc"), item_.item);
+    fee_rows::LastRows last(conn(), item_.item);
     // An item assigned to a building and to one of its houses as well bills that house once.
     QSet<QString> listed;
     auto add = [&](const QString& estate, const QString& building, const QString& house, const QString& owner,
@@ -94,13 +93,11 @@ std::vector<FixedWorkingRow> FixedBatch::rows(const FeePeriod& period, bool copy
         FixedWorkingRow row{estate, building, house, owner, charge.units, item_.months, item_.price,
                             charge.amount, period, 0};
         if (copyLast) {
-            last.reset();
-            last.bind(QStringLiteral("mph"), house);
-            if (last.step()) {
-                row.months = int(last.value(0).toLongLong());
-                row.price = UnitPrice::fromDouble(numberOrZero(last.value(1)));
-                row.units = roundTo(numberOrZero(last.value(2)), 2);
-                row.amount = Money::fromDouble(numberOrZero(last.value(3)));
+            if (const std::optional<fee_rows::LastRows::Terms> terms = last.ofHouse(house)) {
+                row.months = terms->months;
+                row.price = terms->price;
+                row.units = roundTo(terms->units, 2);
+                row.amount = terms->amount;
             }
         }
         rows.push_back(row);

@@ -3,6 +3,7 @@
 #include "billing/abnormal_readings.h"
 #include "billing/batch_ledger.h"
 #include "billing/billing_datasets.h"
+#include "books/fee_rows.h"
 #include "estate/current_readings.h"
 #include "common/audit_log.h"
 #include "billing/working_values.h"
@@ -24,7 +25,6 @@ const QString kInsertMeteredRow = QStringLiteral(
     "[单价],[应交费用],[上次日期],[本次日期],[交费限期],[编号]) values(:ssxq,:ssly,:mph,:yzxm,:bbh,:scds,:bcds,:bcyl,"
     ":dj,:yjfy,:scrq,:bcrq,:jfxq,:bh)");
 
-using working_values::numberOrZero;
 using working_values::workingNumber;
 
 QString reading(double v) { return formatFixed(v, 2); }
@@ -47,9 +47,7 @@ std::vector<MeteredWorkingRow> MeteredBatch::rows(const FeePeriod& period, const
                                                   const QString& building, bool copyLast) const {
     std::vector<MeteredWorkingRow> rows;
     const QString buildingCode = estate_lookups::buildingCode(conn(), building).value_or(QString());
-    Statement last(conn(), QStringLiteral("select [单位价格] from [物业费明细] where [门牌号]=:mph and [费项名称]=:fxmc"
-                                          " order by [编号] DESC"));
-    last.bind(QStringLiteral("fxmc"), item_.item);
+    fee_rows::LastRows last(conn(), item_.item);
     // An item assigned to the building and to one of its houses as well lists that house once.
     QSet<QString> listed;
     auto add = [&](const QString& house, const QString& owner) {
@@ -58,9 +56,7 @@ std::vector<MeteredWorkingRow> MeteredBatch::rows(const FeePeriod& period, const
         const double previous = current_readings::houseReading(conn(), house, item_.code);
         UnitPrice price = item_.price;
         if (copyLast) {
-            last.reset();
-            last.bind(QStringLiteral("mph"), house);
-            if (last.step()) price = UnitPrice::fromDouble(numberOrZero(last.value(0)));
+            if (const std::optional<fee_rows::LastRows::Terms> terms = last.ofHouse(house)) price = terms->price;
         }
         rows.push_back({estate, building, house, owner, house + QStringLiteral("_") + item_.code, previous, previous, 0,
                         price, Money(), period, 0, std::nullopt});

@@ -68,6 +68,20 @@ std::vector<double> recentUsages(Connection& conn, const QString& item, const QS
     return usages;
 }
 
+LastRows::LastRows(Connection& conn, const QString& item)
+    : last_(conn, QStringLiteral("select [费项周期],[单位价格],[计费单位],[应交费用] from [物业费明细]"
+                                 " where [门牌号]=:mph and [费项名称]=:fxmc order by [编号] DESC")) {
+    last_.bind(QStringLiteral("fxmc"), item);
+}
+
+std::optional<LastRows::Terms> LastRows::ofHouse(const QString& house) {
+    last_.reset();
+    last_.bind(QStringLiteral("mph"), house);
+    if (!last_.step()) return std::nullopt;
+    return Terms{int(last_.value(0).toLongLong()), UnitPrice::fromDouble(last_.value(1).toDouble()),
+                 last_.value(2).toDouble(), Money::fromDouble(last_.value(3).toDouble())};
+}
+
 std::optional<StoredRow> find(Connection& conn, qlonglong id) {
     Statement st(conn, QStringLiteral("select [门牌号],[档案名称],[应交费用],[费项名称] from [物业费明细] where [编号]=:bh"));
     st.bind(QStringLiteral("bh"), id);

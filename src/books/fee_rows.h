@@ -4,6 +4,7 @@
 // the batches share; every call runs inside the caller's transaction.
 #include "common/money.h"
 #include "common/unit_price.h"
+#include "storage/statement.h"
 
 #include <QString>
 #include <QVariant>
@@ -37,6 +38,23 @@ QVariant lastPeriodEndInBuilding(Connection& conn, const QString& buildingName, 
 // rows of `exceptLedger` (when not empty); a row without a usage counts as 0.
 std::vector<double> recentUsages(Connection& conn, const QString& item, const QString& house, const QString& meter,
                                  const QString& exceptLedger, int count);
+
+// The latest row of one item for house after house (a batch that copies the last period's
+// terms), under one prepared statement. A stored value that is empty reads as 0.
+class LastRows {
+public:
+    struct Terms {
+        int months = 0;
+        UnitPrice price;
+        double units = 0;
+        Money amount;
+    };
+    LastRows(Connection& conn, const QString& item);
+    std::optional<Terms> ofHouse(const QString& house);
+
+private:
+    Statement last_;
+};
 
 // One row by its 编号: its house, ledger, item and amount as stored.
 struct StoredRow {

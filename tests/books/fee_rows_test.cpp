@@ -78,4 +78,26 @@ TEST(FeeRows, RecentUsagesAreTheLatestOfTheMeterLeavingOutALedger) {
     EXPECT_EQ(usages("", 10), (std::vector<double>{5, 4, 0, 2, 1}));
 }
 
+TEST(FeeRows, TheLastTermsOfAHouseAreItsLatestRowOfTheItem) {
+    TestConnection db;
+    TestData data(db.conn);
+    data.fee("01-101", "物业费").cycle(1).price(1.5).units(80).amount("120.00");
+    data.fee("01-101", "物业费").cycle(3).price(UnitPrice::fromDouble(1.25)).units(80.5).amount("301.88");
+    data.fee("01-101", "水费").cycle(1).price(4.0).units(1).amount("8.00");
+    data.fee("01-102", "物业费");  // written with no terms at all
+    data.build();
+    fee_rows::LastRows last(db.conn, QStringLiteral("物业费"));
+    const auto terms = last.ofHouse(QStringLiteral("01-101"));
+    ASSERT_TRUE(terms);
+    EXPECT_EQ(terms->months, 3);
+    EXPECT_EQ(terms->price, UnitPrice::fromDouble(1.25));
+    EXPECT_DOUBLE_EQ(terms->units, 80.5);
+    EXPECT_EQ(terms->amount, TestData::yuan("301.88"));
+    const auto empty = last.ofHouse(QStringLiteral("01-102"));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->months, 0);
+    EXPECT_EQ(empty->amount, Money());
+    EXPECT_FALSE(last.ofHouse(QStringLiteral("01-103")));
+}
+
 }  // namespace
