@@ -17,13 +17,6 @@
 
 namespace {
 
-const QString kInsertFeeRow = QStringLiteral(
-    "insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],"
-    "[单位价格],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],"
-    "[是否已缴],[交费日期],[单据编号])"
-    " values(:ssxq,:ssly,:mph,:yzxm,:fxmc,:bbh,:jfdw,:fxzq,:dwjg,:scds,:bcds,:bcyl,:yjfy,:scrq,:bcrq,:jfxq,:damc,"
-    ":jlr,:sfyj,:jfrq,:djbh)");
-
 }  // namespace
 
 namespace batch_ledger {
@@ -93,30 +86,11 @@ void writeLedgerAndRows(Connection& conn, const BatchItem& item, const QString& 
     Money total;
     for (const BatchFeeRow& r : rows) total += r.amount;
     writeLedger(conn, item, name, remarks, qsizetype(rows.size()), total);
-    Statement insert(conn, kInsertFeeRow);
-    // What every row of the batch shares is bound once: bindings outlive a reset.
-    insert.bind(QStringLiteral("fxmc"), item.item);
-    insert.bind(QStringLiteral("damc"), name);
-    insert.bind(QStringLiteral("jlr"), currentOperator());
-    insert.bind(QStringLiteral("sfyj"), false);
-    insert.bind(QStringLiteral("jfrq"), QVariant());
-    insert.bind(QStringLiteral("djbh"), QString(""));
+    fee_rows::NewRows insert(conn, item.item, name, currentOperator());
     BulkWrite bulk(conn);
-    for (const BatchFeeRow& r : rows) {
-        bindHouse(insert, r.estate, r.building, r.house, r.owner);
-        insert.bind(QStringLiteral("bbh"), r.meter);
-        insert.bind(QStringLiteral("jfdw"), r.units);
-        insert.bind(QStringLiteral("fxzq"), r.months);
-        insert.bind(QStringLiteral("dwjg"), r.price.toDouble());
-        insert.bind(QStringLiteral("scds"), r.previous);
-        insert.bind(QStringLiteral("bcds"), r.current);
-        insert.bind(QStringLiteral("bcyl"), r.usage);
-        insert.bind(QStringLiteral("yjfy"), r.amount.toDouble());
-        insert.bind(QStringLiteral("scrq"), r.dates.start);
-        insert.bind(QStringLiteral("bcrq"), r.dates.end);
-        insert.bind(QStringLiteral("jfxq"), r.dates.deadline);
-        bulk.add(insert);
-    }
+    for (const BatchFeeRow& r : rows)
+        insert.add(bulk, {r.estate, r.building, r.house, r.owner, r.meter, r.units, r.months, r.price, r.previous,
+                          r.current, r.usage, r.amount, r.dates.start, r.dates.end, r.dates.deadline});
     bulk.finish();
     rowsWritten(conn);
 }

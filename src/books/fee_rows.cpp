@@ -1,6 +1,7 @@
 #include "books/fee_rows.h"
 
 #include "common/money_column.h"
+#include "storage/bulk_write.h"
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 
@@ -66,6 +67,41 @@ std::vector<double> recentUsages(Connection& conn, const QString& item, const QS
         usages.push_back(st.value(0).isNull() ? 0.0 : st.value(0).toDouble());
     }
     return usages;
+}
+
+NewRows::NewRows(Connection& conn, const QString& item, const QString& ledger, const QString& recordedBy)
+    : insert_(conn, QStringLiteral(
+                        "insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],[计费单位],"
+                        "[费项周期],[单位价格],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],"
+                        "[档案名称],[记录人],[是否已缴],[交费日期],[单据编号])"
+                        " values(:ssxq,:ssly,:mph,:yzxm,:fxmc,:bbh,:jfdw,:fxzq,:dwjg,:scds,:bcds,:bcyl,:yjfy,:scrq,:bcrq,"
+                        ":jfxq,:damc,:jlr,:sfyj,:jfrq,:djbh)")) {
+    // Bindings outlive a reset: what every row shares is bound once.
+    insert_.bind(QStringLiteral("fxmc"), item);
+    insert_.bind(QStringLiteral("damc"), ledger);
+    insert_.bind(QStringLiteral("jlr"), recordedBy);
+    insert_.bind(QStringLiteral("sfyj"), false);
+    insert_.bind(QStringLiteral("jfrq"), QVariant());
+    insert_.bind(QStringLiteral("djbh"), QString(""));
+}
+
+void NewRows::add(BulkWrite& bulk, const Row& r) {
+    insert_.bind(QStringLiteral("ssxq"), r.estate);
+    insert_.bind(QStringLiteral("ssly"), r.building);
+    insert_.bind(QStringLiteral("mph"), r.house);
+    insert_.bind(QStringLiteral("yzxm"), r.owner);
+    insert_.bind(QStringLiteral("bbh"), r.meter);
+    insert_.bind(QStringLiteral("jfdw"), r.units);
+    insert_.bind(QStringLiteral("fxzq"), r.months);
+    insert_.bind(QStringLiteral("dwjg"), r.price.toDouble());
+    insert_.bind(QStringLiteral("scds"), r.previous);
+    insert_.bind(QStringLiteral("bcds"), r.current);
+    insert_.bind(QStringLiteral("bcyl"), r.usage);
+    insert_.bind(QStringLiteral("yjfy"), r.amount.toDouble());
+    insert_.bind(QStringLiteral("scrq"), r.start);
+    insert_.bind(QStringLiteral("bcrq"), r.end);
+    insert_.bind(QStringLiteral("jfxq"), r.deadline);
+    bulk.add(insert_);
 }
 
 LastRows::LastRows(Connection& conn, const QString& item)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+class BulkWrite;
 class Connection;
 
 namespace fee_rows {
@@ -38,6 +39,26 @@ QVariant lastPeriodEndInBuilding(Connection& conn, const QString& buildingName, 
 // rows of `exceptLedger` (when not empty); a row without a usage counts as 0.
 std::vector<double> recentUsages(Connection& conn, const QString& item, const QString& house, const QString& meter,
                                  const QString& exceptLedger, int count);
+
+// The unpaid rows of a batch saved under one ledger, added to a bulk write in the order given;
+// what every row shares (item, ledger, who records it) is bound once.
+class NewRows {
+public:
+    struct Row {
+        QString estate, building, house, owner, meter;
+        double units = 1;
+        int months = 1;
+        UnitPrice price;
+        double previous = 1, current = 1, usage = 0;
+        Money amount;
+        QString start, end, deadline;
+    };
+    NewRows(Connection& conn, const QString& item, const QString& ledger, const QString& recordedBy);
+    void add(BulkWrite& bulk, const Row& row);
+
+private:
+    Statement insert_;
+};
 
 // The latest row of one item for house after house (a batch that copies the last period's
 // terms), under one prepared statement. A stored value that is empty reads as 0.
