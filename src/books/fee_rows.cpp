@@ -162,4 +162,12 @@ std::map<QString, Money> paidTotalsByReceipt(Connection& conn) {
     return totals;
 }
 
+std::map<QString, Money> paidTotalsOfItemByReceipt(Connection& conn, const QString& item) {
+    std::map<QString, Money> totals;
+    Statement rows(conn, QStringLiteral("select [单据编号],[应交费用] from [物业费明细] where [费项名称]=:fxmc and [是否已缴]<>0"));
+    rows.bind(QStringLiteral("fxmc"), item);
+    while (rows.step()) totals[rows.value(0).toString()] += moneyAt(rows, 1);
+    return totals;
+}
+
 }  // namespace fee_rows

@@ -110,7 +110,9 @@ struct PaidRow {
     QString receipt, paidAt;
 };
 std::vector<PaidRow> paidRows(Connection& conn);  // by 编号
-// The paid rows' amounts added up by the receipt that took them.
+// The paid rows' amounts added up by the receipt that took them (as the check of the books reads
+// amounts), and the same for one item's rows alone, read exactly.
 std::map<QString, Money> paidTotalsByReceipt(Connection& conn);
+std::map<QString, Money> paidTotalsOfItemByReceipt(Connection& conn, const QString& item);
 
 }  // namespace fee_rows

@@ -1,5 +1,6 @@
 #include "collection/collected_queries.h"
 
+#include "books/fee_rows.h"
 #include "books/money_record.h"
 #include "books/receipt_records.h"
 #include "collection/collection_datasets.h"
@@ -202,10 +203,8 @@ LateFeeTotals ReceiptQuery::lateFeesOf(Connection& conn, const Dataset& receipts
     std::set<QString> numbers;
     for (int r = 0; r < receipts.recordCount(); ++r) numbers.insert(receipts.value(r, QStringLiteral("单据编号")).toString());
     LateFeeTotals t;
-    Statement charged(conn, QStringLiteral("select [单据编号],[应交费用] from [物业费明细] where [费项名称]=:fxmc and [是否已缴]<>0"));
-    charged.bind(QStringLiteral("fxmc"), kLateFeeItem);
-    while (charged.step())
-        if (numbers.count(charged.value(0).toString())) t.collected += moneyAt(charged, 1);
+    for (const auto& [number, amount] : fee_rows::paidTotalsOfItemByReceipt(conn, kLateFeeItem))
+        if (numbers.count(number)) t.collected += amount;
     for (const money_record::Entry& waiver : money_record::ofOperation(conn, audit_op::kLateFeeWaiver))
         if (numbers.count(waiver.number)) t.waived += waiver.before - waiver.after;
     return t;
