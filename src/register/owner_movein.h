@@ -1,7 +1,7 @@
 #pragma once
 // Owner move-in: the list of the window "业主入住" with its filters, move-in and edit of the
 // occupant, vacating and the contract of a sale. The starting readings after a move-in are
-// TinitbdsForm's (initbds.h).
+// TinitbdsForm's (house_starting_readings_dialog.h).
 // Logic only; the forms TyzrzForm, TrzxxForm and ThtyzForm bind controls to it.
 //
 // Writes of more than one statement (move-in, vacating) run in one transaction each.

@@ -11,7 +11,7 @@
 #include "common/auto_backup.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "register/rzxx.h"
+#include "register/move_in_dialog.h"
 #include "storage/statement.h"
 #include "ui/modal.h"
 #include "storage/zavuriDM.h"

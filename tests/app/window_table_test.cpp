@@ -154,12 +154,14 @@ TEST(WindowTable, HasARowForEveryWindowClassWithItsFilesAndLogic) {
         EXPECT_FALSE(r.caption.isEmpty());
         ASSERT_FALSE(r.files.isEmpty());
         for (const QString& f : r.files) EXPECT_TRUE(QFile::exists(src.filePath(f))) << f.toStdString();
-        // The class carries the window's code (T<code>Form…); the header names the code and
-        // declares the class.
+        // The class carries the window's code (T<code>Form, T<code>Window…); a header in a
+        // subsystem's folder is named for what the window is, not by its code.
         EXPECT_TRUE(shortName(r.windowClass).mid(1).startsWith(r.code, Qt::CaseInsensitive)) << "code " << r.code.toStdString();
         const QString header = r.files.first();
         EXPECT_TRUE(header.endsWith(QStringLiteral(".h"))) << header.toStdString();
-        EXPECT_TRUE(QFileInfo(header).completeBaseName().remove(u'_').startsWith(r.code.toLower())) << header.toStdString();
+        const bool subsystem = !header.startsWith(QStringLiteral("app/")) && !header.startsWith(QStringLiteral("reports/"));
+        EXPECT_FALSE(subsystem && QFileInfo(header).completeBaseName().remove(u'_').compare(r.code, Qt::CaseInsensitive) == 0)
+            << "a header named by its window's code: " << header.toStdString();
         EXPECT_TRUE(declaresClass(readText(src.filePath(header)), r.windowClass)) << header.toStdString();
         for (const QString& logic : r.logic)
             EXPECT_TRUE(declaresLogic(headers, logic)) << "logic not declared: " << logic.toStdString();

@@ -2,11 +2,11 @@
 // window "异常读数" in the generation window's save (confirm each, or go back to correct).
 #include "billing/abnormal_readings.h"
 #include "billing/billing_datasets.h"
-#include "billing/hbdj.h"
-#include "billing/scwyf.h"
-#include "billing/scwyftz.h"
-#include "billing/wyftzda.h"
-#include "billing/ycds.h"
+#include "billing/meter_change_dialog.h"
+#include "billing/fee_batch_window.h"
+#include "billing/batch_period_dialog.h"
+#include "billing/new_ledger_dialog.h"
+#include "billing/abnormal_readings_window.h"
 
 #include "metered_form_fixture.h"
 #include "reports/pavo_preview.h"

@@ -1,11 +1,11 @@
 // The generation window in metered and shared-meter mode: estate and building choice, the
 // reading window, apportioning and the share dialog (offscreen, dialogs answered by handlers).
 #include "billing/billing_datasets.h"
-#include "billing/cbxx.h"
-#include "billing/scwyf.h"
-#include "billing/scwyftz.h"
-#include "billing/wyftzda.h"
-#include "billing/xggtl.h"
+#include "billing/meter_reading_window.h"
+#include "billing/fee_batch_window.h"
+#include "billing/batch_period_dialog.h"
+#include "billing/new_ledger_dialog.h"
+#include "billing/shared_usage_dialog.h"
 
 #include "billing_fixture.h"
 #include "reports/pavo_preview.h"

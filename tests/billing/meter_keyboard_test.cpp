@@ -1,9 +1,9 @@
 // A meter reader types a whole month of a building into the working grid of 生成物业费 from
 // the keyboard alone and saves it: every key goes to the widget that has the focus.
 #include "billing/billing_datasets.h"
-#include "billing/scwyf.h"
-#include "billing/scwyftz.h"
-#include "billing/wyftzda.h"
+#include "billing/fee_batch_window.h"
+#include "billing/batch_period_dialog.h"
+#include "billing/new_ledger_dialog.h"
 
 #include "billing_fixture.h"
 #include "storage/dataset.h"

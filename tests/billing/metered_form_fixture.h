@@ -3,9 +3,9 @@
 // 1号楼: messages collected (answered with `answer`), the period and ledger dialogs accepted,
 // any other dialog handed to onDialog. Call chooseMeteredItem() to select it; generate() then
 // makes the batch.
-#include "billing/scwyf.h"
-#include "billing/scwyftz.h"
-#include "billing/wyftzda.h"
+#include "billing/fee_batch_window.h"
+#include "billing/batch_period_dialog.h"
+#include "billing/new_ledger_dialog.h"
 
 #include "billing_fixture.h"
 #include "ui/message_box.h"

@@ -1,7 +1,7 @@
 // The payment notices: unpaid rows only, the tree, month, item, house and owner narrowing, the
 // month check and the printed notice.
 #include "billing/billing_reports.h"
-#include "billing/jftz.h"
+#include "billing/payment_notice_window.h"
 #include "billing/payment_notice.h"
 #include "billing_fixture.h"
 #include "reports/report_form.h"

@@ -1,10 +1,10 @@
 // The generation window with its controls bound to the logic (offscreen, dialogs answered by
 // handlers).
 #include "billing/billing_datasets.h"
-#include "billing/editcbrq.h"
-#include "billing/scwyf.h"
-#include "billing/scwyftz.h"
-#include "billing/wyftzda.h"
+#include "billing/reading_dates_dialog.h"
+#include "billing/fee_batch_window.h"
+#include "billing/batch_period_dialog.h"
+#include "billing/new_ledger_dialog.h"
 
 #include "billing_fixture.h"
 #include "storage/dataset.h"
@@ -18,7 +18,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include "billing/wyfdacx.h"
+#include "billing/ledger_archive_window.h"
 
 #include <QLineEdit>
 #include <QPushButton>

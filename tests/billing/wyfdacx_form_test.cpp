@@ -1,7 +1,7 @@
 // The ledger page and picker: refusals, the delete question, captions and opening a ledger.
 #include "billing/billing_datasets.h"
 #include "billing/fee_batch.h"
-#include "billing/wyfdacx.h"
+#include "billing/ledger_archive_window.h"
 #include "billing_fixture.h"
 #include "storage/dataset.h"
 #include "ui/date_edit.h"

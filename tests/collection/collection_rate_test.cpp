@@ -9,7 +9,7 @@
 #include "collection/fee_statements.h"
 #include "collection/other_charge.h"
 #include "collection/prepayment.h"
-#include "collection/sfltj.h"
+#include "collection/collection_rate_window.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/money_column.h"

@@ -1,10 +1,10 @@
 // The other-charge window and the receipt query, driven through their controls.
 #include "prepayment_fixture.h"
 
-#include "collection/fjzyy.h"
-#include "collection/lssf.h"
-#include "collection/yskcx.h"
-#include "collection/yskmxcx.h"
+#include "collection/void_reason_dialog.h"
+#include "collection/other_charge_window.h"
+#include "collection/receipt_query_window.h"
+#include "collection/paid_rows_query_window.h"
 #include "reports/pavo_preview.h"
 #include "ui/date_edit.h"
 #include "ui/message_box.h"

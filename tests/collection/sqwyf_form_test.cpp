@@ -1,7 +1,7 @@
 // The collection window bound to its logic.
 #include "collection/collection_datasets.h"
-#include "collection/jmznj.h"
-#include "collection/sqwyf.h"
+#include "collection/late_fee_waiver_dialog.h"
+#include "collection/fee_collection_window.h"
 #include "common/current_operator.h"
 #include "estate/estate_changes.h"
 #include "estate/late_fee_rules.h"

@@ -1,10 +1,10 @@
 // The prepayment window and its voucher dialog, driven through their controls.
 #include "prepayment_fixture.h"
 
-#include "collection/addysk.h"
+#include "collection/voucher_dialog.h"
 #include "collection/collection_datasets.h"
-#include "collection/fjzyy.h"
-#include "collection/yskgl.h"
+#include "collection/void_reason_dialog.h"
+#include "collection/prepayment_window.h"
 #include "reports/pavo_preview.h"
 #include "ui/date_edit.h"
 #include "ui/message_box.h"

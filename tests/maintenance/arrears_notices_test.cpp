@@ -3,7 +3,7 @@
 // the gateway's answer, and nothing sent before the gateway login.
 #include "common/current_operator.h"
 #include "maintenance/arrears_notices.h"
-#include "maintenance/dxcj.h"
+#include "maintenance/arrears_notices_window.h"
 #include "maintenance/sms_messaging.h"
 #include "storage/statement.h"
 #include "support/test_db.h"

@@ -14,7 +14,7 @@
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/money_column.h"
-#include "maintenance/czrz.h"
+#include "maintenance/audit_log_window.h"
 #include "maintenance/maintenance_reports.h"
 #include "register/demo_register.h"
 #include "register/fee_setup.h"

@@ -11,7 +11,7 @@
 #include "common/dates.h"
 #include "estate/late_fee_rules.h"
 #include "maintenance/books_check.h"
-#include "maintenance/zmhd.h"
+#include "maintenance/books_check_window.h"
 #include "ui/date_edit.h"
 #include "reports/report_form.h"
 #include "storage/audit_chain.h"

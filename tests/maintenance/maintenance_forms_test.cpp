@@ -2,11 +2,11 @@
 // (offscreen, dialogs answered by handlers).
 #include "estate/estate_changes.h"
 #include "maintenance/database_files.h"
-#include "maintenance/databackup.h"
-#include "maintenance/datarestore.h"
+#include "maintenance/backup_window.h"
+#include "maintenance/restore_window.h"
 #include "maintenance/progress_window.h"
-#include "maintenance/sjql.h"
-#include "maintenance/sjys.h"
+#include "maintenance/data_clearing_window.h"
+#include "maintenance/compaction_window.h"
 
 #include "common/app_paths.h"
 #include "storage/statement.h"

@@ -1,7 +1,7 @@
 // 催缴短信记录: every reminder attempt listed by period, house and result, printed and counted.
 #include "common/current_operator.h"
 #include "common/dates.h"
-#include "maintenance/cjdxjl.h"
+#include "maintenance/sms_reminder_log_window.h"
 #include "reports/pavo_preview.h"
 #include "storage/dataset.h"
 #include "storage/sql_helpers.h"

@@ -2,12 +2,12 @@
 // modal dialogs are answered by handlers.
 #include "property_fixture.h"
 
-#include "register/cssz.h"
-#include "register/fcsz.h"
-#include "register/fwxx.h"
-#include "register/lyxx.h"
+#include "register/lookup_entry_dialog.h"
+#include "register/property_setup_window.h"
+#include "register/house_dialog.h"
+#include "register/building_dialog.h"
 #include "register/register_datasets.h"
-#include "register/xqxx.h"
+#include "register/estate_dialog.h"
 #include "ui/dataset_model.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"

@@ -1,7 +1,7 @@
 // The property list "房产信息表": its filters, its report and its window.
 #include "queries_fixture.h"
 
-#include "register/fcxx.h"
+#include "register/property_list_window.h"
 #include "register/register_datasets.h"
 #include "register/register_reports.h"
 #include "reports/pavo_preview.h"

@@ -1,6 +1,6 @@
 // 初始化表读数 after a move-in: the readings of a house typed down the reading column from the
 // keyboard alone (every key goes to the widget that has the focus) and saved.
-#include "register/initbds.h"
+#include "register/house_starting_readings_dialog.h"
 
 #include "property_fixture.h"
 #include "storage/dataset.h"

@@ -3,7 +3,7 @@
 
 #include "register/register_datasets.h"
 #include "register/register_reports.h"
-#include "register/yzxx.h"
+#include "register/owner_query_window.h"
 #include "reports/pavo_preview.h"
 #include "reports/report_form.h"
 #include "ui/message_box.h"

@@ -1,9 +1,9 @@
 // The four service logs: daily numbers, the period and filters of the lists, the mandatory
 // fields, the repair costs, modify and delete, printing, and the owner dashboard's dialogs.
-#include "services/bxgl.h"
-#include "services/baxl.h"
-#include "services/bjlh.h"
-#include "services/jyyj.h"
+#include "services/repair_log_window.h"
+#include "services/patrol_log_window.h"
+#include "services/cleaning_log_window.h"
+#include "services/suggestion_log_window.h"
 
 #include "common/dates.h"
 #include "common/money.h"

@@ -3,11 +3,11 @@
 #include "register/queries_fixture.h"
 
 #include "estate/estate_datasets.h"
-#include "estate/htyz.h"
+#include "estate/house_contract_dialog.h"
 #include "reports/pavo_preview.h"
 #include "reports/report_form.h"
 #include "services/services_reports.h"
-#include "services/xsgl.h"
+#include "services/house_sales_window.h"
 #include "ui/date_edit.h"
 #include "ui/message_box.h"
 #include "ui/modal.h"
