@@ -190,11 +190,6 @@ void paymentsInTurn(benchmark::State& state) {
 
 }  // namespace
 
-
-
-
-
-
 void registerAll() {
     std::vector<qint64> sizes(std::begin(kSizes), std::end(kSizes));
     if (onTenYears()) sizes.push_back(kTenYearRows);
