@@ -1,5 +1,6 @@
 #include "collection/collection_reports.h"
 
+#include "collection/receipt_layouts.h"
 #include "reports/list_layout.h"
 #include "reports/report_templates.h"
 
@@ -8,6 +9,9 @@
 void registerCollectionReports() {
     static std::once_flag once;
     std::call_once(once, [] {
+        report::registerReportTemplate(QStringLiteral("TjfdmxreportForm"), feeBillLayout);
+        report::registerReportTemplate(QStringLiteral("TskdreportForm"), chargeBillLayout);
+        report::registerReportTemplate(QStringLiteral("TyskreportForm"), voucherTicketLayout);
         report::registerListReports({
             {"TyskmxreportForm", "预收款报表", "住户预收款", 15, "", 10,
              {{{"打印时间：", "操作员："}}},

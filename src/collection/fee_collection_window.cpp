@@ -12,6 +12,7 @@
 #include "estate/house_tree_view.h"
 #include "estate/estate_datasets.h"
 #include "ui/form_support.h"
+#include "collection/collection_reports.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"

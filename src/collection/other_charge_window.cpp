@@ -6,6 +6,7 @@
 #include "ui/form_support.h"
 #include "ui/list_export.h"
 #include "storage/sql_helpers.h"
+#include "collection/collection_reports.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/zavuriDM.h"

@@ -16,6 +16,7 @@
 #include "estate/estate_lookups.h"
 #include "estate/house_account.h"
 #include "storage/sql_helpers.h"
+#include "collection/collection_reports.h"
 #include "reports/report_form.h"
 #include "storage/dataset.h"
 #include "storage/errors.h"

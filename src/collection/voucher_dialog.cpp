@@ -3,6 +3,7 @@
 #include "estate/company_name.h"
 #include "ui/dialog_buttons.h"
 #include "ui/form_support.h"
+#include "collection/collection_reports.h"
 #include "reports/report_form.h"
 #include "storage/zavuriDM.h"
 #include "ui/enter_focus.h"

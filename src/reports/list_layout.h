@@ -1,8 +1,9 @@
 #pragma once
 // A list report's layout as its folder writes it: the title, the run-time caption lines, the
 // columns with their shares of the printable width, the totals; buildList makes the banded
-// template of it (reports/report_template.h). Each folder keeps its list layouts beside its
-// windows and registers them by class name (reports/report_templates.h).
+// template of it (reports/report_template.h), drawn with the layout elements
+// (reports/layout_elements.h). Each folder keeps its list layouts beside its windows and
+// registers them by class name (reports/report_templates.h).
 #include "reports/report_template.h"
 
 #include <Qt>

@@ -73,19 +73,9 @@ std::unique_ptr<ReportForm> makeReportForm(const QString& className);
 
 }  // namespace report
 
-// The report forms of the program, by class name.
-#define QH_REPORT_FORM(Name) \
-    class Name final : public report::ReportForm { \
-    public: \
-        Name() : report::ReportForm(QStringLiteral(#Name)) {} \
-    };
-QH_REPORT_FORM(TjfdmxreportForm)
-QH_REPORT_FORM(TskdreportForm)
-QH_REPORT_FORM(TyskreportForm)
-#undef QH_REPORT_FORM
-
-// A report form whose layout its folder registers (reports/report_templates.h): `registerOwn`, the
-// folder's register function, runs before the layout is looked up.
+// The report forms of the program, by class name, each declared by the folder whose layout it is
+// (reports/report_templates.h): `registerOwn`, the folder's register function, runs before the
+// layout is looked up.
 #define QH_REPORT_FORM_OF(Name, registerOwn) \
     class Name final : public report::ReportForm { \
     public: \

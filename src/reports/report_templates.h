@@ -1,10 +1,10 @@
 #pragma once
-// The report templates of the program, looked up by their report form's class name. The list
-// reports come from tables of layouts (reports/list_layout.h); the two receipt bills and the
-// prepayment ticket have boxed layouts of their own. A folder keeps its layouts beside its windows
-// and registers them here (services/services_reports.h); its report forms register them as they
-// are made, and the program registers every folder's at start-up. A layout is built when it is
-// first looked up.
+// The registry of the program's printed layouts, looked up by their report form's class name.
+// Each folder keeps its layouts beside its windows and registers them here: list reports as
+// tables of layouts (reports/list_layout.h), forms of boxes drawn with the layout elements
+// (reports/layout_elements.h; the collection's receipt bills). A folder's report forms register
+// its layouts as they are made, and the program registers every folder's at start-up. A layout
+// is built when it is first looked up.
 #include "reports/report_template.h"
 
 #include <QStringList>
@@ -22,7 +22,7 @@ void registerReportTemplate(const QString& className, std::function<ReportTempla
 // The same for list layouts.
 void registerListReports(const std::vector<ListDef>& layouts);
 
-// Every report form class name, in the order of the report catalogue.
+// Every registered class name, in the order registered.
 QStringList reportClassNames();
 bool hasReportTemplate(const QString& className);
 // Throws AppError for an unknown class name.
