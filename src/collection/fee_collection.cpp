@@ -380,7 +380,8 @@ void FeeCollection::deleteCurrent() {
     if (!ds->isOpen() || ds->recordCount() == 0) return;
     const bool wasTicked = isTicked(ds->currentIndex());
     const QVariant key = ds->field(QStringLiteral("编号"));
-    Transaction t(dm_.mainADOC);
+    Transaction t(dm_.mainADOC, Transaction::Lock::Rows);
+    lockHouse(dm_.mainADOC, f_.houseNumber);
     // Only a row still unpaid goes: another counter may have paid it since the list was read.
     requireUnchanged(runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [编号]=:bh and [是否已缴]=0"),
                             {{"bh", key}}),

@@ -14,6 +14,7 @@
 #include "common/doc_number.h"
 #include "common/money_column.h"
 #include "estate/estate_changes.h"
+#include "estate/house_account.h"
 #include "estate/estate_lookups.h"
 #include "storage/sql_helpers.h"
 #include "reports/report_form.h"
@@ -136,8 +137,13 @@ bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number, const QString& 
     if (number.isEmpty()) return false;
     if (!checkDeleteReason(reason).ok) throw AppError(kDeleteReasonMissing);
     Connection& conn = dm.mainADOC;
-    Transaction tx(conn);
-    const std::optional<other_charges::StoredCharge> charge = other_charges::find(conn, number);
+    // The house first, as a payment locks it, then only the charge's own rows.
+    Transaction tx(conn, Transaction::Lock::Rows);
+    std::optional<other_charges::StoredCharge> charge = other_charges::find(conn, number);
+    if (charge) {
+        lockHouse(conn, charge->houseNumber);
+        charge = other_charges::find(conn, number);  // as it stands once the house is ours
+    }
     if (!charge) return false;
     recordAudit(conn, {audit_op::kOtherChargeDelete, charge->houseNumber, number, charge->amount, Money(),
                        charge->item + QStringLiteral("，原因：") + reason.trimmed()});

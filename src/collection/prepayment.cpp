@@ -5,6 +5,7 @@
 #include "common/audit_log.h"
 #include "common/stale_write.h"
 #include "estate/estate_changes.h"
+#include "estate/house_account.h"
 #include "estate/lookup_lists.h"
 #include "storage/errors.h"
 #include "common/current_operator.h"
@@ -88,8 +89,13 @@ Outcome saveVoucher(TzavuriDMForm& dm, const VoucherInput& input, SavedVoucher* 
 bool deleteVoucher(TzavuriDMForm& dm, qint64 key, const QString& reason) {
     if (!checkDeleteReason(reason).ok) throw AppError(kDeleteReasonMissing);
     Connection& conn = dm.mainADOC;
-    Transaction tx(conn);
-    const std::optional<prepayment_vouchers::StoredVoucher> voucher = prepayment_vouchers::find(conn, key);
+    // The house first, as a payment locks it, then its balance: other houses' counters go on.
+    Transaction tx(conn, Transaction::Lock::Rows);
+    std::optional<prepayment_vouchers::StoredVoucher> voucher = prepayment_vouchers::find(conn, key);
+    if (voucher) {
+        lockHouse(conn, voucher->houseNumber);
+        voucher = prepayment_vouchers::find(conn, key);  // as it stands once the house is ours
+    }
     if (!voucher) return false;
     requireUnchanged(prepayment_vouchers::voidVoucher(conn, key, reason), stale_what::kVoucher);
     const BalanceMove moved = moveHouseBalance(conn, voucher->houseNumber, -voucher->amount);

@@ -73,9 +73,16 @@ Outcome ReceiptBook::checkReason(const QString& reason) {
 QString ReceiptBook::reverse(const QString& receiptNumber, const QString& reason) {
     if (!checkReason(reason).ok) throw AppError(QStringLiteral("请填写反结账原因！"));
     Connection& conn = dm_.mainADOC;
-    Transaction t(conn);
-    const std::optional<receipt_records::Receipt> r =
+    // It locks the house first, as a payment does, then changes only the house's rows: counters
+    // working for other houses go on beside it.
+    Transaction t(conn, Transaction::Lock::Rows);
+    std::optional<receipt_records::Receipt> r =
         receiptNumber.isEmpty() ? std::nullopt : receipt_records::find(conn, receiptNumber);
+    if (r) {
+        lockHouse(conn, r->houseNumber);
+        // Read again once the house is ours: another counter may have reversed it meanwhile.
+        r = receipt_records::find(conn, receiptNumber);
+    }
     if (!r) throw AppError(changedElsewhereMessage(stale_what::kReceipt));
     // The receipt and its lines stay on record as voided, before the fee rows let go of them;
     // the number stays in its register (收款单号 / 收款其它单号), so it is never issued again.

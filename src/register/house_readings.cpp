@@ -45,7 +45,8 @@ void HouseReadings::prepare(const QString& houseNumber) {
     Dataset& ds = *workTable();
     ds.close();
     {
-        Transaction t(conn);
+        // Only this workstation's working rows are written: no other counter waits for it.
+        Transaction t(conn, Transaction::Lock::Read);
         conn.exec(QStringLiteral("delete from [临时住户表读数]"));
         for (const MeteredItem& it : items)
             runSql(conn,

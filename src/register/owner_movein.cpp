@@ -82,7 +82,10 @@ Outcome saveOccupant(TzavuriDMForm& dm, const OccupantValues& v) {
     const auto date = parseDateText(v.moveInDate.trimmed());
     if (!date) return Outcome::error(QStringLiteral("请输入正确的入住日期！"), MoveInField::MoveInDate);
 
-    Transaction tx(dm.mainADOC);
+    // Only the house's own row and its names on the common meters: the house first, as a payment
+    // locks it.
+    Transaction tx(dm.mainADOC, Transaction::Lock::Rows);
+    lockHouse(dm.mainADOC, v.houseNumber);
     const int changed = house_rows::moveIn(
         dm.mainADOC, {v.houseNumber, kSold, v.useState.trimmed(), name, v.phone.trimmed(), v.mobile.trimmed(),
                       v.idNumber.trimmed(), v.bankAccount.trimmed(), v.accountName.trimmed(), kBought, dateText(*date),
@@ -96,7 +99,9 @@ Outcome saveOccupant(TzavuriDMForm& dm, const OccupantValues& v) {
 
 Outcome vacateHouse(TzavuriDMForm& dm, const QString& houseNumber) {
     const QString empty;
-    Transaction tx(dm.mainADOC);
+    // The house first, as a payment locks it; the balance is read once it is ours.
+    Transaction tx(dm.mainADOC, Transaction::Lock::Rows);
+    lockHouse(dm.mainADOC, houseNumber);
     const Money balance = houseBalance(dm.mainADOC, houseNumber);
     WrittenVoucher refund;
     if (!balance.isZero()) {

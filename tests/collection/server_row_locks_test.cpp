@@ -1,17 +1,21 @@
 // Workstations on the database server lock only what each operation changes: a payment, a
-// prepayment and an other charge of one house go through while a fee batch of other houses is
-// still being written, two payments of
-// the same house go one after the other (its balance adds up), and workstations drawing numbers
+// prepayment and an other charge of one house, and the reversal, the deletes and the vacating
+// refund of one house, go through while a fee batch of other houses is still being written; two
+// operations on the same house go one after the other (its balance adds up), and workstations drawing numbers
 // of one daily series at the same time never get the same number or leave one out. (On the file
 // one writer at a time does all this: the tests run in the server run only.)
 #include "billing/batch_ledger.h"
 #include "collection/fee_collection.h"
 #include "collection/other_charge.h"
 #include "collection/prepayment.h"
+#include "collection/receipts.h"
 #include "common/current_operator.h"
 #include "common/dates.h"
 #include "common/doc_number.h"
+#include "common/stale_write.h"
 #include "estate/house_account.h"
+#include "register/house_readings.h"
+#include "register/owner_movein.h"
 #include "storage/audit_chain.h"
 #include "storage/engine_errors.h"
 #include "storage/errors.h"
@@ -26,12 +30,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <thread>
 
 namespace {
 
+const QString kBatchLedger = QStringLiteral("2024年5月物业费");
 const QString kWaitedFor = QStringLiteral("所选费用已缴或已删除，请重新选择业主！");
 
 class RowLocksTest : public ::testing::Test {
@@ -72,6 +78,58 @@ protected:
     qlonglong count(const QString& sql, std::initializer_list<SqlParam> params = {}) {
         return firstValue(conn(), sql, params).toLongLong();
     }
+    qint64 fenOf(const QString& sql, const QString& house) {
+        return qRound64(firstValue(conn(), sql, {{"mph", house}}).toDouble() * 100);
+    }
+    // Workstation A pays the house's 物业费 from its balance; the receipt's number.
+    QString payFromBalance(const QString& house) {
+        FeeCollection counter(*db.dm);
+        load(counter, house, QStringLiteral("物业费"), kPrepaidMethod);
+        return counter.pay(QStringLiteral("青禾")).receiptNumber;
+    }
+    // Workstation A does `first` in a transaction it holds open for 400 ms; B's `second` begins
+    // meanwhile and must go on only once A has committed. Whether the second went through; the
+    // refusal it met otherwise is left in `refusal`.
+    bool secondInTurn(const std::function<void()>& first, const std::function<void()>& second, QString* refusal) {
+        auto held = std::make_unique<Transaction>(conn(), Transaction::Lock::Rows);
+        first();
+        std::atomic<bool> committed{false};
+        std::thread commit([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            committed = true;
+            held->commit();
+        });
+        bool done = false;
+        try {
+            second();
+            done = true;
+        } catch (const AppError& e) {
+            *refusal = e.message();
+        }
+        EXPECT_TRUE(committed.load());
+        commit.join();
+        return done;
+    }
+    // 20,000 new fee rows of other houses, written and not yet committed: the batch's transaction
+    // stays open while `during` runs on workstation B.
+    void whileABatchIsOpen(const std::function<void()>& during) {
+        BatchItem item;
+        item.item = QStringLiteral("物业费");
+        item.newLedger = true;
+        const QString ledger = kBatchLedger;
+        std::vector<BatchFeeRow> rows;
+        for (int i = 0; i < 20000; ++i)
+            rows.push_back({QStringLiteral("东苑"), QStringLiteral("1号楼"), QStringLiteral("H-%1").arg(i, 5, 10, QLatin1Char('0')),
+                            QStringLiteral("业主"), QString(), 1, 1, UnitPrice::fromDouble(1.5), 1, 1, 1,
+                            Money::fromFen(150),
+                            FeePeriod{QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"), QStringLiteral("2024-06-15")}});
+        Transaction batch(conn(), Transaction::Lock::Rows);
+        ASSERT_TRUE(batch_ledger::claimLedger(conn(), item, ledger).ok);
+        batch_ledger::writeLedgerAndRows(conn(), item, ledger, QString(), rows);
+        during();
+        batch.commit();
+        EXPECT_EQ(count(QStringLiteral("select count(*) from [物业费明细] where [档案名称]=:d"), {{"d", ledger}}), 20000);
+    }
 
     TestDatabase db;      // workstation A
     TzavuriDMForm other;  // workstation B
@@ -87,21 +145,9 @@ TEST_F(RowLocksTest, CountersOfOtherHousesGoOnWhileAFeeBatchIsBeingWritten) {
     // Waiting for the batch would end in a refusal, long before the batch is done.
     other.mainADOC.setBusyTimeout(2000);
 
-    BatchItem item;
-    item.item = QStringLiteral("物业费");
-    item.newLedger = true;
-    const QString ledger = QStringLiteral("2024年5月物业费");
-    std::vector<BatchFeeRow> rows;
-    for (int i = 0; i < 20000; ++i)
-        rows.push_back({QStringLiteral("东苑"), QStringLiteral("1号楼"), QStringLiteral("H-%1").arg(i, 5, 10, QLatin1Char('0')),
-                        QStringLiteral("业主"), QString(), 1, 1, UnitPrice::fromDouble(1.5), 1, 1, 1, Money::fromFen(150),
-                        FeePeriod{QStringLiteral("2024-05-01"), QStringLiteral("2024-05-31"), QStringLiteral("2024-06-15")}});
-    {
-        // The batch has written its rows and its transaction is still open.
-        Transaction batch(conn(), Transaction::Lock::Rows);
-        ASSERT_TRUE(batch_ledger::claimLedger(conn(), item, ledger).ok);
-        batch_ledger::writeLedgerAndRows(conn(), item, ledger, QString(), rows);
-
+    const QString ledger = kBatchLedger;
+    // The batch has written its rows and its transaction is still open.
+    whileABatchIsOpen([&] {
         const PaymentResult paid = counter.pay(QStringLiteral("青禾"));
         EXPECT_EQ(paid.receiptNumber, QStringLiteral("SF2405060001"));
         // A prepayment and an other charge of the house go through as well.
@@ -132,8 +178,7 @@ TEST_F(RowLocksTest, CountersOfOtherHousesGoOnWhileAFeeBatchIsBeingWritten) {
         } catch (const DbError& e) {
             EXPECT_EQ(e.summary(), kDatabaseBusyMessage);
         }
-        batch.commit();
-    }
+    });
     EXPECT_EQ(count(QStringLiteral("select count(*) from [物业费明细] where [档案名称]=:d"), {{"d", ledger}}), 20000);
     EXPECT_EQ(count(QStringLiteral("select count(*) from [物业费明细] where [门牌号]='P-101' and [单据编号]='SF2405060001'")), 1);
     // The money record holds both operations in one unbroken chain.
@@ -141,6 +186,111 @@ TEST_F(RowLocksTest, CountersOfOtherHousesGoOnWhileAFeeBatchIsBeingWritten) {
                                    "'LS2405060001')"),
                     {{"d", ledger}}),
               4);
+    EXPECT_FALSE(firstAuditChainBreak(conn()).has_value());
+}
+
+TEST_F(RowLocksTest, OneHouseMoneyOperationsGoOnWhileAFeeBatchIsBeingWritten) {
+    const QString reason = QStringLiteral("录错");
+    struct Case {
+        const char* name;
+        double balance;  // the house's balance to begin with
+        // Workstation A's earlier work on the house; what it returns is handed to the operation.
+        std::function<QString(const QString& house)> before;
+        std::function<void(const QString& house, const QString& what)> operation;  // on workstation B
+        const char* balanceAfter;
+        int unpaidRowsAfter, receiptsAfter, vouchersAfter;
+        const char* ownerAfter;
+    };
+    const std::vector<Case> cases = {
+        {"反结账", 100, [&](const QString& h) { return payFromBalance(h); },
+         [&](const QString&, const QString& receipt) { ReceiptBook(other).reverse(receipt, reason); }, "100.00", 1, 0, 0, "张三"},
+        {"删除预收款", 0,
+         [&](const QString& h) {
+             VoucherInput deposit;
+             deposit.voucherNumber = QStringLiteral("PZ2405060001");
+             deposit.houseNumber = h;
+             deposit.ownerName = QStringLiteral("张三");
+             deposit.handler = QStringLiteral("李出纳");
+             deposit.amount = Money::fromFen(5000);
+             SavedVoucher saved;
+             EXPECT_TRUE(saveVoucher(*db.dm, deposit, &saved).ok);
+             return firstValue(conn(), QStringLiteral("select [编号] from [预收款] where [凭证号]=:pz"),
+                               {{"pz", saved.input.voucherNumber}})
+                 .toString();
+         },
+         [&](const QString&, const QString& key) { EXPECT_TRUE(deleteVoucher(other, key.toLongLong(), reason)); }, "0.00", 1,
+         0, 0, "张三"},
+        {"删除其它收费", 0,
+         [&](const QString& h) {
+             OtherChargeInput charge;
+             charge.houseNumber = h;
+             charge.payer = QStringLiteral("张三");
+             charge.item = QStringLiteral("门禁卡");
+             charge.method = QStringLiteral("现金");
+             charge.due = charge.paid = Money::fromFen(2000);
+             SavedCharge saved;
+             EXPECT_TRUE(saveOtherCharge(*db.dm, charge, &saved).ok);
+             return saved.number;
+         },
+         [&](const QString&, const QString& number) { EXPECT_TRUE(deleteOtherCharge(other, number, reason)); }, "0.00", 1, 0,
+         0, "张三"},
+        {"置空退款", 80, [](const QString&) { return QString(); },
+         [&](const QString& h, const QString&) { EXPECT_TRUE(vacateHouse(other, h).ok); }, "0.00", 1, 0, 1, ""},
+        {"删除费用", 0, [](const QString&) { return QString(); },
+         [&](const QString& h, const QString&) {
+             FeeCollection counter(other);
+             load(counter, h, QStringLiteral("物业费"), QStringLiteral("现金"));
+             counter.deleteCurrent();
+         },
+         "0.00", 0, 0, 0, "张三"},
+        {"入住登记", 0, [](const QString&) { return QString(); },
+         [&](const QString& h, const QString&) {
+             OccupantValues v;
+             v.houseNumber = h;
+             v.name = QStringLiteral("李四");
+             v.useState = QStringLiteral("自用");
+             v.moveInDate = QStringLiteral("2024-05-06");
+             EXPECT_TRUE(saveOccupant(other, v).ok);
+         },
+         "0.00", 1, 0, 0, "李四"},
+        {"住户表读数", 0, [](const QString&) { return QString(); },
+         [&](const QString& h, const QString&) { HouseReadings(other).prepare(h); }, "0.00", 1, 0, 0, "张三"},
+    };
+    std::vector<QString> houses, handed;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        houses.push_back(QStringLiteral("P-%1").arg(i + 1));
+        addHouse(houses.back(), cases[i].balance);
+        addFee(houses.back(), QStringLiteral("物业费"), 30.00);
+        handed.push_back(cases[i].before(houses.back()));
+    }
+    // Waiting for the batch would end in a refusal, long before the batch is done.
+    other.mainADOC.setBusyTimeout(2000);
+    whileABatchIsOpen([&] {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            try {
+                cases[i].operation(houses[i], handed[i]);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "waited for the batch: " << e.what();
+            }
+        }
+    });
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const Case& c = cases[i];
+        EXPECT_EQ(houseBalance(conn(), houses[i]), *Money::parse(QString::fromUtf8(c.balanceAfter)));
+        EXPECT_EQ(count(QStringLiteral("select count(*) from [物业费明细] where [门牌号]=:mph and [是否已缴]=0"),
+                        {{"mph", houses[i]}}),
+                  c.unpaidRowsAfter);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from [收款单] where [门牌号]=:mph"), {{"mph", houses[i]}}),
+                  c.receiptsAfter);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from [预收款] where [门牌号]=:mph"), {{"mph", houses[i]}}),
+                  c.vouchersAfter);
+        EXPECT_EQ(firstValue(conn(), QStringLiteral("select [业主名称] from [房屋信息] where [门牌号]=:mph"),
+                             {{"mph", houses[i]}})
+                      .toString(),
+                  QString::fromUtf8(c.ownerAfter));
+    }
     EXPECT_FALSE(firstAuditChainBreak(conn()).has_value());
 }
 
@@ -167,25 +317,12 @@ TEST_F(RowLocksTest, TwoPaymentsOfOneHouseGoOneAfterTheOther) {
         const qlonglong receiptsBefore = count(QStringLiteral("select count(*) from [收款单]"));
 
         // The first payment is written and not yet committed when the second one begins.
-        auto held = std::make_unique<Transaction>(conn(), Transaction::Lock::Rows);
-        first.pay(QStringLiteral("青禾"));
-        std::atomic<bool> committed{false};
-        std::thread commit([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            committed = true;
-            held->commit();
-        });
-        bool secondPaid = false;
-        try {
-            second.pay(QStringLiteral("青禾"));
-            secondPaid = true;
-        } catch (const AppError& e) {
-            EXPECT_EQ(e.message(), kWaitedFor);
+        QString refusal;
+        const bool secondPaid = secondInTurn([&] { first.pay(QStringLiteral("青禾")); },
+                                             [&] { second.pay(QStringLiteral("青禾")); }, &refusal);
+        if (!secondPaid) {
+            EXPECT_EQ(refusal, kWaitedFor);
         }
-        // It went on only once the first was committed.
-        EXPECT_TRUE(committed.load());
-        commit.join();
-        held.reset();
 
         EXPECT_EQ(secondPaid, c.secondPaid);
         EXPECT_EQ(houseBalance(conn(), house), *Money::parse(QString::fromUtf8(c.balanceAfter)));
@@ -199,6 +336,69 @@ TEST_F(RowLocksTest, TwoPaymentsOfOneHouseGoOneAfterTheOther) {
                         {{"mph", house}}),
                   c.secondPaid ? 2 : 1);
     }
+}
+
+TEST_F(RowLocksTest, TwoMoneyOperationsOnOneHouseGoOneAfterTheOtherAndTheBooksAddUp) {
+    // The house begins with 100.00 on its balance, pays its 物业费 (30.00) from it by receipt R and
+    // owes its 水费 (40.00). Workstation A does its operation and holds it uncommitted; B's
+    // operation on the same house begins meanwhile.
+    enum class Op { Reverse, PayWater, Vacate, DeleteWater };
+    struct Case {
+        Op first, second;
+        bool secondDone;
+        const char* balanceAfter;
+    };
+    const Case cases[] = {
+        {Op::Reverse, Op::Reverse, false, "100.00"},     // the second finds R reversed already
+        {Op::PayWater, Op::Reverse, true, "60.00"},      // 100 − 30 − 40 + 30
+        {Op::Vacate, Op::Reverse, true, "0.00"},         // R's 30.00 goes back to the payer, not to the empty house
+        {Op::Reverse, Op::Vacate, true, "0.00"},         // the refund is the whole 100.00
+        {Op::DeleteWater, Op::PayWater, false, "70.00"}, // the row is gone: nothing paid
+    };
+    const auto run = [&](Op op, TzavuriDMForm& dm, FeeCollection& counter, const QString& house, const QString& receipt) {
+        switch (op) {
+        case Op::Reverse: ReceiptBook(dm).reverse(receipt, QStringLiteral("录错")); break;
+        case Op::PayWater: counter.pay(QStringLiteral("青禾")); break;
+        case Op::Vacate: ASSERT_TRUE(vacateHouse(dm, house).ok); break;
+        case Op::DeleteWater: counter.deleteCurrent(); break;
+        }
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString house = QStringLiteral("S-%1").arg(++n);
+        SCOPED_TRACE(house.toStdString());
+        addHouse(house, 100.00);
+        addFee(house, QStringLiteral("物业费"), 30.00);
+        addFee(house, QStringLiteral("水费"), 40.00);
+        const QString receipt = payFromBalance(house);
+        FeeCollection first(*db.dm), second(other);
+        load(first, house, QStringLiteral("水费"), kPrepaidMethod);
+        load(second, house, QStringLiteral("水费"), kPrepaidMethod);
+
+        QString refusal;
+        const bool secondDone = secondInTurn([&] { run(c.first, *db.dm, first, house, receipt); },
+                                             [&] { run(c.second, other, second, house, receipt); }, &refusal);
+        if (!secondDone) {
+            EXPECT_TRUE(refusal == kWaitedFor || refusal == changedElsewhereMessage(stale_what::kReceipt))
+                << refusal.toStdString();
+        }
+
+        EXPECT_EQ(secondDone, c.secondDone);
+        EXPECT_EQ(houseBalance(conn(), house), *Money::parse(QString::fromUtf8(c.balanceAfter)));
+        // The books add up: the balance is what it began with, plus the vouchers (the refunds are
+        // negative ones), less what the receipts still standing took from it.
+        const qint64 vouchers = fenOf(QStringLiteral("select coalesce(sum([金额]),0) from [预收款] where [门牌号]=:mph"), house);
+        const qint64 taken = fenOf(QStringLiteral("select coalesce(sum([实收金额]),0) from [收款单] where [门牌号]=:mph and "
+                                                  "[收款方式]='预收款'"),
+                                   house);
+        EXPECT_EQ(houseBalance(conn(), house), Money::fromFen(10000 + vouchers - taken));
+        // No paid row is left without its standing receipt.
+        EXPECT_EQ(count(QStringLiteral("select count(*) from [物业费明细] f where f.[门牌号]=:mph and f.[是否已缴]<>0 and not "
+                                       "exists (select 1 from [收款单] s where s.[单据编号]=f.[单据编号])"),
+                        {{"mph", house}}),
+                  0);
+    }
+    EXPECT_FALSE(firstAuditChainBreak(conn()).has_value());
 }
 
 TEST_F(RowLocksTest, TwoBatchesSavingUnderOneNewNameGoOneAfterTheOtherAndTheSecondIsRefused) {
