@@ -453,8 +453,9 @@ Outcome ServiceRecordEditor::save(ServiceRecord& values) {
     }
 
     if (mode_ == RecordMode::Modify && !id_) return Outcome::stop();
-    // The number is made under the write lock of the insert, so two counters never take the same.
-    Transaction tx(dm_.mainADOC);
+    // The number is made while this transaction holds the day's series, so two counters never take
+    // the same; the record is its only other row. Counters doing other work go on beside it.
+    Transaction tx(dm_.mainADOC, Transaction::Lock::Rows);
     if (mode_ == RecordMode::Add) {
         for (const RecordField& f : def_.fields)
             if (f.input == FieldInput::Number) values[f.column] = nextServiceNumber(dm_, def_.kind);

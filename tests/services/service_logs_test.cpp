@@ -12,6 +12,7 @@
 #include "services/services_reports.h"
 #include "storage/dataset.h"
 #include "storage/statement.h"
+#include "storage/transaction.h"
 #include "support/test_data.h"
 #include "support/test_db.h"
 #include "ui/date_edit.h"
@@ -115,6 +116,36 @@ TEST_F(ServiceLogTest, TheNumberIsMadeAgainWhenAnAddIsSaved) {
     ASSERT_TRUE(second.save(b).ok);
     EXPECT_EQ(a.value("报修单号"), QStringLiteral("BX2403150001"));
     EXPECT_EQ(b.value("报修单号"), QStringLiteral("BX2403150002"));
+}
+
+TEST_F(ServiceLogTest, OnTheServerARecordIsSavedWhileAnotherWorkstationHoldsItsOwnRows) {
+    if (!testsOnServer()) GTEST_SKIP() << "one writer at a time on the file";
+    TzavuriDMForm other;
+    db.openAnother(other);
+    // Waiting for the other workstation would end in a refusal.
+    other.mainADOC.setBusyTimeout(1000);
+    for (const K k : {K::Repairs, K::Suggestions, K::Patrol, K::Cleaning}) {
+        const ServiceLogDef& d = serviceLog(k);
+        SCOPED_TRACE(d.table.toStdString());
+        const qlonglong before = rows(d);
+        {
+            // A payment-like transaction of workstation A: it holds the rows it wrote, uncommitted.
+            Transaction held(db.conn(), Transaction::Lock::Rows);
+            exec(QStringLiteral("update [房屋信息] set [帐户余额]=1 where [门牌号]='01-101'"));
+            ServiceRecordEditor ed(other, k);
+            ServiceRecord r = complete(ed);
+            Outcome saved;
+            try {
+                saved = ed.save(r);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "waited for the other workstation: " << e.what();
+            }
+            EXPECT_TRUE(saved.ok) << saved.message.toStdString();
+            held.commit();
+        }
+        EXPECT_EQ(rows(d), before + 1);
+    }
+    other.closeDatabase();
 }
 
 TEST_F(ServiceLogTest, MandatoryFieldsInTheirOrderWithWarningAndFocus) {
