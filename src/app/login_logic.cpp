@@ -1,9 +1,9 @@
 #include "app/login_logic.h"
 
+#include "books/fees_due.h"
 #include "common/current_operator.h"
 #include "common/password.h"
 #include "estate/company_name.h"
-#include "estate/fees_due.h"
 #include "estate/lookup_lists.h"
 #include "estate/operator_password.h"
 #include "storage/zavuriDM.h"

@@ -1,7 +1,7 @@
 #include "billing/batch_ledger.h"
 
 #include "billing/batch_texts.h"
-#include "billing/ledger_unpaid_total.h"
+#include "books/ledger_unpaid_total.h"
 #include "books/fee_ledgers.h"
 #include "books/fee_rows.h"
 #include "common/audit_log.h"

@@ -22,16 +22,6 @@
 
 namespace {
 
-// The working rows copied into the fee-row table by the engine, in the working dataset's order,
-// when every one of them already holds what the save stores.
-const QString kCopyWorkingRows = QStringLiteral(
-    "insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],"
-    "[单位价格],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],"
-    "[是否已缴],[交费日期],[单据编号])"
-    " select [所属小区],[所属楼宇],[门牌号],[业主姓名],:fxmc,'',[计费单位],[费项周期],[单价],1.0,1.0,[计费单位],"
-    "[应交费用],[起收日期],[到期日期],[交费限期],:damc,:jlr,0,NULL,''"
-    " from [临时物业费无表] order by [所属楼宇],[门牌号]");
-
 const QString kInsertWorkingRow = QStringLiteral(
     "insert into [临时物业费无表] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[计费单位],[费项周期],[单价],"
     "[应交费用],[起收日期],[到期日期],[交费限期],[编号]) values(:ssxq,:ssly,:mph,:yzxm,:jfdw,:fxzq,:dj,"
@@ -279,7 +269,7 @@ Outcome FixedBatch::save(const QString& ledgerName, const QString& remarks) {
             Money total;
             for (const FixedWorkingRow& r : rows) total += r.amount;
             batch_ledger::writeLedger(conn(), item_, *name, remarks, qsizetype(rows.size()), total);
-            runSql(conn(), kCopyWorkingRows, {{"fxmc", item_.item}, {"damc", *name}, {"jlr", currentOperator()}});
+            fee_rows::addFixedWorkingRows(conn(), item_.item, *name, currentOperator());
             batch_ledger::rowsWritten(conn());
         } else {
             std::vector<BatchFeeRow> feeRows;

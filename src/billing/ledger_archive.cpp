@@ -6,7 +6,7 @@
 #include "books/fee_rows.h"
 #include "books/shared_costs.h"
 #include "estate/current_readings.h"
-#include "billing/ledger_unpaid_total.h"
+#include "books/ledger_unpaid_total.h"
 #include "common/audit_log.h"
 #include "common/money_column.h"
 #include "common/stale_write.h"

@@ -170,4 +170,63 @@ std::map<QString, Money> paidTotalsOfItemByReceipt(Connection& conn, const QStri
     return totals;
 }
 
+void addFixedWorkingRows(Connection& conn, const QString& item, const QString& ledger, const QString& recordedBy) {
+    runSql(conn,
+           QStringLiteral(
+               "insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],"
+               "[单位价格],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],"
+               "[是否已缴],[交费日期],[单据编号])"
+               " select [所属小区],[所属楼宇],[门牌号],[业主姓名],:fxmc,'',[计费单位],[费项周期],[单价],1.0,1.0,[计费单位],"
+               "[应交费用],[起收日期],[到期日期],[交费限期],:damc,:jlr,0,NULL,''"
+               " from [临时物业费无表] order by [所属楼宇],[门牌号]"),
+           {{"fxmc", item}, {"damc", ledger}, {"jlr", recordedBy}});
+}
+
+void addOtherChargeRow(Connection& conn, const OtherChargeRow& row) {
+    const double amount = row.amount.toDouble();
+    runSql(conn,
+           QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],"
+                          "[计费单位],[费项周期],[单位价格],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],"
+                          "[本次日期],[交费限期],[档案名称],[记录人],[是否已缴],[交费日期],[单据编号]) "
+                          "values(:ssxq,:ssly,:mph,:yzxm,:fxmc,:bbh,:jfdw,:fxzq,:dwjg,:scds,:bcds,:bcyl,:yjfy,"
+                          ":scrq,:bcrq,:jfxq,:damc,:jlr,:sfyj,:jfrq,:djbh)"),
+           {{"ssxq", row.estate},
+            {"ssly", row.building},
+            {"mph", row.house},
+            {"yzxm", row.payer},
+            {"fxmc", row.item},
+            {"bbh", QString()},
+            {"jfdw", 1},
+            {"fxzq", 1},
+            {"dwjg", amount},
+            {"scds", 1},
+            {"bcds", 1},
+            {"bcyl", 1},
+            {"yjfy", amount},
+            {"scrq", row.day},
+            {"bcrq", row.day},
+            {"jfxq", row.day},
+            {"damc", QString()},
+            {"jlr", row.collector},
+            {"sfyj", true},
+            {"jfrq", row.paidAt},
+            {"djbh", row.receipt}});
+}
+
+void removeOfReceipt(Connection& conn, const QString& receipt) {
+    runSql(conn, QStringLiteral("delete from [物业费明细] where [单据编号]=:djbh"), {{"djbh", receipt}});
+}
+
+void removeItemOfReceipt(Connection& conn, const QString& receipt, const QString& item) {
+    runSql(conn, QStringLiteral("delete from [物业费明细] where [单据编号]=:djbh and [费项名称]=:fxmc"),
+           {{"djbh", receipt}, {"fxmc", item}});
+}
+
+void releaseOfReceipt(Connection& conn, const QString& receipt) {
+    runSql(conn,
+           QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,[单据编号]=:djbh1 "
+                          "where [单据编号]=:djbh"),
+           {{"sfyj", false}, {"jfrq", QVariant()}, {"djbh1", QString()}, {"djbh", receipt}});
+}
+
 }  // namespace fee_rows

@@ -60,6 +60,11 @@ private:
     Statement insert_;
 };
 
+// The fixed batch's working rows (临时物业费无表, the batch's own table) copied into the fee rows by
+// the engine in one statement, in the working rows' order (building, house), when every one of
+// them already holds what the save stores.
+void addFixedWorkingRows(Connection& conn, const QString& item, const QString& ledger, const QString& recordedBy);
+
 // The latest row of one item for house after house (a batch that copies the last period's
 // terms), under one prepared statement. A stored value that is empty reads as 0.
 class LastRows {
@@ -101,6 +106,20 @@ struct MeteredCorrection {
     QString start, end, deadline;
 };
 int correctMeteredRow(Connection& conn, qlonglong id, const MeteredCorrection& c);
+
+// The paid row an other charge leaves beside its receipt: one unit of the item at the amount
+// charged, billed and paid on the day of the charge under its number.
+struct OtherChargeRow {
+    QString estate, building, house, payer, item;
+    Money amount;
+    QString day, collector, paidAt, receipt;
+};
+void addOtherChargeRow(Connection& conn, const OtherChargeRow& row);
+// Forgets the rows a receipt took: all of them (a deleted other charge), or those of one item.
+void removeOfReceipt(Connection& conn, const QString& receipt);
+void removeItemOfReceipt(Connection& conn, const QString& receipt, const QString& item);
+// The rows a voided receipt took are unpaid again, with no payment day and no receipt.
+void releaseOfReceipt(Connection& conn, const QString& receipt);
 
 // The paid rows, for the check of the books: their amounts read as the check reads every amount
 // (from the stored number, to the fen).

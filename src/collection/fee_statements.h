@@ -3,6 +3,7 @@
 // payment history of the dashboard's house, the fee summary of a period (rows, or totals per
 // house, building or estate) and the unpaid list of the dashboard's house, with their reports.
 // Paid means 是否已缴 <> 0, unpaid 是否已缴 = 0. Totals are added in integer fen.
+#include "books/fee_row_summaries.h"
 #include "collection/house_picker.h"
 #include "common/money.h"
 
@@ -100,7 +101,7 @@ private:
 // The fee summary "费用汇总表".
 class FeeSummary {
 public:
-    enum class Method { Rows, PerHouse, PerBuilding, PerEstate };
+    using Method = fee_row_summaries::Grouping;  // Rows, PerHouse, PerBuilding, PerEstate
     enum class Status { Paid, Unpaid };
 
     explicit FeeSummary(TzavuriDMForm& dm);

@@ -1,5 +1,6 @@
 #include "collection/other_charge.h"
 
+#include "books/fee_rows.h"
 #include "books/other_charges.h"
 #include "books/receipt_records.h"
 #include "collection/collection_datasets.h"
@@ -84,7 +85,6 @@ Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedC
     const QDateTime moment = currentMoment();
     c.time = momentText(moment);
     const QString day = dateText(moment.date());
-    const double amount = c.due.toDouble();
 
     Connection& conn = dm.mainADOC;
     // Only new rows and the day's number series: counters working for other houses go on beside it.
@@ -97,33 +97,8 @@ Outcome saveOtherCharge(TzavuriDMForm& dm, const OtherChargeInput& input, SavedC
                                  c.remark});
     QString estate, building;
     houseNames(conn, c.houseNumber, &estate, &building);
-    runSql(conn,
-           QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],"
-                          "[计费单位],[费项周期],[单位价格],[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],"
-                          "[本次日期],[交费限期],[档案名称],[记录人],[是否已缴],[交费日期],[单据编号]) "
-                          "values(:ssxq,:ssly,:mph,:yzxm,:fxmc,:bbh,:jfdw,:fxzq,:dwjg,:scds,:bcds,:bcyl,:yjfy,"
-                          ":scrq,:bcrq,:jfxq,:damc,:jlr,:sfyj,:jfrq,:djbh)"),
-           {{"ssxq", estate},
-            {"ssly", building},
-            {"mph", c.houseNumber},
-            {"yzxm", c.payer},
-            {"fxmc", c.item},
-            {"bbh", QString()},
-            {"jfdw", 1},
-            {"fxzq", 1},
-            {"dwjg", amount},
-            {"scds", 1},
-            {"bcds", 1},
-            {"bcyl", 1},
-            {"yjfy", amount},
-            {"scrq", day},
-            {"bcrq", day},
-            {"jfxq", day},
-            {"damc", QString()},
-            {"jlr", c.collector},
-            {"sfyj", true},
-            {"jfrq", c.time},
-            {"djbh", c.number}});
+    fee_rows::addOtherChargeRow(conn, {estate, building, c.houseNumber, c.payer, c.item, c.due, day, c.collector,
+                                       c.time, c.number});
     recordAudit(conn, {audit_op::kOtherCharge, c.houseNumber, c.number, Money(), c.due,
                        QStringLiteral("%1，收款方式：%2").arg(c.item, c.method)});
     tx.commit();
@@ -150,7 +125,7 @@ bool deleteOtherCharge(TzavuriDMForm& dm, const QString& number, const QString& 
     // Kept as a voided receipt with its line; its number stays in 收款其它单号, so no later charge
     // of the day is given it again.
     receipt_records::voidReceipt(conn, number, reason);
-    runSql(conn, QStringLiteral("delete from [物业费明细] where [单据编号]=:djbh"), {{"djbh", number}});
+    fee_rows::removeOfReceipt(conn, number);
     tx.commit();
     EstateChanges::of(conn).feesAndMoney(charge->houseNumber);
     return true;

@@ -1,5 +1,6 @@
 #include "collection/receipts.h"
 
+#include "books/fee_rows.h"
 #include "books/other_charges.h"
 #include "books/prepayment_vouchers.h"
 #include "books/receipt_records.h"
@@ -90,12 +91,8 @@ QString ReceiptBook::reverse(const QString& receiptNumber, const QString& reason
     // A late fee belongs to the payment it was charged with: it goes with it (the voided lines keep
     // it) and is worked out afresh when the fees are paid again, never left owing as a fee.
     if (receiptNumber.contains(QStringLiteral("SF")))
-        runSql(conn, QStringLiteral("delete from [物业费明细] where [单据编号]=:djbh and [费项名称]=:fxmc"),
-               {{"djbh", receiptNumber}, {"fxmc", kLateFeeItem}});
-    runSql(conn,
-           QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,[单据编号]=:djbh1 "
-                          "where [单据编号]=:djbh"),
-           {{"sfyj", false}, {"jfrq", QVariant()}, {"djbh1", QString()}, {"djbh", receiptNumber}});
+        fee_rows::removeItemOfReceipt(conn, receiptNumber, kLateFeeItem);
+    fee_rows::releaseOfReceipt(conn, receiptNumber);
     QString detail = QStringLiteral("原因：") + reason.trimmed();
     QString note;
     // Only a property-fee payment takes its money from the balance; an other charge named

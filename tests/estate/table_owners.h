@@ -47,6 +47,11 @@ inline const std::vector<TableOwner> kOwners = {
     // The saved batches of fee rows and the shared costs of their common meters.
     {"物业费档案", nullptr, {"books/fee_ledgers", "books/shared_costs"}},
     {"物业公摊费", nullptr, {"books/shared_costs"}},
+    // The fee rows: the register's and the batches' reads and writes, the rows a receipt takes and
+    // lets go, the summaries over a span of days, a ledger's and the login's questions of them.
+    {"物业费明细", nullptr,
+     {"books/fee_rows", "books/fee_row_summaries", "books/fee_ledgers", "books/fees_due", "books/ledger_unpaid_total",
+      "books/receipt_records"}},
 };
 
 // Named datasets of the catalogue whose statements are fixed by name and text, and so stay
@@ -69,6 +74,11 @@ inline const std::vector<const char*> kCatalogueDatasets = {
     "ADOQ_sfrbb", "ADOQ_yskmx2", "ADOQ_qtsfcx", "ADOQ_yskmx", "ADOQ_yskhz", "ADOQ_yskpzh", "ADODS_qtfxmc",
     // a ledger by its name, the ledgers between two dates (two lists), a ledger's shared costs
     "ADOQ_damcxx", "ADOQ_wyfdacx", "ADOQ_wyfda", "ADOQ_wygtfdamc1",
+    // the fee rows: of a house (the register's and the login's), of a ledger (the batch windows'
+    // lists), a house's statement, history and unpaid list, the summary's rows, the rows a receipt
+    // took, and those paid between two days
+    "ADOQ_wyfmxmph", "ADOQ_dqyz", "ADODS_jftz", "ADOQ_wyfmxdamc", "ADOQ_wyfmxdamc1", "ADOQ_grfymx", "ADOQ_lsfymx",
+    "ADOQ_wjfymx", "ADOQ_fyhzmx", "ADOQ_yskmx1", "ADOQ_lsjfxx", "ADOQ_yskmxcx",
 };
 
 // A file allowed to name a table it does not own, and why. `file` is a file stem, or a folder
@@ -87,6 +97,8 @@ inline const std::vector<ListedNaming> kStanding = {
     {"maintenance/database_files", "*",
      "clearing the database lists every table of the office and its clearing statement in one place"},
     {"storage/", "操作日志", "the chain of the money record, checked and extended beneath every folder"},
+    {"storage/planner_statistics", "物业费明细",
+     "the planner's statistics are taken by how many fee rows there are and read back for that table"},
 };
 
 // Statements that another change is moving out of their folder now (common/, app/ and storage/
@@ -99,10 +111,17 @@ inline const std::vector<PendingMove> kPendingMoves = {
     // The rate figures' statements are being tuned on their own.
     {"collection/collection_rate", "收款单", "the discounted receipts joined with the fee rows they paid"},
     {"collection/late_fee_totals", "操作日志", "the late fees waived within a scope, read beside its fee rows"},
-    // Joins of the houses with tables that have no owner yet: they move to that owner.
-    {"estate/fees_due", "房屋信息", "unpaid fee rows of the houses on record, for the login's reminder", {"物业费明细"}},
-    {"collection/fee_statements", "小区信息", "fee rows summed by estate", {"物业费明细"}},
-    {"collection/fee_statements", "楼宇信息", "fee rows summed by building", {"物业费明细"}},
+    {"collection/collection_rate", "物业费明细",
+     "the rate figures and the dashboard's charts: statements tuned together with the code that reads them"},
+    {"collection/late_fee_totals", "物业费明细", "the late fees charged within a scope, beside those waived"},
+    // The payment transaction's statements move with its change to row locks.
+    {"collection/fee_collection", "物业费明细", "the house's rows listed, ticked and marked paid by the payment"},
+    // The books' rows carry the names of their house's estate and building, not their codes: the
+    // login's reminder keeps to the houses on record, the summary counts a row under one building
+    // and one estate of its names.
+    {"books/fees_due", "房屋信息", "unpaid fee rows of the houses on record, for the login's reminder", {"物业费明细"}},
+    {"books/fee_row_summaries", "小区信息", "fee rows summed by estate", {"物业费明细"}},
+    {"books/fee_row_summaries", "楼宇信息", "fee rows summed by building", {"物业费明细"}},
     // The books count a building's documents in one statement: their rows carry the house, not
     // the building, and a loop over the houses would scan the documents once per house.
     {"books/other_charges", "房屋信息", "other charges of a building's houses", {"其它收费单"}},

@@ -334,7 +334,8 @@ TEST(TableOwners, APlantedStatementOutsideTheOwnerIsCaught) {
     // The books' tables: bare or bracketed outside their owner, a listed dataset, the folder and
     // the "any table" of the standing list.
     plant(QStringLiteral("collection/planted.cpp"),
-          "void h() {\n  run(\"delete from 预收款 where 1\");\n  run(\"select * from [其它费项名称]\");\n}\n");
+          "void h() {\n  run(\"delete from 预收款 where 1\");\n  run(\"select * from [其它费项名称]\");\n"
+          "  run(\"update [物业费明细] set [是否已缴]=1\");\n  run(\"delete from 物业费明细 where 1\");\n}\n");
     plant(QStringLiteral("books/other_charges.cpp"), "void k() { run(\"select * from [其它费项名称]\"); }\n");
     plant(QStringLiteral("storage/zavuriDM.h"),
           "{\"ADOQ_yskmx2\", &F::ADOQ_yskmx2,\n \"select * from [其它收费单] where [凭证号]=:pzh\"},\n"
@@ -348,6 +349,8 @@ TEST(TableOwners, APlantedStatementOutsideTheOwnerIsCaught) {
                                   QStringLiteral("books/receipt_records:1 [预收款]"),
                                   QStringLiteral("collection/planted:2 [预收款]"),
                                   QStringLiteral("collection/planted:3 [其它费项名称]"),
+                                  QStringLiteral("collection/planted:4 [物业费明细]"),
+                                  QStringLiteral("collection/planted:5 [物业费明细]"),
                                   QStringLiteral("storage/zavuriDM:3 [其它收费单]"),
                                   QStringLiteral("storage/zavuriDM:4 [房屋物业费]")};
     EXPECT_EQ(stray.join(u'\n').toStdString(), expected.join(u'\n').toStdString());

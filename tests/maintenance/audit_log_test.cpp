@@ -1,7 +1,7 @@
 // The money record 操作日志: each operation on money writes its row in its own transaction, the
 // window lists and totals them, and the record agrees with the receipts and the daily report.
 #include "billing/fee_batch.h"
-#include "billing/ledger_unpaid_total.h"
+#include "books/ledger_unpaid_total.h"
 #include "billing/ledger_archive.h"
 #include "collection/collection_rate.h"
 #include "collection/fee_statements.h"

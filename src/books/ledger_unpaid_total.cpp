@@ -1,4 +1,4 @@
-#include "billing/ledger_unpaid_total.h"
+#include "books/ledger_unpaid_total.h"
 
 #include "common/money_column.h"
 #include "storage/statement.h"

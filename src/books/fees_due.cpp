@@ -1,4 +1,4 @@
-#include "estate/fees_due.h"
+#include "books/fees_due.h"
 
 #include "common/dates.h"
 #include "storage/statement.h"
