@@ -50,8 +50,8 @@ inline const std::vector<TableOwner> kOwners = {
     // The fee rows: the register's and the batches' reads and writes, the rows a receipt takes and
     // lets go, the summaries over a span of days, a ledger's and the login's questions of them.
     {"物业费明细", nullptr,
-     {"books/fee_rows", "books/fee_row_summaries", "books/fee_ledgers", "books/fees_due", "books/ledger_unpaid_total",
-      "books/receipt_records"}},
+     {"books/fee_rows", "books/fee_row_summaries", "books/fee_row_figures", "books/fee_ledgers", "books/fees_due",
+      "books/ledger_unpaid_total", "books/receipt_records"}},
 };
 
 // Named datasets of the catalogue whose statements are fixed by name and text, and so stay
@@ -97,6 +97,8 @@ inline const std::vector<ListedNaming> kStanding = {
     {"maintenance/database_files", "*",
      "clearing the database lists every table of the office and its clearing statement in one place"},
     {"storage/", "操作日志", "the chain of the money record, checked and extended beneath every folder"},
+    {"books/fee_row_figures", "收款单",
+     "the rate figures share each discounted receipt's discount among the fee rows it paid, read in one statement"},
     {"storage/planner_statistics", "物业费明细",
      "the planner's statistics are taken by how many fee rows there are and read back for that table"},
 };
@@ -109,10 +111,7 @@ using PendingMove = ListedNaming;
 
 inline const std::vector<PendingMove> kPendingMoves = {
     // The rate figures' statements are being tuned on their own.
-    {"collection/collection_rate", "收款单", "the discounted receipts joined with the fee rows they paid"},
     {"collection/late_fee_totals", "操作日志", "the late fees waived within a scope, read beside its fee rows"},
-    {"collection/collection_rate", "物业费明细",
-     "the rate figures and the dashboard's charts: statements tuned together with the code that reads them"},
     {"collection/late_fee_totals", "物业费明细", "the late fees charged within a scope, beside those waived"},
     // The payment transaction's statements move with its change to row locks.
     {"collection/fee_collection", "物业费明细", "the house's rows listed, ticked and marked paid by the payment"},
