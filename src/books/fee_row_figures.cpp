@@ -1,6 +1,6 @@
 #include "books/fee_row_figures.h"
 
-#include "storage/statement.h"
+#include "common/money_column.h"
 
 namespace fee_row_figures {
 
@@ -115,6 +115,35 @@ const char* const kMonthsSql =
 qint64 highestRowNumber(Connection& conn) {
     Statement last(conn, QStringLiteral("select max([编号]) from [物业费明细]"));
     return last.scalar().toLongLong();
+}
+
+Money paidOfItemInScope(Connection& conn, const QString& item, const QString& day1, const QString& day2,
+                        const QString& estate, const QString& building) {
+    Statement charged(conn, QStringLiteral("select [应交费用] from [物业费明细] where [费项名称]=:fxmc and [是否已缴]<>0 "
+                                           "and [本次日期]>=:day1 and [本次日期]<=:day2 and (:xq='' or [所属小区]=:xq) "
+                                           "and (:ly='' or [所属楼宇]=:ly)"));
+    charged.bind(QStringLiteral("fxmc"), item);
+    charged.bind(QStringLiteral("day1"), day1);
+    charged.bind(QStringLiteral("day2"), day2);
+    charged.bind(QStringLiteral("xq"), estate);
+    charged.bind(QStringLiteral("ly"), building);
+    Money total;
+    while (charged.step()) total += moneyAt(charged, 0);
+    return total;
+}
+
+ReceiptInScope::ReceiptInScope(Connection& conn, const QString& estate, const QString& building)
+    : inScope_(conn, QStringLiteral("select count(*) from [物业费明细] where [单据编号]=:djbh and (:xq='' or [所属小区]=:xq) "
+                                    "and (:ly='' or [所属楼宇]=:ly)")),
+      estate_(estate), building_(building) {}
+
+bool ReceiptInScope::holds(const QString& receipt) {
+    inScope_.bind(QStringLiteral("djbh"), receipt);
+    inScope_.bind(QStringLiteral("xq"), estate_);
+    inScope_.bind(QStringLiteral("ly"), building_);
+    const bool counted = inScope_.scalar().toLongLong() > 0;
+    inScope_.reset();
+    return counted;
 }
 
 }  // namespace fee_row_figures

@@ -3,6 +3,10 @@
 // (and the discounts of the receipts that paid them), tuned on ten years of an estate: their
 // texts, which the figures prepare and bind (:day1, :time2 or :day2, :xq, :ly, :asof), and read
 // column by column; comments at each say which plan it is written for.
+#include "common/money.h"
+#include "storage/statement.h"
+
+#include <QString>
 #include <QtGlobal>
 
 class Connection;
@@ -22,6 +26,23 @@ extern const char* const kAgeingSql;
 extern const char* const kBuildingAgeingSql;
 // Billed and settled fen by month of the period's end.
 extern const char* const kMonthsSql;
+
+// The paid rows of an item whose period ends in day1..day2, within an estate and building
+// (empty: every one), added up.
+Money paidOfItemInScope(Connection& conn, const QString& item, const QString& day1, const QString& day2,
+                        const QString& estate, const QString& building);
+
+// Whether a receipt took a fee row within an estate and building (empty: every one), asked
+// receipt after receipt under one prepared statement.
+class ReceiptInScope {
+public:
+    ReceiptInScope(Connection& conn, const QString& estate, const QString& building);
+    bool holds(const QString& receipt);
+
+private:
+    Statement inScope_;
+    QString estate_, building_;
+};
 
 // The highest 编号 of the fee rows (0 when there is none): a quick measure of how many there are.
 qint64 highestRowNumber(Connection& conn);

@@ -45,4 +45,16 @@ QStringList operatorsOnRecord(Connection& conn) {
                                           "select distinct [操作人员] from [操作日志]"));
 }
 
+std::vector<Entry> ofOperationBetween(Connection& conn, const QString& operation, const QString& time1,
+                                      const QString& time2) {
+    Statement st(conn, QStringLiteral("select [单据编号],[变更前金额],[变更后金额] from [操作日志] where [操作类型]=:czlx "
+                                      "and [操作时间]>=:time1 and [操作时间]<=:time2"));
+    st.bind(QStringLiteral("czlx"), operation);
+    st.bind(QStringLiteral("time1"), time1);
+    st.bind(QStringLiteral("time2"), time2);
+    std::vector<Entry> rows;
+    while (st.step()) rows.push_back({{}, {}, st.value(0).toString(), moneyAt(st, 1), moneyAt(st, 2)});
+    return rows;
+}
+
 }  // namespace money_record

@@ -27,6 +27,10 @@ std::vector<Entry> all(Connection& conn);
 // The rows of one operation, in no particular order.
 std::vector<Entry> ofOperation(Connection& conn, const QString& operation);
 
+// The rows of one operation whose time lies in time1..time2, in no particular order: their
+// number and amounts (time and operation left empty).
+std::vector<Entry> ofOperationBetween(Connection& conn, const QString& operation, const QString& time1,
+                                      const QString& time2);
 // The record's window: the rows whose time lies in time1..time2 (parameters "time1", "time2"),
 // in the order written.
 std::unique_ptr<Dataset> ofPeriod(Connection& conn);

@@ -110,9 +110,6 @@ inline const std::vector<ListedNaming> kStanding = {
 using PendingMove = ListedNaming;
 
 inline const std::vector<PendingMove> kPendingMoves = {
-    // The rate figures' statements are being tuned on their own.
-    {"collection/late_fee_totals", "操作日志", "the late fees waived within a scope, read beside its fee rows"},
-    {"collection/late_fee_totals", "物业费明细", "the late fees charged within a scope, beside those waived"},
     // The payment transaction's statements move with its change to row locks.
     {"collection/fee_collection", "物业费明细", "the house's rows listed, ticked and marked paid by the payment"},
     // The books' rows carry the names of their house's estate and building, not their codes: the
