@@ -1,5 +1,6 @@
 #include "collection/fee_collection.h"
 
+#include "books/payment_fee_rows.h"
 #include "books/receipt_numbers.h"
 #include "books/receipt_records.h"
 #include "collection/collection_datasets.h"
@@ -54,7 +55,8 @@ void fillFeeBill(report::ReportForm& form, const FeeBill& bill) {
 }
 
 FeeCollection::FeeCollection(TzavuriDMForm& dm)
-    : dm_(dm), numbers_(std::make_unique<receipt_numbers::Issuer>(dm.mainADOC)) {}
+    : dm_(dm), numbers_(std::make_unique<receipt_numbers::Issuer>(dm.mainADOC)),
+      feeRows_(std::make_unique<PaymentFeeRows>(dm.mainADOC)) {}
 
 FeeCollection::~FeeCollection() = default;
 
@@ -132,13 +134,8 @@ void FeeCollection::loadHouse(const QString& houseNumber) {
         // The working list is this counter's own; the fee rows are only read.
         Transaction t(dm_.mainADOC, Transaction::Lock::Read);
         emptyWorkList();
-        // Only the house's unpaid rows are read: its paid history stays in the index.
-        Statement& fees = statement(
-            unpaidRows_, QStringLiteral("select [费项名称],[单位价格],[费项周期],[本次用量],[应交费用],[上次日期],[本次日期],"
-                                        "[交费限期],[记录人],[档案名称],[编号] from [物业费明细] where [门牌号]=:mph"
-                                        " and ([是否已缴]=0 or [是否已缴] is null) order by [本次日期] DESC"));
+        Statement& fees = feeRows_->unpaidOfHouse(houseNumber);
         ResetAfter feesDone{fees};
-        fees.bind(QStringLiteral("mph"), houseNumber);
         Statement& ins = statement(
             addWork_, QStringLiteral("insert into [临时交费单] ([交费],[费项名称],[计费单价],[费项周期],[本次用量],"
                                      "[费用金额],[起收日期],[到期日期],[交费限期],[记录人],[抄表档案],[编号]) "
@@ -383,9 +380,7 @@ void FeeCollection::deleteCurrent() {
     Transaction t(dm_.mainADOC, Transaction::Lock::Rows);
     lockHouse(dm_.mainADOC, f_.houseNumber);
     // Only a row still unpaid goes: another counter may have paid it since the list was read.
-    requireUnchanged(runSql(dm_.mainADOC, QStringLiteral("delete from [物业费明细] where [编号]=:bh and [是否已缴]=0"),
-                            {{"bh", key}}),
-                     stale_what::kFeeRow);
+    requireUnchanged(fee_rows::removeIfUnpaid(dm_.mainADOC, key), stale_what::kFeeRow);
     recordAudit(dm_.mainADOC, {audit_op::kFeeDelete, f_.houseNumber, ds->field(QStringLiteral("抄表档案")).toString(),
                                moneyOf(ds->field(kAmountField)), Money(), ds->field(QStringLiteral("费项名称")).toString()});
     ds->remove();
@@ -529,16 +524,8 @@ PaymentResult FeeCollection::pay(const QString& company) {
     {
         // A row paid or removed since it was listed must not be charged again: every ticked row
         // is marked, or one of them was paid or removed and nothing is.
-        Statement& paid = statement(
-            markPaid_, QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,[单据编号]=:djbh where [门牌号]=:mph "
-                                      "and ([是否已缴]=0 or [是否已缴] is null) "
-                                      "and [编号] in (select [编号] from [临时交费单] where [交费]=1)"));
-        ResetAfter done{paid};
-        paid.bind(QStringLiteral("sfyj"), true);
-        paid.bind(QStringLiteral("jfrq"), now);
-        paid.bind(QStringLiteral("djbh"), number);
-        paid.bind(QStringLiteral("mph"), f_.houseNumber);
-        if (paid.exec() != tickedRows) throw AppError(QStringLiteral("所选费用已缴或已删除，请重新选择业主！"));
+        if (feeRows_->markTickedPaid(f_.houseNumber, number, now) != tickedRows)
+            throw AppError(QStringLiteral("所选费用已缴或已删除，请重新选择业主！"));
     }
     if (!f_.lateFee.isZero()) writeLateFee(number, now);
     QString detail = QStringLiteral("收款方式：%1，费用金额：%2").arg(method, f_.selectedTotal.toString());
@@ -571,32 +558,9 @@ void FeeCollection::writeLateFee(const QString& number, const QString& now) {
         // Its own paid fee row under the receipt, dated the day it was charged, and its bill line.
         const QString day = now.left(10);
         // The estate and building of the rows it was charged on, so that it counts where they do.
-        QString estate, building;
-        {
-            Statement place(conn, QStringLiteral("select [所属小区],[所属楼宇] from [物业费明细] where [单据编号]=:djbh"));
-            place.bind(QStringLiteral("djbh"), number);
-            if (place.step()) {
-                estate = place.value(0).toString();
-                building = place.value(1).toString();
-            }
-        }
-        runSql(conn,
-               QStringLiteral("insert into [物业费明细] ([所属小区],[所属楼宇],[门牌号],[业主姓名],[费项名称],[表编号],[计费单位],[费项周期],[单位价格],"
-                              "[上次读数],[本次读数],[本次用量],[应交费用],[上次日期],[本次日期],[交费限期],[档案名称],[记录人],"
-                              "[是否已缴],[交费日期],[单据编号]) values(:ssxq,:ssly,:mph,:yzxm,:fxmc,'',1,1,:dwjg,1,1,1,:yjfy,:rq,:rq,:rq,'',"
-                              ":jlr,:sfyj,:jfrq,:djbh)"),
-               {{"ssxq", estate},
-                {"ssly", building},
-                {"mph", f_.houseNumber},
-                {"yzxm", f_.ownerName},
-                {"fxmc", kLateFeeItem},
-                {"dwjg", charged.toDouble()},
-                {"yjfy", charged.toDouble()},
-                {"rq", day},
-                {"jlr", currentOperator()},
-                {"sfyj", true},
-                {"jfrq", now},
-                {"djbh", number}});
+        const auto [estate, building] = fee_rows::placeOfReceipt(conn, number);
+        fee_rows::addPaidLateFee(conn, {estate, building, f_.houseNumber, f_.ownerName, kLateFeeItem, charged, day,
+                                        currentOperator(), now, number});
         runSql(conn,
                QStringLiteral("insert into [临时交费单明细] ([费项名称],[计费单价],[费项周期],[本次用量],[费用金额]) "
                               "values(:fxmc,:jfdj,1,1,:fyje)"),

@@ -27,6 +27,7 @@
 
 class Dataset;
 class Statement;
+class PaymentFeeRows;
 class TzavuriDMForm;
 namespace receipt_numbers {
 class Issuer;
@@ -182,9 +183,10 @@ private:
     void emptyWorkList();
 
     TzavuriDMForm& dm_;
-    std::unique_ptr<Statement> clearWork_, unpaidRows_, addWork_, owedRows_;
-    std::unique_ptr<Statement> clearLines_, addLines_, markPaid_;
+    std::unique_ptr<Statement> clearWork_, addWork_, owedRows_;
+    std::unique_ptr<Statement> clearLines_, addLines_;
     std::unique_ptr<receipt_numbers::Issuer> numbers_;  // the payments' numbers
+    std::unique_ptr<PaymentFeeRows> feeRows_;           // the house's rows as a payment lists and marks them
     std::unique_ptr<Statement> tickAll_, tickShown_, tickOne_;
     CollectionFigures f_;
     bool monthOn_ = false;

@@ -48,10 +48,11 @@ inline const std::vector<TableOwner> kOwners = {
     {"物业费档案", nullptr, {"books/fee_ledgers", "books/shared_costs"}},
     {"物业公摊费", nullptr, {"books/shared_costs"}},
     // The fee rows: the register's and the batches' reads and writes, the rows a receipt takes and
-    // lets go, the summaries over a span of days, a ledger's and the login's questions of them.
+    // lets go, the summaries over a span of days, a ledger's and the login's questions of them,
+    // and a payment's: the house's unpaid rows listed, the ticked ones marked paid, a late fee.
     {"物业费明细", nullptr,
      {"books/fee_rows", "books/fee_row_summaries", "books/fee_row_figures", "books/fee_ledgers", "books/fees_due",
-      "books/ledger_unpaid_total", "books/receipt_records"}},
+      "books/ledger_unpaid_total", "books/receipt_records", "books/payment_fee_rows"}},
 };
 
 // Named datasets of the catalogue whose statements are fixed by name and text, and so stay
@@ -110,8 +111,6 @@ inline const std::vector<ListedNaming> kStanding = {
 using PendingMove = ListedNaming;
 
 inline const std::vector<PendingMove> kPendingMoves = {
-    // The payment transaction's statements move with its change to row locks.
-    {"collection/fee_collection", "物业费明细", "the house's rows listed, ticked and marked paid by the payment"},
     // The books' rows carry the names of their house's estate and building, not their codes: the
     // login's reminder keeps to the houses on record, the summary counts a row under one building
     // and one estate of its names.
