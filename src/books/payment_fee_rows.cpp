@@ -3,28 +3,12 @@
 #include "storage/sql_helpers.h"
 #include "storage/statement.h"
 
-namespace {
-
-Statement& kept(std::unique_ptr<Statement>& slot, Connection& conn, const QString& sql) {
-    if (!slot) slot = std::make_unique<Statement>(conn, sql);
-    slot->reset();
-    return *slot;
-}
-
-// Reset however the work ends: a statement left on a row keeps the file's read lock.
-struct ResetAfter {
-    Statement& st;
-    ~ResetAfter() { st.reset(); }
-};
-
-}  // namespace
-
 PaymentFeeRows::PaymentFeeRows(Connection& conn) : conn_(conn) {}
 PaymentFeeRows::~PaymentFeeRows() = default;
 
 Statement& PaymentFeeRows::unpaidOfHouse(const QString& house) {
     // Only the house's unpaid rows are read: its paid history stays in the index.
-    Statement& st = kept(
+    Statement& st = keptStatement(
         unpaid_, conn_,
         QStringLiteral("select [费项名称],[单位价格],[费项周期],[本次用量],[应交费用],[上次日期],[本次日期],"
                        "[交费限期],[记录人],[档案名称],[编号] from [物业费明细] where [门牌号]=:mph"
@@ -34,7 +18,7 @@ Statement& PaymentFeeRows::unpaidOfHouse(const QString& house) {
 }
 
 int PaymentFeeRows::markTickedPaid(const QString& house, const QString& number, const QString& paidAt) {
-    Statement& paid = kept(
+    Statement& paid = keptStatement(
         markPaid_, conn_,
         QStringLiteral("update [物业费明细] set [是否已缴]=:sfyj,[交费日期]=:jfrq,[单据编号]=:djbh where [门牌号]=:mph "
                        "and ([是否已缴]=0 or [是否已缴] is null) "

@@ -10,19 +10,6 @@ namespace {
 
 const QString kHighestSql = QStringLiteral("select max([单据编号]) from [收款单号] where [收费日期]=:sfrq");
 
-// A kept statement is reset when its work is done, however it ends: one left on a row would keep
-// the file's read lock and stall another counter's payment.
-struct ResetAfter {
-    Statement& st;
-    ~ResetAfter() { st.reset(); }
-};
-
-Statement& kept(std::unique_ptr<Statement>& slot, Connection& conn, const QString& sql) {
-    if (!slot) slot = std::make_unique<Statement>(conn, sql);
-    slot->reset();
-    return *slot;
-}
-
 }  // namespace
 
 QString next(Connection& conn, const QDate& day) {
@@ -37,13 +24,13 @@ QString Issuer::issue(const QDate& day) {
     takeDocumentSeries(conn_, kPrefix, day);
     QString number;
     {
-        Statement& highest = kept(highest_, conn_, kHighestSql);
+        Statement& highest = keptStatement(highest_, conn_, kHighestSql);
         ResetAfter done{highest};
         highest.bind(QStringLiteral("sfrq"), dateText(day));
         const QVariant top = highest.scalar();
         number = documentNumberAfter(top.isNull() ? QString() : top.toString(), kPrefix, day);
     }
-    Statement& add = kept(add_, conn_, QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values(:sfrq,:djbh)"));
+    Statement& add = keptStatement(add_, conn_, QStringLiteral("insert into [收款单号] ([收费日期],[单据编号]) values(:sfrq,:djbh)"));
     ResetAfter done{add};
     add.bind(QStringLiteral("sfrq"), dateText(day));
     add.bind(QStringLiteral("djbh"), number);

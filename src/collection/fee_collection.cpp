@@ -29,12 +29,6 @@ const QString kAmountField = QStringLiteral("费用金额");
 
 Money moneyOf(const QVariant& v) { return Money::fromDouble(v.toDouble()); }
 
-// A kept statement is reset when its work is done, however it ends: one left on a row would
-// keep the file's read lock and stall another counter's payment.
-struct ResetAfter {
-    Statement& st;
-    ~ResetAfter() { st.reset(); }
-};
 
 bool ticked(const QVariant& v) { return v.isValid() && v.toLongLong() != 0; }
 
@@ -61,9 +55,7 @@ FeeCollection::FeeCollection(TzavuriDMForm& dm)
 FeeCollection::~FeeCollection() = default;
 
 Statement& FeeCollection::statement(std::unique_ptr<Statement>& slot, const QString& sql) {
-    if (!slot) slot = std::make_unique<Statement>(dm_.mainADOC, sql);
-    slot->reset();
-    return *slot;
+    return keptStatement(slot, dm_.mainADOC, sql);
 }
 
 // The counter's working list of the house's unpaid rows.

@@ -307,3 +307,9 @@ QVariant Statement::scalar() {
     reset();
     return v;
 }
+
+Statement& keptStatement(std::unique_ptr<Statement>& slot, Connection& conn, const QString& sql) {
+    if (!slot) slot = std::make_unique<Statement>(conn, sql);
+    slot->reset();
+    return *slot;
+}

@@ -90,6 +90,16 @@ private:
     std::unique_ptr<ServerStatement> server_;
 };
 
+// A kept statement is reset when its work is done, however it ends: one left on a row would keep
+// the file's read lock and stall another counter's work.
+struct ResetAfter {
+    Statement& st;
+    ~ResetAfter() { st.reset(); }
+};
+
+// A statement kept for its owner's life in `slot`: prepared the first time, reset before each use.
+Statement& keptStatement(std::unique_ptr<Statement>& slot, Connection& conn, const QString& sql);
+
 // Binds a QVariant to a raw statement handle at a 1-based index.
 int bindVariant(sqlite3_stmt* stmt, int index1, const QVariant& value);
 QVariant columnVariant(sqlite3_stmt* stmt, int col);
