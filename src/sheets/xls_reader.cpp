@@ -100,6 +100,12 @@ bool XlsCell::lostDigits() const {
     return !std::isfinite(d) || std::fabs(d) >= kExactIntegers;
 }
 
+QString cellName(int column, int row) {
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
 XlsCell XlsSheet::cell(int row, int column) const {
     if (row < 1 || row > rows.size()) return {};
     const QList<XlsCell>& r = rows.at(row - 1);

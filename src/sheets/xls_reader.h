@@ -37,6 +37,9 @@ struct XlsSheet {
     XlsCell cell(int row, int column) const;
 };
 
+// A cell's name as the workbook shows it, column first: column 2, row 12 -> "B12".
+QString cellName(int column, int row);
+
 struct XlsReadResult {
     bool ok = false;
     QString error;  // the message for the operator when !ok

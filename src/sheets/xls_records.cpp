@@ -62,12 +62,6 @@ QString biffText(const char* p, int available, int countBytes) {
     return text;
 }
 
-QString cellName(int row, int column) {
-    QString letters;
-    for (int c = column; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row);
-}
-
 // Whether a formula's tokens end in a text: a joining with & (ptgConcat) or a lone text
 // constant (ptgStr).
 bool givesText(const char* formula, int available) {
@@ -149,7 +143,7 @@ XlsSheetRecords readXlsSheetRecords(const QByteArray& stream, quint32 offset) {
                     // A number stored with a formula that can only give a text was never its
                     // result (LibreOffice writes 0 for a text formula it has not calculated).
                     c = invalidCell(QStringLiteral("（%1）是没有保存计算结果的公式，请在表格程序中打开并保存后再导入")
-                                        .arg(cellName(row, column)));
+                                        .arg(cellName(column, row)));
                 } else {
                     c.kind = XlsCell::Kind::Number;
                     c.value = v;
@@ -161,14 +155,14 @@ XlsSheetRecords readXlsSheetRecords(const QByteArray& stream, quint32 offset) {
                     c.kind = XlsCell::Kind::Integer;
                     c.value = qlonglong(quint8(result[2]) ? 1 : 0);
                     break;
-                case 2: c = invalidCell(QStringLiteral("（%1）是出错的公式").arg(cellName(row, column))); break;
+                case 2: c = invalidCell(QStringLiteral("（%1）是出错的公式").arg(cellName(column, row))); break;
                 default:
                     // An empty result from a formula marked to be calculated on opening, or from
                     // one that can only give a number, was never calculated (xlwt writes
                     // formulas so).
                     if ((flags & 0x0003) || givesNumber(r.data + 20, r.length - 20))
                         c = invalidCell(QStringLiteral("（%1）是没有保存计算结果的公式，请在表格程序中打开并保存后再导入")
-                                            .arg(cellName(row, column)));
+                                            .arg(cellName(column, row)));
                     break;
                 }
             }

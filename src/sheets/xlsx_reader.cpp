@@ -365,12 +365,6 @@ std::optional<std::pair<int, int>> cellReference(const QString& ref) {
     return std::make_pair(column, row);
 }
 
-// Column 2, row 12 -> "B12".
-QString cellName(int column, int row) {
-    QString letters;
-    for (int c = column; c > 0; c = (c - 1) / 26) letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row);
-}
 
 // A date serial number as the date text of its kind; nullopt where it is no date.
 std::optional<QString> serialDate(double serial, DateKind kind, bool base1904) {

@@ -18,6 +18,8 @@ constexpr int kChainLock = 20260027;
 
 const QString kColumns = QStringLiteral("[编号],[操作时间],[操作人员],[工作站],[操作类型],[门牌号],[单据编号],[变更前金额],"
                                         "[变更后金额],[说明],[校验码]");
+// Every row in the chain's order, with the columns it hashes.
+const QString kRowsInOrder = QStringLiteral("select %1 from [操作日志] order by [编号]").arg(kColumns);
 
 // Money as stored (REAL or numeric) read as its count of fen, the same on both engines (stored
 // amounts are already rounded to the fen).
@@ -62,7 +64,7 @@ QString auditChainHead(Connection& conn, const QString& time) {
 }
 
 void chainUnhashedAuditRows(Connection& conn) {
-    Statement rows(conn, QStringLiteral("select %1 from [操作日志] order by [编号]").arg(kColumns));
+    Statement rows(conn, kRowsInOrder);
     Statement write(conn, QStringLiteral("update [操作日志] set [校验码]=:jym where [编号]=:bh"));
     QString previous;
     while (rows.step()) {
@@ -79,7 +81,7 @@ void chainUnhashedAuditRows(Connection& conn) {
 }
 
 std::optional<AuditChainBreak> firstAuditChainBreak(Connection& conn, QString* head) {
-    Statement rows(conn, QStringLiteral("select %1 from [操作日志] order by [编号]").arg(kColumns));
+    Statement rows(conn, kRowsInOrder);
     QString previous;
     while (rows.step()) {
         const QString stored = rows.value(10).toString();
